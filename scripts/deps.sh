@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the project needs. Idempotent: quiet and
+# quick when everything is already there.
+set -euo pipefail
+
+PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build pkg-config git clang
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # Qt 6
+  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libqt6sql6-sqlite libqt6sql6-odbc
+  libgl-dev qt6-qpa-plugins
+  # libraries the station and the tool link against
+  libsodium-dev libpcre2-dev libjpeg-dev libespeak-ng-dev espeak-ng libxlsxwriter-dev
+  libsqlite3-dev sqlite3 unixodbc-dev unixodbc tdsodbc freetds-bin libsqliteodbc
+  # real peers used by the tests
+  snmpsim snmp snmpd libsnmp-dev libsnmp-base socat python3-gammu python3-openpyxl
+  erlang-snmp smitools libcap2-bin xvfb
+  # Chinese glyphs
+  fonts-wqy-microhei
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi

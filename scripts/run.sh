@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, prepares a station folder and starts
+# Halvex on the embedded database.  With --oidsmith it starts the MIB
+# import tool instead.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/deps.sh"
+"$root/scripts/build.sh"
+build="${HALVEX_BUILD_DIR:-$root/build}"
+"$root/scripts/prepare-station.sh" "$build"
+export HALVEX_HOME="${HALVEX_HOME:-$root/station}"
+if [ "${1:-}" = "--oidsmith" ]; then
+  exec "$build/oidsmith/oidsmith"
+fi
+exec "$HALVEX_HOME/halvex"
