@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang
   libgtest-dev libgmock-dev libbenchmark-dev
   # Qt 6
-  qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libqt6sql6-sqlite libqt6sql6-odbc
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-odbc
   libgl-dev qt6-qpa-plugins
   # libraries the station and the tool link against
   libsodium-dev libpcre2-dev libjpeg-dev libespeak-ng-dev espeak-ng libxlsxwriter-dev
