@@ -1,0 +1,69 @@
+// Every message box and question of the station goes through one prompter,
+// so tests can answer them.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+// Box flags and results as the station's callers pass and test them.
+constexpr int MB_OK = 0;
+constexpr int MB_OKCANCEL = 1;
+constexpr int MB_YESNOCANCEL = 3;
+constexpr int MB_YESNO = 4;
+constexpr int MB_ICONERROR = 16;
+constexpr int MB_ICONQUESTION = 32;
+constexpr int MB_ICONWARNING = 48;
+constexpr int MB_ICONINFORMATION = 64;
+
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+
+class IPrompter
+{
+public:
+    virtual ~IPrompter() = default;
+    // Called on the user-interface thread only; returns IDOK, IDYES, ...
+    virtual int Show(const QString& text, const QString& caption, int flags) = 0;
+};
+
+// Installs the prompter (nullptr restores the Qt message boxes) and returns
+// the one it replaces.
+std::shared_ptr<IPrompter> SetPrompter(std::shared_ptr<IPrompter> prompter);
+std::shared_ptr<IPrompter> CurrentPrompter();
+
+// Shows a box through the current prompter. On the user-interface thread it
+// waits for the answer. On any other thread it posts the box to the
+// user-interface thread, does not wait, and returns the neutral answer
+// (IDOK for an OK box, IDNO or IDCANCEL for a question).
+int PromptBox(const QString& text, const QString& caption, int flags);
+
+// The answer given when a box cannot be waited for.
+int NeutralAnswer(int flags);
+
+// A prompter for tests: records every box and answers from a script
+// (IDOK for OK boxes and IDNO for questions once the script runs out).
+class ScriptedPrompter : public IPrompter
+{
+public:
+    struct Box
+    {
+        QString Text;
+        QString Caption;
+        int Flags = 0;
+    };
+
+    void Answer(int result);
+    int Show(const QString& text, const QString& caption, int flags) override;
+    QList<Box> Boxes() const;
+    int Count() const;
+
+private:
+    mutable std::mutex Mutex;
+    QList<Box> Shown;
+    QList<int> Script;
+};
