@@ -1,0 +1,73 @@
+#pragma once
+
+// The OID library: an ordered list of entries and its ".oidlib" XML file.
+
+#include "oidsmith/oiddata.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+class timportstat;
+
+// A library file that cannot be read, written or parsed as XML.
+class eoidfileerror : public std::runtime_error
+{
+public:
+    explicit eoidfileerror(const QString& message);
+    const QString& Message() const { return FMessage; }
+
+private:
+    QString FMessage;
+};
+
+class toidfile
+{
+public:
+    using tlogevent = std::function<void(toidfile& sender, const QString& text)>;
+    using tsearchevent =
+        std::function<void(toidfile& sender, const QString& moduleName, const QString& fileName)>;
+
+    toidfile();
+    ~toidfile();
+    toidfile(const toidfile&) = delete;
+    toidfile& operator=(const toidfile&) = delete;
+
+    tlogevent OnLog;
+    tsearchevent OnSearch; // an empty module name: the search is over
+    int Verbosity = 0;
+
+    int Count() const { return int(FItems.size()); }
+    Toiddata* Items(int index) const; // nullptr out of range
+    void Add(std::unique_ptr<Toiddata> entry);
+    void Delete(int index); // out of range: nothing
+    void Clear();
+
+    // Appends the file's entries (the list is not cleared first).
+    // errorText: "Can not open encrypted oid file." when the file is not XML,
+    // "Unsupported oid file version." when its version is not 1; empty on success.
+    // Throws eoidfileerror when the file cannot be read or is not well-formed
+    // XML; then nothing is added.
+    void LoadFromFile(const QString& fileName, QString& errorText);
+    // Replaces the file. Throws eoidfileerror when it cannot be written.
+    void SaveToFile(const QString& fileName) const;
+    // The exact bytes SaveToFile writes.
+    QByteArray SaveToBytes() const;
+    // LoadFromFile on bytes already read.
+    void LoadFromBytes(const QByteArray& data, QString& errorText);
+
+    void Log(const QString& text);
+    void ReportSearch(const QString& moduleName, const QString& fileName);
+
+    // The import driver and its statistics: defined in oidimport.cpp.
+    timportstat& Stats();
+    bool ImportMib(const QString& fileName, const QString& mibFolder, const QString& stdMibFolder);
+    QString FindModuleFile(const QString& moduleName, const QString& fileMask);
+
+private:
+    std::vector<std::unique_ptr<Toiddata>> FItems;
+    std::shared_ptr<timportstat> FStats; // made by Stats() on first use
+};
