@@ -1,0 +1,106 @@
+#include "core/base/logfile.h"
+
+#include "core/base/prompter.h"
+#include "core/base/texts.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <mutex>
+
+namespace {
+
+std::mutex& LogMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::mutex& ProviderMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+LogTimeStampProvider& Provider()
+{
+    static LogTimeStampProvider p;
+    return p;
+}
+
+QDateTime TimeStamp()
+{
+    LogTimeStampProvider provider;
+    {
+        std::lock_guard lock(ProviderMutex());
+        provider = Provider();
+    }
+    if (provider) {
+        if (const std::optional<QDateTime> t = provider(); t && t->isValid())
+            return *t;
+    }
+    return QDateTime::currentDateTime();
+}
+
+// A line of the log is one line of the file: embedded line breaks would let
+// one entry pose as several.
+QString OneLine(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+} // namespace
+
+QString GetLogFileName()
+{
+    return GetExePath() + QStringLiteral("LogFiles/Halvex") +
+           QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".log");
+}
+
+void SetLogTimeStampProvider(LogTimeStampProvider provider)
+{
+    std::lock_guard lock(ProviderMutex());
+    Provider() = std::move(provider);
+}
+
+void WriteLog(const QString& message, const QString& source)
+{
+    // The stamp is taken before the log lock: the provider may wait for the
+    // main connection, whose holder may itself be waiting to write a line.
+    const QString stamp = TimeStamp().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QByteArray line = (stamp + QLatin1Char(' ') + OneLine(source) + QStringLiteral(" : ") +
+                             OneLine(message) + QStringLiteral("\r\n"))
+                                .toUtf8();
+
+    QString failure;
+    {
+        std::lock_guard lock(LogMutex());
+        const QString folder = GetExePath();
+        if (folder.isEmpty()) {
+            failure = QStringLiteral("Cannot write the log file: the program folder is unknown");
+        } else {
+            const QString logFolder = folder + QStringLiteral("LogFiles");
+            QFile file(GetLogFileName());
+            if (!QDir(logFolder).exists() && !QDir().mkdir(logFolder)) {
+                failure = QStringLiteral("Cannot create folder %1").arg(logFolder);
+            } else if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+                failure =
+                    QStringLiteral("Cannot open %1: %2").arg(file.fileName(), file.errorString());
+            } else if (file.write(line) != line.size() || !file.flush()) {
+                failure =
+                    QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString());
+            }
+        }
+    }
+    // Shown outside the lock; never logged, so the writer cannot call itself.
+    if (!failure.isEmpty())
+        PromptBox(failure, ProgramTitle, MB_OK);
+}
+
+void LogException(const std::exception& e, const QString& source)
+{
+    WriteLog(QString::fromUtf8(e.what()), source);
+}
