@@ -1,0 +1,154 @@
+#include "core/snmp/devicebase.h"
+
+#include "core/snmp/pinger.h"
+#include "core/snmp/snmpsend.h"
+
+#include <thread>
+
+namespace {
+
+// Runs one request of every variable in request; see GetMany.
+bool ListRequest(const QString& host, const TSNMPRec& request, int pduType, TSNMPRec& reply)
+{
+    TSNMPSend client;
+    client.Query = TSNMPRec();
+    client.Query.Community = request.Community;
+    client.Query.PduType = pduType;
+    client.TargetHost = host;
+    for (const TSNMPMib& mib : request.Varbinds)
+        client.Query.AddVarbind(mib.Oid, mib.Value, mib.ValueType);
+
+    const int wanted = client.Query.VarbindCount();
+    bool ok = client.SendQuery();
+    for (int resend = 0; resend < ListResendCount && (!ok || client.Reply.VarbindCount() != wanted);
+         ++resend) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ListResendPauseMs));
+        ok = client.SendQuery();
+    }
+    if (!ok || client.Reply.VarbindCount() != wanted)
+        return false;
+    reply = std::move(client.Reply);
+    return true;
+}
+
+} // namespace
+
+int CapRowCount(qint64 count)
+{
+    return count < 0 ? 0 : count > MaxDeviceRows ? MaxDeviceRows : int(count);
+}
+
+bool TDeviceBase::GetWithRetry(const QString& oid, const QString& community, const QString& host,
+                               QString& value)
+{
+    bool ok = false;
+    for (int attempt = 0; attempt < SingleAttemptCount && !ok; ++attempt)
+        ok = SnmpSingleGet(oid, community, host, value);
+    return ok;
+}
+
+bool TDeviceBase::SetWithRetry(const QString& oid, const QString& community, const QString& host,
+                               const QString& value, int valueType)
+{
+    bool ok = false;
+    for (int attempt = 0; attempt < SingleAttemptCount && !ok; ++attempt)
+        ok = SnmpSingleSet(oid, community, host, value, valueType);
+    return ok;
+}
+
+bool TDeviceBase::GetNextWithRetry(QString& oid, const QString& community, const QString& host,
+                                   QString& value)
+{
+    bool ok = false;
+    for (int attempt = 0; attempt < SingleAttemptCount && !ok; ++attempt)
+        ok = SnmpSingleGetNext(oid, community, host, value);
+    return ok;
+}
+
+bool TDeviceBase::GetMany(const QString& host, const TSNMPRec& request, int mode,
+                          QStringList& results)
+{
+    TSNMPRec reply;
+    if (!ListRequest(host, request, 0xA0, reply))
+        return false;
+    if (mode == ResultLinePerValue) {
+        for (const TSNMPMib& mib : reply.Varbinds)
+            results.append(mib.Value);
+    } else if (mode == ResultOneLine) {
+        QStringList values;
+        for (const TSNMPMib& mib : reply.Varbinds)
+            values.append(mib.Value);
+        results.append(values.join(u','));
+    }
+    return true;
+}
+
+bool TDeviceBase::SetMany(const QString& host, const TSNMPRec& request)
+{
+    TSNMPRec reply;
+    return ListRequest(host, request, 0xA3, reply) && reply.ErrorStatus == 0;
+}
+
+bool GetOidValue(const QString& oid, const QString& community, const QString& host,
+                 QString& value)
+{
+    if (!CurrentPinger()->Ping(host, PingTimeoutMs))
+        return false;
+    return TDeviceBase().GetWithRetry(oid, community, host, value);
+}
+
+bool SetOidValue(const QString& oid, const QString& community, const QString& host,
+                 const QString& value, int valueType)
+{
+    return TDeviceBase().SetWithRetry(oid, community, host, value, valueType);
+}
+
+bool GetNextOidValue(QString& oid, const QString& community, const QString& host,
+                     QString& value)
+{
+    return TDeviceBase().GetNextWithRetry(oid, community, host, value);
+}
+
+bool SendGetRequest(const QString& host, const TSNMPRec& request, QStringList& results, int mode)
+{
+    return TDeviceBase().GetMany(host, request, mode, results);
+}
+
+bool SendSetRequest(const QString& host, const TSNMPRec& request)
+{
+    return TDeviceBase().SetMany(host, request);
+}
+
+namespace {
+
+TSNMPRec RequestOfList(const TMibList& list, const QString& community)
+{
+    TSNMPRec request;
+    request.Community = community;
+    for (const TMibListItem& item : list)
+        request.AddVarbind(item.Mib.Oid, item.Mib.Value, item.Mib.ValueType);
+    return request;
+}
+
+} // namespace
+
+bool GetMibList(const TMibList& list, const QString& community, const QString& host,
+                QStringList& results)
+{
+    return SendGetRequest(host, RequestOfList(list, community), results, ResultLinePerValue);
+}
+
+bool SetMibList(const TMibList& list, const QString& community, const QString& host)
+{
+    return SendSetRequest(host, RequestOfList(list, community));
+}
+
+void AddMibToList(const QString& oid, TMibList& list)
+{
+    list.append(TMibListItem{oid, TSNMPMib{oid, QString(), 0x05}});
+}
+
+void AddMibValueToList(const QString& oid, const QString& value, int valueType, TMibList& list)
+{
+    list.append(TMibListItem{oid, TSNMPMib{oid, value, valueType}});
+}
