@@ -30,6 +30,7 @@ function(halvex_tests)
     add_executable(${_target} ${_t} ${ARG_SUPPORT})
     target_link_libraries(${_target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock halvex_test_main)
     gtest_discover_tests(${_target}
+      TEST_PREFIX "${_target}."
       DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
                  LABELS "${ARG_LABELS}" ${ARG_PROPERTIES})

@@ -1,0 +1,96 @@
+#include "platform/protectedvalue.h"
+#include "platform/registry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+class RegistryTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir Root;
+    QString R() const { return Root.path(); }
+};
+
+TEST_F(RegistryTest, KeyPathsAndValueNamesIgnoreCase)
+{
+    RegistryKey a("\\SoftWare\\Morvane\\Quenfor", R());
+    RegistryKey b("\\software\\MORVANE\\quenfor\\", R());
+    EXPECT_EQ(a.FileName(), b.FileName());
+    EXPECT_FALSE(a.Exists());
+    ASSERT_TRUE(a.WriteString("DateBase", "CESHI"));
+    EXPECT_TRUE(b.Exists());
+    EXPECT_TRUE(b.ValueExists("datebase"));
+    EXPECT_EQ(b.ReadString("DATEBASE"), "CESHI");
+    EXPECT_FALSE(b.ValueExists("dbtype"));
+    EXPECT_EQ(b.ReadString("dbtype"), QString());
+    ASSERT_TRUE(b.DeleteValue("dAtEbAsE"));
+    EXPECT_FALSE(a.ValueExists("DateBase"));
+}
+
+TEST_F(RegistryTest, KeyPathCannotLeaveTheRoot)
+{
+    RegistryKey k("\\..\\..\\etc\\passwd", R());
+    EXPECT_TRUE(k.FileName().startsWith(R() + "/halvex-registry/"));
+    EXPECT_FALSE(k.FileName().contains(".."));
+}
+
+TEST_F(RegistryTest, ProtectedValueRoundTripsAndNeverStandsInTheClear)
+{
+    RegistryKey key("\\SoftWare\\Morvane\\Quenfor", R());
+    ProtectedStore store(R());
+    ASSERT_TRUE(store.WriteValue(key, "C", "s3cr3t;'\"pw"));
+    const QString stored = key.ReadString("C");
+    EXPECT_TRUE(stored.startsWith("enc1:"));
+    EXPECT_FALSE(stored.contains("s3cr3t"));
+    EXPECT_EQ(store.ReadValue(key, "C"), "s3cr3t;'\"pw");
+
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(QFile::encodeName(store.KeyFileName()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(RegistryTest, LegacyPlainValueIsReadAndRewrittenSealed)
+{
+    RegistryKey key("\\SoftWare\\Morvane\\Quenfor", R());
+    ProtectedStore store(R());
+    ASSERT_TRUE(key.WriteString("F", "oldpass"));
+    EXPECT_EQ(store.ReadValue(key, "F"), "oldpass");
+    EXPECT_TRUE(key.ReadString("F").startsWith("enc1:"));
+    EXPECT_EQ(store.ReadValue(key, "F"), "oldpass");
+}
+
+TEST_F(RegistryTest, ValueSealedWithAnotherKeyOrDamagedReadsEmpty)
+{
+    QTemporaryDir other;
+    RegistryKey key("\\SoftWare\\Morvane\\Quenfor", R());
+    ProtectedStore mine(R());
+    ProtectedStore foreign(other.path());
+    ASSERT_TRUE(key.WriteString("C", foreign.Protect("theirs")));
+    EXPECT_EQ(mine.ReadValue(key, "C"), QString());
+
+    for (const char* bad :
+         {"enc1:", "enc1:@@@", "enc1:AAAA", "enc1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo="}) {
+        ASSERT_TRUE(key.WriteString("C", bad));
+        EXPECT_EQ(mine.ReadValue(key, "C"), QString()) << bad;
+    }
+}
+
+TEST_F(RegistryTest, TwoSealsOfOneTextDiffer)
+{
+    ProtectedStore store(R());
+    const QString a = store.Protect("same");
+    const QString b = store.Protect("same");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(store.Unprotect(a), QString("same"));
+    EXPECT_EQ(store.Unprotect(b), QString("same"));
+}
+
+} // namespace
