@@ -1,0 +1,199 @@
+#include "oidsmith/namerules.h"
+
+#include <QFile>
+
+#include <algorithm>
+
+namespace {
+
+bool IsAsciiLower(QChar c)
+{
+    return c >= QLatin1Char('a') && c <= QLatin1Char('z');
+}
+
+bool IsAsciiUpper(QChar c)
+{
+    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+}
+
+bool IsWordBreak(QChar c)
+{
+    static const QString breaks = QStringLiteral("!\"()*+,-./:;<=>?[\\]^{|}");
+    return c.unicode() < 32 || c == QLatin1Char(' ') || breaks.contains(c);
+}
+
+// Puts a blank before and after every occurrence of the word, searching on
+// after each word found.
+void SpaceOutWord(QString& text, const QString& word)
+{
+    qsizetype at = text.indexOf(word, 0, Qt::CaseSensitive);
+    while (at >= 0) {
+        text.insert(at + word.size(), QLatin1Char(' '));
+        text.insert(at, QLatin1Char(' '));
+        at = text.indexOf(word, at + word.size() + 2, Qt::CaseSensitive);
+    }
+}
+
+void SplitCamelCase(QString& text)
+{
+    for (qsizetype i = text.size() - 3; i >= 0; --i) {
+        if (IsAsciiLower(text.at(i)) && IsAsciiUpper(text.at(i + 1)) &&
+            IsAsciiLower(text.at(i + 2)))
+            text.insert(i + 1, QLatin1Char(' '));
+    }
+}
+
+// First occurrence of the name as a whole word (between blanks or at either
+// end), without regard to case; -1 when there is none.
+qsizetype FindWholeWord(const QString& text, const QString& name)
+{
+    if (name.isEmpty())
+        return -1;
+    qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive);
+    while (at >= 0) {
+        const qsizetype end = at + name.size();
+        const bool startOk = at == 0 || text.at(at - 1) == QLatin1Char(' ');
+        const bool endOk = end == text.size() || text.at(end) == QLatin1Char(' ');
+        if (startOk && endOk)
+            return at;
+        at = text.indexOf(name, at + 1, Qt::CaseInsensitive);
+    }
+    return -1;
+}
+
+} // namespace
+
+void timportnames::LoadReplaceList(const QString& fileName)
+{
+    ReplaceList.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString& raw : lines) {
+        const QString line = raw.trimmed();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        // A line without a name is no rule: it would match nothing sensible.
+        if (eq <= 0)
+            continue;
+        ReplaceList.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+    }
+}
+
+void timportnames::CollectCapitalWords(const QString& text)
+{
+    DescriptionWords.clear();
+    QStringList words;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i < n && !IsWordBreak(text.at(i)))
+            continue;
+        if (i > start) {
+            const QStringView word = QStringView(text).mid(start, i - start);
+            int capitals = 0;
+            for (QChar c : word)
+                capitals += IsAsciiUpper(c) ? 1 : 0;
+            if (capitals >= 2)
+                words.append(word.toString());
+        }
+        start = i + 1;
+    }
+    std::stable_sort(words.begin(), words.end(), [](const QString& a, const QString& b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    });
+    for (const QString& word : words) {
+        if (DescriptionWords.isEmpty() ||
+            DescriptionWords.last().compare(word, Qt::CaseInsensitive) != 0)
+            DescriptionWords.append(word);
+    }
+}
+
+QString timportnames::MakeReadableName(const QString& text, bool useWords) const
+{
+    QString result = text;
+    if (useWords) {
+        for (const QString& word : DescriptionWords) {
+            if (result.contains(word, Qt::CaseSensitive))
+                SpaceOutWord(result, word);
+            else if (word.endsWith(QLatin1Char('s')))
+                SpaceOutWord(result, word.chopped(1));
+        }
+    }
+    SplitCamelCase(result);
+    if (result.size() > 4 && result.at(1) == QLatin1Char(' ') && IsAsciiLower(result.at(0)))
+        result.remove(0, 2);
+    for (const auto& [name, value] : ReplaceList) {
+        const qsizetype at = FindWholeWord(result, name);
+        if (at >= 0)
+            result.replace(at, name.size(), value);
+    }
+    // The blanks put around description words may double up or stand at
+    // the ends; a display name keeps single blanks between its words.
+    return result.toLower().simplified();
+}
+
+QString CutDescription(const QString& description)
+{
+    if (description.size() <= 4096)
+        return description;
+    return description.left(3800) +
+           QStringLiteral(" ###### This description is too long, entry was truncated. Please "
+                          "refer to the MIB file for more information!");
+}
+
+const QList<tunitword>& UnitWords()
+{
+    static const QList<tunitword> words = {
+        {QStringLiteral("MBytes"), sutBytes, QStringLiteral("bytes"), true,
+         QStringLiteral("1048576"), true},
+        {QStringLiteral("Megabytes"), sutBytes, QStringLiteral("bytes"), true,
+         QStringLiteral("1048576"), true},
+        {QStringLiteral("KBytes"), sutBytes, QStringLiteral("bytes"), true, QStringLiteral("1024"),
+         true},
+        {QStringLiteral("Kilobytes"), sutBytes, QStringLiteral("bytes"), true,
+         QStringLiteral("1024"), true},
+        {QStringLiteral("Bytes"), sutBytes, QStringLiteral("bytes"), true, QStringLiteral("1"),
+         false},
+        {QStringLiteral("Length"), sutCustom, QStringLiteral("length"), true, QStringLiteral("1"),
+         false},
+        {QStringLiteral("SecPer"), sutCustom, QStringLiteral("seconds"), false,
+         QStringLiteral("1"), false},
+        {QStringLiteral("Percent"), sutPercent, QStringLiteral("%"), true, QStringLiteral("1"),
+         false},
+        {QStringLiteral("KBPerSec"), sutCustom, QStringLiteral("kbytes/sec"), false,
+         QStringLiteral("1"), false},
+    };
+    return words;
+}
+
+tunitchoice ChooseUnit(const QString& objectName)
+{
+    tunitchoice choice;
+    choice.caption = objectName;
+    const tunitword* found = nullptr;
+    for (const tunitword& row : UnitWords()) {
+        const qsizetype at = objectName.indexOf(row.word, 0, Qt::CaseSensitive);
+        if (at >= 0) {
+            found = &row;
+            choice.caption.remove(at, row.word.size());
+            break;
+        }
+    }
+    const bool perSecond = (found == nullptr || found->perSecond) &&
+                           choice.caption.contains(QLatin1String("PerSec"), Qt::CaseSensitive);
+    if (found == nullptr) {
+        choice.unittype = sutCustom;
+        choice.units = QStringLiteral("#");
+    } else {
+        choice.unittype = found->unittype;
+        choice.units = found->units;
+        choice.scale = found->scale;
+        choice.multiply = found->multiply;
+        if (perSecond && found->unittype == sutBytes)
+            choice.unittype = sutCustom;
+    }
+    if (perSecond)
+        choice.units += QStringLiteral("/second");
+    return choice;
+}
