@@ -1,0 +1,181 @@
+#include "oidsmith/mibfile.h"
+
+#include <QFile>
+#include <QSet>
+
+eparseexception::eparseexception(const QString& message, const QString& fileName,
+                                 qsizetype position)
+    : std::runtime_error(message.toStdString()), FMessage(message), FFileName(fileName),
+      FPosition(position)
+{
+}
+
+namespace {
+
+QString NamePart(const QString& line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? line : line.left(eq);
+}
+
+QString ValuePart(const QString& line)
+{
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    return eq < 0 ? QString() : line.mid(eq + 1);
+}
+
+} // namespace
+
+int tasntype::IndexOfMember(const QString& name) const
+{
+    for (int i = 0; i < Members.size(); ++i)
+        if (NamePart(Members[i]) == name)
+            return i;
+    return -1;
+}
+
+QString tasntype::MemberName(int index) const
+{
+    return index >= 0 && index < Members.size() ? NamePart(Members[index]) : QString();
+}
+
+QString tasntype::MemberType(int index) const
+{
+    return index >= 0 && index < Members.size() ? ValuePart(Members[index]) : QString();
+}
+
+QString tmibentry::Clause(const QString& name) const
+{
+    for (const QString& line : Clauses)
+        if (NamePart(line) == name)
+            return ValuePart(line);
+    return {};
+}
+
+bool tmibentry::HasClause(const QString& name) const
+{
+    for (const QString& line : Clauses)
+        if (NamePart(line) == name)
+            return true;
+    return false;
+}
+
+tmibfile::tmibfile() = default;
+tmibfile::~tmibfile() = default;
+
+void tmibfile::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(
+            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString())
+                .toStdString());
+    // MIB files are single-byte text; Latin-1 keeps every byte as one character.
+    LoadFromText(QString::fromLatin1(file.readAll()), fileName);
+}
+
+void tmibfile::LoadFromText(const QString& text, const QString& fileName)
+{
+    // Every line ends in CR LF whatever the file used, the last one included.
+    QString out;
+    out.reserve(text.size() + text.size() / 16 + 2);
+    qsizetype lineStart = 0;
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            out += QStringView(text).mid(lineStart, i - lineStart);
+            out += QLatin1String("\r\n");
+            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            ++i;
+            lineStart = i;
+        } else {
+            ++i;
+        }
+    }
+    if (lineStart < n) {
+        out += QStringView(text).mid(lineStart);
+        out += QLatin1String("\r\n");
+    }
+    ModuleText = out;
+    Position = 1;
+    FileName = fileName;
+    // A module that failed half-way may have left the parser's modes set.
+    NameExpected = false;
+    InSequenceBody = false;
+    InIndexList = false;
+}
+
+void tmibfile::RaiseError(const QString& message) const
+{
+    throw eparseexception(message, FileName, Position);
+}
+
+tasntype* tmibfile::TypeAt(int index) const
+{
+    return index >= 0 && index < TypeCount() ? FTypes[size_t(index)].get() : nullptr;
+}
+
+tmibentry* tmibfile::EntryAt(int index) const
+{
+    return index >= 0 && index < EntryCount() ? FEntries[size_t(index)].get() : nullptr;
+}
+
+int tmibfile::IndexOfType(const QString& name) const
+{
+    return FTypeIndex.value(name.toLower(), -1);
+}
+
+int tmibfile::IndexOfEntry(const QString& name) const
+{
+    return FEntryIndex.value(name.toLower(), -1);
+}
+
+tmibentry* tmibfile::FindEntry(const QString& name) const
+{
+    return EntryAt(FEntryExactIndex.value(name, -1));
+}
+
+QString tmibfile::ResolveSyntax(const tmibentry& entry) const
+{
+    QString value = entry.Clause(QStringLiteral("SYNTAX"));
+    QSet<QString> seen;
+    while (!value.isEmpty() && !value.startsWith(QLatin1Char('@'))) {
+        const int index = IndexOfType(value);
+        if (index < 0)
+            break;
+        const QString key = value.toLower();
+        if (seen.contains(key))
+            break; // a cycle of type names: stop at the name met again
+        seen.insert(key);
+        value = FTypes[size_t(index)]->BaseType;
+    }
+    return value;
+}
+
+void tmibfile::Log(const QString& text)
+{
+    if (OnLog)
+        OnLog(*this, text);
+}
+
+void tmibfile::AddType(std::unique_ptr<tasntype> type)
+{
+    // Look-ups find the first definition of a name.
+    const QString key = type->TypeName.toLower();
+    if (!FTypeIndex.contains(key))
+        FTypeIndex.insert(key, TypeCount());
+    FTypes.push_back(std::move(type));
+}
+
+void tmibfile::AddEntry(std::unique_ptr<tmibentry> entry)
+{
+    const QString key = entry->EntryName.toLower();
+    if (!FEntryIndex.contains(key))
+        FEntryIndex.insert(key, EntryCount());
+    if (!FEntryExactIndex.contains(entry->EntryName))
+        FEntryExactIndex.insert(entry->EntryName, EntryCount());
+    FEntries.push_back(std::move(entry));
+}
