@@ -104,6 +104,10 @@ public:
     QString ElementType; // SEQUENCE OF: the element type's BaseType
     bool IsUnsigned = false;
     bool Is64Bit = false;
+    // TEXTUAL-CONVENTION only: the first word after its SYNTAX as written
+    // ("Counter64", "OCTET", "OBJECT", "BITS", "IpAddress", ...); empty for
+    // other types. The import looks through it to tell numbers from the rest.
+    QString ConventionSyntax;
 
     // Exact-case match on the member name; -1 when absent.
     int IndexOfMember(const QString& name) const;

@@ -257,6 +257,8 @@ std::unique_ptr<tasntype> tmibfile::ReadType(tmibitem& item, const QString& name
                     break;
                 if (IsNamed(item, "SYNTAX")) {
                     NextToken(item);
+                    if (item.tokenkind == mtKeyword || item.tokenkind == mtTypeReference)
+                        type->ConventionSyntax = item.tokentext; // read by the import
                     if (IsKeyword(item, mibkw::kOctet)) {
                         NextToken(item);
                         if (IsKeyword(item, mibkw::kString) || item.tokenkind != mtKeyword)
