@@ -94,12 +94,10 @@ bool IniFile::Load(const QString& fileName, QString* error)
     Sections_.clear();
     FromGbk = false;
     QFile file(fileName);
-    if (!file.exists()) {
-        Parse(QString());
-        return true;
-    }
     if (!file.open(QIODevice::ReadOnly)) {
         Parse(QString());
+        if (!QFileInfo::exists(fileName))
+            return true; // a file that is not there reads as empty
         if (error)
             *error = file.errorString();
         return false;
@@ -166,8 +164,8 @@ bool IniFile::Save(const QString& fileName, QString* error) const
     // A read-only file stays as it is, even where the folder would allow a rename.
     if (info.exists() &&
         (!info.isWritable() ||
-         !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteUser |
-                                 QFileDevice::WriteGroup | QFileDevice::WriteOther)))) {
+         !(info.permissions() &
+           (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))) {
         if (error)
             *error = QStringLiteral("%1 is read-only").arg(fileName);
         return false;
@@ -229,8 +227,9 @@ bool IniFile::WriteString(const QString& section, const QString& key, const QStr
     const QString raw = k + QLatin1Char('=') + value;
     for (Line& line : sec->Lines) {
         if (!line.Key.isEmpty() && Same(line.Key, k)) {
+            // The key keeps the spelling the file gave it.
             line.Value = Unquote(value);
-            line.Raw = raw;
+            line.Raw = line.Key + QLatin1Char('=') + value;
             return true;
         }
     }
