@@ -48,7 +48,7 @@ public:
 
     // Appends the file's entries (the list is not cleared first).
     // errorText: "Can not open encrypted oid file." when the file is not XML,
-    // "Unsupported oid file version." when its version is not 1; empty on success.
+    // 'Unsupported oid file version "x".' when its version is not 1; empty on success.
     // Throws eoidfileerror when the file cannot be read or is not well-formed
     // XML; then nothing is added.
     void LoadFromFile(const QString& fileName, QString& errorText);
