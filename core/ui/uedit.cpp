@@ -1,0 +1,143 @@
+#include "core/ui/uedit.h"
+
+#include "core/base/texts.h"
+#include "core/ui/editnormalize.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+
+TUEdit::TUEdit(QWidget* parent) : QLineEdit(parent), Today([] { return QDate::currentDate(); }) {}
+
+void TUEdit::setAEditType(TEditType type)
+{
+    EditType = type;
+}
+
+void TUEdit::setAStringCharSet(TStringCharSet set)
+{
+    CharSet = set;
+}
+
+bool TUEdit::Allows(QChar c) const
+{
+    switch (EditType) {
+    case etInteger:
+        return (c >= u'0' && c <= u'9') || c == u'-';
+    case etFloat:
+        return (c >= u'0' && c <= u'9') || c == u'-' || c == u'E' ||
+               QString(c) == QLocale().decimalPoint();
+    default:
+        return true;
+    }
+}
+
+QChar TUEdit::TypedChar(const QKeyEvent* event)
+{
+    const int key = event->key();
+    if (IsEnterKey(key))
+        return QChar(13);
+    if (key == Qt::Key_Backspace)
+        return QChar(8);
+    if (key == Qt::Key_Escape)
+        return QChar(); // the dialog's cancel, never typed
+    const auto mods = event->modifiers();
+    if ((mods & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return QChar(key - Qt::Key_A + 1); // Ctrl+V is character 22, ...
+    if (key == Qt::Key_Delete)
+        return QChar();
+    const QString text = event->text();
+    if (text.isEmpty() || text[0] == QChar(0x7f))
+        return QChar();
+    return text[0];
+}
+
+bool TUEdit::Normalize()
+{
+    const QDate today = Today();
+    switch (EditType) {
+    case etNone:
+        return true;
+    case etInteger:
+        setText(NormalizeIntegerText(text()));
+        return true;
+    case etFloat: {
+        auto value = NormalizeFloatText(text(), Precision, Decimals);
+        if (!value) {
+            ShowUserMessage(GetUserMessage(QStringLiteral("UEdit_InvalidFloat"),
+                                           QStringLiteral("'%s'不是有效的浮点数"), {text()}),
+                            ProgramTitle, MB_OK);
+            return false;
+        }
+        setText(*value);
+        return true;
+    }
+    case etString:
+        switch (CharSet) {
+        case scFull:
+            if (maxLength() > 0 && text().size() > maxLength())
+                setText(text().left(maxLength()));
+            return true;
+        case scDate:
+            setText(NormalizeDateText(text(), today));
+            return true;
+        case scTime:
+            setText(NormalizeTimeText(text()));
+            return true;
+        case scDateTime:
+            setText(NormalizeDateTimeText(text(), today));
+            return true;
+        case scNy:
+            setText(NormalizeYearMonthText(text(), today));
+            return true;
+        }
+    }
+    return true;
+}
+
+void TUEdit::keyPressEvent(QKeyEvent* event)
+{
+    const QChar c = TypedChar(event);
+    if (c == QChar(13)) {
+        if (!Normalize()) {
+            event->accept();
+            return;
+        }
+        emit aOnEnterPress(this);
+        if (aLink()) {
+            emit aOnFocusChange(this);
+            Chain->FocusTarget();
+        }
+    }
+    if (EditType == etInteger || EditType == etFloat) {
+        if (c == u'-') {
+            if (text().contains(u'-')) {
+                if (!hasSelectedText()) {
+                    event->accept();
+                    return;
+                }
+                clear();
+            }
+            if (!hasSelectedText() && cursorPosition() > 0) {
+                event->accept();
+                return;
+            }
+        } else if (EditType == etFloat && !c.isNull() && QString(c) == QLocale().decimalPoint()) {
+            if (text().contains(QLocale().decimalPoint())) {
+                if (!hasSelectedText()) {
+                    event->accept();
+                    return;
+                }
+                clear();
+            }
+        }
+        if (!c.isNull() && c != QChar(8) && !Allows(c)) {
+            // Refused; an Enter still reaches the dialog's default button.
+            if (c == QChar(13))
+                event->ignore();
+            else
+                event->accept();
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+}
