@@ -1,0 +1,351 @@
+#include "core/db/dmconnect.h"
+
+#include "core/base/globals.h"
+#include "core/base/logfile.h"
+#include "core/base/texts.h"
+#include "core/db/dbexec.h"
+#include "core/db/servertime.h"
+#include "core/db/sqlstatement.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUrl>
+
+#include <map>
+
+TDMConnect* DMConnect = nullptr;
+
+namespace {
+
+std::atomic<std::uint64_t> NextInstanceId{1};
+std::atomic<std::uint64_t> NextConnectionNumber{1};
+
+struct ThreadEntry
+{
+    QString QtName; // name in Qt's connection registry
+    DbTarget::Kind Kind = DbTarget::Unsupported;
+    bool InTransaction = false;
+    QString LastError;
+};
+
+// The connections this thread opened, by (data module, role). Qt requires a
+// connection to be used and removed on the thread that made it, which this
+// per-thread registry guarantees.
+class ThreadConnections
+{
+public:
+    ~ThreadConnections()
+    {
+        for (auto& [key, entry] : Entries)
+            Remove(entry.QtName);
+    }
+
+    ThreadEntry* Find(std::uint64_t instance, int role)
+    {
+        auto it = Entries.find({instance, role});
+        return it == Entries.end() ? nullptr : &it->second;
+    }
+    ThreadEntry& Get(std::uint64_t instance, int role) { return Entries[{instance, role}]; }
+
+    void RemoveInstance(std::uint64_t instance)
+    {
+        for (auto it = Entries.begin(); it != Entries.end();) {
+            if (it->first.first == instance) {
+                Remove(it->second.QtName);
+                it = Entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    static void Remove(const QString& name)
+    {
+        if (name.isEmpty())
+            return;
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            if (db.isOpen())
+                db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+private:
+    std::map<std::pair<std::uint64_t, int>, ThreadEntry> Entries;
+};
+
+ThreadConnections& ThisThread()
+{
+    thread_local ThreadConnections connections;
+    return connections;
+}
+
+// Opens an existing SQLite file (never creates one) in WAL mode.
+void OpenSqlite(QSqlDatabase& db, const QString& file, int busyTimeoutMs)
+{
+    // "mode=rw" makes a missing file an error instead of a new empty database.
+    QUrl url = QUrl::fromLocalFile(file);
+    url.setQuery(QStringLiteral("mode=rw"));
+    db.setDatabaseName(url.toString(QUrl::FullyEncoded));
+    db.setConnectOptions(
+        QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(qMax(0, busyTimeoutMs)));
+    if (!db.open())
+        throw DbError(SqlErrorText(db.lastError()));
+    QSqlQuery probe(db);
+    // Fails on a file that is not a database (or cannot be read).
+    if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+        const QString text = SqlErrorText(probe.lastError());
+        probe.finish();
+        db.close();
+        throw DbError(text);
+    }
+    probe.finish();
+    // Normally set once by the initializer; a failure here (another writer
+    // holds the file) is not a reason to refuse the connection.
+    QSqlQuery wal(db);
+    wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+}
+
+void OpenOdbc(QSqlDatabase& db, const QString& odbcConnect, bool readCommitted)
+{
+    db.setDatabaseName(odbcConnect);
+    if (!db.open())
+        throw DbError(SqlErrorText(db.lastError()));
+    if (readCommitted) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    }
+}
+
+enum Roles { RoleHFC, RoleThread, RoleTrap, RoleOth, RoleClock };
+
+} // namespace
+
+// ---------------------------------------------------------------- TDbConnection
+
+TDbConnection::TDbConnection(TDMConnect& owner, int role, QString name)
+    : Owner(owner), Role(role), RoleName(std::move(name))
+{
+}
+
+bool TDbConnection::Connected() const
+{
+    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
+    if (!entry || entry->QtName.isEmpty())
+        return false;
+    return QSqlDatabase::database(entry->QtName, false).isOpen();
+}
+
+QSqlDatabase TDbConnection::Database() const
+{
+    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
+    if (!entry || entry->QtName.isEmpty())
+        return QSqlDatabase();
+    return QSqlDatabase::database(entry->QtName, false);
+}
+
+DbTarget::Kind TDbConnection::TargetKind() const
+{
+    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
+    return entry ? entry->Kind : DbTarget::Unsupported;
+}
+
+void TDbConnection::Connect()
+{
+    if (Connected())
+        return;
+    ThreadEntry& entry = ThisThread().Get(Owner.Id, Role);
+    // A connection that failed before (or was closed) is made anew.
+    ThreadConnections::Remove(entry.QtName);
+    entry = ThreadEntry{};
+
+    const QString connectionString = ConnectionString;
+    Owner.BeforeConnect(*this, connectionString);
+
+    const DbTarget target = MapConnectionString(connectionString);
+    if (target.kind == DbTarget::Unsupported) {
+        entry.LastError = target.error;
+        throw DbError(target.error);
+    }
+    const QString qtName = QStringLiteral("halvex.%1.%2.%3")
+                               .arg(Owner.Id)
+                               .arg(RoleName)
+                               .arg(NextConnectionNumber.fetch_add(1));
+    const QString driver =
+        target.kind == DbTarget::SqliteFile ? QStringLiteral("QSQLITE") : QStringLiteral("QODBC");
+    try {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(driver, qtName);
+            if (!db.isValid())
+                throw DbError(
+                    QStringLiteral("the %1 database driver is not available").arg(driver));
+            if (target.kind == DbTarget::SqliteFile)
+                OpenSqlite(db, target.file, Owner.BusyTimeout());
+            else
+                OpenOdbc(db, target.odbcConnect, Role == RoleOth);
+        }
+        entry.QtName = qtName;
+        entry.Kind = target.kind;
+    } catch (const DbError& e) {
+        ThreadConnections::Remove(qtName);
+        entry.LastError = e.text();
+        throw;
+    }
+}
+
+bool TDbConnection::InTransaction() const
+{
+    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
+    return entry && entry->InTransaction && Connected();
+}
+
+QString TDbConnection::LastError() const
+{
+    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
+    return entry ? entry->LastError : QString();
+}
+
+bool TDbConnection::BeginTrans()
+{
+    try {
+        Connect();
+    } catch (const DbError&) {
+        return false;
+    }
+    ThreadEntry& entry = ThisThread().Get(Owner.Id, Role);
+    if (entry.InTransaction) {
+        entry.LastError = QStringLiteral("a transaction is already running on %1").arg(RoleName);
+        return false;
+    }
+    QSqlDatabase db = Database();
+    bool ok = false;
+    if (entry.Kind == DbTarget::SqliteFile) {
+        // IMMEDIATE takes the write lock now (waiting up to the busy time-out),
+        // so a read-then-write transaction cannot fail halfway on a lock.
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!ok)
+            entry.LastError = SqlErrorText(q.lastError());
+    } else {
+        ok = db.transaction();
+        if (!ok)
+            entry.LastError = SqlErrorText(db.lastError());
+    }
+    entry.InTransaction = ok;
+    return ok;
+}
+
+bool TDbConnection::CommitTrans()
+{
+    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
+    if (!entry || !entry->InTransaction || !Connected())
+        return false;
+    QSqlDatabase db = Database();
+    bool ok = false;
+    if (entry->Kind == DbTarget::SqliteFile) {
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("COMMIT"));
+        if (!ok)
+            entry->LastError = SqlErrorText(q.lastError());
+    } else {
+        ok = db.commit();
+        if (!ok)
+            entry->LastError = SqlErrorText(db.lastError());
+    }
+    // A failed commit leaves the transaction open for the caller to roll back.
+    if (ok)
+        entry->InTransaction = false;
+    return ok;
+}
+
+bool TDbConnection::RollbackTrans()
+{
+    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
+    if (!entry || !entry->InTransaction || !Connected())
+        return false;
+    QSqlDatabase db = Database();
+    bool ok = false;
+    if (entry->Kind == DbTarget::SqliteFile) {
+        QSqlQuery q(db);
+        ok = q.exec(QStringLiteral("ROLLBACK"));
+        if (!ok)
+            entry->LastError = SqlErrorText(q.lastError());
+    } else {
+        ok = db.rollback();
+        if (!ok)
+            entry->LastError = SqlErrorText(db.lastError());
+    }
+    entry->InTransaction = false;
+    return ok;
+}
+
+// ---------------------------------------------------------------- TDMConnect
+
+TDMConnect::TDMConnect()
+    : connHFC(*this, RoleHFC, QStringLiteral("connHFC")),
+      connThread(*this, RoleThread, QStringLiteral("connThread")),
+      connTrap(*this, RoleTrap, QStringLiteral("connTrap")),
+      connoth(*this, RoleOth, QStringLiteral("connoth")),
+      connclock(*this, RoleClock, QStringLiteral("connclock")), Id(NextInstanceId.fetch_add(1))
+{
+    if (!DMConnect) {
+        DMConnect = this;
+        InstallLogServerTime(Id);
+    }
+}
+
+TDMConnect::~TDMConnect()
+{
+    if (DMConnect == this) {
+        SetLogTimeStampProvider({});
+        DMConnect = nullptr;
+    }
+    // Connections of other threads go when those threads end.
+    ThisThread().RemoveInstance(Id);
+}
+
+void TDMConnect::BeforeConnect(TDbConnection& connection, const QString& connectionString)
+{
+    const QString source = QStringLiteral("TDMConnect.") + connection.Name() + "BeforeConnect";
+    try {
+        if (CheckConnString(connectionString))
+            return;
+        {
+            // One warning per connection and string, not one per thread.
+            std::lock_guard lock(WarnedMutex);
+            if (!Warned.insert({connection.Role, connectionString}).second)
+                return;
+        }
+        ShowUserMessage(QStringLiteral("Invalid ConnectionString"), ProgramTitle, MB_OK);
+        WriteLog(QStringLiteral("配置数据库字符串不合规定，可能导致某些功能无法正常使用。"
+                                "原因可能是：不是SQL Server自带的驱动程序"),
+                 source);
+    } catch (const std::exception& e) {
+        LogException(e, source);
+    }
+}
+
+// ---------------------------------------------------------------- log time stamp
+
+void InstallLogServerTime(std::uint64_t instance)
+{
+    SetLogTimeStampProvider([instance]() -> std::optional<QDateTime> {
+        // Never opens a connection and never logs: only this thread's main
+        // connection, and only when it is open already.
+        thread_local bool busy = false;
+        if (busy)
+            return std::nullopt;
+        ThreadEntry* entry = ThisThread().Find(instance, RoleHFC);
+        if (!entry || entry->QtName.isEmpty())
+            return std::nullopt;
+        QSqlDatabase db = QSqlDatabase::database(entry->QtName, false);
+        if (!db.isOpen())
+            return std::nullopt;
+        busy = true;
+        std::optional<QDateTime> result = QueryServerTime(db);
+        busy = false;
+        return result;
+    });
+}

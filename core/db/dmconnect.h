@@ -1,0 +1,99 @@
+// The data module: the station's five named connections.
+//
+// A named connection is a role. The first use of a role on a thread opens
+// that thread's own database connection with the ConnectionString current at
+// that moment, so no connection is ever used by two threads and a string
+// changed later applies to every connection that connects afterwards. A
+// thread's connections are closed when the thread ends.
+#pragma once
+
+#include "core/db/connstring.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <set>
+
+class TDMConnect;
+
+class TDbConnection
+{
+public:
+    TDbConnection(const TDbConnection&) = delete;
+    TDbConnection& operator=(const TDbConnection&) = delete;
+
+    // "connHFC", "connThread", ...
+    const QString& Name() const { return RoleName; }
+
+    // True when this thread's connection of the role is open.
+    bool Connected() const;
+
+    // Opens this thread's connection when it is not open: runs the
+    // before-connect check, then connects. Throws DbError on failure.
+    void Connect();
+
+    // This thread's connection; invalid before Connect.
+    QSqlDatabase Database() const;
+
+    // What this thread's connection was opened on (SqliteFile / SqlServerOdbc).
+    DbTarget::Kind TargetKind() const;
+
+    // Transactions on this thread's connection (connected first when needed).
+    // BeginTrans fails when a transaction is already running on it.
+    bool BeginTrans();
+    bool CommitTrans();
+    bool RollbackTrans();
+    bool InTransaction() const;
+
+    // The engine's text of the last failed connect or transaction call here.
+    QString LastError() const;
+
+private:
+    friend class TDMConnect;
+    TDbConnection(TDMConnect& owner, int role, QString name);
+
+    TDMConnect& Owner;
+    const int Role;
+    const QString RoleName;
+};
+
+class TDMConnect
+{
+public:
+    // The first data module created becomes DMConnect and installs the
+    // server-time stamp of the daily log.
+    TDMConnect();
+    ~TDMConnect();
+    TDMConnect(const TDMConnect&) = delete;
+    TDMConnect& operator=(const TDMConnect&) = delete;
+
+    TDbConnection connHFC;    // user-interface thread and the default query functions
+    TDbConnection connThread; // presence poller, delay thread, input-level watch, export
+    TDbConnection connTrap;   // trap receiver and the alarm notice
+    TDbConnection connoth;    // generic devices (read committed)
+    TDbConnection connclock;  // no user
+
+    // How long an embedded-database statement waits for another writer's
+    // lock before it fails (milliseconds; default 5000).
+    void SetBusyTimeout(int milliseconds) { BusyTimeoutMs = milliseconds; }
+    int BusyTimeout() const { return BusyTimeoutMs; }
+
+    std::uint64_t InstanceId() const { return Id; }
+
+private:
+    friend class TDbConnection;
+    // The before-connect handler of every connection: warns once per
+    // connection and string when CheckConnString refuses the string.
+    void BeforeConnect(TDbConnection& connection, const QString& connectionString);
+
+    const std::uint64_t Id;
+    std::atomic<int> BusyTimeoutMs{5000};
+    std::mutex WarnedMutex;
+    std::set<std::pair<int, QString>> Warned;
+};
+
+// The station's data module (created by the program block).
+extern TDMConnect* DMConnect;

@@ -1,0 +1,39 @@
+#include "core/db/servertime.h"
+
+#include "core/db/dataset.h"
+#include "core/db/dbexec.h"
+#include "core/db/dmconnect.h"
+#include "core/db/queries.h"
+#include "core/db/sqldialect.h"
+
+QDateTime GetServerTime()
+{
+    if (DMConnect) {
+        try {
+            DataSet ds;
+            if (ReopenDataSet(DMConnect->connHFC, ds, SqlDialect::ServerTimeSql(), true) &&
+                !ds.Eof()) {
+                const QDateTime dt = ParseDbDateTime(ds.Value(QStringLiteral("sysdate")));
+                if (dt.isValid())
+                    return dt;
+            }
+        } catch (const std::exception&) {
+            // the local clock below
+        }
+    }
+    return QDateTime::currentDateTime();
+}
+
+std::optional<QDateTime> QueryServerTime(const QSqlDatabase& db)
+{
+    try {
+        QSqlQuery q = ExecStatement(db, SqlDialect::ServerTimeSql());
+        if (q.next()) {
+            const QDateTime dt = ParseDbDateTime(q.value(0));
+            if (dt.isValid())
+                return dt;
+        }
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
