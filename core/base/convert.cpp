@@ -77,8 +77,9 @@ QDateTime StrToDateTimeDef(const QString& text)
     for (const char* f : formats) {
         QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
         if (dt.isValid()) {
-            if (QLatin1String(f).startsWith(QLatin1String("yy-")))
-                dt = dt.addYears(100); // Qt reads two-digit years as 19xx
+            // Qt reads two-digit years as 19yy; years below 50 belong to this century.
+            if (QLatin1String(f).startsWith(QLatin1String("yy-")) && dt.date().year() < 1950)
+                dt = dt.addYears(100);
             return dt;
         }
     }

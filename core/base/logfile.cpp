@@ -75,29 +75,30 @@ void WriteLog(const QString& message, const QString& source)
                              OneLine(message) + QStringLiteral("\r\n"))
                                 .toUtf8();
 
-    QString failure;
+    std::optional<QString> failure; // the box text when the line was not written
     {
         std::lock_guard lock(LogMutex());
         const QString folder = GetExePath();
-        if (folder.isEmpty()) {
-            failure = QStringLiteral("Cannot write the log file: the program folder is unknown");
-        } else {
+        if (!folder.isEmpty()) { // else GetExePath has told the operator
             const QString logFolder = folder + QStringLiteral("LogFiles");
             QFile file(GetLogFileName());
             if (!QDir(logFolder).exists() && !QDir().mkdir(logFolder)) {
-                failure = QStringLiteral("Cannot create folder %1").arg(logFolder);
+                failure = GetUserMessage(QStringLiteral("WriteLog_no_folder"),
+                                         QStringLiteral("无法创建日志文件夹 %s"), {logFolder});
             } else if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-                failure =
-                    QStringLiteral("Cannot open %1: %2").arg(file.fileName(), file.errorString());
+                failure = GetUserMessage(QStringLiteral("WriteLog_open_failed"),
+                                         QStringLiteral("无法打开日志文件 %s：%s"),
+                                         {file.fileName(), file.errorString()});
             } else if (file.write(line) != line.size() || !file.flush()) {
-                failure =
-                    QStringLiteral("Cannot write %1: %2").arg(file.fileName(), file.errorString());
+                failure = GetUserMessage(QStringLiteral("WriteLog_write_failed"),
+                                         QStringLiteral("无法写入日志文件 %s：%s"),
+                                         {file.fileName(), file.errorString()});
             }
         }
     }
     // Shown outside the lock; never logged, so the writer cannot call itself.
-    if (!failure.isEmpty())
-        PromptBox(failure, ProgramTitle, MB_OK);
+    if (failure)
+        PromptBox(*failure, ProgramTitle, MB_OK);
 }
 
 void LogException(const std::exception& e, const QString& source)

@@ -26,7 +26,8 @@ QString GetExePath()
     if (folder.isEmpty())
         folder = ExecutableFolder();
     if (folder.isEmpty()) {
-        PromptBox(QStringLiteral("Cannot find the program folder"), ProgramTitle, MB_OK);
+        // No text look-up here: the language files live in this very folder.
+        PromptBox(QStringLiteral("无法取得程序文件夹"), ProgramTitle, MB_OK);
         return QString();
     }
     if (!folder.endsWith(QLatin1Char('/')))

@@ -52,6 +52,8 @@ TEST(Convert, StrToDateTimeDef)
     EXPECT_EQ(StrToDateTimeDef("2023-05-06"), QDateTime(QDate(2023, 5, 6), QTime(0, 0)));
     // Rows written with a two-digit year still read as this century.
     EXPECT_EQ(StrToDateTimeDef("23-05-06 07:08:09"), QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9)));
+    EXPECT_EQ(StrToDateTimeDef("99-12-31 23:00:00"),
+              QDateTime(QDate(1999, 12, 31), QTime(23, 0, 0)));
 }
 
 TEST(Convert, QuoteSql)

@@ -128,7 +128,7 @@ TEST_F(LogFileTest, FailureShowsOneBoxAndIsNotLogged)
     ASSERT_EQ(Prompter->Count(), 1);
     EXPECT_EQ(Prompter->Boxes()[0].Caption, "Sorbalin");
     EXPECT_EQ(Prompter->Boxes()[0].Flags, MB_OK);
-    EXPECT_FALSE(Prompter->Boxes()[0].Text.isEmpty());
+    EXPECT_EQ(Prompter->Boxes()[0].Text, "无法创建日志文件夹 " + Home() + "plain/LogFiles");
 }
 
 TEST_F(LogFileTest, FailureOnAWorkerIsPostedWithoutWaiting)
