@@ -125,14 +125,14 @@ bool FormatText(const QString& format, const QVariantList& args, QString* result
             return false;
         const QChar type = format.at(pos++).toLower();
         const QVariant& arg = args.at(argIndex++);
-        QString piece;
+        QString field;
         switch (type.unicode()) {
         case 's':
             if (!IsText(arg))
                 return false;
-            piece = TextOf(arg);
+            field = TextOf(arg);
             if (precision >= 0)
-                piece.truncate(precision);
+                field.truncate(precision);
             break;
         case 'd':
         case 'u':
@@ -141,17 +141,17 @@ bool FormatText(const QString& format, const QVariantList& args, QString* result
                 return false;
             const qlonglong value = arg.toLongLong();
             if (type == QLatin1Char('d'))
-                piece = QString::number(value < 0 ? -value : value);
+                field = QString::number(value < 0 ? -value : value);
             else if (type == QLatin1Char('u'))
-                piece = QString::number(value < 0 ? qulonglong(quint32(value)) : qulonglong(value));
+                field = QString::number(value < 0 ? qulonglong(quint32(value)) : qulonglong(value));
             else
-                piece =
+                field =
                     QString::number(value < 0 ? qulonglong(quint32(value)) : qulonglong(value), 16)
                         .toUpper();
-            if (precision > piece.size())
-                piece = QString(precision - piece.size(), QLatin1Char('0')) + piece;
+            if (precision > field.size())
+                field = QString(precision - field.size(), QLatin1Char('0')) + field;
             if (type == QLatin1Char('d') && value < 0)
-                piece.prepend(QLatin1Char('-'));
+                field.prepend(QLatin1Char('-'));
             break;
         }
         case 'e':
@@ -168,21 +168,21 @@ bool FormatText(const QString& format, const QVariantList& args, QString* result
             else
                 l.setNumberOptions(QLocale::OmitGroupSeparator);
             if (type == QLatin1Char('e'))
-                piece = l.toString(value, 'E', precision < 0 ? 14 : qMax(0, precision - 1));
+                field = l.toString(value, 'E', precision < 0 ? 14 : qMax(0, precision - 1));
             else if (type == QLatin1Char('g'))
-                piece = l.toString(value, 'g', precision < 0 ? 15 : qMax(1, precision));
+                field = l.toString(value, 'g', precision < 0 ? 15 : qMax(1, precision));
             else
-                piece = l.toString(value, 'f', precision < 0 ? 2 : precision);
+                field = l.toString(value, 'f', precision < 0 ? 2 : precision);
             break;
         }
         default:
             return false;
         }
-        if (width > piece.size()) {
-            const QString pad(width - piece.size(), QLatin1Char(' '));
-            piece = left ? piece + pad : pad + piece;
+        if (width > field.size()) {
+            const QString pad(width - field.size(), QLatin1Char(' '));
+            field = left ? field + pad : pad + field;
         }
-        out += piece;
+        out += field;
     }
     *result = out;
     return true;
