@@ -1,0 +1,95 @@
+#include "core/ui/treehelpers.h"
+
+#include "core/ui/itemobject.h"
+
+TMainNode* NodeData(const QTreeWidgetItem* item)
+{
+    return item ? ItemObjectAs<TMainNode>(item->data(0, ItemObjectRole)) : nullptr;
+}
+
+void SetNodeData(QTreeWidgetItem* item, std::unique_ptr<TMainNode> data)
+{
+    item->setData(0, ItemObjectRole, MakeItemObject(std::move(data)));
+}
+
+void FreeNodeData(QTreeWidgetItem* item)
+{
+    if (item && HasItemObject(item->data(0, ItemObjectRole)))
+        item->setData(0, ItemObjectRole, QVariant());
+}
+
+QTreeWidgetItem* AddPlaceholderNode(QTreeWidgetItem* parent, QTreeWidget* tree)
+{
+    auto* child = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    auto data = std::make_unique<TMainNode>();
+    data->NodeType = NodePlaceholder;
+    data->Loaded = 0;
+    SetNodeData(child, std::move(data));
+    return child;
+}
+
+void ClearNodeChildren(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    if (node->childCount() > 0)
+        FreeNodeData(node->child(0));
+    // Deleting an item frees the data of the deeper ones with it.
+    qDeleteAll(node->takeChildren());
+}
+
+void FreeChildNodes(QTreeWidgetItem* node)
+{
+    if (!node)
+        return;
+    for (int i = node->childCount() - 1; i >= 0; --i) {
+        QTreeWidgetItem* child = node->child(i);
+        FreeChildNodes(child);
+        FreeNodeData(child);
+        delete child;
+    }
+}
+
+namespace {
+void ExpandAll(QTreeWidgetItem* item)
+{
+    item->setExpanded(true); // loads the children behind a placeholder
+    for (int i = 0; i < item->childCount(); ++i)
+        ExpandAll(item->child(i));
+}
+} // namespace
+
+void RefreshAreaTree(IPlantTreeHost& host)
+{
+    const auto roots = host.AreaRoots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        FreeChildNodes(*it);
+    if (QTreeWidgetItem* other = host.OtherDevicesRoot()) {
+        FreeChildNodes(other);
+        host.DeleteOtherDevicesRoot();
+    }
+    host.LoadAreaNodes(NodeArea);
+    const auto loaded = host.AreaRoots();
+    if (loaded.isEmpty())
+        return; // with no area at all nothing is expanded
+    for (QTreeWidgetItem* root : loaded) {
+        const TMainNode* data = NodeData(root);
+        if (data && data->NodeType == NodeArea)
+            ExpandAll(root);
+    }
+    if (QTreeWidgetItem* other = host.OtherDevicesRoot())
+        ExpandAll(other);
+}
+
+void RefreshRingNetTree(IPlantTreeHost& host)
+{
+    const auto roots = host.GroupRoots();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        FreeChildNodes(*it);
+    host.LoadGroupNodes(NodeGroup);
+    for (QTreeWidgetItem* root : host.GroupRoots()) {
+        const TMainNode* data = NodeData(root);
+        if (data && data->NodeType == NodeGroup)
+            ExpandAll(root);
+    }
+}
