@@ -32,7 +32,7 @@ function(halvex_tests)
     gtest_discover_tests(${_target}
       TEST_PREFIX "${_target}."
       DISCOVERY_MODE PRE_TEST
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HALVEX_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                  LABELS "${ARG_LABELS}" ${ARG_PROPERTIES})
   endforeach()
 endfunction()
