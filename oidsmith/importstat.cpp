@@ -76,8 +76,8 @@ void timportstat::WriteReport(QStringList& lines) const
 
     lines.append(QString());
     lines.append(QStringLiteral("Report for ") + SourceFile + QStringLiteral(":"));
-    lines.append(QStringLiteral("Sucessfully included files: ") + included + QStringLiteral(" of ") +
-                 included);
+    lines.append(QStringLiteral("Sucessfully included files: ") + included +
+                 QStringLiteral(" of ") + included);
     lines.append(QStringLiteral("Sucessfully imported OIDs: ") + QString::number(imported) +
                  QStringLiteral(" of ") + QString::number(imported + unresolved));
     if (unresolved != 0) {

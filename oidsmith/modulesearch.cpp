@@ -83,10 +83,9 @@ QString FindModuleInFolder(const QString& folder, const QString& moduleName,
         if (IsPlainFile(QFileInfo(path)))
             return path;
     }
-    QString path = FindModuleFileByMask(moduleName, JoinPath(folder, QStringLiteral("*.mib")),
-                                        onSearch);
+    QString path =
+        FindModuleFileByMask(moduleName, JoinPath(folder, QStringLiteral("*.mib")), onSearch);
     if (path.isEmpty())
-        path = FindModuleFileByMask(moduleName, JoinPath(folder, QStringLiteral("*.my")),
-                                    onSearch);
+        path = FindModuleFileByMask(moduleName, JoinPath(folder, QStringLiteral("*.my")), onSearch);
     return path;
 }

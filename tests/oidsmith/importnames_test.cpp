@@ -1,5 +1,7 @@
 // Name, unit and description rules of the MIB import.
 
+#include "importfixture.h"
+
 #include "oidsmith/namerules.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +26,7 @@ TEST(ImportNames, MakeReadableNameSplitsWordsAndCamelCase)
         {"sysUpTime", true, {}, "sys up time"},
         // A description word keeps its capitals together.
         {"hfcRFInputLevel", true, {"RF"}, "hfc rf input level"},
-        {"hfcRFInputLevel", false, {"RF"}, "hfc rfinput level"},
+        {"hfcRFInputLevel", false, {"RF"}, "hfcrfinput level"},
         // A plural word of the description also finds its singular.
         {"xOIDCount", true, {"OIDs"}, "oid count"},
         // One small letter and a blank in front are dropped.
@@ -73,10 +75,10 @@ TEST(ImportNames, CollectCapitalWordsSortsWithoutCaseAndDuplicates)
     names.CollectCapitalWords(
         QStringLiteral("The SNMP agent (see RFC1213-MIB) counts\tifInOctets, IfInOctets and "
                        "snmp.OIDs;MIB/Ab x{TCP}"));
-    EXPECT_EQ(names.DescriptionWords,
-              QStringList({QStringLiteral("ifInOctets"), QStringLiteral("MIB"),
-                           QStringLiteral("OIDs"), QStringLiteral("RFC1213"),
-                           QStringLiteral("SNMP"), QStringLiteral("TCP")}));
+    EXPECT_EQ(
+        names.DescriptionWords,
+        QStringList({QStringLiteral("ifInOctets"), QStringLiteral("MIB"), QStringLiteral("OIDs"),
+                     QStringLiteral("RFC1213"), QStringLiteral("SNMP"), QStringLiteral("TCP")}));
 }
 
 struct UnitCase

@@ -1,5 +1,7 @@
 // Import statistics, the report and the module file search.
 
+#include "importfixture.h"
+
 #include "oidsmith/importstat.h"
 #include "oidsmith/modulesearch.h"
 
@@ -20,8 +22,7 @@ TEST(ImportReport, WritesCountsAndDetailsAsWorded)
     stats.AddModule(QStringLiteral("snmpv2-tc")); // same module, one line
     stats.AddOid(QStringLiteral("hfcTemp"), QStringLiteral("OBJECT-TYPE"), stats.ImportedOids);
     stats.AddOid(QStringLiteral("hfcTemp"), QStringLiteral("1.3.6.1.4.1.9.1"), stats.ImportedOids);
-    stats.AddOid(QStringLiteral("hfcLevel"), QStringLiteral("1.3.6.1.4.1.9.2"),
-                 stats.ImportedOids);
+    stats.AddOid(QStringLiteral("hfcLevel"), QStringLiteral("1.3.6.1.4.1.9.2"), stats.ImportedOids);
     stats.AddOid(QStringLiteral("lostObj"), QStringLiteral("nowhere.1.7"), stats.UnresolvedOids);
     stats.AddOid(QStringLiteral("IpAddr"), QStringLiteral("IpAddr"), stats.MissingTypes);
     stats.AddOid(QStringLiteral("HFC-MIB|hfc|temp"), QStringLiteral("1.3.6.1.4.1.9.1.0"),
@@ -72,13 +73,6 @@ TEST(ImportReport, TextDefinesModuleByHeader)
             << c.text;
 }
 
-void WriteFile(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
-
 TEST(ImportReport, FolderSearchTriesNamesThenContents)
 {
     QTemporaryDir dir;
@@ -90,25 +84,25 @@ TEST(ImportReport, FolderSearchTriesNamesThenContents)
     };
 
     // Name rules, in their order.
-    WriteFile(folder + QStringLiteral("/A-MIB.my"), "x");
-    WriteFile(folder + QStringLiteral("/A-MIB.mib"), "x");
+    WriteTextFile(folder + QStringLiteral("/A-MIB.my"), "x");
+    WriteTextFile(folder + QStringLiteral("/A-MIB.mib"), "x");
     EXPECT_EQ(FindModuleInFolder(folder, QStringLiteral("A-MIB"), onSearch),
               folder + QStringLiteral("/A-MIB.mib"));
-    WriteFile(folder + QStringLiteral("/RFC1155-SMI.mib"), "x");
+    WriteTextFile(folder + QStringLiteral("/RFC1155-SMI.mib"), "x");
     EXPECT_EQ(FindModuleInFolder(folder, QStringLiteral("RFC1155-"), onSearch),
               folder + QStringLiteral("/RFC1155-SMI.mib"));
-    WriteFile(folder + QStringLiteral("/RFC1065-V1SMI.my"), "x");
+    WriteTextFile(folder + QStringLiteral("/RFC1065-V1SMI.my"), "x");
     EXPECT_EQ(FindModuleInFolder(folder, QStringLiteral("RFC1065"), onSearch),
               folder + QStringLiteral("/RFC1065-V1SMI.my"));
-    WriteFile(folder + QStringLiteral("/HOST.mib"), "x");
+    WriteTextFile(folder + QStringLiteral("/HOST.mib"), "x");
     EXPECT_EQ(FindModuleInFolder(folder, QStringLiteral("HOST-MIB"), onSearch),
               folder + QStringLiteral("/HOST.mib"));
     EXPECT_TRUE(searched.isEmpty());
 
     // Contents: .mib files first, in name order; hidden files are passed over.
-    WriteFile(folder + QStringLiteral("/.hidden.mib"), "HFC-MIB DEFINITIONS ::= BEGIN END");
-    WriteFile(folder + QStringLiteral("/b.mib"), "OTHER DEFINITIONS ::= BEGIN END");
-    WriteFile(folder + QStringLiteral("/c.my"), "HFC-MIB DEFINITIONS ::= BEGIN END");
+    WriteTextFile(folder + QStringLiteral("/.hidden.mib"), "HFC-MIB DEFINITIONS ::= BEGIN END");
+    WriteTextFile(folder + QStringLiteral("/b.mib"), "OTHER DEFINITIONS ::= BEGIN END");
+    WriteTextFile(folder + QStringLiteral("/c.my"), "HFC-MIB DEFINITIONS ::= BEGIN END");
     EXPECT_EQ(FindModuleInFolder(folder, QStringLiteral("hfc-mib"), onSearch),
               folder + QStringLiteral("/c.my"));
     EXPECT_EQ(searched.first(), QStringLiteral("HFC-MIB:A-MIB.mib"));
@@ -117,9 +111,9 @@ TEST(ImportReport, FolderSearchTriesNamesThenContents)
     EXPECT_FALSE(searched.join(QLatin1Char(' ')).contains(QLatin1String("hidden")));
 
     EXPECT_TRUE(FindModuleInFolder(folder, QStringLiteral("NONE-MIB"), onSearch).isEmpty());
-    EXPECT_TRUE(FindModuleFileByMask(QStringLiteral("HFC-MIB"), folder + QStringLiteral("/*.txt"),
-                                     onSearch)
-                    .isEmpty());
+    EXPECT_TRUE(
+        FindModuleFileByMask(QStringLiteral("HFC-MIB"), folder + QStringLiteral("/*.txt"), onSearch)
+            .isEmpty());
 }
 
 } // namespace

@@ -1,0 +1,511 @@
+// The MIB import driver: toidfile::ImportMib and its module search.
+
+#include "oidsmith/oidimport.h"
+
+#include "oidsmith/importstat.h"
+#include "oidsmith/mibfile.h"
+#include "oidsmith/modulesearch.h"
+#include "oidsmith/namerules.h"
+#include "oidsmith/oidfile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+
+const QString kObjectType = QStringLiteral("OBJECT-TYPE");
+
+bool IsNumericBase(const QString& base)
+{
+    return base == QLatin1String("@integer") || base == QLatin1String("@gauge") ||
+           base == QLatin1String("@counter");
+}
+
+QString LastDotPrefix(const QString& oid)
+{
+    return oid.left(oid.lastIndexOf(QLatin1Char('.')) + 1);
+}
+
+// Reports the end of the module search however the import ends, so a
+// progress window never stays open.
+class tsearchover
+{
+public:
+    explicit tsearchover(toidfile& library) : FLibrary(library) {}
+    ~tsearchover() { FLibrary.ReportSearch(QString(), QString()); }
+    tsearchover(const tsearchover&) = delete;
+    tsearchover& operator=(const tsearchover&) = delete;
+
+private:
+    toidfile& FLibrary;
+};
+
+// The walk from an object up its OID parents, as far as they are entries.
+struct toidchain
+{
+    QList<const tmibentry*> entries; // the object first, its parents after it
+    bool reachesRoot = false;
+    bool cycle = false;
+    QString stopName; // first component of the last entry
+    QString oid;      // "1" and the arcs of every entry, from the root down
+};
+
+toidchain BuildChain(const tmibfile& mib, const tmibentry& start)
+{
+    toidchain chain;
+    QSet<const tmibentry*> seen;
+    const tmibentry* current = &start;
+    while (current != nullptr) {
+        chain.entries.append(current);
+        seen.insert(current);
+        if (current->OidParts.isEmpty())
+            break;
+        const QString& first = current->OidParts.first().name;
+        chain.stopName = first;
+        if (first.compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0)
+            chain.reachesRoot = true;
+        const int parent = mib.IndexOfEntry(first);
+        if (parent < 0)
+            break;
+        const tmibentry* next = mib.EntryAt(parent);
+        if (seen.contains(next)) {
+            chain.cycle = true;
+            break;
+        }
+        current = next;
+    }
+    QString oid = QStringLiteral("1");
+    for (qsizetype i = chain.entries.size() - 1; i >= 0; --i) {
+        const QList<toidpart>& parts = chain.entries.at(i)->OidParts;
+        for (qsizetype p = 1; p < parts.size(); ++p)
+            oid += QLatin1Char('.') + QString::number(parts.at(p).number);
+    }
+    chain.oid = oid;
+    return chain;
+}
+
+QString ChainText(const toidchain& chain)
+{
+    QString text;
+    for (qsizetype i = chain.entries.size() - 1; i >= 0; --i) {
+        const tmibentry* entry = chain.entries.at(i);
+        QStringList names;
+        for (const toidpart& part : entry->OidParts)
+            names.append(part.name);
+        text += entry->EntryName + QLatin1Char('(') + names.join(QLatin1Char(',')) +
+                QStringLiteral(") -> ");
+    }
+    return text;
+}
+
+// What a SYNTAX comes to once textual conventions are looked through: the
+// reader types every convention not over OCTET STRING as an integer, so the
+// convention's own SYNTAX decides whether the object really is a number.
+struct tnumericsyntax
+{
+    bool numeric = false;
+    bool counter64 = false; // reached through a convention over Counter64
+};
+
+// Base of one of the nine integer type words, empty for any other word.
+QString IntegerWordBase(const QString& word)
+{
+    if (LookupKeyword(word) != mibkw::kInteger)
+        return QString();
+    const QString upper = word.toUpper();
+    if (upper.startsWith(QLatin1String("COUNTER")))
+        return QStringLiteral("@counter");
+    if (upper.startsWith(QLatin1String("GAUGE")))
+        return QStringLiteral("@gauge");
+    return QStringLiteral("@integer");
+}
+
+tnumericsyntax LookThroughConventions(const tmibfile& mib, const tmibentry& entry)
+{
+    tnumericsyntax result;
+    QString value = entry.Clause(QStringLiteral("SYNTAX"));
+    QSet<QString> seen;
+    while (!value.isEmpty()) {
+        if (value.startsWith(QLatin1Char('@'))) {
+            result.numeric = IsNumericBase(value);
+            break;
+        }
+        const QString key = value.toLower();
+        if (seen.contains(key))
+            break; // a cycle of type names is no number
+        seen.insert(key);
+        const int index = mib.IndexOfType(value);
+        if (index < 0)
+            break;
+        const tasntype* type = mib.TypeAt(index);
+        if (type->ConventionSyntax.isEmpty()) {
+            value = type->BaseType;
+            continue;
+        }
+        const QString word = type->ConventionSyntax;
+        const QString base = IntegerWordBase(word);
+        if (!base.isEmpty()) {
+            result.numeric = true;
+            result.counter64 = word.compare(QLatin1String("Counter64"), Qt::CaseInsensitive) == 0;
+            break;
+        }
+        if (LookupKeyword(word) != 0)
+            break;    // OCTET, OBJECT, BIT and the other non-numeric keywords
+        value = word; // another convention or type, such as IpAddress
+    }
+    return result;
+}
+
+// The display-path pieces of a table column.
+struct tcolumnplace
+{
+    bool makeEntry = true;
+    QString group;
+    QString suffix;
+};
+
+} // namespace
+
+// Import of one MIB file; the module search and the entries it makes. Kept
+// in one class so the steps share the parsed modules and the name rules.
+class tmibimport
+{
+public:
+    tmibimport(toidfile& library, tmibfile& mib, timportnames& names)
+        : FLibrary(library), FMib(mib), FNames(names), FStats(library.Stats())
+    {
+    }
+
+    bool Result = true;
+
+    void LoadImports(const QString& fileName, const QString& mibFolder, const QString& stdMibFolder,
+                     QSet<QString>& loaded);
+    void MakeEntries(const QString& agentName);
+
+private:
+    toidfile& FLibrary;
+    tmibfile& FMib;
+    timportnames& FNames;
+    timportstat& FStats;
+
+    QString FindModule(const QString& module, const QString& fileName, const QString& mibFolder,
+                       const QString& stdMibFolder);
+    void MakeEntry(const tmibentry& object, const QString& agentName, bool counter64);
+    tcolumnplace PlaceColumn(const tmibentry& object, const tmibentry& row, const QString& oid);
+    QString LabelOfIndexObject(const tmibentry& object, const QString& indexName, bool& found);
+    const tasntype* RowType(const tmibentry& row) const;
+    void LogObject(const tmibentry& object, const QString& why);
+};
+
+void tmibimport::LogObject(const tmibentry& object, const QString& why)
+{
+    FLibrary.Log(object.EntryName + QStringLiteral(": ") + why);
+}
+
+QString tmibimport::FindModule(const QString& module, const QString& fileName,
+                               const QString& mibFolder, const QString& stdMibFolder)
+{
+    const tmodulesearchevent onSearch = [this](const QString& name, const QString& file) {
+        FLibrary.ReportSearch(name, file);
+    };
+    QString path = FindModuleInFolder(mibFolder, module, onSearch);
+    if (path.isEmpty()) {
+        const QString second = stdMibFolder.isEmpty() ? QFileInfo(fileName).path() : stdMibFolder;
+        path = FindModuleInFolder(second, module, onSearch);
+    }
+    return path;
+}
+
+void tmibimport::LoadImports(const QString& fileName, const QString& mibFolder,
+                             const QString& stdMibFolder, QSet<QString>& loaded)
+{
+    bool loadedAny = true;
+    while (loadedAny) {
+        loadedAny = false;
+        // Lines that modules loaded during the pass add are part of the pass.
+        for (qsizetype i = 0; i < FMib.Imports.size(); ++i) {
+            const QString module = FMib.Imports.at(i).section(QLatin1Char(':'), 0, 0);
+            if (loaded.contains(module.toLower()))
+                continue;
+            FLibrary.ReportSearch(module, QString());
+            if (mibFolder.isEmpty())
+                continue;
+            const QString path = FindModule(module, fileName, mibFolder, stdMibFolder);
+            if (path.isEmpty()) {
+                // Point the failure at the IMPORTS clause that named the module.
+                FMib.LoadFromFile(FMib.ImportFiles.at(i));
+                FMib.Position = FMib.ImportPositions.at(i).toLongLong();
+                FMib.RaiseError(QStringLiteral("Missing import module: ") + module);
+            }
+            FLibrary.Log(QStringLiteral("Load: ") + path);
+            FStats.AddModule(module);
+            FMib.LoadFromFile(path);
+            FMib.ParseModule();
+            FLibrary.Log(QStringLiteral("MIB: ") + FMib.ModuleName);
+            loaded.insert(module.toLower());
+            loadedAny = true;
+        }
+    }
+}
+
+const tasntype* tmibimport::RowType(const tmibentry& row) const
+{
+    const int index = FMib.IndexOfType(row.Clause(QStringLiteral("SYNTAX")));
+    return index < 0 ? nullptr : FMib.TypeAt(index);
+}
+
+// The label of a column whose first index is an object of another row: the
+// column OID of that row's first text member (else its first member).
+QString tmibimport::LabelOfIndexObject(const tmibentry& object, const QString& indexName,
+                                       bool& found)
+{
+    found = false;
+    const int indexEntry = FMib.IndexOfEntry(indexName);
+    if (indexEntry < 0)
+        return QString();
+    found = true;
+    const tmibentry* indexObject = FMib.EntryAt(indexEntry);
+    const int rowIndex = indexObject->OidParts.isEmpty()
+                             ? -1
+                             : FMib.IndexOfEntry(indexObject->OidParts.first().name);
+    if (rowIndex < 0) {
+        LogObject(object, QStringLiteral("the row of index object ") + indexName +
+                              QStringLiteral(" is not defined; column has no index label"));
+        return QString();
+    }
+    const tasntype* rowType = RowType(*FMib.EntryAt(rowIndex));
+    if (rowType == nullptr)
+        return QString();
+    int label = -1;
+    for (int m = 0; m < rowType->Members.size() && label < 0; ++m) {
+        const QString memberType = rowType->MemberType(m);
+        if (memberType == QLatin1String("@string")) {
+            label = m;
+        } else if (!memberType.startsWith(QLatin1Char('@'))) {
+            const int typeIndex = FMib.IndexOfType(memberType);
+            if (typeIndex < 0)
+                FStats.AddOid(memberType, memberType, FStats.MissingTypes);
+            else if (FMib.TypeAt(typeIndex)->BaseType == QLatin1String("@string"))
+                label = m;
+        }
+    }
+    if (label < 0)
+        label = 0;
+    if (label >= rowType->Members.size())
+        return QString();
+    const int memberEntry = FMib.IndexOfEntry(rowType->MemberName(label));
+    if (memberEntry < 0) {
+        LogObject(object, QStringLiteral("index label column ") + rowType->MemberName(label) +
+                              QStringLiteral(" is not defined"));
+        return QString();
+    }
+    const toidchain chain = BuildChain(FMib, *FMib.EntryAt(memberEntry));
+    return chain.oid;
+}
+
+tcolumnplace tmibimport::PlaceColumn(const tmibentry& object, const tmibentry& row,
+                                     const QString& oid)
+{
+    tcolumnplace place;
+    if (!row.OidParts.isEmpty()) {
+        place.group = row.OidParts.first().name;
+        const qsizetype table = place.group.indexOf(QLatin1String("table"), 0, Qt::CaseInsensitive);
+        if (table >= 0)
+            place.group.remove(table, 5);
+    }
+
+    const tmibentry* indexRow = &row;
+    QString augmentedOid;
+    if (!row.Augments.isEmpty()) {
+        indexRow = FMib.FindEntry(row.Augments);
+        if (indexRow == nullptr) {
+            FLibrary.Log(QStringLiteral("base table ") + row.Augments +
+                         QStringLiteral("not found"));
+            Result = false;
+            place.makeEntry = false;
+            return place;
+        }
+        augmentedOid = BuildChain(FMib, *indexRow).oid;
+    }
+
+    const tasntype* rowType = RowType(*indexRow);
+    if (rowType == nullptr) {
+        LogObject(object, QStringLiteral("the row ") + indexRow->EntryName +
+                              QStringLiteral(" has no SEQUENCE type of its own; no entry made"));
+        place.makeEntry = false;
+        return place;
+    }
+
+    const QString index = indexRow->Clause(QStringLiteral("INDEX"));
+    const qsizetype comma = index.indexOf(QLatin1Char(','));
+    const QString first = comma < 0 ? index : index.left(comma);
+    const QString rest = comma < 0 ? QString() : index.mid(comma + 1);
+
+    bool firstFound = true;
+    const int member = rowType->IndexOfMember(first);
+    if (member >= 0) {
+        const QString prefix =
+            augmentedOid.isEmpty() ? LastDotPrefix(oid) : augmentedOid + QLatin1Char('.');
+        place.group +=
+            QStringLiteral(": #[") + prefix + QString::number(member + 1) + QLatin1Char(']');
+    } else {
+        const QString label = LabelOfIndexObject(object, first, firstFound);
+        if (!label.isEmpty())
+            place.group += QStringLiteral(": #[") + label + QLatin1Char(']');
+    }
+
+    if (!rest.isEmpty()) {
+        const int second = rowType->IndexOfMember(rest);
+        if (second < 0) {
+            place.makeEntry = false; // more index objects than a label can show
+            return place;
+        }
+        place.suffix = QStringLiteral(": #[") + LastDotPrefix(oid) + QString::number(second + 1) +
+                       QLatin1Char(']');
+    } else if (!firstFound) {
+        place.makeEntry = false;
+    }
+    return place;
+}
+
+void tmibimport::MakeEntries(const QString& agentName)
+{
+    for (int i = 0; i < FMib.EntryCount(); ++i) {
+        const tmibentry& object = *FMib.EntryAt(i);
+        if (object.FromImport || object.MacroName != kObjectType)
+            continue;
+        if (!IsNumericBase(FMib.ResolveSyntax(object)))
+            continue;
+        const tnumericsyntax numeric = LookThroughConventions(FMib, object);
+        if (!numeric.numeric)
+            continue; // a convention over a string, bits, an OID, an address ...
+        MakeEntry(object, agentName, numeric.counter64);
+    }
+}
+
+void tmibimport::MakeEntry(const tmibentry& object, const QString& agentName, bool counter64)
+{
+    const toidchain chain = BuildChain(FMib, object);
+    if (chain.cycle)
+        LogObject(object, QStringLiteral("its OID parents form a cycle at ") + chain.stopName);
+    const bool resolved = chain.reachesRoot && !chain.cycle;
+    FStats.AddOid(object.EntryName, kObjectType,
+                  resolved ? FStats.ImportedOids : FStats.UnresolvedOids);
+    if (!resolved)
+        Result = false;
+    if (chain.entries.size() < 2)
+        return;
+
+    auto entry = std::make_unique<Toiddata>();
+    entry->description = CutDescription(object.Clause(QStringLiteral("DESCRIPTION")));
+    FNames.CollectCapitalWords(entry->description);
+    const QString resolvedSyntax = FMib.ResolveSyntax(object);
+    entry->type = resolvedSyntax == QLatin1String("@counter") ? vmDiff : vmAbsolute;
+    entry->isunsigned = object.IsUnsigned || counter64;
+    entry->is64bit = object.Is64Bit || counter64;
+    entry->oid = chain.oid;
+
+    if (resolved) {
+        FStats.AddOid(object.EntryName, entry->oid, FStats.ImportedOids);
+    } else {
+        FStats.AddOid(object.EntryName, chain.stopName + QLatin1Char('.') + entry->oid,
+                      FStats.UnresolvedOids);
+        return; // its OID would be wrong
+    }
+
+    const tmibentry& row = *chain.entries.at(1);
+    QString group;
+    QString suffix;
+    if (FMib.ResolveSyntax(row) == QLatin1String("@sequence")) {
+        entry->kind = mkTable;
+        const tcolumnplace place = PlaceColumn(object, row, entry->oid);
+        if (!place.makeEntry)
+            return;
+        group = place.group;
+        suffix = place.suffix;
+    } else {
+        group = row.EntryName;
+        entry->kind = mkDirect;
+        entry->oid += QStringLiteral(".0");
+    }
+
+    const tunitchoice unit = ChooseUnit(object.EntryName);
+    entry->indicator = FNames.MakeReadableName(unit.caption, true);
+    entry->unittype = unit.unittype;
+    entry->units = unit.units;
+    entry->scale = unit.scale;
+    entry->multiply = unit.multiply;
+
+    entry->name = agentName + QLatin1Char('|') + FNames.MakeReadableName(group, false) +
+                  QLatin1Char('|') + FNames.MakeReadableName(object.EntryName, true) + suffix;
+    entry->max = entry->unittype == sutPercent ? 100 : 0;
+    const QString name = entry->name;
+    const QString oid = entry->oid;
+    FLibrary.Add(std::move(entry));
+    FStats.AddOid(name, oid, FStats.UsefulOids);
+
+    if (FLibrary.Verbosity >= 2)
+        FLibrary.Log(object.EntryName + QStringLiteral(":  ") + ChainText(chain));
+}
+
+QString OidsmithProgramFolder()
+{
+    QString folder = qEnvironmentVariable("OIDSMITH_HOME");
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString StandardMibFile()
+{
+    return OidsmithProgramFolder() + QStringLiteral("stdmib/KESTRIN-STANDARD-MIB.mib");
+}
+
+timportstat& toidfile::Stats()
+{
+    if (!FStats)
+        FStats = std::make_shared<timportstat>();
+    return *FStats;
+}
+
+QString toidfile::FindModuleFile(const QString& moduleName, const QString& fileMask)
+{
+    return FindModuleFileByMask(
+        moduleName, fileMask,
+        [this](const QString& module, const QString& file) { ReportSearch(module, file); });
+}
+
+bool toidfile::ImportMib(const QString& fileName, const QString& mibFolder,
+                         const QString& stdMibFolder)
+{
+    const tsearchover searchOver(*this);
+    Log(QStringLiteral("Load: ") + fileName);
+    timportnames names;
+    names.LoadReplaceList(OidsmithProgramFolder() + QStringLiteral("replacelist.txt"));
+    timportstat& stats = Stats();
+    stats.Clear();
+    stats.SourceFile = fileName;
+
+    tmibfile mib;
+    mib.OnLog = [this](tmibfile&, const QString& text) { Log(text); };
+    mib.Verbosity = Verbosity;
+    mib.LoadFromFile(StandardMibFile());
+    mib.ParseModule();
+
+    mib.FromImport = false;
+    mib.LoadFromFile(fileName);
+    mib.ParseModule();
+    const QString agentName = mib.ModuleName;
+    QSet<QString> loaded{agentName.toLower()};
+    Log(QStringLiteral("MIB: ") + agentName);
+    mib.FromImport = true;
+
+    tmibimport import(*this, mib, names);
+    import.LoadImports(fileName, mibFolder, stdMibFolder, loaded);
+    import.MakeEntries(agentName);
+    return import.Result;
+}
