@@ -318,7 +318,7 @@ void TDMConnect::BeforeConnect(TDbConnection& connection, const QString& connect
             if (!Warned.insert({connection.Role, connectionString}).second)
                 return;
         }
-        ShowUserMessage(QStringLiteral("Invalid ConnectionString"), ProgramTitle, MB_OK);
+        PromptBox(QStringLiteral("Invalid ConnectionString"), ProgramTitle, MB_OK);
         WriteLog(QStringLiteral("配置数据库字符串不合规定，可能导致某些功能无法正常使用。"
                                 "原因可能是：不是SQL Server自带的驱动程序"),
                  source);

@@ -11,10 +11,13 @@ const QString SourceConnect = QStringLiteral("OpenHFCConnection");
 const QString SourceOpen = QStringLiteral("OpenDataSet");
 const QString SourceExec = QStringLiteral("ExcuteQuery");
 
-// The failure path of a query function with the raise flag off.
+// The failure path of a query function with the raise flag off: one box and
+// one line under the function's own source. The box goes straight to the
+// prompter (posted without waiting on a worker thread), since the failure
+// is logged here already.
 bool Report(const QString& text, const QString& source)
 {
-    ShowUserMessage(text, ProgramTitle, MB_OK);
+    PromptBox(text.left(255), ProgramTitle, MB_OK);
     WriteLog(text, source);
     return false;
 }

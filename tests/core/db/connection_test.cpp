@@ -1,0 +1,293 @@
+// The data module's connections: mapping of the connection string, one
+// connection per thread and role, failures of a missing or locked file, the
+// before-connect check and the server time.
+#include "db_fixture.h"
+
+#include "core/base/globals.h"
+#include "core/base/logfile.h"
+#include "core/db/connstring.h"
+#include "core/db/queries.h"
+#include "core/db/servertime.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+
+#include <set>
+#include <thread>
+
+// ---------------------------------------------------------------- strings
+
+TEST(ConnectionString, QuotedValuesRoundTrip)
+{
+    const QStringList values = {"plain",    "semi;colon", "it's", "say \"hi\"", "both '\"",
+                                " padded ", "a=b",        "",     "中文密码"};
+    for (const QString& v : values) {
+        const QString text =
+            "Provider=SQLOLEDB.1;Password=" + OleDbQuoteValue(v) + ";User ID=sa;Data Source=db1";
+        const auto pairs = ParseOleDbConnectionString(text);
+        ASSERT_TRUE(pairs.has_value()) << text.toStdString();
+        EXPECT_EQ(OleDbValue(*pairs, "password"), v) << text.toStdString();
+        EXPECT_EQ(OleDbValue(*pairs, "User ID"), "sa");
+        EXPECT_EQ(OleDbValue(*pairs, "DATA SOURCE"), "db1");
+    }
+    EXPECT_FALSE(ParseOleDbConnectionString("Provider=SQLOLEDB.1;Password=\"open").has_value());
+}
+
+TEST(ConnectionString, MapsTheTwoProviders)
+{
+    DbTarget jet = MapConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/srv/st "
+                                       "a/dat.mdb;Persist Security Info=False");
+    EXPECT_EQ(jet.kind, DbTarget::SqliteFile);
+    EXPECT_EQ(jet.file, "/srv/st a/dat.mdb");
+
+    DbTarget sql = MapConnectionString("Provider=SQLOLEDB.1;Password=\"p;w}d\";Persist Security "
+                                       "Info=True;User ID=sa;Initial Catalog=CESHI;Data "
+                                       "Source=db.example,1444");
+    EXPECT_EQ(sql.kind, DbTarget::SqlServerOdbc);
+    EXPECT_EQ(sql.odbcConnect, "DRIVER={FreeTDS};SERVER=db.example;PORT=1444;DATABASE=CESHI;"
+                               "UID=sa;PWD={p;w}}d};");
+
+    DbTarget local = MapConnectionString("Provider=SQLOLEDB.1;User ID=sa;Data Source=(local)");
+    EXPECT_TRUE(local.odbcConnect.contains("SERVER=localhost;")) << local.odbcConnect.toStdString();
+
+    DbTarget other = MapConnectionString("Provider=MSDASQL;Password=topsecret;DSN=x");
+    EXPECT_EQ(other.kind, DbTarget::Unsupported);
+    EXPECT_FALSE(other.error.contains("topsecret"));
+    EXPECT_EQ(MapConnectionString("").kind, DbTarget::Unsupported);
+}
+
+TEST(ConnectionString, CheckFollowsTheDatabaseType)
+{
+    DatabaseType = "";
+    EXPECT_TRUE(CheckConnString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x"));
+    DatabaseType = "Sql";
+    EXPECT_TRUE(CheckConnString("provider=sqloledb.1;Data Source=x"));
+    EXPECT_FALSE(CheckConnString("Provider=SQLNCLI11;Data Source=x"));
+    DatabaseType.clear();
+}
+
+// ---------------------------------------------------------------- connections
+
+using ConnectionTest = DbTest;
+
+TEST_F(ConnectionTest, MissingFileFailsWithOneLogLineNoBoxAndCreatesNothing)
+{
+    ConnectionString = JetString(Home() + "absent.mdb");
+    DataSet ds;
+    EXPECT_FALSE(ReopenDataSet(ds, "select * from DevType", false));
+    TQuery q;
+    EXPECT_FALSE(ExcuteQuery(Dm->connTrap, q, "delete from TrapInfo", false));
+    ProcessEvents();
+    EXPECT_EQ(Prompter->Count(), 0) << "a failed connect is only logged";
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), 2);
+    for (const QString& line : lines) {
+        EXPECT_TRUE(line.contains(" OpenHFCConnection : ")) << line.toStdString();
+        EXPECT_FALSE(line.contains("Provider=")) << "the connection string is never logged";
+    }
+    EXPECT_FALSE(QFile::exists(Home() + "absent.mdb"));
+    EXPECT_FALSE(Dm->connHFC.Connected());
+}
+
+TEST_F(ConnectionTest, FileThatIsNotADatabaseFailsToConnect)
+{
+    const QString path = Home() + "text.mdb";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    ConnectionString = JetString(path);
+    EXPECT_FALSE(OpenHFCConnection());
+    EXPECT_EQ(LogLines().size(), 1);
+}
+
+namespace {
+
+// Holds the write lock of a database file from a connection of its own.
+class WriteLock
+{
+public:
+    explicit WriteLock(const QString& file)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", Name);
+            db.setDatabaseName(file);
+            EXPECT_TRUE(db.open());
+            QSqlQuery q(db);
+            EXPECT_TRUE(q.exec("BEGIN IMMEDIATE"));
+            EXPECT_TRUE(q.exec("insert into TrapInfo (traptype) values (0)"));
+        }
+    }
+    ~WriteLock()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(Name);
+            QSqlQuery(db).exec("ROLLBACK");
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(Name);
+    }
+
+private:
+    const QString Name = "test.writelock";
+};
+
+} // namespace
+
+TEST_F(ConnectionTest, LockedFileFailsAfterTheBusyTimeWithOneBoxAndOneLogLine)
+{
+    ASSERT_TRUE(OpenHFCConnection());
+    WriteLock lock(DatabaseFile());
+    QElapsedTimer timer;
+    timer.start();
+    TQuery q;
+    EXPECT_FALSE(ExcuteQuery(q, {"insert into nm_Area (AreaName) values (?)", {"x"}}, false));
+    EXPECT_LT(timer.elapsed(), 3000);
+    ASSERT_EQ(Prompter->Count(), 1);
+    EXPECT_TRUE(Prompter->Boxes()[0].Text.contains("locked"))
+        << Prompter->Boxes()[0].Text.toStdString();
+    EXPECT_EQ(LogLines().size(), 1);
+
+    // Reading still works beside a writer (WAL).
+    DataSet ds;
+    EXPECT_TRUE(ReopenDataSet(ds, "select count(*) as n from TrapInfo", false));
+    EXPECT_EQ(ds.Int("n", -1), 0);
+
+    // A transaction cannot begin while another writer holds the file.
+    DbTransaction t(Dm->connHFC);
+    EXPECT_FALSE(t.Active());
+}
+
+TEST_F(ConnectionTest, AWorkerNeverWaitsForItsFailureBox)
+{
+    WriteLock lock(DatabaseFile());
+    bool result = true;
+    std::thread worker([&] {
+        TQuery q;
+        result = ExcuteQuery(Dm->connThread, q,
+                             {"insert into nm_Area (AreaName) values (?)", {"x"}}, false);
+    });
+    worker.join(); // returns although no event loop has shown the box yet
+    EXPECT_FALSE(result);
+    EXPECT_EQ(Prompter->Count(), 0);
+    ProcessEvents();
+    EXPECT_EQ(Prompter->Count(), 1) << "the box is shown on the user-interface thread";
+    EXPECT_EQ(LogLines().size(), 1) << LogLines().join("\n").toStdString();
+}
+
+TEST_F(ConnectionTest, TwoThreadsWritingAtOnceUseTheirOwnConnectionsAndLoseNoRow)
+{
+    constexpr int RowsPerThread = 150;
+    std::mutex namesMutex;
+    std::set<QString> names;
+    std::atomic<int> failures{0};
+    auto writer = [&](const QString& tag) {
+        TQuery q;
+        for (int i = 0; i < RowsPerThread; ++i) {
+            if (!ExcuteQuery(
+                    Dm->connThread, q,
+                    {"insert into trapAlarmRecord (StationID, alarmText) values (?, ?)", {i, tag}},
+                    false))
+                ++failures;
+            if (i % 50 == 0) {
+                // A short transaction in between, on the same role.
+                DbTransaction t(Dm->connThread);
+                if (!t.Active() ||
+                    !ExcuteQuery(Dm->connThread, q,
+                                 {"insert into TrapInfo (mac) values (?)", {tag}}, false) ||
+                    !t.Commit())
+                    ++failures;
+            }
+        }
+        std::lock_guard lock(namesMutex);
+        names.insert(Dm->connThread.Database().connectionName());
+    };
+    Dm->SetBusyTimeout(10000);
+    std::thread a(writer, QString("a")), b(writer, QString("b"));
+    a.join();
+    b.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(names.size(), 2u) << "each thread had a connection of its own";
+    EXPECT_FALSE(Dm->connThread.Connected()) << "this thread never used the role";
+
+    DataSet ds;
+    ASSERT_TRUE(
+        ReopenDataSet(ds,
+                      "select alarmText, count(*) as n, sum(StationID) as s from trapAlarmRecord "
+                      "group by alarmText order by alarmText",
+                      false));
+    ASSERT_EQ(ds.RecordCount(), 2);
+    for (; !ds.Eof(); ds.Next()) {
+        EXPECT_EQ(ds.Int("n"), RowsPerThread);
+        EXPECT_EQ(ds.Int("s"), RowsPerThread * (RowsPerThread - 1) / 2);
+    }
+    ASSERT_TRUE(ReopenDataSet(ds, "select count(*) as n from TrapInfo", false));
+    EXPECT_EQ(ds.Int("n"), 2 * 3);
+}
+
+TEST_F(ConnectionTest, ANewStringAppliesOnlyToConnectionsMadeAfterIt)
+{
+    ASSERT_TRUE(OpenHFCConnection());
+    const QString second = MakeDatabaseCopy("second.mdb");
+    ConnectionString = JetString(second);
+    TQuery q;
+    ASSERT_TRUE(
+        ExcuteQuery(Dm->connTrap, q, {"insert into TrapInfo (mac) values (?)", {"new"}}, false));
+    ASSERT_TRUE(ExcuteQuery(q, {"insert into TrapInfo (mac) values (?)", {"old"}}, false));
+
+    DataSet ds;
+    ASSERT_TRUE(ReopenDataSet(ds, "select mac from TrapInfo", false));
+    ASSERT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.Text("mac"), "old") << "connHFC keeps the file it connected to";
+    ASSERT_TRUE(ReopenDataSet(Dm->connTrap, ds, "select mac from TrapInfo", false));
+    ASSERT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.Text("mac"), "new");
+}
+
+TEST_F(ConnectionTest, ForeignProviderUnderSqlWarnsOncePerConnectionAndStillConnects)
+{
+    DatabaseType = "Sql"; // the embedded file under the SQL Server type
+    EXPECT_TRUE(OpenHFCConnection());
+    EXPECT_TRUE(OpenHFCConnection(Dm->connTrap));
+    std::thread([&] { EXPECT_TRUE(OpenHFCConnection(Dm->connHFC)); }).join();
+    ProcessEvents();
+    ASSERT_EQ(Prompter->Count(), 2) << "one box per connection, not per thread";
+    EXPECT_EQ(Prompter->Boxes()[0].Text, "Invalid ConnectionString");
+    const QStringList lines = LogLines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].contains(" TDMConnect.connHFCBeforeConnect : 配置数据库字符串不合规定"));
+    EXPECT_TRUE(lines[1].contains(" TDMConnect.connTrapBeforeConnect : "));
+}
+
+TEST_F(ConnectionTest, EmbeddedStringNeverWarns)
+{
+    for (TDbConnection* c :
+         {&Dm->connHFC, &Dm->connThread, &Dm->connTrap, &Dm->connoth, &Dm->connclock})
+        EXPECT_TRUE(OpenHFCConnection(*c)) << c->Name().toStdString();
+    ProcessEvents();
+    EXPECT_EQ(Prompter->Count(), 0);
+    EXPECT_TRUE(LogLines().isEmpty());
+}
+
+TEST_F(ConnectionTest, ServerTimeAndTheLogStamp)
+{
+    // The log stamp never opens the main connection.
+    WriteLog("before", "Test");
+    EXPECT_FALSE(Dm->connHFC.Connected());
+
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime server = GetServerTime();
+    EXPECT_LE(qAbs(server.secsTo(now)), 2);
+    EXPECT_TRUE(Dm->connHFC.Connected());
+    WriteLog("after", "Test");
+    EXPECT_EQ(LogLines().size(), 2);
+
+    // Without a database the local clock answers, and nothing is shown.
+    Dm.reset();
+    ConnectionString = JetString(Home() + "absent.mdb");
+    Dm = std::make_unique<TDMConnect>();
+    EXPECT_LE(qAbs(GetServerTime().secsTo(QDateTime::currentDateTime())), 2);
+    ProcessEvents();
+    EXPECT_EQ(Prompter->Count(), 0);
+}
