@@ -1,0 +1,40 @@
+#include "core/ui/bform.h"
+
+#include "core/ui/translate.h"
+
+#include <QCloseEvent>
+#include <QEvent>
+
+TbForm::TbForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
+
+void TbForm::FormCreate()
+{
+    if (Done)
+        return;
+    Done = true;
+    TranslateForm(*this);
+}
+
+void TbForm::FormClose()
+{
+    FreeListObjects(*this);
+}
+
+bool TbForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish && !Done)
+        FormCreate();
+    return QDialog::event(event);
+}
+
+void TbForm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+void TbForm::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}

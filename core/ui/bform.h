@@ -1,0 +1,37 @@
+// The base of every form: translates itself from the current language file
+// and frees the objects its lists carry when it is closed.
+//
+// A derived form builds its widgets in its constructor and ends it with
+// FormCreate(); a form that forgets is translated before it is first shown.
+// Closing (close(), accept(), reject()) runs FormClose. A form shown modally
+// by its creator is destroyed by the creator (on the stack or through its
+// parent); a modeless form that should go away when closed sets
+// Qt::WA_DeleteOnClose.
+#pragma once
+
+#include <QDialog>
+
+class TbForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TbForm(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+
+    // Translates the form (once).
+    void FormCreate();
+    bool Translated() const { return Done; }
+
+protected:
+    // Frees the objects attached to list items; a derived form that does more
+    // on closing calls this first.
+    virtual void FormClose();
+
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+public:
+    void done(int result) override;
+
+private:
+    bool Done = false;
+};
