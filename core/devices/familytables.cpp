@@ -1,5 +1,8 @@
 #include "core/devices/familytables.h"
 
+#include "core/base/convert.h"
+#include "core/snmp/devicebase.h"
+
 #include <algorithm>
 
 namespace devices {
@@ -39,11 +42,11 @@ TFamilyTable Masked(const char* name, const char* tableTail, const char* maskTai
 QList<TFamilyTable> BuildTables()
 {
     QList<TFamilyTable> t;
-    // Direct-modulation transmitter (kind 6); the platform reads the same
-    // module table under its own mask E.6.9.0, joined with the power set values.
+    // Direct-modulation transmitter (kind 6). The transmitter platform reads
+    // the module table under its own mask E.6.9.0, joined with the power set
+    // values of E.6.10 (same mask).
     t << Masked("otdOptDeviceTable", "6.3", "6.2.0", {1, 5, 8, 9, 10, 11});
-    t << Masked("otdOptDeviceTablePlatform", "6.3", "6.9.0", {1, 5, 8, 9, 10, 11});
-    t << Masked("otdPowerSetValueTable", "6.10", "6.9.0", {2});
+    t << Masked("OtdSetPowerTable", "6.10", "6.9.0", {2});
     t << Counted("otdFansTable", "6.5", "6.4.0", {2, 3, 4, 5});
     t << Counted("otdDCPowerTable", "6.8", "6.6.0", {2, 3, 4});
     // External-modulation transmitter (kind 7).
@@ -51,8 +54,11 @@ QList<TFamilyTable> BuildTables()
     t << Counted("otxFansTable", "7.5", "7.4.0", {1, 2, 3, 4, 5});
     t << Counted("otxDCPowerTable", "7.8", "7.6.0", {2, 3, 4});
     // Upstream receiver platform (kind 8): the device table is always rows 1..16.
-    t << TFamilyTable{QStringLiteral("uporDeviceTable"), EOid(QStringLiteral("8.3")),
-                      RowSource::Fixed16, QString(), {1, 2, 3, 4, 5}};
+    t << TFamilyTable{QStringLiteral("uporDeviceTable"),
+                      EOid(QStringLiteral("8.3")),
+                      RowSource::Fixed16,
+                      QString(),
+                      {1, 2, 3, 4, 5}};
     t << Counted("uporDCPowerTable", "8.6", "8.4.0", {2, 3, 4});
     // Downstream receiver (kind 9).
     t << Counted("opRxInputTable", "9.3", "9.2.0", {1, 2, 3, 4});
@@ -126,11 +132,9 @@ int DeviceCountFromText(const QString& text)
 {
     bool ok = false;
     const qint64 n = text.trimmed().toLongLong(&ok);
-    if (!ok)
-        return -1;
-    if (n > kMaxDeviceRows)
-        return kMaxDeviceRows;
-    return n < -1 ? -1 : int(n);
+    if (ok && n > MaxDeviceRows)
+        return MaxDeviceRows;
+    return StrToIntDefTrim(text, -1);
 }
 
 QStringList OaScalarGroup()
@@ -145,8 +149,8 @@ QStringList OaExtraGroup()
 
 QStringList FnScalarGroup()
 {
-    return EList({"3.1.13.0", "10.6.0", "10.10.0", "10.14.0", "10.18.0", "3.2.2.3.0",
-                  "10.20.1.0", "10.20.2.0", "10.16.0"});
+    return EList({"3.1.13.0", "10.6.0", "10.10.0", "10.14.0", "10.18.0", "3.2.2.3.0", "10.20.1.0",
+                  "10.20.2.0", "10.16.0"});
 }
 
 QStringList AddScalarGroup()

@@ -23,16 +23,12 @@ QString E2Oid(const QString& tail);
 // slot mask (last digit = row 1), or always rows 1..16.
 enum class RowSource { Count, Mask, Fixed16 };
 
-// The largest row count the station accepts from a device: a corrupt count
-// must not turn one read into millions of requests.
-constexpr int kMaxDeviceRows = 4096;
-
 struct TFamilyTable
 {
-    QString name;      // MIB table name
-    QString oid;       // table OID (the entry is oid + ".1")
-    RowSource source;  // where the row numbers come from
-    QString sourceOid; // the count or mask scalar instance, empty for Fixed16
+    QString name;       // MIB table name
+    QString oid;        // table OID (the entry is oid + ".1")
+    RowSource source;   // where the row numbers come from
+    QString sourceOid;  // the count or mask scalar instance, empty for Fixed16
     QList<int> columns; // requested per row, in request order
 
     // The cell of one column at one row: table + ".1." + column + "." + row.
@@ -49,20 +45,21 @@ const TFamilyTable* FindFamilyTable(const QString& name);
 QList<int> RowsFromMask(qint64 mask);
 
 // Count text as a device reports it -> rows to read: trimmed integer, -1 when
-// it is not a number, capped at kMaxDeviceRows.
+// it is not a number; a count above MaxDeviceRows reads MaxDeviceRows rows, so
+// a corrupt count cannot turn one read into millions of requests.
 int DeviceCountFromText(const QString& text);
 
 // Scalar groups, each read in one request in this order.
-QStringList OaScalarGroup();           // 3 values
-QStringList OaExtraGroup();            // 2 values
-QStringList FnScalarGroup();           // 9 values
-QStringList AddScalarGroup();          // 4 values
-QStringList AddRFSettingsGroup();      // 3 values
-QStringList OcScalarGroup();           // 6 values
-QStringList OpticalSwitchGroup();      // 10 values (E.15.3.0 second and tenth)
-QStringList RFSwitchGroup();           // 10 values (E.16.3.0 second and tenth)
-QStringList VandrelStatusGroup();      // 30 values under E2
-QStringList VandrelControlGroup();     // 8 values under E2
+QStringList OaScalarGroup();       // 3 values
+QStringList OaExtraGroup();        // 2 values
+QStringList FnScalarGroup();       // 9 values
+QStringList AddScalarGroup();      // 4 values
+QStringList AddRFSettingsGroup();  // 3 values
+QStringList OcScalarGroup();       // 6 values
+QStringList OpticalSwitchGroup();  // 10 values (E.15.3.0 second and tenth)
+QStringList RFSwitchGroup();       // 10 values (E.16.3.0 second and tenth)
+QStringList VandrelStatusGroup();  // 30 values under E2
+QStringList VandrelControlGroup(); // 8 values under E2
 
 // Single objects read before the tables.
 QString InternalTemperatureOid(); // E.3.3.2.2.1.12.1

@@ -1,0 +1,205 @@
+#include "core/devices/moduleregistry.h"
+
+#include "core/base/convert.h"
+#include "core/base/devicekinds.h"
+#include "core/devices/commongroups.h"
+#include "core/devices/familytables.h"
+#include "core/snmp/devicebase.h"
+
+namespace devices {
+
+namespace {
+
+struct TModuleRow
+{
+    int kind;
+    const char* countTail; // nullptr: no count
+    const char* tableTail;
+    const char* tableName;
+    const char* label;
+    const char* labelE;
+};
+
+// clang-format off
+const TModuleRow kModuleRows[] = {
+    {6, "6.2.0", "6.3", "otdOptDeviceTable", "光发模块", "otdOptDeviceTable"},
+    {6, "6.4.0", "6.5", "otdFansTable", "散热风扇", "otdFansTable"},
+    {6, "6.6.0", "6.8", "otdDCPowerTable", "直流电源", "otdDCPowerTable"},
+    {7, "7.2.0", "7.3", "otxModuleTable", "光发模块", "Module"},
+    {7, "7.4.0", "7.5", "otxFansTable", "散热风扇", "Fans"},
+    {7, "7.6.0", "7.8", "otxDCPowerTable", "直流电源", "DCPower"},
+    {8, "8.2.0", "8.3", "uporDeviceTable", "上行光收模块", "uporDeviceTable"},
+    {8, "8.4.0", "8.6", "uporDCPowerTable", "直流电源", "uporDCPowerTable"},
+    {9, "9.2.0", "9.3", "opRxInputTable", "下行光收模块", "opRxInputTable"},
+    {9, "9.6.0", "9.8", "dorDCPowerTable", "直流电源", "dorDCPowerTable"},
+    {9, "9.4.0", "9.5", "opRxOutputTable", "RF电平输出模块", "opRxOutputTable"},
+    {9, "9.9.0", "9.10", "opRxreturnTable", "回传模块", "opRxreturnTable"},
+    {10, "10.2.0", "10.3", "fnReturnLaserTable", "光站上行光发模块", "fnReturnLaserTable"},
+    {10, "10.4.0", "10.5", "fnOpticalReceiverTable", "光站下行光收模块", "fnOpticalReceiverTable"},
+    {10, "10.7.0", "10.8", "fnRFActiveTable", "光站RF工作通道", "fnRFActiveTable"},
+    {10, "10.9.0", "10.11", "fnRFPortTable", "光站RF端口", "fnRFPortTable"},
+    {10, "10.12.0", "10.13", "fnABSwitchTable", "光站AB开关", "fnABSwitchTable"},
+    {10, "10.17.0", "10.19", "fnDCPowerTable", "直流电源", "fnDCPowerTable"},
+    {11, "11.8.0", "11.4", "OaPumpTable", "激光泵模块", "Pump"},
+    {11, "11.5.0", "11.7", "OaDCPowerTable", "直流电源", "DCPower"},
+    {12, "12.2.0", "12.4", "addRFPortTable", "RF端口", "addRFPortTable"},
+    {12, "12.8.0", "12.10", "addDCPowerTable", "直流电源", "addDCPowerTable"},
+    {15, nullptr, "15.4", "oswChannelTable", "通道", "oswChannelTable"},
+    {15, nullptr, "15.7", "oswDCPowerTable", "光开关电源", "oswDCPowerTable"},
+    // The RF switch keeps the optical switch's table names with labels of its own.
+    {16, nullptr, "16.4", "oswChannelTable", "通道", "RFswChannelTable"},
+    {16, nullptr, "16.7", "oswDCPowerTable", "射频开关电源", "RFswDCPowerTable"},
+    {20, "20.2.0", "20.3", "OcInputTable", "光接收通道", "OcInputTable"},
+    {20, "20.4.0", "20.5", "OcOutputTable", "光发射通道", "OcOutputTable"},
+    {20, "20.7.0", "20.8", "OcSwitchTable", "光通道开关", "OcSwitchTable"},
+    {20, "20.10.0", "20.12", "OcDCPowerTable", "光开关电源", "OcDCPowerTable"},
+};
+// clang-format on
+
+} // namespace
+
+QList<TModuleTable> ModuleTablesOf(int kind)
+{
+    QList<TModuleTable> out;
+    for (const TModuleRow& row : kModuleRows) {
+        if (row.kind != kind)
+            continue;
+        out << TModuleTable{row.kind,
+                            row.countTail ? EOid(QString::fromLatin1(row.countTail)) : QString(),
+                            EOid(QString::fromLatin1(row.tableTail)),
+                            QString::fromLatin1(row.tableName),
+                            QString::fromUtf8(row.label),
+                            QString::fromLatin1(row.labelE)};
+    }
+    return out;
+}
+
+QString ModuleRegistryLine(const QString& index, const QString& label, const QString& labelE,
+                           const QString& tableName)
+{
+    return index + QLatin1Char(',') + label + index + QLatin1Char(';') + labelE + index +
+           QLatin1Char(',') + tableName;
+}
+
+namespace {
+
+// The count of a table as an integer; -1 when it cannot be read or is not a
+// number (the table is then skipped).
+int ReadModuleCount(int kind, const TModuleTable& table, const QString& community,
+                    const QString& host)
+{
+    QString text;
+    bool ok = false;
+    if (kind == 6) {
+        TFrmOtdIdent otd;
+        if (table.countOid.endsWith(QStringLiteral(".6.2.0")))
+            ok = otd.GetOptDeviceNumber(community, host, text);
+        else if (table.countOid.endsWith(QStringLiteral(".6.4.0")))
+            ok = otd.GetFansNumber(community, host, text);
+        else
+            ok = otd.GetDCPowerNumber(community, host, text);
+    } else {
+        ok = GetOidValue(table.countOid, community, host, text);
+    }
+    return ok ? StrToIntDefTrim(text, -1) : -1;
+}
+
+bool Walk(const TModuleTable& table, const QString& community, const QString& host,
+          QStringList& list)
+{
+    return WalkModuleTable(table.tableOid, table.tableName, table.label, table.labelE, community,
+                           host, list);
+}
+
+// The downstream receiver's model rule: a "9924" model has one supply whatever
+// it reports, no RF output modules, and its return modules walked when counted.
+bool ReadDorRegistry(const QList<TModuleTable>& tables, const QString& community,
+                     const QString& host, QStringList& list)
+{
+    auto modelIs9924 = [&](bool* ok) {
+        QString model;
+        *ok = GetOidValue(ModelOid(), community, host, model);
+        return *ok && model.contains(QStringLiteral("9924"));
+    };
+    const TModuleTable& inputs = tables.at(0);
+    const TModuleTable& power = tables.at(1);
+    const TModuleTable& outputs = tables.at(2);
+    const TModuleTable& returns = tables.at(3);
+
+    if (ReadModuleCount(9, inputs, community, host) > 0 && !Walk(inputs, community, host, list))
+        return false;
+
+    int count = ReadModuleCount(9, power, community, host);
+    bool ok = false;
+    if (modelIs9924(&ok))
+        count = 1;
+    if (!ok)
+        return false;
+    if (count > 0 && !Walk(power, community, host, list))
+        return false;
+
+    count = ReadModuleCount(9, outputs, community, host);
+    if (modelIs9924(&ok))
+        count = 0;
+    if (count > 0 && !Walk(outputs, community, host, list))
+        return false;
+
+    if (modelIs9924(&ok) && ReadModuleCount(9, returns, community, host) > 0)
+        Walk(returns, community, host, list);
+    return true;
+}
+
+} // namespace
+
+} // namespace devices
+
+using namespace devices;
+
+bool WalkModuleTable(const QString& tableOid, const QString& tableName, const QString& label,
+                     const QString& labelE, const QString& community, const QString& host,
+                     QStringList& list)
+{
+    TDeviceBase device;
+    // Column 1 of the entry; the trailing "." keeps column 10 to 19 out.
+    const QString prefix = tableOid + QStringLiteral(".1.1.");
+    QString oid = tableOid;
+    QString value;
+    if (!device.GetNextWithRetry(oid, community, host, value))
+        return false;
+    bool found = false;
+    for (int rows = 0; oid.startsWith(prefix) && rows < MaxDeviceRows; ++rows) {
+        const QString index = oid.mid(oid.lastIndexOf(QLatin1Char('.')) + 1);
+        list.append(ModuleRegistryLine(index, label, labelE, tableName));
+        found = true;
+        if (!device.GetNextWithRetry(oid, community, host, value))
+            return false;
+    }
+    return found;
+}
+
+bool ReadModuleRegistry(int kind, const QString& community, const QString& model, int mode,
+                        const QString& host, QStringList& list)
+{
+    Q_UNUSED(mode);
+    const QList<TModuleTable> tables = ModuleTablesOf(kind);
+    if (tables.isEmpty())
+        return true;
+    if (kind == 9)
+        return ReadDorRegistry(tables, community, host, list);
+    if (kind == 15 || kind == 16) {
+        for (const TModuleTable& table : tables) {
+            if (!Walk(table, community, host, list))
+                return false;
+        }
+        return true;
+    }
+    for (const TModuleTable& table : tables) {
+        int count = ReadModuleCount(kind, table, community, host);
+        if (kind == 8 && table.tableName == QStringLiteral("uporDeviceTable") &&
+            IsUporPlatform(kind, model))
+            count *= 2;
+        if (count > 0 && !Walk(table, community, host, list))
+            return false;
+    }
+    return true;
+}
