@@ -4,8 +4,9 @@
 -- the catalog's collation, which is expected to be case-insensitive (the
 -- Chinese_PRC_CI_AS default; reference.sql writes its Chinese labels as
 -- plain literals, so the catalog needs a Chinese collation).  Columns marked
--- "text date-time" keep
--- "yyyy-mm-dd hh:mm:ss" as text; the others are datetime.
+-- "text date-time" keep "yyyy-mm-dd hh:mm:ss" as text; the others are
+-- datetime.  This script is checked by review only: the tests run on the
+-- embedded engine and reach the ODBC path through the SQLite ODBC driver.
 
 -- ---------------------------------------------------------------- plant
 

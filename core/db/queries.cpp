@@ -48,6 +48,11 @@ bool Execute(TDbConnection& connection, TQuery& query, const SqlStatement& state
     }
 }
 
+QString NoNewIdText()
+{
+    return GetUserMessage(QStringLiteral("db_no_new_id"), QStringLiteral("无法读取新记录的编号"));
+}
+
 qint64 ReadInsertedId(TDbConnection& connection, const SqlStatement& insert, int* affected)
 {
     const QSqlDatabase db = connection.Database();
@@ -64,14 +69,14 @@ qint64 ReadInsertedId(TDbConnection& connection, const SqlStatement& insert, int
                 break;
             }
         } while (q.nextResult());
-        throw DbError(QStringLiteral("the new row's id could not be read"));
+        throw DbError(NoNewIdText());
     }
     QSqlQuery q = ExecStatement(db, insert);
     *affected = q.numRowsAffected();
     q.finish();
     QSqlQuery id = ExecStatement(db, SqlDialect::LastInsertIdSql());
     if (!id.next())
-        throw DbError(QStringLiteral("the new row's id could not be read"));
+        throw DbError(NoNewIdText());
     return id.value(0).toLongLong();
 }
 
@@ -112,7 +117,8 @@ bool OpenDataSet(TDbConnection& connection, DataSet& dataSet, const SqlStatement
             if (!statement.isEmpty())
                 dataSet.Statement = statement;
             if (dataSet.Statement.isEmpty())
-                throw DbError(QStringLiteral("the data set has no statement"));
+                throw DbError(GetUserMessage(QStringLiteral("db_no_statement"),
+                                             QStringLiteral("数据集没有可打开的查询语句")));
             QSqlQuery q = ExecStatement(connection.Database(), dataSet.Statement);
             dataSet.Load(q);
         }

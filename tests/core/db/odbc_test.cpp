@@ -9,12 +9,22 @@
 #include "core/db/connstring.h"
 #include "core/db/queries.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDriver>
 
 namespace {
 
-const char* SqliteOdbcDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+// Debian's libsqliteodbc, in the multiarch folder of this machine.
+QString SqliteOdbcDriver()
+{
+    for (const QString& dir : QDir("/usr/lib").entryList({"*-linux-gnu*"}, QDir::Dirs)) {
+        const QString path = "/usr/lib/" + dir + "/odbc/libsqlite3odbc.so";
+        if (QFile::exists(path))
+            return path;
+    }
+    return QString();
+}
 
 class OdbcTest : public DbTest
 {
@@ -22,12 +32,13 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        if (!QFile::exists(SqliteOdbcDriver))
+        const QString driver = SqliteOdbcDriver();
+        if (driver.isEmpty())
             GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
         QFile ini(Home() + "odbcinst.ini");
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QByteArray("[FreeTDS]\nDescription=SQLite3 standing in for SQL Server\nDriver=") +
-                  SqliteOdbcDriver + "\n");
+                  driver.toUtf8() + "\n");
         ini.close();
         qputenv("ODBCSYSINI", Home().toUtf8());
         qputenv("ODBCINSTINI", "odbcinst.ini");
