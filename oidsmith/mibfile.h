@@ -200,6 +200,7 @@ private:
     QHash<QString, int> FTypeIndex;       // lower-case name -> first index
     QHash<QString, int> FEntryIndex;      // lower-case name -> first index
     QHash<QString, int> FEntryExactIndex; // name -> first index
+    int FTypeDepth = 0;                   // nesting of types being read
 
     // lexer helpers (miblexer.cpp)
     bool ReadOneToken(tmibitem& item);

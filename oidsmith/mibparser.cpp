@@ -6,6 +6,8 @@
 
 namespace {
 
+constexpr int MaxTypeDepth = 64;
+
 bool IsSymbol(const tmibitem& item, char c)
 {
     return item.tokenkind == mtSymbol && item.tokenchar == QLatin1Char(c);
@@ -163,6 +165,16 @@ void tmibfile::ReadTypeAssignment(tmibitem& item)
 
 std::unique_ptr<tasntype> tmibfile::ReadType(tmibitem& item, const QString& name)
 {
+    // Nested SEQUENCE OF / CHOICE types recurse; a hostile file must not
+    // exhaust the stack. Real modules nest two or three levels.
+    struct tdepth
+    {
+        int& depth;
+        ~tdepth() { --depth; }
+    } depthGuard{++FTypeDepth};
+    if (FTypeDepth > MaxTypeDepth)
+        RaiseError(QStringLiteral("Type nesting too deep."));
+
     auto type = std::make_unique<tasntype>();
     type->TypeName = name;
     NextToken(item);

@@ -376,6 +376,24 @@ TEST(MibParser, OtherErrors)
     }
 }
 
+TEST(MibParser, DeeplyNestedTypesStopWithAnError)
+{
+    QString body = QStringLiteral("T ::= ");
+    for (int i = 0; i < 5000; ++i)
+        body += QStringLiteral("SEQUENCE OF ");
+    body += QStringLiteral("INTEGER");
+    try {
+        ParseText(Module(body));
+        ADD_FAILURE() << "parsed";
+    } catch (const eparseexception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Type nesting too deep."));
+    }
+    // Normal nesting is fine.
+    EXPECT_EQ(Type(*ParseText(Module(QStringLiteral("T ::= SEQUENCE OF SEQUENCE OF INTEGER"))), "T")
+                  .ElementType,
+              QStringLiteral("@sequence"));
+}
+
 TEST(MibParser, WhatWasReadBeforeAnErrorStays)
 {
     tmibfile mib;
