@@ -185,7 +185,11 @@ NetSnmpAgent::NetSnmpAgent(const QString& address)
     Address = address;
     ListenPort = FreeUdpPort(Address);
     LogFile = Work.path() + QStringLiteral("/snmpd.log");
-    const QString config = Work.path() + QStringLiteral("/snmpd.conf");
+    // snmpd rewrites snmpd.conf in its persistent folder when it stops:
+    // keep that apart from the configuration it reads.
+    const QString config = Work.path() + QStringLiteral("/agent.conf");
+    const QString persistent = Work.path() + QStringLiteral("/persist");
+    QDir().mkpath(persistent);
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly)) {
         ErrorText = QStringLiteral("cannot write ") + config;
@@ -210,6 +214,6 @@ NetSnmpAgent::NetSnmpAgent(const QString& address)
                                 QStringLiteral("/dev/null"),
                                 QStringLiteral("udp:") + Target()};
     Launch(QStringLiteral("snmpd"), arguments,
-           {QStringLiteral("SNMP_PERSISTENT_DIR=") + Work.path(), QStringLiteral("MIBS=")},
+           {QStringLiteral("SNMP_PERSISTENT_DIR=") + persistent, QStringLiteral("MIBS=")},
            QStringLiteral("public"), QStringLiteral("1.3.6.1.2.1.1.1.0"), 15000);
 }
