@@ -7,6 +7,7 @@
 #include "core/db/servertime.h"
 #include "core/db/sqlstatement.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
@@ -32,11 +33,14 @@ struct ThreadEntry
 // The connections this thread opened, by (data module, role). Qt requires a
 // connection to be used and removed on the thread that made it, which this
 // per-thread registry guarantees.
+thread_local bool ThreadConnectionsGone = false;
+
 class ThreadConnections
 {
 public:
     ~ThreadConnections()
     {
+        ThreadConnectionsGone = true;
         for (auto& [key, entry] : Entries)
             Remove(entry.QtName);
     }
@@ -86,7 +90,7 @@ ThreadConnections& ThisThread()
 void OpenSqlite(QSqlDatabase& db, const QString& file, int busyTimeoutMs)
 {
     // "mode=rw" makes a missing file an error instead of a new empty database.
-    QUrl url = QUrl::fromLocalFile(file);
+    QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
     url.setQuery(QStringLiteral("mode=rw"));
     db.setDatabaseName(url.toString(QUrl::FullyEncoded));
     db.setConnectOptions(
@@ -335,7 +339,7 @@ void InstallLogServerTime(std::uint64_t instance)
         // Never opens a connection and never logs: only this thread's main
         // connection, and only when it is open already.
         thread_local bool busy = false;
-        if (busy)
+        if (busy || ThreadConnectionsGone) // re-entered, or the thread is ending
             return std::nullopt;
         ThreadEntry* entry = ThisThread().Find(instance, RoleHFC);
         if (!entry || entry->QtName.isEmpty())

@@ -229,7 +229,8 @@ TEST_F(ConnectionTest, TwoThreadsWritingAtOnceUseTheirOwnConnectionsAndLoseNoRow
 TEST_F(ConnectionTest, ANewStringAppliesOnlyToConnectionsMadeAfterIt)
 {
     ASSERT_TRUE(OpenHFCConnection());
-    const QString second = MakeDatabaseCopy("second.mdb");
+    // A name that must be escaped on its way to the engine.
+    const QString second = MakeDatabaseCopy("second #2? 站 %41.mdb");
     ConnectionString = JetString(second);
     TQuery q;
     ASSERT_TRUE(
