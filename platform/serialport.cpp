@@ -397,12 +397,12 @@ bool TComPort::WaitPort(short events, int timeoutMs)
             if (cancelGeneration_.load() != generation)
                 return false;
         }
-        if (fds[0].revents & events)
-            return true;
         if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             lost_ = true;
             return false;
         }
+        if (fds[0].revents & events)
+            return true;
         if (timeoutMs >= 0 && RemainingMs(deadline) == 0)
             return false;
     }
@@ -461,27 +461,33 @@ bool TComPort::Read(QByteArray& bytes, int count)
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n == 0 || errno != EAGAIN) {
-            // The line is gone (hang-up or device removed): keep the caller's
-            // pacing by letting the read time-out pass, but only on the cancel
-            // event, so the port is never spun on.
+        // In raw mode without VMIN a read with nothing there gives 0 (or
+        // EAGAIN); any other error means the line is gone.
+        if (n < 0 && errno != EAGAIN)
             lost_ = true;
-            const int left = total > 0 ? RemainingMs(deadline) : 20;
+        if (!lost_) {
+            int wait = total > 0 ? RemainingMs(deadline) : -1;
+            if (interval > 0 && !got.isEmpty())
+                wait = wait < 0 ? interval : std::min(wait, interval);
+            if (total > 0 && wait == 0)
+                break;
+            if (WaitPort(POLLIN, wait))
+                continue;
+            if (!lost_)
+                break;
+        }
+        // Hang-up or device removed: keep the caller's pacing by letting the
+        // read time-out pass, waiting only for a cancel, so the port is never
+        // spun on.
+        const auto until = total > 0 ? deadline : Clock::now() + std::chrono::milliseconds(20);
+        while (cancelGeneration_.load() == generation && RemainingMs(until) > 0) {
             pollfd fd{cancelFd_, POLLIN, 0};
-            if (left > 0 && cancelGeneration_.load() == generation)
-                ::poll(&fd, 1, left);
-            break;
+            if (::poll(&fd, 1, RemainingMs(until)) > 0) {
+                uint64_t stale = 0;
+                [[maybe_unused]] auto r = ::read(cancelFd_, &stale, sizeof stale);
+            }
         }
-        int wait = total > 0 ? RemainingMs(deadline) : -1;
-        if (interval > 0 && !got.isEmpty())
-            wait = wait < 0 ? interval : std::min(wait, interval);
-        if (total > 0 && wait == 0)
-            break;
-        if (!WaitPort(POLLIN, wait)) {
-            if (lost_)
-                continue; // read once more to see the error, then pace out
-            break;
-        }
+        break;
     }
     if (got.size() != count)
         return false;

@@ -139,6 +139,7 @@ TEST(SerialPort, OpensRawExclusiveAndExchangesBytes)
     EXPECT_TRUE(got.isEmpty());
     EXPECT_GE(timer.elapsed(), 15);
     EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_FALSE(port.Lost()); // silence is not a lost line
 
     EXPECT_FALSE(port.Write(""));
     EXPECT_FALSE(port.Read(got, 0));

@@ -10,6 +10,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+namespace {
+
+// The length the modem reports: the PDU without its service-centre part.
+int TpduLength(const QString& pdu)
+{
+    return int(pdu.size() / 2) - 1 - pdu.left(2).toInt(nullptr, 16);
+}
+
+} // namespace
+
 FakeModem::FakeModem()
 {
     char name[256] = {};
@@ -205,7 +215,7 @@ void FakeModem::Handle(const QByteArray& line)
             for (const auto& [index, sms] : store_)
                 reply += "+CMGL: " + QByteArray::number(index) + "," +
                          QByteArray::number(sms.Status) + ",," +
-                         QByteArray::number(sms.Pdu.size() / 2 - 1) + "\r\n" +
+                         QByteArray::number(TpduLength(sms.Pdu)) + "\r\n" +
                          sms.Pdu.toLatin1() + "\r\n";
         }
         Reply(reply + (reply.isEmpty() ? "0\r" : "\r\n0\r"));
@@ -217,7 +227,7 @@ void FakeModem::Handle(const QByteArray& line)
             auto it = store_.find(index);
             if (it != store_.end())
                 reply = "+CMGR: " + QByteArray::number(it->second.Status) + ",," +
-                        QByteArray::number(it->second.Pdu.size() / 2 - 1) + "\r\n" +
+                        QByteArray::number(TpduLength(it->second.Pdu)) + "\r\n" +
                         it->second.Pdu.toLatin1() + "\r\n\r\n0\r";
         }
         Reply(reply.isEmpty() ? QByteArray("4\r") : reply);
