@@ -1,0 +1,208 @@
+// What goes on the wire: one request per table row carrying all its columns,
+// one per scalar group, none for a masked-out row; and the failures a real
+// agent won't make (silence mid-table, short replies). Against the
+// in-process fake agent, which records every request.
+#include "core/devices/collectors.h"
+#include "core/devices/familytables.h"
+#include "core/devices/rowreaders.h"
+#include "devicesim.h"
+#include "tests/support/fakeagent.h"
+
+namespace {
+
+using devices::EOid;
+
+class ReadersOnTheWireTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { qputenv("HALVEX_SNMP_TIMEOUT_MS", "200"); }
+    void TearDown() override { qunsetenv("HALVEX_SNMP_TIMEOUT_MS"); }
+
+    void SetInt(const QString& tail, int value)
+    {
+        Agent.SetValue(EOid(tail), QString::number(value), 0x02);
+    }
+    // Fills every column of a family table's rows with column * 100 + row.
+    void FillTable(const QString& name, const QList<int>& rows)
+    {
+        const devices::TFamilyTable* table = devices::FindFamilyTable(name);
+        ASSERT_NE(table, nullptr);
+        for (int row : rows) {
+            for (int column : table->columns)
+                Agent.SetValue(table->CellOid(column, row), QString::number(column * 100 + row),
+                               0x02);
+        }
+    }
+    QStringList OidsOf(const TFakeRequest& request) const
+    {
+        QStringList oids;
+        for (const TSNMPMib& mib : request.Message.Varbinds)
+            oids << mib.Oid;
+        return oids;
+    }
+
+    TScopedPinger Pinger{std::make_shared<TAlwaysAnswers>()};
+    TFakeAgent Agent;
+};
+
+TEST_F(ReadersOnTheWireTest, TableCollectorSendsTheCountThenOneRequestPerRow)
+{
+    SetInt(QStringLiteral("7.2.0"), 2);
+    FillTable(QStringLiteral("otxModuleTable"), {1, 2});
+    QStringList lines;
+    ASSERT_TRUE(CollectOtxModules(QStringLiteral("0011A2B3C4D5"), Agent.Target(), lines));
+    EXPECT_EQ(lines, QStringList({"101,801,1201,1401,1501,1601,1701,301,601,1801",
+                                  "102,802,1202,1402,1502,1602,1702,302,602,1802"}));
+    const auto requests = Agent.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(OidsOf(requests[0]), QStringList({EOid(QStringLiteral("7.2.0"))}));
+    QStringList row2;
+    for (int column : {1, 8, 12, 14, 15, 16, 17, 3, 6, 18})
+        row2 << EOid(QStringLiteral("7.3.1.%1.2").arg(column));
+    EXPECT_EQ(OidsOf(requests[2]), row2);
+    for (const TFakeRequest& r : requests) {
+        EXPECT_EQ(r.Message.PduType, 0xA0);
+        EXPECT_EQ(r.Message.Community, "0011A2B3C4D5");
+    }
+}
+
+TEST_F(ReadersOnTheWireTest, ScalarGroupIsOneRequest)
+{
+    QStringList lines;
+    EXPECT_TRUE(CollectOpticalSwitch(QStringLiteral("c"), Agent.Target(), lines));
+    const auto requests = Agent.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const QStringList oids = OidsOf(requests[0]);
+    EXPECT_EQ(oids, devices::OpticalSwitchGroup());
+    EXPECT_EQ(oids.size(), 10);
+    EXPECT_EQ(oids.at(1), oids.at(9));
+    EXPECT_EQ(lines.size(), 10);
+}
+
+TEST_F(ReadersOnTheWireTest, MaskedOutRowsAreNeverAsked)
+{
+    SetInt(QStringLiteral("11.8.0"), 10); // binary 1010: pumps 2 and 4
+    FillTable(QStringLiteral("OaPumpTable"), {2, 4});
+    QStringList lines;
+    ASSERT_TRUE(CollectOaPumps(QStringLiteral("c"), Agent.Target(), lines));
+    EXPECT_EQ(lines, QStringList({"102,202,302,402", "104,204,304,404"}));
+    EXPECT_EQ(Agent.RequestCount(), 3);
+}
+
+TEST_F(ReadersOnTheWireTest, PlatformLinesJoinTheModuleAndItsPowerSetValue)
+{
+    SetInt(QStringLiteral("6.9.0"), 5); // slots 1 and 3
+    FillTable(QStringLiteral("otdOptDeviceTable"), {1, 3});
+    FillTable(QStringLiteral("OtdSetPowerTable"), {1, 3});
+    QStringList lines;
+    ASSERT_TRUE(CollectOtdPlatformModules(QStringLiteral("c"), Agent.Target(), lines));
+    EXPECT_EQ(lines,
+              QStringList({"101,501,801,901,1001,1101,201", "103,503,803,903,1003,1103,203"}));
+}
+
+TEST_F(ReadersOnTheWireTest, SilenceAtTheThirdRowKeepsTheFirstTwo)
+{
+    FillTable(QStringLiteral("opRxInputTable"), {1, 2, 3, 4, 5});
+    Agent.SetResponder([this](const TSNMPRec& request, int) -> std::vector<TFakeReply> {
+        if (!request.Varbinds.isEmpty() && request.Varbinds.first().Oid.endsWith(".3"))
+            return {};
+        return {{Agent.Answer(request).Encode(), 0}};
+    });
+    QStringList lines{QStringLiteral("old")};
+    EXPECT_FALSE(ReadOpRxInputRows(5, QStringLiteral("c"), Agent.Target(), lines));
+    EXPECT_EQ(lines, QStringList({"101,201,301,401", "102,202,302,402"}));
+    // Row 3 was sent four times (three resends), rows 4 and 5 never.
+    EXPECT_EQ(Agent.RequestCount(), 2 + 4);
+}
+
+TEST_F(ReadersOnTheWireTest, ReplyWithFewerValuesIsAFailedRow)
+{
+    FillTable(QStringLiteral("otxDCPowerTable"), {1});
+    Agent.SetResponder([this](const TSNMPRec& request, int) -> std::vector<TFakeReply> {
+        TSNMPRec reply = Agent.Answer(request);
+        reply.Varbinds.removeLast();
+        return {{reply.Encode(), 0}};
+    });
+    QStringList lines;
+    EXPECT_FALSE(ReadOtxDCPowerRows(1, QStringLiteral("c"), Agent.Target(), lines));
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(ReadersOnTheWireTest, CountsOfNothingAndCountsThatAreNotNumbers)
+{
+    using Collector = bool (*)(const QString&, const QString&, QStringList&);
+    const struct
+    {
+        const char* countTail;
+        const char* count; // as the device answers it
+        Collector collect;
+        bool ok;
+    } cases[] = {
+        {"9.2.0", "0", CollectDorInputs, true},   // no inputs: an empty list
+        {"7.2.0", "0", CollectOtxModules, false}, // a transmitter without module
+        {"7.4.0", "0", CollectOtxFans, true},     // genuinely no fans
+        {"7.4.0", "x", CollectOtxFans, false},    // a count that is not one
+        {"6.6.0", "0", CollectOtdDCPower, true},  // genuinely no supplies
+        {"6.6.0", "-3", CollectOtdDCPower, false}, {"6.4.0", "x", CollectOtdFans, true},
+        {"11.5.0", "0", CollectOaDCPower, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.countTail) + "=" + c.count);
+        Agent.SetValue(EOid(QString::fromLatin1(c.countTail)), QString::fromLatin1(c.count), 0x04);
+        Agent.ClearRequests();
+        QStringList lines;
+        EXPECT_EQ(c.collect(QStringLiteral("c"), Agent.Target(), lines), c.ok);
+        EXPECT_TRUE(lines.isEmpty());
+        EXPECT_EQ(Agent.RequestCount(), 1); // the count only
+    }
+}
+
+TEST_F(ReadersOnTheWireTest, ReceiverSuppliesFollowTheModelWhenNoneAreReported)
+{
+    SetInt(QStringLiteral("9.6.0"), 0);
+    FillTable(QStringLiteral("dorDCPowerTable"), {1, 2});
+    Agent.SetValue(devices::ModelOid(), QStringLiteral("DOR-8604"), 0x04);
+    QStringList lines;
+    EXPECT_TRUE(CollectDorDCPower(QStringLiteral("c"), Agent.Target(), lines));
+    EXPECT_TRUE(lines.isEmpty());
+    Agent.SetValue(devices::ModelOid(), QStringLiteral("JXN-9924B"), 0x04);
+    EXPECT_TRUE(CollectDorDCPower(QStringLiteral("c"), Agent.Target(), lines));
+    EXPECT_EQ(lines, QStringList({"201,301,401"}));
+}
+
+TEST(DeviceCounts, TrimmedNumbersCappedAtTheDeviceRowLimit)
+{
+    const struct
+    {
+        const char* text;
+        int rows;
+    } cases[] = {{" 3 ", 3},
+                 {"0", 0},
+                 {"", -1},
+                 {"abc", -1},
+                 {"4096", 4096},
+                 {"100000", 4096},
+                 {"99999999999", 4096},
+                 {"-5", -5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(devices::DeviceCountFromText(QString::fromLatin1(c.text)), c.rows) << c.text;
+}
+
+TEST(DeviceCounts, SlotMaskRowsLastDigitFirst)
+{
+    EXPECT_EQ(devices::RowsFromMask(1), QList<int>({1}));
+    EXPECT_EQ(devices::RowsFromMask(5), QList<int>({1, 3}));
+    EXPECT_EQ(devices::RowsFromMask(6), QList<int>({2, 3}));
+    EXPECT_EQ(devices::RowsFromMask(10), QList<int>({2, 4}));
+    EXPECT_TRUE(devices::RowsFromMask(0).isEmpty());
+    EXPECT_TRUE(devices::RowsFromMask(-1).isEmpty());
+}
+
+TEST(DeviceCounts, CountedReaderWithoutRowsSendsNothing)
+{
+    QStringList lines{QStringLiteral("old")};
+    EXPECT_FALSE(ReadOtxFansRows(0, QStringLiteral("c"), QStringLiteral("127.0.0.1:9"), lines));
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+} // namespace
