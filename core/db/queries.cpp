@@ -57,10 +57,12 @@ qint64 ReadInsertedId(TDbConnection& connection, const SqlStatement& insert, int
 {
     const QSqlDatabase db = connection.Database();
     if (SqlDialect::IsSqlServer()) {
-        // SCOPE_IDENTITY() only sees the insert of its own batch.
+        // SCOPE_IDENTITY() only sees the insert of its own batch. The insert's
+        // row count is suppressed so the id is the batch's first result; the
+        // session's counting is back on before the id is selected.
         SqlStatement batch = insert;
-        batch.text = QStringLiteral("SET NOCOUNT ON; ") + insert.text + QStringLiteral("; ") +
-                     SqlDialect::LastInsertIdSql();
+        batch.text = QStringLiteral("SET NOCOUNT ON; ") + insert.text +
+                     QStringLiteral("; SET NOCOUNT OFF; ") + SqlDialect::LastInsertIdSql();
         QSqlQuery q = ExecStatement(db, batch);
         do {
             if (q.isSelect()) {

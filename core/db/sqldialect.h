@@ -46,10 +46,10 @@ QVariant DateTimeTextParam(const QDateTime& value);
 QVariant DateBoundParam(const QDate& day, bool endBound);
 QVariant DateBoundText(const QDate& day, bool endBound);
 
-// The id of the row the statement inserts, read in the same batch
-// ("SET NOCOUNT ON; <insert>; SELECT CAST(SCOPE_IDENTITY() AS bigint)") on
-// SQL Server; the embedded database reads last_insert_rowid() afterwards on
-// the same connection (InsertAndGetId does either).
+// The statement that reads the id of the row just inserted: on SQL Server it
+// runs in the insert's own batch ("SET NOCOUNT ON; <insert>; SET NOCOUNT OFF;
+// SELECT CAST(SCOPE_IDENTITY() AS bigint)"), on the embedded database after
+// it on the same connection (InsertAndGetId does either).
 QString LastInsertIdSql();
 
 } // namespace SqlDialect
