@@ -1,4 +1,4 @@
-#include "fakemodem.h"
+#include "tests/support/fakemodem.h"
 #include "notify/sms/modemlink.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "fakemodem.h"
+#include "tests/support/fakemodem.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -6,7 +6,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,10 +22,12 @@ int TpduLength(const QString& pdu)
 
 FakeModem::FakeModem()
 {
-    char name[256] = {};
-    if (::openpty(&master_, &slave_, name, nullptr, nullptr) != 0)
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
         return;
-    slavePath_ = QString::fromLocal8Bit(name);
+    slavePath_ = QString::fromLocal8Bit(::ptsname(master_));
+    // Held open so the line stays up while the driver closes and reopens it.
+    slave_ = ::open(::ptsname(master_), O_RDWR | O_NOCTTY);
     // Raw on both sides until the driver sets its own line settings.
     termios tio{};
     ::tcgetattr(slave_, &tio);
