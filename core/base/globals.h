@@ -147,6 +147,7 @@ struct TReSendSMSData
     QString Phone;
     QString Text;
     std::int32_t Count = 0; // 0 when queued
+    std::int32_t PhoneType = 0; // the recipient's phone type, so a resend reaches the same number
 };
 
 // Step flags of a one-shot job, numbered as the job dispatchers know them.
