@@ -27,6 +27,30 @@ bool IsPlainFile(const QFileInfo& info)
     return info.isFile() && !info.isHidden() && info.isReadable();
 }
 
+// The file's text up to its first "DEFINITIONS" and the first word after
+// it: all a module header needs, without reading whole modules while a
+// folder is searched.
+QString ReadModuleHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QString text;
+    qsizetype from = 0;
+    while (!file.atEnd()) {
+        text += QString::fromLatin1(file.read(16384));
+        const qsizetype at = text.indexOf(QLatin1String("DEFINITIONS"), from, Qt::CaseInsensitive);
+        if (at < 0) {
+            from = qMax<qsizetype>(0, text.size() - 10); // the word may span two reads
+            continue;
+        }
+        if (!QStringView(text).mid(at + 11).trimmed().isEmpty())
+            return text;
+        from = at;
+    }
+    return text;
+}
+
 } // namespace
 
 bool TextDefinesModule(const QString& text, const QString& moduleName)
@@ -57,10 +81,7 @@ QString FindModuleFileByMask(const QString& moduleName, const QString& mask,
             continue;
         if (onSearch)
             onSearch(upper, info.fileName());
-        QFile file(info.filePath());
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        if (TextDefinesModule(QString::fromLatin1(file.readAll()), moduleName))
+        if (TextDefinesModule(ReadModuleHeader(info.filePath()), moduleName))
             return JoinPath(maskInfo.path(), info.fileName());
     }
     return QString();

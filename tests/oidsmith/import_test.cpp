@@ -232,6 +232,24 @@ TEST_F(ImportTest, MissingImportModuleStopsAtItsImportsClause)
     EXPECT_EQ(library.Stats().IncludedModules.Lines(), QStringList({"SNMPv2-SMI=1"}));
 }
 
+TEST_F(ImportTest, WithoutMibFolderImportsArePassedOver)
+{
+    toidfile library;
+    QStringList searches;
+    library.OnSearch = [&](toidfile&, const QString& module, const QString&) {
+        searches.append(module);
+    };
+    const QString file = ImportDataDir() + QStringLiteral("/KESTRIN-MISSING-TEST-MIB.mib");
+    // Nothing is looked for, so nothing is missing; the standard module
+    // still gives the roots. One search event per imported name.
+    EXPECT_TRUE(library.ImportMib(file, QString(), StdMibFolder()));
+    EXPECT_EQ(searches,
+              QStringList({"SNMPv2-SMI", "SNMPv2-SMI", "SNMPv2-SMI", "KESTRIN-NOWHERE-MIB", ""}));
+    EXPECT_EQ(library.Stats().IncludedModules.Count(), 0);
+    ASSERT_EQ(library.Count(), 1);
+    EXPECT_EQ(library.Items(0)->oid, QStringLiteral("1.3.6.1.4.1.59999.3.1.0"));
+}
+
 TEST_F(ImportTest, StandardModuleIsRequiredAndItsObjectsCount)
 {
     // Its own numeric objects are made entries like those of the file.
