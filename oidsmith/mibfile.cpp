@@ -67,9 +67,9 @@ void tmibfile::LoadFromFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString())
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
+                                     .arg(fileName, file.errorString())
+                                     .toStdString());
     // MIB files are single-byte text; Latin-1 keeps every byte as one character.
     LoadFromText(QString::fromLatin1(file.readAll()), fileName);
 }

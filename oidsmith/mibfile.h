@@ -185,8 +185,8 @@ public:
     tasntype* TypeAt(int index) const;
     int EntryCount() const { return int(FEntries.size()); }
     tmibentry* EntryAt(int index) const;
-    int IndexOfType(const QString& name) const;  // any case
-    int IndexOfEntry(const QString& name) const; // any case
+    int IndexOfType(const QString& name) const;      // any case
+    int IndexOfEntry(const QString& name) const;     // any case
     tmibentry* FindEntry(const QString& name) const; // exact case
     // The SYNTAX value followed through named types: a "@" base, a name that
     // names no type, or empty without SYNTAX. A cycle of types stops at the

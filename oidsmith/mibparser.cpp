@@ -335,8 +335,8 @@ void tmibfile::ReadMemberList(tmibitem& item, tasntype& type, bool sequence)
         // The integer type names match in any case, but RFC1155-SMI names
         // CHOICE members "counter" and "gauge": in this place a small first
         // letter makes them member names.
-        const bool integerWordAsName = IsKeyword(item, mibkw::kInteger) &&
-                                       item.tokentext.at(0).isLower();
+        const bool integerWordAsName =
+            IsKeyword(item, mibkw::kInteger) && item.tokentext.at(0).isLower();
         if (item.tokenkind != mtValueReference && !integerWordAsName)
             RaiseError(QStringLiteral("Identifier expected."));
         const QString member = item.tokentext;

@@ -88,9 +88,7 @@ void Toiddata::SaveToXml(txmlelement& entry) const
 
 void Toiddata::LoadFromXml(const txmlelement& entry)
 {
-    const auto text = [&entry](const char* field) {
-        return entry.ChildText(QLatin1String(field));
-    };
+    const auto text = [&entry](const char* field) { return entry.ChildText(QLatin1String(field)); };
     name = text("name");
     oid = text("oid");
     type = ConvertValueMode(text("type"));

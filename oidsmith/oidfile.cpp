@@ -50,7 +50,8 @@ void toidfile::ReportSearch(const QString& moduleName, const QString& fileName)
 QByteArray toidfile::SaveToBytes() const
 {
     txmlelement root(QStringLiteral("oidlist"));
-    root.AddChild(QStringLiteral("system")).AddChild(QStringLiteral("version"), QStringLiteral("1"));
+    root.AddChild(QStringLiteral("system"))
+        .AddChild(QStringLiteral("version"), QStringLiteral("1"));
     txmlelement& list = root.AddChild(QStringLiteral("list"));
     for (const auto& item : FItems)
         item->SaveToXml(list.AddChild(QStringLiteral("entry")));

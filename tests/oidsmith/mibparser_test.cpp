@@ -39,7 +39,7 @@ QString OidText(const tmibentry& e)
 {
     QStringList parts;
     for (const toidpart& p : e.OidParts)
-        parts << p.name + QLatin1Char('(') + QString::number(p.number) + QLatin1Char(')');
+        parts << p.name + QLatin1Char(':') + QString::number(p.number);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -71,9 +71,9 @@ TEST(MibParser, TablesModuleGivesTypesEntriesAndClauses)
     ASSERT_EQ(mib->ImportPositions.size(), mib->Imports.size());
     ASSERT_EQ(mib->ImportFiles.size(), mib->Imports.size());
     // The recorded position is just after the module reference of the group.
-    const qsizetype tcPos = mib->ImportPositions[mib->Imports.indexOf(
-                                QStringLiteral("SNMPv2-TC:DisplayString"))]
-                                .toLongLong();
+    const qsizetype tcPos =
+        mib->ImportPositions[mib->Imports.indexOf(QStringLiteral("SNMPv2-TC:DisplayString"))]
+            .toLongLong();
     EXPECT_TRUE(mib->ModuleText.left(tcPos - 1).endsWith(QStringLiteral("FROM SNMPv2-TC")));
     EXPECT_EQ(mib->ImportFiles.first(), DataPath(QStringLiteral("parse/ACME-TABLES-MIB.mib")));
 
@@ -82,7 +82,7 @@ TEST(MibParser, TablesModuleGivesTypesEntriesAndClauses)
     EXPECT_EQ(identity.MacroName, QStringLiteral("MODULE-IDENTITY"));
     EXPECT_EQ(identity.Clause(QStringLiteral("DESCRIPTION")), QStringLiteral("Test tables."));
     EXPECT_TRUE(identity.Clauses.contains(QStringLiteral("DESCRIPTION=First version.")));
-    EXPECT_EQ(OidText(identity), QStringLiteral("enterprises(0) ???(99999)"));
+    EXPECT_EQ(OidText(identity), QStringLiteral("enterprises:0 ???:99999"));
 
     const tmibentry& uptime = Entry(*mib, "acmeUptime");
     EXPECT_EQ(uptime.Clauses,
@@ -94,7 +94,8 @@ TEST(MibParser, TablesModuleGivesTypesEntriesAndClauses)
 
     EXPECT_EQ(Entry(*mib, "portTable").Clause(QStringLiteral("SYNTAX")),
               QStringLiteral("@sequence|PortEntry"));
-    EXPECT_EQ(Entry(*mib, "portEntry").Clause(QStringLiteral("INDEX")), QStringLiteral("portIndex"));
+    EXPECT_EQ(Entry(*mib, "portEntry").Clause(QStringLiteral("INDEX")),
+              QStringLiteral("portIndex"));
     EXPECT_EQ(Entry(*mib, "portStatsEntry").Augments, QStringLiteral("portEntry"));
     EXPECT_FALSE(Entry(*mib, "portStatsEntry").HasClause(QStringLiteral("AUGMENTS")));
     EXPECT_EQ(Entry(*mib, "flowEntry").Clause(QStringLiteral("INDEX")),
@@ -110,10 +111,10 @@ TEST(MibParser, TablesModuleGivesTypesEntriesAndClauses)
 
     const tasntype& row = Type(*mib, "PortEntry");
     EXPECT_EQ(row.BaseType, QStringLiteral("@sequence"));
-    EXPECT_EQ(row.Members, QStringList({QStringLiteral("portIndex=@integer"),
-                                        QStringLiteral("portName=AcmeName"),
-                                        QStringLiteral("portInOctets=@counter"),
-                                        QStringLiteral("portFlags=BITS")}));
+    EXPECT_EQ(
+        row.Members,
+        QStringList({QStringLiteral("portIndex=@integer"), QStringLiteral("portName=AcmeName"),
+                     QStringLiteral("portInOctets=@counter"), QStringLiteral("portFlags=BITS")}));
     EXPECT_EQ(row.IndexOfMember(QStringLiteral("portName")), 1);
     EXPECT_EQ(row.IndexOfMember(QStringLiteral("PortName")), -1) << "members match exactly";
     EXPECT_EQ(row.MemberType(1), QStringLiteral("AcmeName"));
@@ -127,12 +128,11 @@ TEST(MibParser, ResolveSyntaxFollowsNamedTypes)
 {
     const auto mib = ParseFile(QStringLiteral("parse/ACME-TABLES-MIB.mib"));
     const std::pair<const char*, const char*> cases[] = {
-        {"portName", "@string"},       // textual convention of OCTET STRING
-        {"acmeLevel", "@integer"},     // textual convention of INTEGER
-        {"portEntry", "@sequence"},    // row type
-        {"userName", "DisplayString"}, // imported, not parsed here
-        {"portFlags", "BITS"},
-        {"acmeObjects", ""},           // no SYNTAX
+        {"portName", "@string"},                            // textual convention of OCTET STRING
+        {"acmeLevel", "@integer"},                          // textual convention of INTEGER
+        {"portEntry", "@sequence"},                         // row type
+        {"userName", "DisplayString"},                      // imported, not parsed here
+        {"portFlags", "BITS"},         {"acmeObjects", ""}, // no SYNTAX
     };
     for (const auto& [name, base] : cases)
         EXPECT_EQ(mib->ResolveSyntax(Entry(*mib, name)), QLatin1String(base)) << name;
@@ -142,37 +142,37 @@ TEST(MibParser, OddButValidModule)
 {
     const auto mib = ParseFile(QStringLiteral("parse/ACME-ODD-MIB.mib"));
     EXPECT_EQ(mib->ModuleName, QStringLiteral("ACME-ODD-MIB"));
-    EXPECT_EQ(mib->Imports, QStringList({QStringLiteral("RFC1155-SMI:enterprises"),
-                                         QStringLiteral("RFC1155-SMI:Counter"),
-                                         QStringLiteral("RFC1155-SMI:Gauge"),
-                                         QStringLiteral("RFC1155-SMI:TimeTicks"),
-                                         QStringLiteral("RFC-1212:OBJECT-TYPE"),
-                                         QStringLiteral("RFC-1215:TRAP-TYPE")}));
+    EXPECT_EQ(mib->Imports,
+              QStringList(
+                  {QStringLiteral("RFC1155-SMI:enterprises"), QStringLiteral("RFC1155-SMI:Counter"),
+                   QStringLiteral("RFC1155-SMI:Gauge"), QStringLiteral("RFC1155-SMI:TimeTicks"),
+                   QStringLiteral("RFC-1212:OBJECT-TYPE"), QStringLiteral("RFC-1215:TRAP-TYPE")}));
 
     EXPECT_EQ(OidText(Entry(*mib, "acmeOdd")),
-              QStringLiteral("iso(0) org(3) dod(6) ???(1) ???(4) ???(1) ???(99998)"));
+              QStringLiteral("iso:0 org:3 dod:6 ???:1 ???:4 ???:1 ???:99998"));
     EXPECT_EQ(Entry(*mib, "acmeOdd").MacroName, QStringLiteral("@objectid"));
-    EXPECT_EQ(OidText(Entry(*mib, "acmeReset")), QStringLiteral("???(3)"));
+    EXPECT_EQ(OidText(Entry(*mib, "acmeReset")), QStringLiteral("???:3"));
     EXPECT_EQ(Entry(*mib, "acmeReset").Clause(QStringLiteral("ENTERPRISE")),
               QStringLiteral("acmeOdd"));
-    EXPECT_EQ(OidText(Entry(*mib, "acmeLast")), QStringLiteral("???(7)"));
+    EXPECT_EQ(OidText(Entry(*mib, "acmeLast")), QStringLiteral("???:7"));
 
     // Names written with the wrong first letter come out repaired.
     EXPECT_EQ(Entry(*mib, "acmeUptime").Clause(QStringLiteral("DESCRIPTION")),
               QStringLiteral("Time since the last start, in hundredths of a second."));
     EXPECT_EQ(Type(*mib, "DisplayText").TypeName, QStringLiteral("DisplayText"));
     EXPECT_EQ(mib->ResolveSyntax(Entry(*mib, "acmeLabel")), QStringLiteral("@string"));
-    EXPECT_EQ(Entry(*mib, "acmeEntry").Clause(QStringLiteral("INDEX")), QStringLiteral("acmeIndex"));
+    EXPECT_EQ(Entry(*mib, "acmeEntry").Clause(QStringLiteral("INDEX")),
+              QStringLiteral("acmeIndex"));
     EXPECT_EQ(Type(*mib, "AcmeEntry").Members.first(), QStringLiteral("acmeIndex=@integer"));
     EXPECT_EQ(Type(*mib, "AcmeEntry").TypeName, QStringLiteral("AcmeEntry"));
     // A capital name before a number in an OID value keeps its case.
-    EXPECT_EQ(OidText(Entry(*mib, "acmeIndex")), QStringLiteral("AcmeEntry(0) ???(1)"));
+    EXPECT_EQ(OidText(Entry(*mib, "acmeIndex")), QStringLiteral("AcmeEntry:0 ???:1"));
     EXPECT_EQ(mib->IndexOfEntry(QStringLiteral("AcmeEntry")),
               mib->IndexOfEntry(QStringLiteral("acmeentry")));
 
     EXPECT_EQ(Type(*mib, "AcmeStamp").BaseType, QStringLiteral("@integer"));
-    EXPECT_EQ(Type(*mib, "AcmeAddress").Members,
-              QStringList({QStringLiteral("internet=@string"), QStringLiteral("counter=@counter")}));
+    EXPECT_EQ(Type(*mib, "AcmeAddress").Members, QStringList({QStringLiteral("internet=@string"),
+                                                              QStringLiteral("counter=@counter")}));
     EXPECT_EQ(mib->IndexOfEntry(QStringLiteral("acmeCaps")), -1);
 
     // A cycle of type names ends at the name met again.
@@ -181,19 +181,18 @@ TEST(MibParser, OddButValidModule)
 
 TEST(MibParser, SyntaxOfTheTypeFamilies)
 {
-    const auto mib = ParseText(Module(QStringLiteral(
-        "T1 ::= BOOLEAN\n"
-        "T2 ::= INTEGER { a(1), b(2) }\n"
-        "T3 ::= OCTET STRING (SIZE (0..255))\n"
-        "T4 ::= BIT STRING\n"
-        "T5 ::= NULL\n"
-        "T6 ::= OBJECT IDENTIFIER\n"
-        "T7 ::= SEQUENCE OF T6\n"
-        "T8 ::= Gauge32\n"
-        "T9 ::= TimeTicks\n"
-        "T10 ::= Counter\n"
-        "T11 ::= IA5String\n"
-        "T12 ::= T3\n")));
+    const auto mib = ParseText(Module(QStringLiteral("T1 ::= BOOLEAN\n"
+                                                     "T2 ::= INTEGER { a(1), b(2) }\n"
+                                                     "T3 ::= OCTET STRING (SIZE (0..255))\n"
+                                                     "T4 ::= BIT STRING\n"
+                                                     "T5 ::= NULL\n"
+                                                     "T6 ::= OBJECT IDENTIFIER\n"
+                                                     "T7 ::= SEQUENCE OF T6\n"
+                                                     "T8 ::= Gauge32\n"
+                                                     "T9 ::= TimeTicks\n"
+                                                     "T10 ::= Counter\n"
+                                                     "T11 ::= IA5String\n"
+                                                     "T12 ::= T3\n")));
     const std::tuple<const char*, const char*, bool, bool> cases[] = {
         {"T1", "@bool", false, false},     {"T2", "@integer", false, false},
         {"T3", "@string", false, false},   {"T4", "@bstring", false, false},
@@ -222,8 +221,9 @@ TEST(MibParser, HeaderImportsAndSkippedParts)
         "after OBJECT IDENTIFIER ::= { a 2 }\n"
         "END\n"
         "ignored OBJECT IDENTIFIER ::= { a 3 }\n"));
-    EXPECT_EQ(mib->Imports, QStringList({QStringLiteral("ONE-MIB:a"), QStringLiteral("ONE-MIB:Counter32"),
-                                         QStringLiteral("TWO-MIB:b")}));
+    EXPECT_EQ(mib->Imports,
+              QStringList({QStringLiteral("ONE-MIB:a"), QStringLiteral("ONE-MIB:Counter32"),
+                           QStringLiteral("TWO-MIB:b")}));
     EXPECT_EQ(mib->TypeCount(), 0) << "a macro definition records nothing";
     ASSERT_EQ(mib->EntryCount(), 1);
     EXPECT_EQ(mib->EntryAt(0)->EntryName, QStringLiteral("after"));
@@ -246,14 +246,16 @@ TEST(MibParser, TextualConventions)
 TEST(MibParser, TypesAndEntriesAccumulateAcrossModules)
 {
     tmibfile mib;
-    mib.LoadFromText(Module(QStringLiteral("Name ::= OCTET STRING\nroot OBJECT IDENTIFIER ::= { iso 1 }")),
-                     QStringLiteral("one.mib"));
+    mib.LoadFromText(
+        Module(QStringLiteral("Name ::= OCTET STRING\nroot OBJECT IDENTIFIER ::= { iso 1 }")),
+        QStringLiteral("one.mib"));
     mib.ParseModule();
     mib.FromImport = true;
-    mib.LoadFromText(QStringLiteral("TWO-MIB DEFINITIONS ::= BEGIN\n"
-                                    "obj OBJECT-TYPE SYNTAX Name ACCESS read-only STATUS mandatory\n"
-                                    "::= { root 1 }\nEND\n"),
-                     QStringLiteral("two.mib"));
+    mib.LoadFromText(
+        QStringLiteral("TWO-MIB DEFINITIONS ::= BEGIN\n"
+                       "obj OBJECT-TYPE SYNTAX Name ACCESS read-only STATUS mandatory\n"
+                       "::= { root 1 }\nEND\n"),
+        QStringLiteral("two.mib"));
     mib.ParseModule();
     EXPECT_EQ(mib.ModuleName, QStringLiteral("TWO-MIB"));
     ASSERT_EQ(mib.EntryCount(), 2);

@@ -12,7 +12,8 @@ namespace {
 
 QByteArray ReadData(const QString& name)
 {
-    QFile f(qEnvironmentVariable("HALVEX_SOURCE_DIR") + QStringLiteral("/tests/data/oidlib/") + name);
+    QFile f(qEnvironmentVariable("HALVEX_SOURCE_DIR") + QStringLiteral("/tests/data/oidlib/") +
+            name);
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing test data " + name.toStdString());
     return f.readAll();
@@ -47,7 +48,8 @@ std::vector<Toiddata> ThreeEntries()
     c.name = QStringLiteral("acme|sensors|temperature");
     c.oid = QStringLiteral("1.3.6.1.4.1.99999.1.2.0");
     c.unittype = sutCustom;
-    c.units = QString::fromLatin1("\xb0" "C");
+    c.units = QString::fromLatin1("\xb0"
+                                  "C");
     c.indicator = QStringLiteral("Temp &lt;1&gt;");
     c.scale = QStringLiteral("10");
     c.max = 100;
@@ -139,32 +141,32 @@ TEST(OidFile, TextsBeyondSingleBytesSurviveAsCharacterReferences)
 
 TEST(OidFile, ReaderToleratesCaseGapsAndLayout)
 {
-    const QByteArray text =
-        "<?xml version=\"1.0\"?>\n"
-        "<!-- made by hand -->\n"
-        "<?other stuff?>\n"
-        "<Library>\n"
-        "  <SYSTEM><Version> 1 </Version></SYSTEM>\n"
-        "  <LIST>\n"
-        "    <item>\n"
-        "      <NAME>a|b|c</NAME>\n"
-        "      <Type>VMDIFF</Type>\n"
-        "      <kind>mkTABLE</kind>\n"
-        "      <unittype>sutcustom</unittype>\n"
-        "      <max>-5</max>\n"
-        "      <multiply>YES</multiply>\n"
-        "      <unknown>ignored</unknown>\n"
-        "      <indicator>two  blanks   here</indicator>\n"
-        "      <units>first</units><units>second</units>\n"
-        "      <description>\r\n   one  <br/>two<br/><br/>&amp;lt;three&amp;gt;\r\n   </description>\n"
-        "    </item>\n"
-        "    <entry>\n"
-        "      <type>bogus</type><max>abc</max><isunsigned>no</isunsigned>\n"
-        "      <scale></scale><multiply>true</multiply>\n"
-        "    </entry>\n"
-        "    <entry/>\n"
-        "  </LIST>\n"
-        "</Library>\n";
+    const QByteArray text = "<?xml version=\"1.0\"?>\n"
+                            "<!-- made by hand -->\n"
+                            "<?other stuff?>\n"
+                            "<Library>\n"
+                            "  <SYSTEM><Version> 1 </Version></SYSTEM>\n"
+                            "  <LIST>\n"
+                            "    <item>\n"
+                            "      <NAME>a|b|c</NAME>\n"
+                            "      <Type>VMDIFF</Type>\n"
+                            "      <kind>mkTABLE</kind>\n"
+                            "      <unittype>sutcustom</unittype>\n"
+                            "      <max>-5</max>\n"
+                            "      <multiply>YES</multiply>\n"
+                            "      <unknown>ignored</unknown>\n"
+                            "      <indicator>two  blanks   here</indicator>\n"
+                            "      <units>first</units><units>second</units>\n"
+                            "      <description>\r\n   one  "
+                            "<br/>two<br/><br/>&amp;lt;three&amp;gt;\r\n   </description>\n"
+                            "    </item>\n"
+                            "    <entry>\n"
+                            "      <type>bogus</type><max>abc</max><isunsigned>no</isunsigned>\n"
+                            "      <scale></scale><multiply>true</multiply>\n"
+                            "    </entry>\n"
+                            "    <entry/>\n"
+                            "  </LIST>\n"
+                            "</Library>\n";
     toidfile lib;
     QString error;
     lib.LoadFromBytes(text, error);
