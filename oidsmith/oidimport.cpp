@@ -6,6 +6,7 @@
 #include "oidsmith/mibfile.h"
 #include "oidsmith/modulesearch.h"
 #include "oidsmith/namerules.h"
+#include "oidsmith/oidchain.h"
 #include "oidsmith/oidfile.h"
 
 #include <QCoreApplication>
@@ -16,12 +17,6 @@
 namespace {
 
 const QString kObjectType = QStringLiteral("OBJECT-TYPE");
-
-bool IsNumericBase(const QString& base)
-{
-    return base == QLatin1String("@integer") || base == QLatin1String("@gauge") ||
-           base == QLatin1String("@counter");
-}
 
 QString LastDotPrefix(const QString& oid)
 {
@@ -34,129 +29,21 @@ class tsearchover
 {
 public:
     explicit tsearchover(toidfile& library) : FLibrary(library) {}
-    ~tsearchover() { FLibrary.ReportSearch(QString(), QString()); }
+    ~tsearchover()
+    {
+        try {
+            FLibrary.ReportSearch(QString(), QString());
+        } catch (...) {
+            // A failing progress handler must not end the program while an
+            // import failure is on its way out.
+        }
+    }
     tsearchover(const tsearchover&) = delete;
     tsearchover& operator=(const tsearchover&) = delete;
 
 private:
     toidfile& FLibrary;
 };
-
-// The walk from an object up its OID parents, as far as they are entries.
-struct toidchain
-{
-    QList<const tmibentry*> entries; // the object first, its parents after it
-    bool reachesRoot = false;
-    bool cycle = false;
-    QString stopName; // first component of the last entry
-    QString oid;      // "1" and the arcs of every entry, from the root down
-};
-
-toidchain BuildChain(const tmibfile& mib, const tmibentry& start)
-{
-    toidchain chain;
-    QSet<const tmibentry*> seen;
-    const tmibentry* current = &start;
-    while (current != nullptr) {
-        chain.entries.append(current);
-        seen.insert(current);
-        if (current->OidParts.isEmpty())
-            break;
-        const QString& first = current->OidParts.first().name;
-        chain.stopName = first;
-        if (first.compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0)
-            chain.reachesRoot = true;
-        const int parent = mib.IndexOfEntry(first);
-        if (parent < 0)
-            break;
-        const tmibentry* next = mib.EntryAt(parent);
-        if (seen.contains(next)) {
-            chain.cycle = true;
-            break;
-        }
-        current = next;
-    }
-    QString oid = QStringLiteral("1");
-    for (qsizetype i = chain.entries.size() - 1; i >= 0; --i) {
-        const QList<toidpart>& parts = chain.entries.at(i)->OidParts;
-        for (qsizetype p = 1; p < parts.size(); ++p)
-            oid += QLatin1Char('.') + QString::number(parts.at(p).number);
-    }
-    chain.oid = oid;
-    return chain;
-}
-
-QString ChainText(const toidchain& chain)
-{
-    QString text;
-    for (qsizetype i = chain.entries.size() - 1; i >= 0; --i) {
-        const tmibentry* entry = chain.entries.at(i);
-        QStringList names;
-        for (const toidpart& part : entry->OidParts)
-            names.append(part.name);
-        text += entry->EntryName + QLatin1Char('(') + names.join(QLatin1Char(',')) +
-                QStringLiteral(") -> ");
-    }
-    return text;
-}
-
-// What a SYNTAX comes to once textual conventions are looked through: the
-// reader types every convention not over OCTET STRING as an integer, so the
-// convention's own SYNTAX decides whether the object really is a number.
-struct tnumericsyntax
-{
-    bool numeric = false;
-    bool counter64 = false; // reached through a convention over Counter64
-};
-
-// Base of one of the nine integer type words, empty for any other word.
-QString IntegerWordBase(const QString& word)
-{
-    if (LookupKeyword(word) != mibkw::kInteger)
-        return QString();
-    const QString upper = word.toUpper();
-    if (upper.startsWith(QLatin1String("COUNTER")))
-        return QStringLiteral("@counter");
-    if (upper.startsWith(QLatin1String("GAUGE")))
-        return QStringLiteral("@gauge");
-    return QStringLiteral("@integer");
-}
-
-tnumericsyntax LookThroughConventions(const tmibfile& mib, const tmibentry& entry)
-{
-    tnumericsyntax result;
-    QString value = entry.Clause(QStringLiteral("SYNTAX"));
-    QSet<QString> seen;
-    while (!value.isEmpty()) {
-        if (value.startsWith(QLatin1Char('@'))) {
-            result.numeric = IsNumericBase(value);
-            break;
-        }
-        const QString key = value.toLower();
-        if (seen.contains(key))
-            break; // a cycle of type names is no number
-        seen.insert(key);
-        const int index = mib.IndexOfType(value);
-        if (index < 0)
-            break;
-        const tasntype* type = mib.TypeAt(index);
-        if (type->ConventionSyntax.isEmpty()) {
-            value = type->BaseType;
-            continue;
-        }
-        const QString word = type->ConventionSyntax;
-        const QString base = IntegerWordBase(word);
-        if (!base.isEmpty()) {
-            result.numeric = true;
-            result.counter64 = word.compare(QLatin1String("Counter64"), Qt::CaseInsensitive) == 0;
-            break;
-        }
-        if (LookupKeyword(word) != 0)
-            break;    // OCTET, OBJECT, BIT and the other non-numeric keywords
-        value = word; // another convention or type, such as IpAddress
-    }
-    return result;
-}
 
 // The display-path pieces of a table column.
 struct tcolumnplace

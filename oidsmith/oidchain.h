@@ -1,0 +1,39 @@
+#pragma once
+
+// What the import reads from the parsed modules about one object: the walk
+// up its OID parents, and whether its SYNTAX really is a number.
+
+#include <QList>
+#include <QString>
+
+class tmibentry;
+class tmibfile;
+
+// True for the three numeric bases "@integer", "@gauge" and "@counter".
+bool IsNumericBase(const QString& base);
+
+// The walk from an object up its OID parents, as far as they are entries.
+struct toidchain
+{
+    QList<const tmibentry*> entries; // the object first, its parents after it
+    bool reachesRoot = false;        // one first component is iso
+    bool cycle = false;              // a parent came round again; the walk stopped there
+    QString stopName;                // first component of the last entry
+    QString oid;                     // "1" and the arcs of every entry, from the root down
+};
+
+toidchain BuildChain(const tmibfile& mib, const tmibentry& start);
+
+// Each entry of the chain from the root down: name(components) -> ...
+QString ChainText(const toidchain& chain);
+
+// What a SYNTAX comes to once textual conventions are looked through: the
+// reader types every convention not over OCTET STRING as an integer, so the
+// convention's own SYNTAX decides whether the object really is a number.
+struct tnumericsyntax
+{
+    bool numeric = false;
+    bool counter64 = false; // reached through a convention over Counter64
+};
+
+tnumericsyntax LookThroughConventions(const tmibfile& mib, const tmibentry& entry);
