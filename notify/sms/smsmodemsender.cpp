@@ -1,0 +1,81 @@
+#include "notify/sms/smsmodemsender.h"
+
+#include "core/base/globals.h"
+#include "core/base/logfile.h"
+#include "core/base/texts.h"
+#include "notify/sms/pducodec.h"
+
+#include <map>
+
+namespace {
+const QString kSource = QStringLiteral("uFunction.sendSMS");
+}
+
+TBaudRate BaudTextToBaudRate(const QString& text)
+{
+    static const std::map<QString, TBaudRate> rates = {
+        {"300", br300},     {"600", br600},     {"1200", br1200},   {"2400", br2400},
+        {"4800", br4800},   {"9600", br9600},   {"14400", br14400}, {"19200", br19200},
+        {"38400", br38400}, {"56000", br56000},
+    };
+    auto it = rates.find(text);
+    return it == rates.end() ? br9600 : it->second;
+}
+
+TSmsModemSender::TSmsModemSender(TSMSComm& comm, TSmsActivity& activity,
+                                 std::function<void()> closeSignalPort)
+    : comm_(comm), activity_(activity), closeSignalPort_(std::move(closeSignalPort))
+{
+}
+
+bool TSmsModemSender::sendSMS(const QString& phone, const QString& text, int phoneType)
+{
+    if (!SMSEnabled)
+        return false;
+    if (text.isEmpty() || !IsDialableNumber(phone)) {
+        // Resending cannot mend a bad number, so it is logged and dropped.
+        WriteLog(GetUserMessage(QStringLiteral("sms_invalid_phone"),
+                                QStringLiteral("短信号码无效:%s"), {phone}),
+                 kSource);
+        return false;
+    }
+    try {
+        if (closeSignalPort_)
+            closeSignalPort_();
+        if (!comm_.Active())
+            comm_.OpenModem();
+        if (!comm_.Active()) {
+            activity_.NotSent(phone, text, phoneType);
+            return false;
+        }
+        const TPhoneStyle style = phoneType != 0 ? psSpecialPhone : psMobilePhone;
+        comm_.SetDestPhoneStyle(style);
+        const TSendOutcome outcome = comm_.SendShortMessage(phone, text, style);
+        if (!outcome.Reported)
+            activity_.NotSent(phone, text, phoneType);
+        return outcome.Sent;
+    } catch (const std::exception& e) {
+        LogException(e, kSource);
+        activity_.NotSent(phone, text, phoneType);
+        return false;
+    }
+}
+
+void TSmsModemSender::CloseSMSComm()
+{
+    try {
+        if (comm_.Active())
+            comm_.SetActive(false);
+    } catch (...) {
+    }
+}
+
+void TSmsModemSender::CloseSMSModem()
+{
+    CloseSMSComm();
+    try {
+        if (closeSignalPort_)
+            closeSignalPort_();
+    } catch (...) {
+    }
+}

@@ -1,0 +1,37 @@
+// The station's single way of sending a short message: the alarm notice and
+// the resend pass hand each message to sendSMS, which frees the serial port
+// from the signal check, opens the modem when needed and sends.
+#pragma once
+
+#include "core/alarm/smssender.h"
+#include "notify/sms/smsactivity.h"
+#include "notify/sms/smscomm.h"
+#include "platform/serialport.h"
+
+#include <functional>
+
+// "300" .. "56000" to the driver's rate; any other text br9600.
+TBaudRate BaudTextToBaudRate(const QString& text);
+
+class TSmsModemSender : public ISmsSender
+{
+public:
+    // closeSignalPort closes the signal check's use of the serial port (the
+    // main window performs it on the user-interface thread).
+    TSmsModemSender(TSMSComm& comm, TSmsActivity& activity,
+                    std::function<void()> closeSignalPort = {});
+
+    // Nothing while SMS alarms are off. A failure is logged under
+    // "uFunction.sendSMS"; a message that could not reach the modem goes to
+    // the resend list.
+    bool sendSMS(const QString& phone, const QString& text, int phoneType) override;
+
+    // Deactivate the driver (and close the signal port); failures ignored.
+    void CloseSMSComm();
+    void CloseSMSModem();
+
+private:
+    TSMSComm& comm_;
+    TSmsActivity& activity_;
+    std::function<void()> closeSignalPort_;
+};
