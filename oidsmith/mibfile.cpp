@@ -70,8 +70,13 @@ void tmibfile::LoadFromFile(const QString& fileName)
         throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
                                      .arg(fileName, file.errorString())
                                      .toStdString());
+    QByteArray bytes = file.readAll();
+    // Modules saved by Windows editors may start with a UTF-8 byte-order
+    // mark, which is no part of the module.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     // MIB files are single-byte text; Latin-1 keeps every byte as one character.
-    LoadFromText(QString::fromLatin1(file.readAll()), fileName);
+    LoadFromText(QString::fromLatin1(bytes), fileName);
 }
 
 void tmibfile::LoadFromText(const QString& text, const QString& fileName)

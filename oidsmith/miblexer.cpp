@@ -14,7 +14,7 @@ struct tkeywordrow
     bool integerType; // the nine integer types: matched in capitals, code of INTEGER
 };
 
-// In table order; codes are derived from it (see KeywordCodes).
+// In table order; codes are derived from it (see BuildKeywordMaps).
 constexpr std::array<tkeywordrow, 88> MibKeywords{{
     {"ABSENT", false},
     {"ABSTRACT-SYNTAX", false},

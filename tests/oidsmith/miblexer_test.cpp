@@ -3,6 +3,8 @@
 
 #include "oidsmith/mibfile.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -248,6 +250,25 @@ TEST(MibLexer, TextIsLoadedWithCrLfLineEnds)
     EXPECT_EQ(mib.PeekWords(1, 3), QStringLiteral("c"));
     EXPECT_EQ(mib.PeekWords(3, 1), QStringLiteral("b"));
     EXPECT_EQ(mib.PeekWords(1, 5), QString());
+}
+
+TEST(MibLexer, FileIsReadAsSingleByteTextWithoutByteOrderMark)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("bom.mib")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFX-MIB\n\"\xB0"
+               "C\"");
+    file.close();
+    tmibfile mib;
+    mib.LoadFromFile(file.fileName());
+    EXPECT_EQ(mib.ModuleText, QString::fromLatin1("X-MIB\r\n\"\xB0"
+                                                  "C\"\r\n"));
+    EXPECT_EQ(mib.FileName, file.fileName());
+    tmibitem item;
+    mib.NextToken(item);
+    EXPECT_EQ(Describe(item), "T:X-MIB");
 }
 
 TEST(MibLexer, MissingFileIsAFileError)
