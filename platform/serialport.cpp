@@ -55,18 +55,30 @@ std::string ComPortMessage(int code, int winCode)
 speed_t StandardSpeed(int bps)
 {
     switch (bps) {
-    case 110: return B110;
-    case 300: return B300;
-    case 600: return B600;
-    case 1200: return B1200;
-    case 2400: return B2400;
-    case 4800: return B4800;
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    default: return B0;
+    case 110:
+        return B110;
+    case 300:
+        return B300;
+    case 600:
+        return B600;
+    case 1200:
+        return B1200;
+    case 2400:
+        return B2400;
+    case 4800:
+        return B4800;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    default:
+        return B0;
     }
 }
 
@@ -80,8 +92,8 @@ int RemainingMs(Clock::time_point deadline)
 
 int BaudRateValue(TBaudRate rate)
 {
-    static const std::array<int, 16> values = {0,     110,   300,   600,    1200,   2400,
-                                               4800,  9600,  14400, 19200,  38400,  56000,
+    static const std::array<int, 16> values = {0,     110,    300,    600,   1200,  2400,
+                                               4800,  9600,   14400,  19200, 38400, 56000,
                                                57600, 115200, 128000, 256000};
     int i = int(rate);
     return i >= 0 && i < int(values.size()) ? values[i] : 0;
@@ -272,11 +284,20 @@ void TComPort::ApplyCommState()
     if (stopBits_ != sbOneStopBit)
         tio.c_cflag |= CSTOPB;
     switch (parity_.Bits()) {
-    case prNone: break;
-    case prOdd: tio.c_cflag |= PARENB | PARODD; break;
-    case prEven: tio.c_cflag |= PARENB; break;
-    case prMark: tio.c_cflag |= PARENB | CMSPAR | PARODD; break;
-    case prSpace: tio.c_cflag |= PARENB | CMSPAR; break;
+    case prNone:
+        break;
+    case prOdd:
+        tio.c_cflag |= PARENB | PARODD;
+        break;
+    case prEven:
+        tio.c_cflag |= PARENB;
+        break;
+    case prMark:
+        tio.c_cflag |= PARENB | CMSPAR | PARODD;
+        break;
+    case prSpace:
+        tio.c_cflag |= PARENB | CMSPAR;
+        break;
     }
     tio.c_iflag &= ~(INPCK | IGNPAR | PARMRK);
     if (parity_.Check()) {
@@ -412,8 +433,8 @@ bool TComPort::Write(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || fd_ < 0)
         return false;
-    const long long total = (long long)timeouts_.WriteTotalMultiplier() * bytes.size() +
-                            timeouts_.WriteTotalConstant();
+    const long long total =
+        (long long)timeouts_.WriteTotalMultiplier() * bytes.size() + timeouts_.WriteTotalConstant();
     const auto deadline = Clock::now() + std::chrono::milliseconds(total);
     qsizetype done = 0;
     while (done < bytes.size()) {

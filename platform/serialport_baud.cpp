@@ -7,7 +7,9 @@ bool SetSerialSpeed(int fd, int bitsPerSecond)
 {
     if (bitsPerSecond <= 0)
         return false;
-    struct termios2 tio {};
+    struct termios2 tio
+    {
+    };
     if (::ioctl(fd, TCGETS2, &tio) != 0)
         return false;
     tio.c_cflag &= ~CBAUD;

@@ -12,10 +12,7 @@
 class ECommQueueError : public std::runtime_error
 {
 public:
-    explicit ECommQueueError(const QString& message)
-        : std::runtime_error(message.toStdString())
-    {
-    }
+    explicit ECommQueueError(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
 
 class TCommQueue

@@ -4,9 +4,9 @@
 
 struct TModemTimings
 {
-    int InitPause = 500;        // before each initialisation attempt
-    int ShortPause = 5;         // after "AT", the line settings and AT+CNMI
-    int CnmiPause = 500;        // before AT+CNMI
+    int InitPause = 500; // before each initialisation attempt
+    int ShortPause = 5;  // after "AT", the line settings and AT+CNMI
+    int CnmiPause = 500; // before AT+CNMI
     int InitAttempts = 3;
     int CommandPause = 500;     // before every other command exchange
     int ResultWait = 2000;      // last-two-bytes result, from writing the command

@@ -9,9 +9,12 @@ const char* kHexDigits = "0123456789ABCDEF";
 QString CodingField(TEncodeStyle style)
 {
     switch (style) {
-    case esSevenBit: return QStringLiteral("000001");
-    case esEightBit: return QStringLiteral("000401");
-    case esUnicode: break;
+    case esSevenBit:
+        return QStringLiteral("000001");
+    case esEightBit:
+        return QStringLiteral("000401");
+    case esUnicode:
+        break;
     }
     return QStringLiteral("000801");
 }
@@ -126,9 +129,9 @@ bool DecodeDeliverPdu(const QString& reply, TSMSItem& item)
     if (!stamp)
         return false;
     const QString s = SwapPairs(stamp->left(12));
-    const QString when = QStringLiteral("%1-%2-%3 %4:%5:%6")
-                             .arg(s.mid(0, 2), s.mid(2, 2), s.mid(4, 2), s.mid(6, 2),
-                                  s.mid(8, 2), s.mid(10, 2));
+    const QString when =
+        QStringLiteral("%1-%2-%3 %4:%5:%6")
+            .arg(s.mid(0, 2), s.mid(2, 2), s.mid(4, 2), s.mid(6, 2), s.mid(8, 2), s.mid(10, 2));
     QDateTime time = QDateTime::fromString(when, QStringLiteral("yy-MM-dd HH:mm:ss"));
     if (time.isValid() && time.date().year() < 1950)
         time = time.addYears(100);
@@ -168,7 +171,8 @@ bool DecodeDeliverPdu(const QString& reply, TSMSItem& item)
 
 QString ByteToHex(std::uint8_t byte)
 {
-    const QChar digits[2] = {QLatin1Char(kHexDigits[byte >> 4]), QLatin1Char(kHexDigits[byte & 15])};
+    const QChar digits[2] = {QLatin1Char(kHexDigits[byte >> 4]),
+                             QLatin1Char(kHexDigits[byte & 15])};
     return QString(digits, 2);
 }
 
@@ -241,15 +245,15 @@ TPduPart BuildPduHeader(const QString& phone, TPhoneStyle phoneStyle, TEncodeSty
         QString n = phone.left(11);
         while (n.size() < 11)
             n.append(QLatin1Char('0'));
-        header = QStringLiteral("0011000D9168") + SwapPairs(n.left(10)) + QLatin1Char('F') +
-                 n.at(10);
+        header =
+            QStringLiteral("0011000D9168") + SwapPairs(n.left(10)) + QLatin1Char('F') + n.at(10);
     } else {
         QString n = phone;
         const int digits = int(n.size());
         if (n.size() % 2 == 1)
             n.append(QLatin1Char('F'));
-        header = QStringLiteral("001100") + ByteToHex(std::uint8_t(digits)) +
-                 QStringLiteral("81") + SwapPairs(n);
+        header = QStringLiteral("001100") + ByteToHex(std::uint8_t(digits)) + QStringLiteral("81") +
+                 SwapPairs(n);
     }
     header += CodingField(encodeStyle);
     return {header, int(header.size() / 2), 0};

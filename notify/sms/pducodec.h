@@ -41,8 +41,8 @@ TPduPart EncodeUserData(const QString& part, TEncodeStyle encodeStyle);
 // One part ready for the modem.
 struct TSubmitPdu
 {
-    QString Pdu;         // header, user-data length, user data
-    int TpduLength = 0;  // the length "AT+CMGS=" announces
+    QString Pdu;        // header, user-data length, user data
+    int TpduLength = 0; // the length "AT+CMGS=" announces
 };
 TSubmitPdu BuildSubmitPdu(const QString& phone, const QString& part, TPhoneStyle phoneStyle,
                           TEncodeStyle encodeStyle);

@@ -33,12 +33,14 @@ void TSmsActivity::Log(const QString& text)
 
 void TSmsActivity::BeforeOpenModem()
 {
-    Log(GetUserMessage(QStringLiteral("syslog_sms_conneting"), QStringLiteral("正在与Moden建立连接")));
+    Log(GetUserMessage(QStringLiteral("syslog_sms_conneting"),
+                       QStringLiteral("正在与Moden建立连接")));
 }
 
 void TSmsActivity::AfterOpenModem()
 {
-    Log(GetUserMessage(QStringLiteral("syslog_sms_conneted"), QStringLiteral("已经与Moden建立连接")));
+    Log(GetUserMessage(QStringLiteral("syslog_sms_conneted"),
+                       QStringLiteral("已经与Moden建立连接")));
 }
 
 void TSmsActivity::BeforeSendSMS(const TSMSItem& item)

@@ -22,7 +22,7 @@ struct TBaseTask
     virtual ~TBaseTask() = default;
 
     std::uint8_t Kind;
-    bool Awaited;       // a caller waits for it
+    bool Awaited; // a caller waits for it
     bool Result = false;
     bool Done = false;
     // Guarded by the driver's task lock.

@@ -16,14 +16,14 @@ int PartSizeOf(TEncodeStyle style);
 // One short message as the driver's events see it.
 struct TSMSItem
 {
-    std::int32_t Index = 0;     // index in the modem's store (received messages)
-    QString ServiceCentre;      // received messages
+    std::int32_t Index = 0; // index in the modem's store (received messages)
+    QString ServiceCentre;  // received messages
     TEncodeStyle Encoding = esSevenBit;
-    QDateTime Time;             // invalid when unknown
-    std::uint8_t Status = 0;    // 1 unread, 2 read, 3 stored unsent, 4 stored sent, 0 other
-    QString Text;               // when sending: the part being sent
-    QString Phone;              // destination of a message being sent
-    QString Originator;         // sender of a received message
+    QDateTime Time;          // invalid when unknown
+    std::uint8_t Status = 0; // 1 unread, 2 read, 3 stored unsent, 4 stored sent, 0 other
+    QString Text;            // when sending: the part being sent
+    QString Phone;           // destination of a message being sent
+    QString Originator;      // sender of a received message
 
     // Sending only. The number form the message goes out with, so a failed
     // message can be resent to the same kind of number.

@@ -27,7 +27,10 @@ public:
     }
     ~PtyPeer() { Vanish(); }
     QString SlavePath() const { return path_; }
-    void Send(const QByteArray& bytes) { ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), bytes.size()); }
+    void Send(const QByteArray& bytes)
+    {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), bytes.size());
+    }
     QByteArray Receive(int count)
     {
         QByteArray out(count, '\0');
@@ -64,9 +67,15 @@ TEST(SerialPort, PortNames)
         QString setting;
         QString path;
     } cases[] = {
-        {"COM1", "/dev/ttyS0"},  {"Com3", "/dev/ttyS2"},     {"com12", "/dev/ttyS11"},
-        {"/dev/ttyUSB0", "/dev/ttyUSB0"}, {"COM0", ""},      {"COM", ""},
-        {"COMx", ""},            {"ttyUSB0", ""},            {"../etc/passwd", ""},
+        {"COM1", "/dev/ttyS0"},
+        {"Com3", "/dev/ttyS2"},
+        {"com12", "/dev/ttyS11"},
+        {"/dev/ttyUSB0", "/dev/ttyUSB0"},
+        {"COM0", ""},
+        {"COM", ""},
+        {"COMx", ""},
+        {"ttyUSB0", ""},
+        {"../etc/passwd", ""},
         {"COM-1", ""},
     };
     for (const auto& c : cases)

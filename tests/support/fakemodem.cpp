@@ -217,8 +217,8 @@ void FakeModem::Handle(const QByteArray& line)
             for (const auto& [index, sms] : store_)
                 reply += "+CMGL: " + QByteArray::number(index) + "," +
                          QByteArray::number(sms.Status) + ",," +
-                         QByteArray::number(TpduLength(sms.Pdu)) + "\r\n" +
-                         sms.Pdu.toLatin1() + "\r\n";
+                         QByteArray::number(TpduLength(sms.Pdu)) + "\r\n" + sms.Pdu.toLatin1() +
+                         "\r\n";
         }
         Reply(reply + (reply.isEmpty() ? "0\r" : "\r\n0\r"));
     } else if (command.startsWith(QLatin1String("AT+CMGR="))) {
@@ -300,8 +300,7 @@ except Exception as e:
         out[QStringLiteral("Error")] = QStringLiteral("python3 did not finish");
         return out;
     }
-    const QJsonObject json =
-        QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    const QJsonObject json = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     if (json.isEmpty())
         out[QStringLiteral("Error")] = QString::fromLocal8Bit(python.readAllStandardError());
     for (auto it = json.begin(); it != json.end(); ++it)

@@ -9,20 +9,20 @@
 #include <QStringList>
 
 #include <atomic>
-#include <ostream>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <thread>
 #include <vector>
 
 struct FakeStoredSms
 {
-    int Status = 0;  // AT+CMGL status: 0 unread, 1 read, ...
-    QString Pdu;     // SMS-DELIVER with its service-centre part
+    int Status = 0; // AT+CMGL status: 0 unread, 1 read, ...
+    QString Pdu;    // SMS-DELIVER with its service-centre part
 };
 
 struct FakeSubmit
@@ -40,15 +40,15 @@ public:
     QString SlavePath() const { return slavePath_; }
 
     // Behaviour (set before or while the driver talks to it).
-    std::atomic<bool> Silent{false};          // answers nothing at all
-    std::atomic<bool> FailInit{false};        // "4" to AT+CMGF
-    std::atomic<int> NoPromptAtSend{-1};      // the n-th AT+CMGS (0-based) gets no prompt
-    std::atomic<int> ErrorAtSend{-1};         // the n-th PDU is answered "4"
-    std::atomic<int> SilentAfterPduAt{-1};    // the n-th PDU gets no answer
-    std::atomic<int> CmtiAfterPromptAt{-1};   // "+CMTI" instead of a result for the n-th PDU
+    std::atomic<bool> Silent{false};        // answers nothing at all
+    std::atomic<bool> FailInit{false};      // "4" to AT+CMGF
+    std::atomic<int> NoPromptAtSend{-1};    // the n-th AT+CMGS (0-based) gets no prompt
+    std::atomic<int> ErrorAtSend{-1};       // the n-th PDU is answered "4"
+    std::atomic<int> SilentAfterPduAt{-1};  // the n-th PDU gets no answer
+    std::atomic<int> CmtiAfterPromptAt{-1}; // "+CMTI" instead of a result for the n-th PDU
     std::atomic<int> CmtiIndex{3};
-    std::atomic<int> FailDeleteOf{-1};        // AT+CMGD of this index answers "4"
-    std::atomic<int> ResultDelayMs{0};        // pause before answering a PDU
+    std::atomic<int> FailDeleteOf{-1}; // AT+CMGD of this index answers "4"
+    std::atomic<int> ResultDelayMs{0}; // pause before answering a PDU
 
     void Store(int index, const FakeStoredSms& sms);
     std::set<int> StoredIndexes() const;
@@ -58,7 +58,7 @@ public:
     // Closes the master side: the port goes away under the driver.
     void Vanish();
 
-    QStringList Commands() const;          // every command line, without CR
+    QStringList Commands() const; // every command line, without CR
     std::vector<FakeSubmit> Submits() const;
     int CountCommands(const QString& prefix) const;
     // Waits until a command starting with prefix has come count times.

@@ -61,7 +61,8 @@ TEST(CommQueue, CapacityLimits)
             q.SetCapacity(bad);
             FAIL() << bad;
         } catch (const ECommQueueError& e) {
-            EXPECT_EQ(QString::fromStdString(e.what()), QStringLiteral("缓冲区大小应设置在1~10000之间"));
+            EXPECT_EQ(QString::fromStdString(e.what()),
+                      QStringLiteral("缓冲区大小应设置在1~10000之间"));
         }
         EXPECT_EQ(q.Capacity(), 1024);
     }

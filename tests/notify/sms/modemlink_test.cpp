@@ -1,5 +1,5 @@
-#include "tests/support/fakemodem.h"
 #include "notify/sms/modemlink.h"
+#include "tests/support/fakemodem.h"
 
 #include <gtest/gtest.h>
 
@@ -26,17 +26,22 @@ protected:
     std::vector<int> announced;
 };
 
-const QString kDeliver = QStringLiteral(
-    "0891683108200105F0" "04" "0D91683118325476F8" "00" "08" "62214151023523" "08"
-    "8BBE5907544A8B66");
+const QString kDeliver = QStringLiteral("0891683108200105F0"
+                                        "04"
+                                        "0D91683118325476F8"
+                                        "00"
+                                        "08"
+                                        "62214151023523"
+                                        "08"
+                                        "8BBE5907544A8B66");
 
 } // namespace
 
 TEST_F(ModemLinkTest, InitialisationWritesTheCommandsInOrder)
 {
     ASSERT_TRUE(link.Initialise());
-    EXPECT_EQ(modem.Commands(),
-              QStringList({"AT", "AT", "ATE0L1V0&C1&D2S0=1S7=20", "AT+CMGF=0", "AT+CNMI=3,1,0,0,1"}));
+    EXPECT_EQ(modem.Commands(), QStringList({"AT", "AT", "ATE0L1V0&C1&D2S0=1S7=20", "AT+CMGF=0",
+                                             "AT+CNMI=3,1,0,0,1"}));
 }
 
 TEST_F(ModemLinkTest, InitialisationFailsOnErrorOrSilence)
@@ -59,7 +64,8 @@ TEST_F(ModemLinkTest, SendAnnouncesTheTransferUnitLengthAndWritesThePdu)
     ASSERT_TRUE(link.SendPduPart("13812345678", "abc", psMobilePhone, esSevenBit));
     ASSERT_EQ(modem.Submits().size(), 1u);
     EXPECT_EQ(modem.Commands().last(), "AT+CMGS=018");
-    EXPECT_EQ(modem.Submits()[0].Pdu, "0011000D91683118325476F800000103" "61F118");
+    EXPECT_EQ(modem.Submits()[0].Pdu, "0011000D91683118325476F800000103"
+                                      "61F118");
 }
 
 TEST_F(ModemLinkTest, SendFailsOnErrorAtOnceAndOnSilenceAfterItsTimeOut)

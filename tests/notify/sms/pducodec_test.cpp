@@ -1,5 +1,5 @@
-#include "tests/support/fakemodem.h"
 #include "notify/sms/pducodec.h"
+#include "tests/support/fakemodem.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@ struct SubmitCase
     TPhoneStyle phoneStyle;
     QString text;
     TEncodeStyle encoding;
-    QString pdu;     // as written before Ctrl-Z
-    int tpduLength;  // after AT+CMGS=
-    QString number;  // as gammu reads it
+    QString pdu;    // as written before Ctrl-Z
+    int tpduLength; // after AT+CMGS=
+    QString number; // as gammu reads it
     QString coding;
 };
 
@@ -24,30 +24,51 @@ std::vector<SubmitCase> SubmitCases()
 {
     return {
         {"seven bit abc", kMobile, psMobilePhone, "abc", esSevenBit,
-         "0011000D91683118325476F8000001" "03" "61F118", 18, "+8613812345678",
-         "Default_No_Compression"},
+         "0011000D91683118325476F8000001"
+         "03"
+         "61F118",
+         18, "+8613812345678", "Default_No_Compression"},
         {"seven bit eight characters", kMobile, psMobilePhone, "abcdefgh", esSevenBit,
-         "0011000D91683118325476F8000001" "08" "61F1985C369FD1", 22, "+8613812345678",
-         "Default_No_Compression"},
+         "0011000D91683118325476F8000001"
+         "08"
+         "61F1985C369FD1",
+         22, "+8613812345678", "Default_No_Compression"},
         {"ucs2 abc", kMobile, psMobilePhone, "abc", esUnicode,
-         "0011000D91683118325476F8000801" "06" "006100620063", 21, "+8613812345678",
-         "Unicode_No_Compression"},
+         "0011000D91683118325476F8000801"
+         "06"
+         "006100620063",
+         21, "+8613812345678", "Unicode_No_Compression"},
         {"ucs2 chinese", kMobile, psMobilePhone, QStringLiteral("设备告警"), esUnicode,
-         "0011000D91683118325476F8000801" "08" "8BBE5907544A8B66", 23, "+8613812345678",
-         "Unicode_No_Compression"},
+         "0011000D91683118325476F8000801"
+         "08"
+         "8BBE5907544A8B66",
+         23, "+8613812345678", "Unicode_No_Compression"},
         {"eight bit", kMobile, psMobilePhone, "AB", esEightBit,
-         "0011000D91683118325476F8000401" "02" "4142", 17, "+8613812345678", "8bit"},
+         "0011000D91683118325476F8000401"
+         "02"
+         "4142",
+         17, "+8613812345678", "8bit"},
         {"short mobile number filled with zeros", "138123456", psMobilePhone, "abc", esUnicode,
-         "0011000D91683118325406F0" "000801" "06" "006100620063", 21, "+8613812345600",
-         "Unicode_No_Compression"},
+         "0011000D91683118325406F0"
+         "000801"
+         "06"
+         "006100620063",
+         21, "+8613812345600", "Unicode_No_Compression"},
         {"long mobile number cut", "1381234567890", psMobilePhone, "abc", esUnicode,
-         "0011000D91683118325476F8000801" "06" "006100620063", 21, "+8613812345678",
-         "Unicode_No_Compression"},
+         "0011000D91683118325476F8000801"
+         "06"
+         "006100620063",
+         21, "+8613812345678", "Unicode_No_Compression"},
         {"special number of five digits", "12345", psSpecialPhone, "abc", esUnicode,
-         "00110005812143F5000801" "06" "006100620063", 17, "12345", "Unicode_No_Compression"},
+         "00110005812143F5000801"
+         "06"
+         "006100620063",
+         17, "12345", "Unicode_No_Compression"},
         {"special number of odd length", "02887654321", psSpecialPhone, "abc", esUnicode,
-         "0011000B812088674523F1000801" "06" "006100620063", 20, "02887654321",
-         "Unicode_No_Compression"},
+         "0011000B812088674523F1000801"
+         "06"
+         "006100620063",
+         20, "02887654321", "Unicode_No_Compression"},
     };
 }
 
@@ -76,8 +97,10 @@ TEST(PduCodec, SubmitPdusHaveTheExactHexAndDecodeInGammu)
 
 TEST(PduCodec, MobileHeaderIsAlwaysFifteenOctets)
 {
-    for (const QString& phone : {QString("1"), QString("13812345678"), QString("123456789012345")}) {
-        EXPECT_EQ(BuildPduHeader(phone, psMobilePhone, esUnicode).Octets, 15) << phone.toStdString();
+    for (const QString& phone :
+         {QString("1"), QString("13812345678"), QString("123456789012345")}) {
+        EXPECT_EQ(BuildPduHeader(phone, psMobilePhone, esUnicode).Octets, 15)
+            << phone.toStdString();
     }
 }
 
@@ -133,12 +156,22 @@ TEST(PduCodec, Addresses)
 }
 
 namespace {
-const QString kDeliverUcs2 = QStringLiteral(
-    "0891683108200105F0" "04" "0D91683118325476F8" "00" "08" "62214151023523" "08"
-    "8BBE5907544A8B66");
-const QString kDeliver7Bit = QStringLiteral(
-    "0891683108200105F0" "04" "0D91683118325476F8" "00" "00" "62214151023523" "07"
-    "61F1985C369F01");
+const QString kDeliverUcs2 = QStringLiteral("0891683108200105F0"
+                                            "04"
+                                            "0D91683118325476F8"
+                                            "00"
+                                            "08"
+                                            "62214151023523"
+                                            "08"
+                                            "8BBE5907544A8B66");
+const QString kDeliver7Bit = QStringLiteral("0891683108200105F0"
+                                            "04"
+                                            "0D91683118325476F8"
+                                            "00"
+                                            "00"
+                                            "62214151023523"
+                                            "07"
+                                            "61F1985C369F01");
 } // namespace
 
 TEST(PduCodec, ReadReplyDecodes)

@@ -1,5 +1,5 @@
-#include "tests/support/fakemodem.h"
 #include "notify/sms/smscomm.h"
+#include "tests/support/fakemodem.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,14 @@
 namespace {
 
 const QString kPhone = QStringLiteral("13812345678");
-const QString kDeliverUcs2 = QStringLiteral(
-    "0891683108200105F0" "04" "0D91683118325476F8" "00" "08" "62214151023523" "08"
-    "8BBE5907544A8B66");
+const QString kDeliverUcs2 = QStringLiteral("0891683108200105F0"
+                                            "04"
+                                            "0D91683118325476F8"
+                                            "00"
+                                            "08"
+                                            "62214151023523"
+                                            "08"
+                                            "8BBE5907544A8B66");
 
 // What happened, in order, across the driver's threads and the modem's.
 class Journal
@@ -56,7 +61,9 @@ protected:
         sms->OnReceiveSMS = [this](const TSMSItem& item) {
             journal.Add(QString("received %1 %2").arg(item.Index).arg(item.Text));
         };
-        modem.OnSubmit = [this](const FakeSubmit& submit) { journal.Add("modem pdu " + submit.Pdu); };
+        modem.OnSubmit = [this](const FakeSubmit& submit) {
+            journal.Add("modem pdu " + submit.Pdu);
+        };
     }
 
     void Open()
@@ -145,9 +152,10 @@ TEST_F(SmsCommTest, OpeningAMissingPortRaises)
 TEST_F(SmsCommTest, ChineseAlarmGoesOutAsUcs2PartsInOrder)
 {
     Open();
-    const QString alarm = QStringLiteral("设备'一号光发射机'模块1输入射频电平极高告警,当前值120dBuV,"
-                                         "发生时间2026-12-14 06:00:00,请值班人员立即检查前端机房"
-                                         "的光发射机及其供电情况。");
+    const QString alarm =
+        QStringLiteral("设备'一号光发射机'模块1输入射频电平极高告警,当前值120dBuV,"
+                       "发生时间2026-12-14 06:00:00,请值班人员立即检查前端机房"
+                       "的光发射机及其供电情况。");
     ASSERT_GT(alarm.size(), 70);
     ASSERT_LE(alarm.size(), 140);
     const QString part1 = alarm.left(70);
@@ -209,7 +217,9 @@ TEST_F(SmsCommTest, RefusedSendsRaiseNoEvent)
     Open();
     EXPECT_FALSE(sms->SendShortMessage("", "abc"));
     EXPECT_FALSE(sms->SendShortMessage(kPhone, ""));
-    EXPECT_FALSE(sms->SendShortMessage("138\x1A" "AT+CMGD=1", "abc"));
+    EXPECT_FALSE(sms->SendShortMessage("138\x1A"
+                                       "AT+CMGD=1",
+                                       "abc"));
     EXPECT_TRUE(Matching("before ").isEmpty());
     EXPECT_TRUE(modem.Submits().empty());
 }
@@ -236,8 +246,9 @@ TEST_F(SmsCommTest, NewestQueuedSendGoesFirstAndCapacityLimitsTheList)
     EXPECT_TRUE(busy.get().Sent);
     EXPECT_TRUE(older.get().Sent);
     EXPECT_TRUE(newer.get().Sent);
-    EXPECT_EQ(Matching("before "), QStringList({"before 13800000001 first", "before 13800000003 newer",
-                                                "before 13800000002 older"}));
+    EXPECT_EQ(Matching("before "),
+              QStringList({"before 13800000001 first", "before 13800000003 newer",
+                           "before 13800000002 older"}));
 }
 
 TEST_F(SmsCommTest, HandlerSendsDirectlyInsideTheEvent)
@@ -318,7 +329,8 @@ TEST(TimingDelSMS, NextHourFollowsTheInterval)
             timing.SetDelSMSInteval(bad, 22);
             FAIL() << bad;
         } catch (const std::invalid_argument& e) {
-            EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("短信清理周期应该设置在1~24小时之间！"));
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("短信清理周期应该设置在1~24小时之间！"));
         }
         EXPECT_EQ(timing.DelSMSInteval(), 5);
     }

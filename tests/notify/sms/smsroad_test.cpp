@@ -50,9 +50,9 @@ protected:
     // The alarm road calls from its own thread (the trap-check thread).
     bool SendFromThread(const QString& phone, const QString& text, int phoneType)
     {
-        return std::async(std::launch::async, [&] {
-                   return sender.sendSMS(phone, text, phoneType);
-               }).get();
+        return std::async(std::launch::async,
+                          [&] { return sender.sendSMS(phone, text, phoneType); })
+            .get();
     }
 
     QTemporaryDir home;
@@ -189,8 +189,8 @@ TEST_F(SmsRoadTest, ResendKeepsThePhoneTypeAndClearsTheEntryOnSuccess)
 // Mend: only the failed part used to be kept, so the parts after it were lost.
 TEST_F(SmsRoadTest, PartlySentMessageKeepsItsUnsentRemainder)
 {
-    const QString text = QString(70, QChar(0x7532)) + QString(70, QChar(0x4E59)) +
-                         QString(5, QChar(0x4E19));
+    const QString text =
+        QString(70, QChar(0x7532)) + QString(70, QChar(0x4E59)) + QString(5, QChar(0x4E19));
     const QString unsent = text.mid(70);
     modem.ErrorAtSend = 1; // the second part
     EXPECT_FALSE(SendFromThread(kPhone, text, 0));
