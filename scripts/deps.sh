@@ -15,7 +15,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 unixodbc-dev unixodbc tdsodbc freetds-bin libsqliteodbc
   # real peers used by the tests
   snmpsim snmp snmpd libsnmp-dev libsnmp-base socat python3-gammu python3-openpyxl
-  erlang-snmp smitools libcap2-bin xvfb
+  erlang-snmp smitools libcap2-bin xvfb snmptrapd
   # Chinese glyphs
   fonts-wqy-microhei
 )
