@@ -3,7 +3,10 @@
 // agent won't make (silence mid-table, short replies). Against the
 // in-process fake agent, which records every request.
 #include "core/devices/collectors.h"
+#include "core/devices/commongroups.h"
 #include "core/devices/familytables.h"
+#include "core/devices/moduleregistry.h"
+#include "core/devices/propertytables.h"
 #include "core/devices/rowreaders.h"
 #include "devicesim.h"
 #include "tests/support/fakeagent.h"
@@ -168,6 +171,56 @@ TEST_F(ReadersOnTheWireTest, ReceiverSuppliesFollowTheModelWhenNoneAreReported)
     Agent.SetValue(devices::ModelOid(), QStringLiteral("JXN-9924B"), 0x04);
     EXPECT_TRUE(CollectDorDCPower(QStringLiteral("c"), Agent.Target(), lines));
     EXPECT_EQ(lines, QStringList({"201,301,401"}));
+}
+
+TEST_F(ReadersOnTheWireTest, AdminGroupSendsNoSecondRequestWhenTheFirstFails)
+{
+    Agent.SetResponder([](const TSNMPRec&, int) { return std::vector<TFakeReply>{}; });
+    QStringList lines;
+    EXPECT_FALSE(ReadCommonAdminGroup(QStringLiteral("c"), Agent.Target(), lines));
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(Agent.RequestCount(), 4); // the first request and its three resends
+}
+
+TEST_F(ReadersOnTheWireTest, PropertyWalkCutShortKeepsTheRowsBefore)
+{
+    for (const char* parameter : {"6.3.1.10.1", "6.3.1.10.2"}) {
+        for (int column = 1; column <= 8; ++column)
+            Agent.SetValue(
+                devices::AnalogPropertyCell(column, EOid(QString::fromLatin1(parameter))),
+                QString::number(column), 0x02);
+    }
+    // Get-nexts (request id 2) from the second row on go unanswered.
+    int getNexts = 0;
+    Agent.SetResponder([&](const TSNMPRec& request, int) -> std::vector<TFakeReply> {
+        if (request.PduType == 0xA1 && ++getNexts > 2)
+            return {};
+        return {{Agent.Answer(request).Encode(), 0}};
+    });
+    TAnalogPropertyTable analog;
+    QStringList lines;
+    EXPECT_FALSE(analog.ReadAll(QStringLiteral("c"), Agent.Target(), lines));
+    EXPECT_EQ(lines.size(), 16);
+}
+
+TEST_F(ReadersOnTheWireTest, CountedModuleTableWithoutRowsFailsTheRegistry)
+{
+    SetInt(QStringLiteral("7.2.0"), 1); // one module said, none in the table
+    QStringList lines;
+    EXPECT_FALSE(ReadModuleRegistry(7, QStringLiteral("c"), {}, 2, Agent.Target(), lines));
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(ReadersOnTheWireTest, ModuleWalkStopsAtColumnTen)
+{
+    // Column 10 follows column 1 directly: its OIDs start with the text of
+    // column 1 but are not column 1.
+    SetInt(QStringLiteral("11.5.0"), 1);
+    Agent.SetValue(EOid(QStringLiteral("11.7.1.1.1")), "1", 0x02);
+    Agent.SetValue(EOid(QStringLiteral("11.7.1.10.1")), "9", 0x02);
+    QStringList lines;
+    EXPECT_TRUE(ReadModuleRegistry(11, QStringLiteral("c"), {}, 2, Agent.Target(), lines));
+    EXPECT_EQ(lines, QStringList({"1,直流电源1;DCPower1,OaDCPowerTable"}));
 }
 
 TEST(DeviceCounts, TrimmedNumbersCappedAtTheDeviceRowLimit)
