@@ -1,7 +1,5 @@
 #include "core/snmp/ber.h"
 
-#include <QStringList>
-
 namespace {
 
 quint8 ByteAt(const QByteArray& buffer, qsizetype index)
@@ -12,11 +10,15 @@ quint8 ByteAt(const QByteArray& buffer, qsizetype index)
 // Big-endian bytes of value without leading zero bytes (at least one byte).
 QByteArray MinimalBigEndian(std::uint64_t value)
 {
-    QByteArray out;
+    char bytes[8];
+    int n = 0;
     do {
-        out.prepend(char(value & 0xFF));
+        bytes[n++] = char(value & 0xFF);
         value >>= 8;
     } while (value != 0);
+    QByteArray out(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        out[i] = bytes[n - 1 - i];
     return out;
 }
 
@@ -36,24 +38,43 @@ QByteArray DecimalOfUnsigned(const QByteArray& content)
     return QByteArray::number(r);
 }
 
-// A decimal arc; anything that is not a whole number 0..2^32-1 counts as 0.
+// A decimal arc (blanks around it allowed); anything that is not a whole
+// number 0..2^32-1 counts as 0.
 std::uint64_t ArcOfText(QStringView part)
 {
-    bool ok = false;
-    const qulonglong v = part.toULongLong(&ok);
-    return (ok && v <= 0xFFFFFFFFull) ? v : 0;
+    part = part.trimmed();
+    if (part.isEmpty() || part.size() > 10)
+        return 0;
+    std::uint64_t value = 0;
+    for (QChar c : part) {
+        if (c < u'0' || c > u'9')
+            return 0;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value <= 0xFFFFFFFFull ? value : 0;
 }
 
 } // namespace
 
+// Appends one sub-identifier to out (no temporary buffers: OIDs are
+// encoded for every variable of every request).
+static void AppendArc(QByteArray& out, std::uint64_t value)
+{
+    char groups[10];
+    int n = 0;
+    do {
+        groups[n++] = char(value & 0x7F);
+        value >>= 7;
+    } while (value != 0);
+    while (n > 1)
+        out.append(char(0x80 | groups[--n]));
+    out.append(groups[0]);
+}
+
 QByteArray BerEncodeArc(std::uint64_t value)
 {
-    QByteArray out(1, char(value & 0x7F));
-    value >>= 7;
-    while (value != 0) {
-        out.prepend(char(0x80 | (value & 0x7F)));
-        value >>= 7;
-    }
+    QByteArray out;
+    AppendArc(out, value);
     return out;
 }
 
@@ -125,7 +146,16 @@ QByteArray BerEncodeUInt(std::uint32_t value)
 
 QByteArray BerWrap(const QByteArray& content, int type)
 {
-    return char(type & 0xFF) + BerEncodeLength(content.size()) + content;
+    QByteArray out;
+    out.reserve(content.size() + 10);
+    out.append(char(type & 0xFF));
+    if (content.size() < 0x80) {
+        out.append(char(content.size()));
+    } else {
+        out.append(BerEncodeLength(content.size()));
+    }
+    out.append(content);
+    return out;
 }
 
 QByteArray BerReadItem(qsizetype& cursor, const QByteArray& buffer, int& type)
@@ -170,31 +200,69 @@ QByteArray BerReadItem(qsizetype& cursor, const QByteArray& buffer, int& type)
 
 QByteArray OidToBer(const QString& text)
 {
-    const QList<QStringView> parts = QStringView(text).split(u'.');
+    // Arcs in order; a part that is empty or not a number counts as 0.
     QByteArray out;
-    const std::uint64_t first = ArcOfText(parts.value(0));
-    if (parts.size() < 2)
-        return BerEncodeArc(first * 40);
-    out += BerEncodeArc(first * 40 + ArcOfText(parts.at(1)));
-    for (qsizetype i = 2; i < parts.size(); ++i)
-        out += BerEncodeArc(ArcOfText(parts.at(i)));
+    out.reserve(text.size() / 2 + 4);
+    std::uint64_t first = 0;
+    int index = 0;
+    qsizetype start = 0;
+    const QStringView view(text);
+    for (;;) {
+        qsizetype end = view.indexOf(u'.', start);
+        if (end < 0)
+            end = view.size();
+        const std::uint64_t arc = ArcOfText(view.mid(start, end - start));
+        if (index == 0)
+            first = arc;
+        else if (index == 1)
+            AppendArc(out, first * 40 + arc);
+        else
+            AppendArc(out, arc);
+        ++index;
+        if (end >= view.size())
+            break;
+        start = end + 1;
+    }
+    if (index == 1)
+        AppendArc(out, first * 40);
     return out;
 }
 
+namespace {
+
+void AppendDecimal(QByteArray& out, std::uint64_t value)
+{
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0)
+        out.append(digits[--n]);
+}
+
+} // namespace
+
 QString BerToOid(const QByteArray& content)
 {
-    QStringList arcs;
+    QByteArray text;
+    text.reserve(content.size() * 3);
     qsizetype cursor = 0;
     bool first = true;
     while (cursor < content.size()) {
         const qsizetype start = cursor;
         const std::uint64_t arc = BerDecodeArc(cursor, content);
+        if (!first)
+            text.append('.');
         if (first && cursor - start == 1 && arc >= 40) {
-            arcs << QString::number(arc / 40) << QString::number(arc % 40);
+            AppendDecimal(text, arc / 40);
+            text.append('.');
+            AppendDecimal(text, arc % 40);
         } else {
-            arcs << QString::number(arc);
+            AppendDecimal(text, arc);
         }
         first = false;
     }
-    return arcs.join(u'.');
+    return QString::fromLatin1(text);
 }

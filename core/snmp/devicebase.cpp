@@ -89,8 +89,7 @@ bool TDeviceBase::SetMany(const QString& host, const TSNMPRec& request)
     return ListRequest(host, request, 0xA3, reply) && reply.ErrorStatus == 0;
 }
 
-bool GetOidValue(const QString& oid, const QString& community, const QString& host,
-                 QString& value)
+bool GetOidValue(const QString& oid, const QString& community, const QString& host, QString& value)
 {
     if (!CurrentPinger()->Ping(host, PingTimeoutMs))
         return false;
@@ -103,8 +102,7 @@ bool SetOidValue(const QString& oid, const QString& community, const QString& ho
     return TDeviceBase().SetWithRetry(oid, community, host, value, valueType);
 }
 
-bool GetNextOidValue(QString& oid, const QString& community, const QString& host,
-                     QString& value)
+bool GetNextOidValue(QString& oid, const QString& community, const QString& host, QString& value)
 {
     return TDeviceBase().GetNextWithRetry(oid, community, host, value);
 }

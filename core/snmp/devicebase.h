@@ -61,12 +61,10 @@ public:
 
 // Pings host first (CurrentPinger()); no echo: false, value unchanged, no
 // SNMP request sent. Then GetWithRetry.
-bool GetOidValue(const QString& oid, const QString& community, const QString& host,
-                 QString& value);
+bool GetOidValue(const QString& oid, const QString& community, const QString& host, QString& value);
 bool SetOidValue(const QString& oid, const QString& community, const QString& host,
                  const QString& value, int valueType);
-bool GetNextOidValue(QString& oid, const QString& community, const QString& host,
-                     QString& value);
+bool GetNextOidValue(QString& oid, const QString& community, const QString& host, QString& value);
 bool SendGetRequest(const QString& host, const TSNMPRec& request, QStringList& results, int mode);
 bool SendSetRequest(const QString& host, const TSNMPRec& request);
 // A get of every variable of list in one request, results in mode 1.

@@ -1,10 +1,10 @@
 #include "core/snmp/pinger.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <atomic>
 #include <mutex>
 #include <netinet/in.h>
 #include <netinet/ip.h>

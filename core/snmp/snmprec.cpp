@@ -79,6 +79,19 @@ QByteArray ReadRaw(qsizetype& cursor, const QByteArray& buffer)
     return BerReadItem(cursor, buffer, type);
 }
 
+// Steps over an item's header the way BerReadItem moves the cursor, without
+// copying the content: into a constructed item, over a primitive one.
+void SkipHeader(qsizetype& cursor, const QByteArray& buffer)
+{
+    if (cursor < 0 || buffer.size() - cursor < 2)
+        return;
+    const bool constructed = static_cast<quint8>(buffer.at(cursor++)) & 0x20;
+    const qint64 length = BerDecodeLength(cursor, buffer);
+    if (length < 0 || length > buffer.size() - cursor || constructed)
+        return;
+    cursor += qsizetype(length);
+}
+
 } // namespace
 
 QString SnmpBytesToText(const QByteArray& bytes)
@@ -155,14 +168,20 @@ QString TSNMPRec::ValueOf(const QString& oid) const
 QByteArray TSNMPRec::Encode() const
 {
     QByteArray list;
-    for (const TSNMPMib& mib : Varbinds)
-        list += BerWrap(BerWrap(OidToBer(mib.Oid), 0x06) + ValueItem(mib), 0x30);
-    QByteArray pdu = BerWrap(BerEncodeInt(RequestId), 0x02) +
-                     BerWrap(BerEncodeInt(ErrorStatus), 0x02) +
-                     BerWrap(BerEncodeInt(ErrorIndex), 0x02) + BerWrap(list, 0x30);
-    return BerWrap(BerWrap(BerEncodeInt(Version), 0x02) +
-                       BerWrap(SnmpTextToBytes(Community), 0x04) + BerWrap(pdu, PduType),
-                   0x30);
+    list.reserve(Varbinds.size() * 32);
+    for (const TSNMPMib& mib : Varbinds) {
+        QByteArray varbind = BerWrap(OidToBer(mib.Oid), 0x06);
+        varbind.append(ValueItem(mib));
+        list.append(BerWrap(varbind, 0x30));
+    }
+    QByteArray pdu = BerWrap(BerEncodeInt(RequestId), 0x02);
+    pdu.append(BerWrap(BerEncodeInt(ErrorStatus), 0x02));
+    pdu.append(BerWrap(BerEncodeInt(ErrorIndex), 0x02));
+    pdu.append(BerWrap(list, 0x30));
+    QByteArray message = BerWrap(BerEncodeInt(Version), 0x02);
+    message.append(BerWrap(SnmpTextToBytes(Community), 0x04));
+    message.append(BerWrap(pdu, PduType));
+    return BerWrap(message, 0x30);
 }
 
 bool TSNMPRec::Decode(const QByteArray& input)
@@ -179,7 +198,7 @@ bool TSNMPRec::Decode(const QByteArray& input)
 
     Version = ReadInt(cursor, buffer);
     if (Version == 3) {
-        ReadRaw(cursor, buffer); // header SEQUENCE
+        SkipHeader(cursor, buffer); // header SEQUENCE
         V3.MessageId = ReadInt(cursor, buffer);
         V3.MaxSize = ReadInt(cursor, buffer);
         const QByteArray flags = ReadRaw(cursor, buffer);
@@ -190,7 +209,7 @@ bool TSNMPRec::Decode(const QByteArray& input)
         const QByteArray security = ReadRaw(cursor, buffer);
         if (V3.SecurityModel == 3 && !security.isEmpty()) {
             qsizetype inner = 0;
-            ReadRaw(inner, security); // SEQUENCE
+            SkipHeader(inner, security); // SEQUENCE
             V3.EngineId = ReadRaw(inner, security);
             V3.EngineBoots = ReadInt(inner, security);
             V3.EngineTime = ReadInt(inner, security);
@@ -198,16 +217,15 @@ bool TSNMPRec::Decode(const QByteArray& input)
             V3.AuthParams = ReadRaw(inner, security);
             V3.PrivParams = ReadRaw(inner, security);
         }
-        ReadRaw(cursor, buffer); // scoped PDU SEQUENCE
+        SkipHeader(cursor, buffer); // scoped PDU SEQUENCE
         V3.ContextEngineId = ReadRaw(cursor, buffer);
         V3.ContextName = ReadText(cursor, buffer);
     } else {
         Community = ReadText(cursor, buffer);
     }
 
-    int type = 0;
-    BerReadItem(cursor, buffer, type);
-    PduType = type;
+    PduType = (buffer.size() - cursor >= 2) ? static_cast<quint8>(buffer.at(cursor)) : 0x05;
+    SkipHeader(cursor, buffer);
     if (PduType == 0xA4) {
         Enterprise = ReadText(cursor, buffer);
         AgentAddr = ReadText(cursor, buffer);
@@ -221,10 +239,10 @@ bool TSNMPRec::Decode(const QByteArray& input)
         ErrorIndex = ReadInt(cursor, buffer);
     }
 
-    ReadRaw(cursor, buffer); // variable list SEQUENCE
+    SkipHeader(cursor, buffer); // variable list SEQUENCE
     while (cursor < buffer.size()) {
         const qsizetype before = cursor;
-        ReadRaw(cursor, buffer); // variable SEQUENCE
+        SkipHeader(cursor, buffer); // variable SEQUENCE
         const QString oid = ReadText(cursor, buffer);
         int valueType = 0;
         const QByteArray value = BerReadItem(cursor, buffer, valueType);

@@ -24,8 +24,8 @@ void SetDefaultCommunity(const QString& community);
 // One variable binding.
 struct TSNMPMib
 {
-    QString Oid;      // dotted decimal
-    QString Value;    // text form, see above
+    QString Oid;   // dotted decimal
+    QString Value; // text form, see above
     int ValueType = 0x05;
 };
 

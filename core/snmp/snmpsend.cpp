@@ -228,8 +228,7 @@ bool SnmpSingleSet(const QString& oid, const QString& community, const QString& 
     return client.SendQuery() && client.Reply.ErrorStatus == 0;
 }
 
-bool SnmpSingleGetNext(QString& oid, const QString& community, const QString& host,
-                       QString& value)
+bool SnmpSingleGetNext(QString& oid, const QString& community, const QString& host, QString& value)
 {
     TSNMPSend client;
     client.TargetHost = host;

@@ -56,5 +56,4 @@ bool SnmpSingleGet(const QString& oid, const QString& community, const QString& 
 // False also when the agent answers with a non-zero error status.
 bool SnmpSingleSet(const QString& oid, const QString& community, const QString& host,
                    const QString& value, int valueType);
-bool SnmpSingleGetNext(QString& oid, const QString& community, const QString& host,
-                       QString& value);
+bool SnmpSingleGetNext(QString& oid, const QString& community, const QString& host, QString& value);

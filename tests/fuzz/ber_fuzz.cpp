@@ -6,8 +6,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray buffer = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
-                                                      qsizetype(size));
+    const QByteArray buffer =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     qsizetype cursor = 0;
     while (cursor < buffer.size() - 1) {
         const qsizetype before = cursor;

@@ -7,8 +7,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArray buffer = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
-                                                      qsizetype(size));
+    const QByteArray buffer =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
     TSNMPRec rec;
     if (!rec.Decode(buffer))
         return 0;

@@ -189,8 +189,8 @@ void TFakeAgent::Run()
                 const QByteArray peerBytes(reinterpret_cast<const char*>(&peer), sizeof peer);
                 std::lock_guard lock(Lock);
                 for (const TFakeReply& r : replies)
-                    Queue.push_back({request.At + std::chrono::milliseconds(r.DelayMs), r.Datagram,
-                                     peerBytes});
+                    Queue.push_back(
+                        {request.At + std::chrono::milliseconds(r.DelayMs), r.Datagram, peerBytes});
             }
         }
 
@@ -209,6 +209,7 @@ void TFakeAgent::Run()
         }
         for (const Pending& p : due)
             ::sendto(Socket, p.Datagram.constData(), size_t(p.Datagram.size()), 0,
-                     reinterpret_cast<const sockaddr*>(p.Peer.constData()), socklen_t(sizeof(sockaddr_in)));
+                     reinterpret_cast<const sockaddr*>(p.Peer.constData()),
+                     socklen_t(sizeof(sockaddr_in)));
     }
 }

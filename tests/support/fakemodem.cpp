@@ -194,8 +194,10 @@ void FakeModem::Handle(const QByteArray& line)
     changed_.notify_all();
     if (Silent)
         return;
-    if (command.startsWith(QLatin1String("AT+CMGF"))) {
-        Reply(FailInit ? "4\r" : "0\r");
+    if (FailInit && !command.startsWith(QLatin1String("AT+CMGS"))) {
+        // A modem that refuses its set-up answers every command with ERROR,
+        // so a late answer to an earlier command cannot pass for OK.
+        Reply("4\r");
     } else if (command.startsWith(QLatin1String("AT+CMGS="))) {
         int count;
         {

@@ -41,7 +41,7 @@ public:
 
     // Behaviour (set before or while the driver talks to it).
     std::atomic<bool> Silent{false};        // answers nothing at all
-    std::atomic<bool> FailInit{false};      // "4" to AT+CMGF
+    std::atomic<bool> FailInit{false};      // "4" to every set-up command
     std::atomic<int> NoPromptAtSend{-1};    // the n-th AT+CMGS (0-based) gets no prompt
     std::atomic<int> ErrorAtSend{-1};       // the n-th PDU is answered "4"
     std::atomic<int> SilentAfterPduAt{-1};  // the n-th PDU gets no answer

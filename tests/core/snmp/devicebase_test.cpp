@@ -61,9 +61,9 @@ protected:
         std::vector<qint64> out;
         const auto requests = Agent.Requests();
         for (const TFakeRequest& r : requests)
-            out.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
-                              r.At - requests.front().At)
-                              .count());
+            out.push_back(
+                std::chrono::duration_cast<std::chrono::milliseconds>(r.At - requests.front().At)
+                    .count());
         return out;
     }
 
@@ -74,8 +74,8 @@ protected:
 
 TEST(AccessLayer, CapRowCount)
 {
-    const std::pair<qint64, int> cases[] = {
-        {-5, 0}, {0, 0}, {17, 17}, {4096, 4096}, {4097, 4096}, {qint64(1) << 40, 4096}};
+    const std::pair<qint64, int> cases[] = {{-5, 0},      {0, 0},       {17, 17},
+                                            {4096, 4096}, {4097, 4096}, {qint64(1) << 40, 4096}};
     for (const auto& [count, capped] : cases)
         EXPECT_EQ(CapRowCount(count), capped) << count;
 }

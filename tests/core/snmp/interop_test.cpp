@@ -48,9 +48,8 @@ protected:
         AgentsEnvironment::SetUpTestSuite();
         // One simulator for this suite alone: its writecache is shared by
         // every data file it serves.
-        Sim = std::make_unique<SnmpSimulator>(
-            std::vector<SnmpSimulator::Data>{{"tests/data/snmp/public.snmprec", {}},
-                                             {"tests/data/snmp/private.snmprec", {}}});
+        Sim = std::make_unique<SnmpSimulator>(std::vector<SnmpSimulator::Data>{
+            {"tests/data/snmp/public.snmprec", {}}, {"tests/data/snmp/private.snmprec", {}}});
     }
     static void TearDownTestSuite()
     {

@@ -64,8 +64,8 @@ TEST(SetJobLine, CutAtTheFirstFourCommas)
 TEST(SetJobLine, ValueTypes)
 {
     const std::pair<QString, int> cases[] = {
-        {"$02", 2}, {"2", 2}, {"4", 4}, {"$04", 4}, {" $40 ", 0x40},
-        {"64", 64}, {"x", -1}, {"", -1}, {"$", -1}, {"$zz", -1},
+        {"$02", 2}, {"2", 2},  {"4", 4}, {"$04", 4}, {" $40 ", 0x40},
+        {"64", 64}, {"x", -1}, {"", -1}, {"$", -1},  {"$zz", -1},
     };
     for (const auto& [text, type] : cases)
         EXPECT_EQ(TSetJob({"", "", "", "", text}).ValueType(), type) << text.toStdString();
@@ -82,7 +82,8 @@ TEST(SetJobLine, MacValueToOctets)
         {"0011AABBCCDDEE", QByteArray("\x00\x11\xAA\xBB\xCC\xDD", 6)},
     };
     for (const auto& [value, octets] : cases)
-        EXPECT_EQ(MacValueToOctets(value).toLatin1().toHex(), octets.toHex()) << value.toStdString();
+        EXPECT_EQ(MacValueToOctets(value).toLatin1().toHex(), octets.toHex())
+            << value.toStdString();
 }
 
 TEST_F(SetJobTest, ReceiverRowColumnIsSetAsInteger)
@@ -110,9 +111,11 @@ TEST_F(SetJobTest, UnreadableTypeIsSentAsFF)
 TEST_F(SetJobTest, MacRunnerSendsSixOctets)
 {
     Agent.SetValue("1.3.6.1.4.1.39652.1.3.5.1.2.1", "", 0x04);
-    EXPECT_TRUE(RunSetJobListMac(TSetJobList{Job("1.3.6.1.4.1.39652.1.3.5.1.2.1", "0011AABBCCDD", "4")}));
+    EXPECT_TRUE(
+        RunSetJobListMac(TSetJobList{Job("1.3.6.1.4.1.39652.1.3.5.1.2.1", "0011AABBCCDD", "4")}));
     const QByteArray raw = Agent.Requests()[0].Raw;
-    EXPECT_TRUE(raw.endsWith(QByteArray("\x04\x06\x00\x11\xAA\xBB\xCC\xDD", 8))) << raw.toHex().toStdString();
+    EXPECT_TRUE(raw.endsWith(QByteArray("\x04\x06\x00\x11\xAA\xBB\xCC\xDD", 8)))
+        << raw.toHex().toStdString();
 }
 
 TEST_F(SetJobTest, StopsAtFirstFailedSet)

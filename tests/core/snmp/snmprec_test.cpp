@@ -50,7 +50,7 @@ TEST(SNMPRec, EncodesGetRequestByteForByte)
     rec.PduType = 0xA0;
     rec.AddVarbind("1.3.6.1.2.1.1.1.0", "ignored", 0x05);
     const QByteArray want =
-        Bytes({0x30, 0x26, 0x02, 0x01, 0x00, 0x04, 0x06, 'p',  'u',  'b',  'l',  'i',  'c', 0xA0,
+        Bytes({0x30, 0x26, 0x02, 0x01, 0x00, 0x04, 0x06, 'p',  'u',  'b',  'l',  'i',  'c',  0xA0,
                0x19, 0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x0E, 0x30, 0x0C,
                0x06, 0x08, 0x2B, 0x06, 0x01, 0x02, 0x01, 0x01, 0x01, 0x00, 0x05, 0x00});
     EXPECT_EQ(rec.Encode().toHex(' '), want.toHex(' '));
@@ -150,9 +150,8 @@ TEST(SNMPRec, KeepsVersion3Header)
                                        Octets("authp") + Octets("privp"),
                                    0x30);
     const QByteArray header = BerWrap(Int(99) + Int(1400) + Octets(Bytes({0x07})) + Int(3), 0x30);
-    const QByteArray pdu = BerWrap(Int(8) + Int(0) + Int(0) +
-                                       BerWrap(Varbind("1.3.6.1.2.1.1.5.0", Octets("x")), 0x30),
-                                   0xA2);
+    const QByteArray pdu = BerWrap(
+        Int(8) + Int(0) + Int(0) + BerWrap(Varbind("1.3.6.1.2.1.1.5.0", Octets("x")), 0x30), 0xA2);
     const QByteArray scoped = BerWrap(Octets("ctxengine") + Octets("ctx") + pdu, 0x30);
     const QByteArray message = BerWrap(Int(3) + header + Octets(usm) + scoped, 0x30);
 
