@@ -1,7 +1,13 @@
+#include "console/programblock.h"
+#include "core/base/globals.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    InitGlobals();
+    ProgramOptions options;
+    options.StartupWaitMs = StartupWaitFromEnvironment();
+    return RunProgram(options);
 }

@@ -1,0 +1,104 @@
+#include "console/lngmodel.h"
+
+#include "core/base/texts.h"
+
+LanguageEditorModel::LanguageEditorModel()
+    : LanguageEditorModel(StandardIniPath(), LanguageFilePath())
+{
+}
+
+LanguageEditorModel::LanguageEditorModel(QString standardFile, QString languageFile)
+    : StandardName(std::move(standardFile)), LanguageName_(std::move(languageFile))
+{
+}
+
+void LanguageEditorModel::Open()
+{
+    Standard.Load(StandardName);
+    Language.Load(LanguageName_);
+    SectionNames = Standard.Sections();
+}
+
+void LanguageEditorModel::Load()
+{
+    Full.clear();
+    int number = 0;
+    for (const QString& section : SectionNames) {
+        for (const QString& key : Standard.Keys(section)) {
+            LngItem item;
+            item.Number = number++;
+            item.Section = section;
+            item.Key = key;
+            item.Reference = Standard.ReadString(section, key);
+            item.Current = Language.ReadString(section, key);
+            Full.push_back(std::move(item));
+        }
+    }
+}
+
+void LanguageEditorModel::RefreshSections()
+{
+    Standard.Load(StandardName);
+    SectionNames = Standard.Sections();
+}
+
+std::vector<LngItem> LanguageEditorModel::Filter(const QString& text, LngColumn column) const
+{
+    const QString needle = text.trimmed();
+    if (needle.isEmpty())
+        return Full;
+    std::vector<LngItem> shown;
+    for (const LngItem& item : Full) {
+        const QString& hay = column == LngColumn::Reference ? item.Reference : item.Current;
+        if (hay.contains(needle, Qt::CaseInsensitive))
+            shown.push_back(item);
+    }
+    return shown;
+}
+
+bool LanguageEditorModel::Write(const LngItem& item)
+{
+    if (item.Key.isEmpty())
+        return true;
+    return Language.WriteString(item.Section, item.Key, item.Current);
+}
+
+bool LanguageEditorModel::Flush()
+{
+    return Language.Save(LanguageName_);
+}
+
+bool LanguageEditorModel::SaveItem(const LngItem& item)
+{
+    return Write(item) && Flush();
+}
+
+bool LanguageEditorModel::SaveItems(const std::vector<LngItem>& items)
+{
+    bool ok = true;
+    for (const LngItem& item : items)
+        ok = Write(item) && ok;
+    return Flush() && ok;
+}
+
+int LanguageEditorModel::FontCharset() const
+{
+    bool ok = false;
+    const int value =
+        Language.ReadString(QStringLiteral("glob"), QStringLiteral("charset")).trimmed().toInt(&ok);
+    return ok ? value : 1;
+}
+
+QString LanguageEditorModel::FontName() const
+{
+    return Language.ReadString(QStringLiteral("glob"), QStringLiteral("fontname"),
+                               QStringLiteral("simsun"));
+}
+
+bool LanguageEditorModel::WriteFont(const QString& fontName, int charset)
+{
+    return Language.WriteString(QStringLiteral("glob"), QStringLiteral("charset"),
+                                QString::number(charset)) &&
+           Language.WriteString(QStringLiteral("glob"), QStringLiteral("fontname"), fontName) &&
+           Flush();
+}

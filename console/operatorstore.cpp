@@ -1,0 +1,213 @@
+#include "console/operatorstore.h"
+
+#include "console/passwordhash.h"
+#include "core/db/queries.h"
+#include "core/db/sqldialect.h"
+
+namespace {
+
+const QString JoinSelect = QStringLiteral(
+    "select sp_Ope.OpeId as OpeId, sp_Ope.OpeName as OpeName, sp_Ope.OpePwd as OpePwd, "
+    "sp_Ope.OpeTrueName as OpeTrueName, sp_Ope.OpeLink as OpeLink, "
+    "sp_Pow.IsManager as IsManager, sp_Pow.PowString as PowString "
+    "from sp_Ope inner join sp_Pow on sp_Ope.OpeId = sp_Pow.OpeId where sp_Ope.Del = 0");
+
+bool ReadRows(const SqlStatement& statement, std::vector<TFRecNode>& rows)
+{
+    DataSet ds;
+    if (!ReopenDataSet(ds, statement, false))
+        return false;
+    rows.clear();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        TFRecNode r;
+        r.OpeId = ds.Int(QStringLiteral("OpeId"));
+        r.OpeName = ds.Text(QStringLiteral("OpeName"));
+        r.OpePwd = ds.Text(QStringLiteral("OpePwd"));
+        r.OpeTrueName = ds.Text(QStringLiteral("OpeTrueName"));
+        r.OpeLink = ds.Text(QStringLiteral("OpeLink"));
+        r.IsManager = ds.Int(QStringLiteral("IsManager"));
+        r.PowString = ds.Text(QStringLiteral("PowString"));
+        rows.push_back(std::move(r));
+    }
+    return true;
+}
+
+bool HasControlCharacter(const QString& text)
+{
+    for (QChar c : text)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            return true;
+    return false;
+}
+
+// A statement of a transaction that did not run (a lost connection gives
+// false rather than an exception).
+void Must(bool ok)
+{
+    if (!ok)
+        throw DbError(QStringLiteral("the statement did not run"));
+}
+
+bool Fits(const QString& text, int limit)
+{
+    return text.size() <= limit && !HasControlCharacter(text);
+}
+
+} // namespace
+
+bool ReadLiveOperators(std::vector<TFRecNode>& rows)
+{
+    return ReadRows(JoinSelect + QStringLiteral(" order by sp_Ope.OpeId"), rows);
+}
+
+bool ReadNonManagerOperators(std::vector<TFRecNode>& rows)
+{
+    return ReadRows(JoinSelect + QStringLiteral(" and sp_Pow.IsManager = 0 order by sp_Ope.OpeId"),
+                    rows);
+}
+
+bool SearchOperators(const OperatorCriteria& criteria, std::vector<TFRecNode>& rows)
+{
+    SqlStatement st(JoinSelect);
+    if (criteria.ByName) {
+        st.text += QStringLiteral(" and sp_Ope.OpeName = ?");
+        st.params << criteria.Name.trimmed();
+    }
+    if (criteria.ByTrueName) {
+        st.text += QStringLiteral(" and sp_Ope.OpeTrueName = ?");
+        st.params << criteria.TrueName.trimmed();
+    }
+    if (criteria.ByLink) {
+        st.text += QStringLiteral(" and ") +
+                   SqlDialect::ContainsCondition(QStringLiteral("sp_Ope.OpeLink"));
+        st.params << criteria.Link;
+    }
+    st.text += QStringLiteral(" order by sp_Ope.OpeId");
+    return ReadRows(st, rows);
+}
+
+std::optional<bool> LiveOperatorExists(const QString& name)
+{
+    DataSet ds;
+    if (!ReopenDataSet(ds,
+                       SqlStatement(QStringLiteral("select count(*) as n from sp_Ope "
+                                                   "where OpeName = ? and Del = 0"),
+                                    {name.trimmed()}),
+                       false))
+        return std::nullopt;
+    return ds.Int(QStringLiteral("n")) > 0;
+}
+
+bool OperatorEntryValid(const QString& name, const QString& trueName, const QString& password,
+                        const QString& link)
+{
+    return !name.trimmed().isEmpty() && !password.isEmpty() && Fits(name, MaxOpeNameLength) &&
+           Fits(trueName, MaxOpeTrueNameLength) && Fits(password, MaxOpePasswordLength) &&
+           Fits(link, MaxOpeLinkLength);
+}
+
+bool AddOperator(const QString& nameText, const QString& trueNameText, const QString& passwordText,
+                 const QString& linkText, bool manager, qint64* newId)
+{
+    const QString name = nameText.trimmed(), trueName = trueNameText.trimmed(),
+                  password = passwordText.trimmed(), link = linkText.trimmed();
+    if (!OperatorEntryValid(name, trueName, password, link) || !DMConnect)
+        return false;
+    const QString hash = HashPassword(password);
+    if (hash.isEmpty())
+        return false;
+    TDbConnection& conn = DMConnect->connHFC;
+    if (!OpenHFCConnection(conn))
+        return false;
+    DbTransaction tx(conn);
+    if (!tx.Active())
+        return false;
+    try {
+        TQuery query;
+        qint64 id = -1;
+        Must(InsertAndGetId(conn, query,
+                            SqlStatement(QStringLiteral("insert into sp_Ope (OpeName, OpePwd, "
+                                                        "OpeTrueName, OpeLink, Del) "
+                                                        "values (?, ?, ?, ?, 0)"),
+                                         {name, hash, trueName, link}),
+                            id, true));
+        Must(ExcuteQuery(
+            conn, query,
+            SqlStatement(QStringLiteral("insert into sp_Pow (OpeId, IsManager, PowString) "
+                                        "values (?, ?, ?)"),
+                         {id, manager ? 1 : 0, QString()}),
+            true));
+        if (!tx.Commit())
+            return false;
+        if (newId)
+            *newId = id;
+        return true;
+    } catch (const std::exception&) {
+        tx.Rollback();
+        return false;
+    }
+}
+
+bool ModifyOperator(const TFRecNode& record, const QString& trueNameText,
+                    const QString& passwordText, const QString& linkText, bool manager)
+{
+    const QString name = record.OpeName.trimmed(), trueName = trueNameText.trimmed(),
+                  password = passwordText.trimmed(), link = linkText.trimmed();
+    if (!OperatorEntryValid(name, trueName, password, link) || !DMConnect)
+        return false;
+    const QString hash = HashPassword(password);
+    if (hash.isEmpty())
+        return false;
+    TDbConnection& conn = DMConnect->connHFC;
+    if (!OpenHFCConnection(conn))
+        return false;
+    DbTransaction tx(conn);
+    if (!tx.Active())
+        return false;
+    try {
+        TQuery query;
+        Must(ExcuteQuery(
+            conn, query,
+            SqlStatement(QStringLiteral("update sp_Ope set OpeName = ?, OpeTrueName = ?, "
+                                        "OpePwd = ?, OpeLink = ? where OpeId = ?"),
+                         {name, trueName, hash, link, record.OpeId}),
+            true));
+        Must(query.RowsAffected() != 0);
+        const int role = manager ? 1 : 0;
+        if (role != record.IsManager)
+            Must(ExcuteQuery(conn, query,
+                             SqlStatement(QStringLiteral("update sp_Pow set IsManager = ? "
+                                                         "where OpeId = ?"),
+                                          {role, record.OpeId}),
+                             true));
+        return tx.Commit();
+    } catch (const std::exception&) {
+        tx.Rollback();
+        return false;
+    }
+}
+
+bool DeleteOperator(int opeId)
+{
+    TQuery query;
+    try {
+        return ExcuteQuery(query,
+                           SqlStatement(QStringLiteral("update sp_Ope set Del = 1 where OpeId = ?"),
+                                        {opeId}),
+                           true) &&
+               query.RowsAffected() != 0;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool UpdateRightsString(int opeId, const QString& rights)
+{
+    TQuery query;
+    return ExcuteQuery(
+        query,
+        SqlStatement(QStringLiteral("update sp_Pow set PowString = ? where OpeId = ?"),
+                     {rights, opeId}),
+        false);
+}

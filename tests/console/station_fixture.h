@@ -1,0 +1,81 @@
+// A throw-away station folder with a fresh database made by the initializer
+// (manager "admin"), a data module on it, an empty registry key and a
+// scripted prompter; helpers to add operator rows and to answer modal forms.
+#pragma once
+
+#include "core/base/globals.h"
+#include "core/base/prompter.h"
+#include "core/db/dmconnect.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class StationTest : public ::testing::Test
+{
+protected:
+    static constexpr const char* AdminPassword = "Adm1n-pass";
+
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    QString Home() const { return Dir->path() + "/"; }
+    QString RegistryFile() const;
+    // Every line of today's daily log, and the registry file as text.
+    QString LogText() const;
+    QString RegistryText() const;
+
+    // Adds an operator row as it stands (stored password as given); a rights
+    // row only when rights is set. Returns the new id.
+    int AddOperatorRow(const QString& name, const QString& storedPassword, int del,
+                       std::optional<QString> rights, int isManager = 0);
+    // A single text value of the first row of a statement.
+    QString Scalar(const QString& sql, const QVariantList& params = {});
+    int AdminId();
+    // CurrentOperator as a logged-in operator of the database.
+    void LogInAs(const QString& name);
+
+    QStringList BoxTexts() const;
+
+    std::unique_ptr<QTemporaryDir> Dir;
+    std::shared_ptr<ScriptedPrompter> Prompter;
+    std::shared_ptr<IPrompter> OldPrompter;
+    std::unique_ptr<TDMConnect> Dm;
+    static std::unique_ptr<QTemporaryDir> TemplateDir;
+};
+
+// Runs act on the next modal dialog of type T once it is up (polled from the
+// event loop the caller is about to enter). A dialog that never comes is
+// reported and the wait ends after a few seconds.
+template <class T> void OnModal(std::function<void(T&)> act)
+{
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, clock] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(*dialog);
+        } else if (clock->elapsed() > 5000) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "the expected dialog did not open";
+            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                other->reject();
+        }
+    });
+    timer->start(10);
+}
