@@ -5,9 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #ifdef HALVEX_WITH_NETSNMP
-#include <net-snmp/library/snmp_impl.h>
+// net-snmp wants its configuration first.
+// clang-format off
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
+#include <net-snmp/library/snmp_impl.h>
+// clang-format on
 #endif
 
 #include <cstdlib>

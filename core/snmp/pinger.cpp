@@ -125,7 +125,7 @@ bool TIcmpPinger::Ping(const QString& host, int timeoutMs)
     unsigned char buffer[1500];
     for (;;) {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return false;
         pollfd p{fd, POLLIN, 0};

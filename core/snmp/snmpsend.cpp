@@ -147,7 +147,7 @@ bool TSNMPSend::SendQuery()
     QByteArray datagram(65536, Qt::Uninitialized);
     for (;;) {
         const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return false;
         pollfd p{Socket, POLLIN, 0};

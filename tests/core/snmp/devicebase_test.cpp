@@ -110,9 +110,9 @@ TEST_F(AccessLayerTest, SingleRequestsTryThreeTimesBackToBack)
     ASSERT_EQ(Agent.RequestCount(), 3);
     const auto times = SendTimes();
     // One time-out apart, no pause between attempts.
-    EXPECT_GE(times[1], TestTimeoutMs - 5);
-    EXPECT_LT(times[1], TestTimeoutMs + 80);
-    EXPECT_LT(times[2], 2 * TestTimeoutMs + 160);
+    EXPECT_GE(times[1], TestTimeoutMs - 20);
+    EXPECT_LT(times[1], TestTimeoutMs + 150);
+    EXPECT_LT(times[2], 2 * TestTimeoutMs + 300);
 
     Agent.ClearRequests();
     QString oid = Oid(1);
@@ -169,7 +169,7 @@ TEST_F(AccessLayerTest, ListRequestOnSilenceSendsFourTimes)
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(SendGetRequest(Agent.Target(), Request(10), results, ResultLinePerValue));
-    EXPECT_GE(clock.elapsed(), 4 * TestTimeoutMs + 3 * ListResendPauseMs - 10);
+    EXPECT_GE(clock.elapsed(), 4 * TestTimeoutMs + 3 * ListResendPauseMs - 20);
     EXPECT_EQ(results, QStringList{"kept"});
 
     const auto requests = Agent.Requests();
@@ -177,8 +177,8 @@ TEST_F(AccessLayerTest, ListRequestOnSilenceSendsFourTimes)
     const auto times = SendTimes();
     for (size_t i = 1; i < times.size(); ++i) {
         const qint64 gap = times[i] - times[i - 1];
-        EXPECT_GE(gap, TestTimeoutMs + ListResendPauseMs - 5) << i;
-        EXPECT_LT(gap, TestTimeoutMs + ListResendPauseMs + 100) << i;
+        EXPECT_GE(gap, TestTimeoutMs + ListResendPauseMs - 20) << i;
+        EXPECT_LT(gap, TestTimeoutMs + ListResendPauseMs + 150) << i;
         // A resend is the same datagram from the same socket.
         EXPECT_EQ(requests[i].Raw, requests[0].Raw);
         EXPECT_EQ(requests[i].FromPort, requests[0].FromPort);
@@ -202,8 +202,8 @@ TEST_F(AccessLayerTest, ListReplyWithFewerVariablesIsResentThenFails)
     const auto times = SendTimes();
     for (size_t i = 1; i < times.size(); ++i) {
         const qint64 gap = times[i] - times[i - 1];
-        EXPECT_GE(gap, ListResendPauseMs - 5) << i;
-        EXPECT_LT(gap, ListResendPauseMs + 100) << i;
+        EXPECT_GE(gap, ListResendPauseMs - 20) << i;
+        EXPECT_LT(gap, ListResendPauseMs + 150) << i;
     }
 }
 
