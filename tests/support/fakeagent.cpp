@@ -72,6 +72,37 @@ void TFakeAgent::SetResponder(Responder responder)
     Custom = std::move(responder);
 }
 
+TFakeAgent::Responder TFakeAgent::Silent()
+{
+    return [](const TSNMPRec&, int) { return std::vector<TFakeReply>{}; };
+}
+
+TFakeAgent::Responder TFakeAgent::WrongRequestId(int offset)
+{
+    return [this, offset](const TSNMPRec& request, int) {
+        TSNMPRec reply = Answer(request);
+        reply.RequestId += offset;
+        return std::vector<TFakeReply>{{reply.Encode(), 0}};
+    };
+}
+
+TFakeAgent::Responder TFakeAgent::FewerVarbinds(int count)
+{
+    return [this, count](const TSNMPRec& request, int) {
+        TSNMPRec reply = Answer(request);
+        for (int i = 0; i < count && !reply.Varbinds.isEmpty(); ++i)
+            reply.Varbinds.removeLast();
+        return std::vector<TFakeReply>{{reply.Encode(), 0}};
+    };
+}
+
+TFakeAgent::Responder TFakeAgent::Late(int delayMs)
+{
+    return [this, delayMs](const TSNMPRec& request, int) {
+        return std::vector<TFakeReply>{{Answer(request).Encode(), delayMs}};
+    };
+}
+
 TSNMPRec TFakeAgent::Answer(const TSNMPRec& request)
 {
     std::lock_guard lock(Lock);

@@ -59,6 +59,15 @@ public:
 
     // Replaces the normal behaviour; nullptr puts it back.
     void SetResponder(Responder responder);
+    // Ready-made behaviours for SetResponder.
+    static Responder Silent();
+    // Answers normally, with the request id moved by offset.
+    Responder WrongRequestId(int offset = 1);
+    // Answers normally, leaving out the last count variables.
+    Responder FewerVarbinds(int count = 1);
+    // Answers normally, delayMs after the request.
+    Responder Late(int delayMs);
+
     // The answer a well-behaved agent gives (gets, get-nexts and sets
     // against the MIB; a set is applied). Usable inside a responder.
     TSNMPRec Answer(const TSNMPRec& request);

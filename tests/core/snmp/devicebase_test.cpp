@@ -27,11 +27,6 @@ public:
     int LastTimeout = 0;
 };
 
-std::vector<TFakeReply> Silence(const TSNMPRec&, int)
-{
-    return {};
-}
-
 class AccessLayerTest : public ::testing::Test
 {
 protected:
@@ -103,7 +98,7 @@ TEST_F(AccessLayerTest, GetOidValuePingsFirst)
 
 TEST_F(AccessLayerTest, SingleRequestsTryThreeTimesBackToBack)
 {
-    Agent.SetResponder(Silence);
+    Agent.SetResponder(TFakeAgent::Silent());
     QString value = "old";
     EXPECT_FALSE(TDeviceBase().GetWithRetry(Oid(1), "public", Agent.Target(), value));
     EXPECT_EQ(value, "");
@@ -164,7 +159,7 @@ TEST_F(AccessLayerTest, RefusedSetFails)
 
 TEST_F(AccessLayerTest, ListRequestOnSilenceSendsFourTimes)
 {
-    Agent.SetResponder(Silence);
+    Agent.SetResponder(TFakeAgent::Silent());
     QStringList results{"kept"};
     QElapsedTimer clock;
     clock.start();
@@ -190,11 +185,7 @@ TEST_F(AccessLayerTest, ListRequestOnSilenceSendsFourTimes)
 
 TEST_F(AccessLayerTest, ListReplyWithFewerVariablesIsResentThenFails)
 {
-    Agent.SetResponder([this](const TSNMPRec& request, int) {
-        TSNMPRec reply = Agent.Answer(request);
-        reply.Varbinds.removeLast();
-        return std::vector<TFakeReply>{{reply.Encode(), 0}};
-    });
+    Agent.SetResponder(Agent.FewerVarbinds());
     QStringList results{"kept"};
     EXPECT_FALSE(SendGetRequest(Agent.Target(), Request(3), results, ResultLinePerValue));
     EXPECT_EQ(results, QStringList{"kept"});

@@ -146,7 +146,7 @@ TEST_F(SnmpClientTest, GetNextThatDoesNotAdvanceEndsTheWalk)
 
 TEST_F(SnmpClientTest, GetNextWithoutReplyKeepsOidAfterTimeout)
 {
-    Agent.SetResponder([](const TSNMPRec&, int) { return std::vector<TFakeReply>{}; });
+    Agent.SetResponder(TFakeAgent::Silent());
     QString oid = SysName;
     QString value = "old";
     QElapsedTimer clock;
@@ -223,9 +223,7 @@ TEST_F(SnmpClientTest, OnlyWrongRepliesMeanTimeout)
 
 TEST_F(SnmpClientTest, LateReplyIsTooLate)
 {
-    Agent.SetResponder([this](const TSNMPRec& request, int) {
-        return std::vector<TFakeReply>{{Agent.Answer(request).Encode(), TestTimeoutMs + 150}};
-    });
+    Agent.SetResponder(Agent.Late(TestTimeoutMs + 150));
     QString value = "old";
     EXPECT_FALSE(SnmpSingleGet(SysName, "public", Agent.Target(), value));
     EXPECT_EQ(value, "");
