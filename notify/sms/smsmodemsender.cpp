@@ -42,9 +42,7 @@ bool TSmsModemSender::sendSMS(const QString& phone, const QString& text, int pho
     try {
         if (closeSignalPort_)
             closeSignalPort_();
-        if (!comm_.Active())
-            comm_.OpenModem();
-        if (!comm_.Active()) {
+        if (!EnsureOpen()) {
             activity_.NotSent(phone, text, phoneType);
             return false;
         }
@@ -59,6 +57,26 @@ bool TSmsModemSender::sendSMS(const QString& phone, const QString& text, int pho
         activity_.NotSent(phone, text, phoneType);
         return false;
     }
+}
+
+bool TSmsModemSender::EnsureOpen()
+{
+    if (comm_.Active())
+        return true;
+    // A send made from inside this thread's own opening (an event processed
+    // during the opening's pauses) cannot wait for it.
+    if (opener_.load() == std::this_thread::get_id())
+        return false;
+    std::lock_guard lock(openLock_);
+    if (comm_.Active())
+        return true;
+    opener_ = std::this_thread::get_id();
+    struct Done
+    {
+        std::atomic<std::thread::id>& opener;
+        ~Done() { opener = std::thread::id{}; }
+    } done{opener_};
+    return comm_.OpenModem();
 }
 
 void TSmsModemSender::CloseSMSComm()

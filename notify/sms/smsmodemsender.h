@@ -8,7 +8,10 @@
 #include "notify/sms/smscomm.h"
 #include "platform/serialport.h"
 
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 // "300" .. "56000" to the driver's rate; any other text br9600.
 TBaudRate BaudTextToBaudRate(const QString& text);
@@ -31,7 +34,15 @@ public:
     void CloseSMSModem();
 
 private:
+    // Opens the modem unless it is open; false when it could not be opened.
+    bool EnsureOpen();
+
     TSMSComm& comm_;
     TSmsActivity& activity_;
     std::function<void()> closeSignalPort_;
+    // One opening at a time: the trap-check thread and the resend pass may
+    // both find the modem closed, and the second must not reopen the port
+    // under the first.
+    std::mutex openLock_;
+    std::atomic<std::thread::id> opener_{};
 };

@@ -107,6 +107,16 @@ TEST_F(SmsRoadTest, ChineseAlarmReachesTheModemAsUcs2PartsWithItsRunLog)
     EXPECT_EQ(modem.CountCommands("AT+CMGF"), 1);
 }
 
+TEST_F(SmsRoadTest, TwoSendersFindingTheModemClosedOpenItOnce)
+{
+    auto first = std::async(std::launch::async, [&] { return sender.sendSMS(kPhone, "one", 0); });
+    auto second = std::async(std::launch::async, [&] { return sender.sendSMS(kPhone, "two", 0); });
+    EXPECT_TRUE(first.get());
+    EXPECT_TRUE(second.get());
+    EXPECT_EQ(modem.CountCommands("AT+CMGF"), 1);
+    EXPECT_EQ(modem.Submits().size(), 2u);
+}
+
 TEST_F(SmsRoadTest, NothingIsSentWhileSmsAlarmsAreOff)
 {
     SMSEnabled = false;
