@@ -251,6 +251,28 @@ TEST_F(SmsCommTest, NewestQueuedSendGoesFirstAndCapacityLimitsTheList)
                            "before 13800000002 older"}));
 }
 
+TEST_F(SmsCommTest, TasksOfEveryKindRunFromTheList)
+{
+    auto del = std::make_shared<TArgTask>(tkDelete, false);
+    del->IntArg = 9;
+    auto save = std::make_shared<TArgTask>(tkSaveSettings, false);
+    auto centre = std::make_shared<TArgTask>(tkServiceCentre, false);
+    centre->TextArg = "+8613800210500";
+    EXPECT_FALSE(sms->InsertTask(del, 1)); // past the end of an empty list
+    EXPECT_FALSE(sms->InsertTask(del, -2));
+    EXPECT_TRUE(sms->InsertTask(del, 0));
+    EXPECT_TRUE(sms->InsertTask(save, -1)); // appended
+    EXPECT_TRUE(sms->InsertTask(centre, 1));
+    EXPECT_EQ(sms->TaskCount(), 3);
+    Open();
+    ASSERT_TRUE(WaitFor([&] { return sms->TaskCount() == 0 && modem.CountCommands("AT&W") == 1; }));
+    const QStringList commands = modem.Commands();
+    const int first = int(commands.indexOf("AT+CMGD=9"));
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(commands.mid(first, 3),
+              QStringList({"AT+CMGD=9", "AT+CSCA=+8613800210500", "AT&W"}));
+}
+
 TEST_F(SmsCommTest, HandlerSendsDirectlyInsideTheEvent)
 {
     Open();
