@@ -1,5 +1,6 @@
 #include "console/rights.h"
 #include "core/base/globals.h"
+#include "qtprint.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "core/base/globals.h"
 #include "core/base/prompter.h"
 #include "core/db/dmconnect.h"
+#include "qtprint.h"
 
 #include <QApplication>
 #include <QDialog>
