@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 struct SubmitCase
@@ -250,4 +252,30 @@ TEST(PduCodec, DeliverTestDataDecodesInGammuToo)
     EXPECT_EQ(decoded["Type"], "Deliver");
     EXPECT_EQ(decoded["Number"], "+8613812345678");
     EXPECT_EQ(decoded["Text"], QStringLiteral("设备告警"));
+}
+
+TEST(PduCodec, DecodersSurviveEveryCutAndRandomDamage)
+{
+    const QString reply = "+CMGR: 0,,27\r\n" + kDeliverUcs2 + "\r\n\r\n0\r";
+    const QString entry = "+CMGL: 3,0,,27\r\n" + kDeliver7Bit + "\r\n";
+    TSMSItem item;
+    for (qsizetype n = 0; n < reply.size(); ++n)
+        DecodeReadReply(reply.left(n), 1, item);
+    for (qsizetype n = 0; n < entry.size(); ++n)
+        DecodeListEntry(entry.left(n), item);
+    // Lengths that promise more than the PDU holds fail cleanly.
+    EXPECT_FALSE(DecodeReadReply("+CMGR: 0,,27\r\nFF", 1, item));
+    EXPECT_FALSE(DecodeListEntry("+CMGL: 1,0,,27\r\n00040D91683118325476F80008622141510235"
+                                 "23FF",
+                                 item));
+    std::mt19937 random(20261214);
+    const QString hex = "0123456789ABCDEF,:\r\n+";
+    for (int round = 0; round < 2000; ++round) {
+        QString damaged = round % 2 ? reply : entry;
+        for (int k = 0; k < 3; ++k)
+            damaged[random() % damaged.size()] = hex[random() % hex.size()];
+        DecodeReadReply(damaged, 1, item);
+        DecodeListEntry(damaged, item);
+        SplitMessageList(damaged);
+    }
 }

@@ -269,8 +269,7 @@ TEST_F(SmsCommTest, TasksOfEveryKindRunFromTheList)
     const QStringList commands = modem.Commands();
     const int first = int(commands.indexOf("AT+CMGD=9"));
     ASSERT_GE(first, 0);
-    EXPECT_EQ(commands.mid(first, 3),
-              QStringList({"AT+CMGD=9", "AT+CSCA=+8613800210500", "AT&W"}));
+    EXPECT_EQ(commands.mid(first, 3), QStringList({"AT+CMGD=9", "AT+CSCA=+8613800210500", "AT&W"}));
 }
 
 TEST_F(SmsCommTest, HandlerSendsDirectlyInsideTheEvent)
