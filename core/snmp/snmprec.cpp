@@ -191,7 +191,7 @@ bool TSNMPRec::Decode(const QByteArray& input)
         return false;
     qsizetype cursor = 1;
     const qint64 length = BerDecodeLength(cursor, input);
-    if (length < 0 || input.size() < length + 2)
+    if (length < 0 || length > input.size() - 2)
         return false;
     // Everything below reads inside the outer item only.
     const QByteArray buffer = input.left(qsizetype(qMin<qint64>(input.size(), cursor + length)));

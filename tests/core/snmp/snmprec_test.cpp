@@ -189,6 +189,7 @@ TEST(SNMPRec, RejectsWhatIsNotAMessage)
     EXPECT_FALSE(rec.Decode(Bytes({0x02, 0x01, 0x00})));
     EXPECT_EQ(rec.VarbindCount(), 0);
     EXPECT_FALSE(rec.Decode(Bytes({0x30})));
+    EXPECT_FALSE(rec.Decode(Bytes({0x30, 0x88, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF})));
     EXPECT_FALSE(rec.Decode(QByteArray()));
     QByteArray cut = TrapMessage();
     cut.chop(1);
