@@ -1,0 +1,205 @@
+// The station's reader of OID library files and the entries it makes.
+#include "core/base/globals.h"
+#include "core/generic/oidlibreader.h"
+#include "core/generic/oidlist.h"
+#include "tests/core/generic/oidlibwriter.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString DataFile(const QString& name)
+{
+    return qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/tests/data/generic/" + name;
+}
+
+class OidListFile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        LanguageName.clear();
+    }
+    QString Write(const std::vector<TLibEntry>& entries, const QString& version = "1")
+    {
+        const QString path = Dir.filePath("lib.oidlib");
+        EXPECT_TRUE(WriteLibrary(path, entries, version));
+        return path;
+    }
+    QString WriteBytes(const QByteArray& bytes)
+    {
+        const QString path = Dir.filePath("raw.oidlib");
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir Dir;
+};
+
+TEST_F(OidListFile, WrittenLibraryReadsBackEveryField)
+{
+    const QString path = Write({
+        {.Name = "dev|status|Temperature",
+         .Oid = "1.3.6.1.4.1.1.1.0",
+         .Units = QString::fromUtf8("℃"),
+         .Indicator = QString::fromUtf8("温度 <A&B> \"x\""),
+         .Scale = "10",
+         .Multiply = "no",
+         .Type = "vmDiff",
+         .Is64Bit = "yes",
+         .IsUnsigned = "no",
+         .IsFloat = "yes",
+         .Description = "one\r\ntwo"},
+        {.Name = "dev|ports|Level",
+         .Oid = "1.3.6.1.4.1.1.2.1.3",
+         .Kind = "mkTable",
+         .Units = "#",
+         .Scale = "4",
+         .Multiply = "yes"},
+    });
+    toidlist list;
+    ASSERT_TRUE(list.LoadFromXml(path)) << list.LastError().toStdString();
+    ASSERT_EQ(list.Count(), 2);
+    const toidnod& a = *list.Item(0);
+    EXPECT_EQ(a.Position, 0);
+    EXPECT_EQ(a.Agent, "dev");
+    EXPECT_EQ(a.Group, "status");
+    EXPECT_EQ(a.Name, "Temperature");
+    EXPECT_EQ(a.Kind, "mkDirect");
+    EXPECT_EQ(a.Type, "vmDiff");
+    EXPECT_EQ(a.Oid, "1.3.6.1.4.1.1.1.0");
+    EXPECT_EQ(a.Pid, a.Oid);
+    EXPECT_EQ(a.Is64Bit, "1");
+    EXPECT_EQ(a.IsUnsigned, "0");
+    EXPECT_EQ(a.IsFloat, "1");
+    EXPECT_EQ(a.Caption, QString::fromUtf8("温度 <A&B> \"x\""));
+    EXPECT_EQ(a.Unit, QString::fromUtf8("℃"));
+    EXPECT_EQ(a.Scale, "0.1"); // divide by 10
+    EXPECT_EQ(a.Index, 0);
+    const toidnod& b = *list.Item(1);
+    EXPECT_EQ(b.Position, 1);
+    EXPECT_TRUE(b.IsTableColumn());
+    EXPECT_EQ(b.Scale, "4");
+    EXPECT_EQ(b.Unit, "#");
+    EXPECT_EQ(list.IndexOf("Level"), 1);
+}
+
+TEST_F(OidListFile, HandEditedFileFollowsTheToleranceRules)
+{
+    toidlist list;
+    ASSERT_TRUE(list.LoadFromXml(DataFile("hand-edited.oidlib"))) << list.LastError().toStdString();
+    // The entry without three name parts is not taken; the second list
+    // element is not read (the first of a name counts).
+    ASSERT_EQ(list.Count(), 2);
+    const toidnod& a = *list.Item(0);
+    EXPECT_EQ(a.Name, "in octets");
+    EXPECT_EQ(a.Oid, "1.3.6.1.4.1.99999.1.3.1.3");
+    EXPECT_EQ(a.Kind, "mkTable");
+    EXPECT_EQ(a.Type, "vmDiff");
+    EXPECT_EQ(a.Unit, QString::fromUtf8("°C")); // a single-byte character
+    EXPECT_EQ(a.Scale, "0.125");                // no multiply element: divide
+    EXPECT_EQ(a.IsUnsigned, "1");               // missing reads yes
+    EXPECT_EQ(a.Is64Bit, "0");
+    // "&amp;" is decoded last, so "&amp;lt;" stays "&lt;"; the <br/> joins.
+    EXPECT_EQ(a.Caption, "A &lt; B &amp; \"C\"\r\nsecond line");
+    const toidnod& b = *list.Item(1);
+    EXPECT_EQ(b.Position, 1);
+    EXPECT_EQ(b.Type, "vmAbsolute"); // unknown name: the first value
+    EXPECT_EQ(b.Scale, "0.5");
+    EXPECT_EQ(b.Is64Bit, "1");
+    EXPECT_EQ(b.IsUnsigned, "0");
+    EXPECT_EQ(b.IsFloat, "1");
+    EXPECT_EQ(b.Unit, "");
+}
+
+TEST_F(OidListFile, ScaleTexts)
+{
+    struct Case
+    {
+        const char* Scale;
+        const char* Multiply;
+        const char* Stored;
+    };
+    const Case cases[] = {
+        {"10", "no", "0.1"},        {"10", "yes", "10"},  {"3", "no", "0.333333333333333"},
+        {"0", "no", "1"},           {"0", "yes", "0"},    {"abc", "no", "1"},
+        {"", "yes", "1"},           {"-2", "no", "-0.5"}, {"2.5", "YES", "2.5"},
+        {"1000000", "no", "1e-06"},
+    };
+    for (const Case& c : cases) {
+        toidlist list;
+        ASSERT_TRUE(list.LoadFromXml(
+            Write({{.Name = "a|b|c", .Oid = "1.2.0", .Scale = c.Scale, .Multiply = c.Multiply}})));
+        EXPECT_EQ(list.Item(0)->Scale, c.Stored) << c.Scale << " " << c.Multiply;
+    }
+}
+
+TEST_F(OidListFile, AppendsToWhatTheListHolds)
+{
+    const QString path =
+        Write({{.Name = "a|b|c", .Oid = "1.1.0"}, {.Name = "a|b|d", .Oid = "1.2.0"}});
+    toidlist list;
+    ASSERT_TRUE(list.LoadFromXml(path));
+    ASSERT_TRUE(list.LoadFromXml(path));
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list.Item(2)->Name, "c");
+    EXPECT_EQ(list.Item(2)->Position, 2); // the items already there count
+    EXPECT_EQ(list.Item(3)->Position, 3);
+}
+
+TEST_F(OidListFile, RefusedFilesAddNothingAndSayWhy)
+{
+    struct Case
+    {
+        const char* What;
+        QByteArray Bytes;
+        const char* Message; // a piece of the Chinese text
+    };
+    const std::vector<Case> cases = {
+        {"not xml", QByteArray("\x01\x02 encrypted"), "不是OID库文件"},
+        {"no declaration", QByteArray("<oidlist/>"), "不是OID库文件"},
+        {"malformed", LibDocument({{.Name = "a|b|c"}}).replace("</list>", "</lst>"), "格式错误"},
+        {"content after root", LibDocument({{.Name = "a|b|c"}}) + "<x/>", "格式错误"},
+        {"wrong version", LibDocument({{.Name = "a|b|c"}}, "2"), "版本“2”不受支持"},
+        {"no system",
+         QByteArray("<?xml version=\"1.0\"?><oidlist><list><entry><name>a|b|c</name>"
+                    "</entry></list></oidlist>"),
+         "版本“”不受支持"},
+        {"no entries", LibDocument({}), "没有可用的条目"},
+        {"no usable entry", LibDocument({{.Name = "a|b"}, {.Name = "a|b|c|d"}}), "没有可用的条目"},
+    };
+    for (const Case& c : cases) {
+        toidlist list;
+        list.Add(std::make_unique<toidnod>()); // what was there stays
+        EXPECT_FALSE(list.LoadFromXml(WriteBytes(c.Bytes))) << c.What;
+        EXPECT_EQ(list.Count(), 1) << c.What;
+        EXPECT_TRUE(list.LastError().contains(QString::fromUtf8(c.Message)))
+            << c.What << ": " << list.LastError().toStdString();
+    }
+    toidlist list;
+    EXPECT_FALSE(list.LoadFromXml(Dir.filePath("missing.oidlib")));
+    EXPECT_TRUE(list.LastError().contains(QString::fromUtf8("不存在")));
+}
+
+TEST_F(OidListFile, DeepNestingIsPassedOver)
+{
+    QByteArray deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "<d>";
+    deep += "x";
+    for (int i = 0; i < 20000; ++i)
+        deep += "</d>";
+    QByteArray doc = LibDocument({{.Name = "a|b|c", .Oid = "1.1.0"}});
+    doc.replace("<oid>", "<oid>" + deep);
+    const TOidLibFile file = ReadOidLibData(doc);
+    ASSERT_EQ(file.Status, TOidLibStatus::Ok);
+    ASSERT_EQ(file.Entries.size(), 1u);
+    // The nested element splits the text like a line break would.
+    EXPECT_EQ(file.Entries[0].Oid, "1.1.0");
+}
+
+} // namespace
