@@ -1,9 +1,25 @@
 #include "console/lngmodel.h"
 
+#include "core/base/globals.h"
+#include "core/base/stationpath.h"
 #include "core/base/texts.h"
 
+namespace {
+
+// The file of the running language. With no language it is "language/.lng",
+// which the station never reads texts from; a name that would point outside
+// the language folder gives no file at all (nothing is written).
+QString CurrentLanguageFile()
+{
+    if (LanguageName.trimmed().isEmpty())
+        return StationFile(QStringLiteral("language/.lng"));
+    return LanguageFilePath();
+}
+
+} // namespace
+
 LanguageEditorModel::LanguageEditorModel()
-    : LanguageEditorModel(StandardIniPath(), LanguageFilePath())
+    : LanguageEditorModel(StandardIniPath(), CurrentLanguageFile())
 {
 }
 
@@ -65,7 +81,7 @@ bool LanguageEditorModel::Write(const LngItem& item)
 
 bool LanguageEditorModel::Flush()
 {
-    return Language.Save(LanguageName_);
+    return !LanguageName_.isEmpty() && Language.Save(LanguageName_);
 }
 
 bool LanguageEditorModel::SaveItem(const LngItem& item)
