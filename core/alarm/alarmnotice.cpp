@@ -1,0 +1,165 @@
+#include "core/alarm/alarmnotice.h"
+
+#include "core/alarm/alarmdb.h"
+#include "core/alarm/smssender.h"
+#include "core/base/globals.h"
+#include "core/base/logfile.h"
+
+namespace {
+
+const QString NoticeSource = QStringLiteral("BuildAlarmNotice");
+
+QString ObjectOidOf(const QString& oid)
+{
+    const qsizetype dot = oid.lastIndexOf(u'.');
+    return dot < 0 ? QString() : oid.left(dot);
+}
+
+// The first row of a look-up, or nothing when it fails or finds none.
+std::optional<DataSet> FirstRow(const SqlStatement& statement)
+{
+    try {
+        DataSet rows = AlarmRows(AlarmConnection(&TDMConnect::connTrap), statement);
+        if (rows.IsEmpty())
+            return std::nullopt;
+        rows.First();
+        return rows;
+    } catch (const std::exception& e) {
+        LogException(e, NoticeSource);
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+TAlarmTexts ComposeAlarmText(const TAlarmEvent& alarm)
+{
+    TAlarmTexts t;
+    if (alarm.StationId > 0) {
+        if (auto row = FirstRow(
+                SqlStatement("select d.name as name, d.model as model, s.SubAreaName as room from "
+                             "Devicestation d "
+                             "left join nm_SubArea s on s.SubAreaId = d.parentid where d.id = ?",
+                             {alarm.StationId}))) {
+            const QString name = row->Text("name");
+            t.Sms +=
+                row->Text("room") + u',' + name + u'(' + row->Text("model") + QStringLiteral("),");
+            t.Chinese += name + u',';
+            t.English += name + u',';
+        }
+    }
+    if (alarm.ModuleIndex > 0) {
+        if (auto row =
+                FirstRow(SqlStatement("select mdname, mdnamee from moduleinfo "
+                                      "where StationID = ? and mdINDEX = ? and tablename = ?",
+                                      {alarm.StationId, alarm.ModuleIndex, alarm.TableName}))) {
+            t.Sms += row->Text("mdname") + u',';
+            t.Chinese += row->Text("mdname") + u',';
+            t.English += row->Text("mdnamee") + u',';
+        }
+    } else if (!alarm.Oid.isEmpty()) {
+        if (auto row = FirstRow(
+                SqlStatement("select LALBEL, LALBELe from mibp where OID = ?", {alarm.Oid}))) {
+            t.Sms += row->Text("LALBEL") + u',';
+            t.Chinese += row->Text("LALBEL") + u',';
+            t.English += row->Text("LALBELe") + u',';
+        }
+    }
+    if (alarm.AlarmState > 0) {
+        if (auto row = FirstRow(SqlStatement(
+                "select lalbel, lalbele from AlarmValueTb where id = ?", {alarm.AlarmState}))) {
+            t.Sms += alarm.LabelCn + u',' + row->Text("lalbel") + u',';
+            t.Chinese += alarm.LabelCn + u',' + row->Text("lalbel");
+            t.English += alarm.LabelEn + u',' + row->Text("lalbele");
+        }
+    }
+    if (!alarm.ValueText.isEmpty()) {
+        const QString value = alarm.ValueText + u' ' + alarm.Unit;
+        t.Sms += value;
+        t.Chinese += u',' + value;
+        t.English += u',' + value;
+    }
+    const QString time = u',' + alarm.Time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    t.Sms += time;
+    t.Chinese += time;
+    t.English += time;
+    return t;
+}
+
+bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list)
+{
+    QList<TRecPhone> recipients;
+    try {
+        TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+        const DataSet holds = AlarmRows(
+            conn, SqlStatement("select c.ID from currentAlarmTb c "
+                               "inner join AlarmValueTb a on c.currentAlarmType = a.id "
+                               "where c.StationID = ? and c.mdindex = ? and c.currentAlarmType = ? "
+                               "and (c.currentAlarmOID is null or c.currentAlarmOID = ?) "
+                               "order by c.ID",
+                               {alarm.StationId, alarm.ModuleIndex, alarm.AlarmState,
+                                ObjectOidOf(alarm.Oid)}));
+        if (holds.IsEmpty())
+            return false;
+    } catch (const std::exception& e) {
+        LogException(e, NoticeSource);
+        return false;
+    }
+
+    TTrapData notice;
+    notice.StationId = alarm.StationId;
+    notice.ModuleIndex = alarm.ModuleIndex;
+    notice.TableName = alarm.TableName;
+    notice.Oid = alarm.Oid;
+    notice.AlarmState = alarm.AlarmState;
+    notice.PhysAddress = alarm.PhysAddress;
+    notice.AlarmText = alarm.AlarmText;
+    notice.ValueText = alarm.ValueText;
+    notice.Unit = alarm.Unit;
+    notice.LabelCn = alarm.LabelCn;
+    notice.LabelEn = alarm.LabelEn;
+    notice.Time = alarm.Time;
+    const TAlarmTexts texts = ComposeAlarmText(alarm);
+    notice.LineCn = texts.Chinese;
+    notice.LineEn = texts.English;
+
+    try {
+        DataSet rows = AlarmRows(
+            AlarmConnection(&TDMConnect::connTrap),
+            SqlStatement("select OpePhone, PhoneType from m_Module_Alarm where Stationid = ? and "
+                         "Moduleid = ? and coalesce(TableName, '') = ? and AlarmState = ?",
+                         {alarm.StationId, alarm.ModuleIndex, alarm.TableName, alarm.AlarmState}));
+        for (rows.First(); !rows.Eof(); rows.Next())
+            notice.Recipients.append({rows.Text("OpePhone"), rows.Int("PhoneType"), texts.Sms});
+    } catch (const std::exception& e) {
+        // The line still reaches the operator; only the messages are lost.
+        LogException(e, NoticeSource);
+    }
+    list.Append(std::move(notice));
+    return true;
+}
+
+void SendAlarmSMS(const TTrapData& notice, ISmsSender* sender)
+{
+    if (!SMSEnabled || !sender)
+        return;
+    SMSIdle = false;
+    for (const TRecPhone& r : notice.Recipients) {
+        try {
+            sender->sendSMS(r.Phone, r.MessageText, r.PhoneType);
+        } catch (const std::exception& e) {
+            LogException(e, QStringLiteral("uFunction.sendSMS"));
+        }
+    }
+    SMSIdle = true;
+}
+
+void ProcessTrapList(IAlarmLineSink& lines, ISmsSender* sender, TTrapList& list)
+{
+    for (const auto& entry : list.TakeNew()) {
+        lines.AddAlarmLine(entry->LineCn, entry->LineEn, true);
+        SendAlarmSMS(*entry, sender);
+        list.MarkHandled(entry);
+    }
+    list.RemoveHandled();
+}

@@ -1,0 +1,76 @@
+// The presence poller: probes every live device in turn with a get-next and
+// turns each change of its answer into the device's connection alarm
+// ("断开连接" state 9, "连接正常" state 8): the connection row of the current
+// alarms, a history row, an alarm line and a notice.
+#pragma once
+
+#include "core/alarm/alarmclock.h"
+#include "core/alarm/alarmline.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+struct TDeviceThreadNode
+{
+    int Id = 0;
+    int SortIndex = 0; // kind code
+    QString IP;
+    QString Mac; // community
+    QString Name;
+    int Mode = 0;
+    bool Connected = true;
+    bool NoConnectionRow = true;
+    QString Key; // trimmed IP + "/" + trimmed MAC
+};
+
+class TIsExistDeviceThread
+{
+public:
+    // One get-next (GetNextOidValue unless a test gives another).
+    using GetNext = std::function<bool(QString& oid, const QString& community, const QString& host,
+                                       QString& value)>;
+
+    TIsExistDeviceThread(int intervalMs, IAlarmLineSink& lines,
+                         std::shared_ptr<IAlarmClock> clock = SystemAlarmClock(),
+                         GetNext getNext = {});
+    ~TIsExistDeviceThread(); // Stop
+    TIsExistDeviceThread(const TIsExistDeviceThread&) = delete;
+    TIsExistDeviceThread& operator=(const TIsExistDeviceThread&) = delete;
+
+    void Start();
+    // Ends at once: a probe under way is abandoned without a state change.
+    void Stop();
+    // The wait between passes, from the next wait on.
+    void SetInterval(int intervalMs) { IntervalMs = intervalMs; }
+
+    // The steps of the thread, for tests. Rebuild reads the live devices
+    // (keeping the list when there are none or the read fails); Pass probes
+    // each device and applies its change. Both on the calling thread.
+    void Rebuild();
+    void Pass(std::stop_token stop = {});
+    QList<TDeviceThreadNode> Nodes() const;
+
+    // Whether the node answers: kinds below 4 never do; otherwise up to
+    // three get-nexts of its family's subtree, 1 s apart. nullopt when
+    // stopped meanwhile.
+    std::optional<bool> Probe(const TDeviceThreadNode& node, std::stop_token stop);
+
+private:
+    void Run(std::stop_token stop);
+    void Change(TDeviceThreadNode& node, bool reachable);
+
+    std::atomic<int> IntervalMs;
+    IAlarmLineSink& Lines;
+    std::shared_ptr<IAlarmClock> Clock;
+    GetNext Next;
+    mutable std::mutex NodesLock; // Nodes() from another thread
+    QList<TDeviceThreadNode> List;
+    std::jthread Thread;
+};

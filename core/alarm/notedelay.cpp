@@ -1,0 +1,191 @@
+#include "core/alarm/notedelay.h"
+
+#include "core/alarm/alarmdb.h"
+#include "core/alarm/alarmnotice.h"
+#include "core/base/globals.h"
+#include "core/base/inifile.h"
+#include "core/base/logfile.h"
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+TIsNoteDelayThread::TIsNoteDelayThread(int delayMs, std::shared_ptr<IAlarmClock> clock,
+                                       Notify notify)
+    : DelayMs(delayMs), Clock(clock ? std::move(clock) : SystemAlarmClock()),
+      PassOn(notify ? std::move(notify) : Notify([](const TAlarmEvent& a) { BuildAlarmNotice(a); }))
+{
+}
+
+TIsNoteDelayThread::~TIsNoteDelayThread()
+{
+    Stop();
+}
+
+void TIsNoteDelayThread::Start()
+{
+    if (!Thread.joinable())
+        Thread = std::jthread([this](std::stop_token stop) { Run(stop); });
+}
+
+void TIsNoteDelayThread::Stop()
+{
+    if (Thread.joinable()) {
+        Thread.request_stop();
+        Thread.join();
+    }
+}
+
+void TIsNoteDelayThread::Enqueue(const TAlarmEvent& alarm)
+{
+    TTrapNode node{alarm, alarm.PhysAddress, Clock->Steady()};
+    std::lock_guard lock(QueueLock);
+    Queue.push_back(std::move(node));
+}
+
+int TIsNoteDelayThread::QueueLength() const
+{
+    std::lock_guard lock(QueueLock);
+    return int(Queue.size());
+}
+
+void TIsNoteDelayThread::LoadStates()
+{
+    States.clear();
+    try {
+        DataSet rows = AlarmRows(
+            AlarmConnection(&TDMConnect::connThread),
+            SqlStatement("select c.StationID, c.mdindex, c.currentAlarmOID, c.currentAlarmType "
+                         "from currentAlarmTb c inner join Devicestation d on c.StationID = d.id "
+                         "where d.del = 0 and c.currentAlarmType in (2, 3, 4, 5, 6, 7, 9) "
+                         "order by c.ID"));
+        for (rows.First(); !rows.Eof(); rows.Next())
+            States.push_back({rows.Int("StationID"), rows.Int("mdindex"),
+                              rows.Text("currentAlarmOID"), rows.Int("currentAlarmType")});
+    } catch (const std::exception& e) {
+        LogException(e, QStringLiteral("TIsNoteDelayThread"));
+        States.clear();
+    }
+}
+
+TIsNoteDelayThread::TStep TIsNoteDelayThread::Step(bool force)
+{
+    std::vector<TTrapNode> group;
+    {
+        std::lock_guard lock(QueueLock);
+        if (Queue.empty())
+            return TStep::Empty;
+        const auto delay = std::chrono::milliseconds(DelayMs.load());
+        const TTrapNode& head = Queue.front();
+        if (!force && Clock->Steady() - head.Queued < delay)
+            return TStep::Young;
+        group.push_back(std::move(Queue.front()));
+        Queue.pop_front();
+        // Copies: the group grows below.
+        const auto at = group.front().Queued;
+        const int station = group.front().Event.StationId;
+        const int module = group.front().Event.ModuleIndex;
+        const QString oid = group.front().Event.Oid;
+        for (auto it = Queue.begin(); it != Queue.end();) {
+            const auto apart = it->Queued > at ? it->Queued - at : at - it->Queued;
+            if (apart > delay)
+                break;
+            if (it->Event.StationId == station && it->Event.ModuleIndex == module &&
+                it->Event.Oid == oid) {
+                group.push_back(std::move(*it));
+                it = Queue.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    const TAlarmEvent& last = group.back().Event;
+    auto known = std::find_if(States.begin(), States.end(), [&](const TState& s) {
+        return s.StationId == last.StationId && s.ModuleIndex == last.ModuleIndex &&
+               s.Oid == last.Oid;
+    });
+    if (known == States.end()) {
+        States.push_back({last.StationId, last.ModuleIndex, last.Oid, last.AlarmState});
+    } else if (known->AlarmState != last.AlarmState) {
+        known->AlarmState = last.AlarmState;
+    } else {
+        return TStep::Handled;
+    }
+    try {
+        PassOn(last);
+    } catch (const std::exception& e) {
+        LogException(e, QStringLiteral("TIsNoteDelayThread"));
+    }
+    return TStep::Handled;
+}
+
+void TIsNoteDelayThread::Run(std::stop_token stop)
+{
+    LoadStates();
+    while (!stop.stop_requested()) {
+        switch (Step()) {
+        case TStep::Empty:
+            Clock->Wait(stop, 1000ms);
+            break;
+        case TStep::Young:
+            Clock->Wait(stop, 100ms);
+            break;
+        case TStep::Handled:
+            break; // a backlog drains at full speed
+        }
+    }
+    // The alarms still held were already recorded; their notices must not
+    // vanish because the delay was switched off or the window closed.
+    while (Step(true) == TStep::Handled) {
+    }
+}
+
+// ---- The station's delay thread ----
+
+namespace {
+
+std::mutex DispatchLock;
+std::unique_ptr<TIsNoteDelayThread> NoteDelayThread;
+
+} // namespace
+
+void PassOnAlarm(const TAlarmEvent& alarm)
+{
+    {
+        std::lock_guard lock(DispatchLock);
+        if (NoteDelayThread) {
+            NoteDelayThread->Enqueue(alarm);
+            return;
+        }
+    }
+    BuildAlarmNotice(alarm);
+}
+
+void SetNoteDelay(int seconds)
+{
+    std::unique_ptr<TIsNoteDelayThread> stopping;
+    {
+        std::lock_guard lock(DispatchLock);
+        if (seconds != 0) {
+            if (NoteDelayThread) {
+                NoteDelayThread->SetDelay(seconds * 1000);
+            } else {
+                NoteDelayThread = std::make_unique<TIsNoteDelayThread>(seconds * 1000);
+                NoteDelayThread->Start();
+            }
+        } else {
+            stopping = std::move(NoteDelayThread);
+        }
+    }
+    // Joined outside the lock: the thread's last notices must not wait on a
+    // source that wants to pass an alarm on.
+    stopping.reset();
+    UpdateIniFileItem(MessageIniFile, QStringLiteral("IniMain"), QStringLiteral("NoteTime"),
+                      QString::number(seconds));
+}
+
+bool NoteDelayRunning()
+{
+    std::lock_guard lock(DispatchLock);
+    return bool(NoteDelayThread);
+}

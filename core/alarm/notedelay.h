@@ -1,0 +1,93 @@
+// The notification delay: alarms are held for the chosen delay, the alarms
+// of one device, module index and OID that arrived within it are merged, and
+// only the last is passed on to the notice, and only when its state differs
+// from the one last passed on for that key.
+#pragma once
+
+#include "core/alarm/alarmclock.h"
+#include "core/alarm/alarmstate.h"
+
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// One queued alarm: the event, its key (the physical address) and when it
+// was queued on the thread's monotonic clock.
+struct TTrapNode
+{
+    TAlarmEvent Event;
+    QString Key;
+    IAlarmClock::Monotonic Queued{};
+};
+
+class TIsNoteDelayThread
+{
+public:
+    using Notify = std::function<void(const TAlarmEvent&)>;
+
+    // Not running until Start. notify defaults to BuildAlarmNotice.
+    explicit TIsNoteDelayThread(int delayMs,
+                                std::shared_ptr<IAlarmClock> clock = SystemAlarmClock(),
+                                Notify notify = {});
+    ~TIsNoteDelayThread(); // Stop
+    TIsNoteDelayThread(const TIsNoteDelayThread&) = delete;
+    TIsNoteDelayThread& operator=(const TIsNoteDelayThread&) = delete;
+
+    // Loads the last states from the current alarms, then works the queue.
+    void Start();
+    // Ends the thread and waits for it. What the queue still holds is passed
+    // on (merged and compared as usual) instead of being dropped.
+    void Stop();
+
+    void Enqueue(const TAlarmEvent& alarm);
+    void SetDelay(int delayMs) { DelayMs = delayMs; }
+    int Delay() const { return DelayMs; }
+    int QueueLength() const;
+
+    // The steps of the thread, for tests.
+    enum class TStep { Empty, Young, Handled };
+    // Reads the states of the live devices' raised alarms (2-7, 9) from
+    // currentAlarmTb; a failure is logged and leaves the list empty.
+    void LoadStates();
+    // One step: the oldest alarm (when it is old enough, or always with
+    // force) and the later ones of its key within the delay are merged and
+    // the last is judged.
+    TStep Step(bool force = false);
+
+private:
+    struct TState
+    {
+        int StationId;
+        int ModuleIndex;
+        QString Oid;
+        int AlarmState;
+    };
+    void Run(std::stop_token stop);
+
+    std::atomic<int> DelayMs;
+    std::shared_ptr<IAlarmClock> Clock;
+    Notify PassOn;
+    mutable std::mutex QueueLock;
+    std::deque<TTrapNode> Queue;
+    std::vector<TState> States; // the thread's own
+    std::jthread Thread;
+};
+
+// Passes an alarm on: to the delay queue while the delay thread runs, else
+// straight to BuildAlarmNotice. The sources call this; the check of the
+// thread and the queueing happen under one lock, so an alarm never lands in
+// a queue that is being stopped.
+void PassOnAlarm(const TAlarmEvent& alarm);
+
+// 0 stops the delay (the held alarms are notified), another value starts the
+// thread or changes its delay; writes [IniMain] "NoteTime".
+void SetNoteDelay(int seconds);
+bool NoteDelayRunning();

@@ -1,0 +1,61 @@
+// The pending alarm notices: appended on the alarm's own thread, worked off
+// once a second by the trap-check thread.
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+struct TRecPhone
+{
+    QString Phone;
+    std::int32_t PhoneType = 0; // 0 mobile number, 1 PHS number
+    QString MessageText;
+};
+
+struct TTrapData
+{
+    std::int32_t StationId = 0;
+    std::int32_t ModuleIndex = 0;
+    QString TableName;
+    QString Oid;
+    std::int32_t AlarmState = 0;
+    QString LineCn;
+    QString LineEn;
+    QList<TRecPhone> Recipients;
+    QString PhysAddress;
+    QString AlarmText;
+    QString ValueText;
+    QString Unit;
+    QString LabelCn;
+    QString LabelEn;
+    QDateTime Time;
+    bool Handled = false;
+};
+
+// The list and its lock. No statement, line or send runs under the lock.
+class TTrapList
+{
+public:
+    void Append(TTrapData notice);
+    // The entries not yet handled, in list order. They stay in the list until
+    // MarkHandled, so a pass that fails loses nothing.
+    std::vector<std::shared_ptr<TTrapData>> TakeNew() const;
+    void MarkHandled(const std::shared_ptr<TTrapData>& entry);
+    // Drops every handled entry.
+    void RemoveHandled();
+    int Count() const;
+    void Clear();
+
+private:
+    mutable std::mutex Lock;
+    std::vector<std::shared_ptr<TTrapData>> Entries;
+};
+
+// The station's trap list.
+extern TTrapList TrapList;

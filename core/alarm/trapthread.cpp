@@ -1,0 +1,108 @@
+#include "core/alarm/trapthread.h"
+
+#include "core/base/globals.h"
+#include "core/base/logfile.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The longest UDP payload: no datagram is cut short.
+constexpr int MaxDatagram = 65535;
+// Bursts of traps wait in the socket while one is being stored.
+constexpr int ReceiveBuffer = 4 * 1024 * 1024;
+
+} // namespace
+
+quint16 TTrapThread::ConfiguredPort()
+{
+    bool ok = false;
+    const int port = qEnvironmentVariableIntValue("HALVEX_TRAP_PORT", &ok);
+    return ok && port > 0 && port < 65536 ? quint16(port) : quint16(162);
+}
+
+TTrapThread::TTrapThread(std::unique_ptr<TTrapHandler> handler) : Handler(std::move(handler)) {}
+
+TTrapThread::~TTrapThread()
+{
+    Stop();
+}
+
+bool TTrapThread::Start(quint16 port)
+{
+    if (Running())
+        return true;
+    const quint16 wanted = port ? port : ConfiguredPort();
+    const QString address =
+        LocalIP.trimmed().isEmpty() ? QStringLiteral("0.0.0.0") : LocalIP.trimmed();
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_port = htons(wanted);
+    const auto fail = [&](const QString& why) {
+        WriteLog(QStringLiteral("trap port %1:%2 %3").arg(address).arg(wanted).arg(why),
+                 QStringLiteral("uSnmpThread"));
+        if (Socket >= 0)
+            ::close(Socket);
+        Socket = -1;
+        return false;
+    };
+    if (::inet_pton(AF_INET, address.toLatin1().constData(), &local.sin_addr) != 1)
+        return fail(QStringLiteral("is not an IPv4 address"));
+    Socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (Socket < 0)
+        return fail(QString::fromLocal8Bit(strerror(errno)));
+    ::setsockopt(Socket, SOL_SOCKET, SO_RCVBUF, &ReceiveBuffer, sizeof ReceiveBuffer);
+    if (::bind(Socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+        return fail(QString::fromLocal8Bit(strerror(errno)));
+    if (::pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return fail(QString::fromLocal8Bit(strerror(errno)));
+    sockaddr_in bound{};
+    socklen_t length = sizeof bound;
+    ::getsockname(Socket, reinterpret_cast<sockaddr*>(&bound), &length);
+    Port = ntohs(bound.sin_port);
+    Thread = std::jthread([this](std::stop_token stop) { Run(stop); });
+    return true;
+}
+
+void TTrapThread::Stop()
+{
+    if (Thread.joinable()) {
+        Thread.request_stop();
+        const char wake = 1;
+        [[maybe_unused]] auto n = ::write(WakePipe[1], &wake, 1);
+        Thread.join();
+    }
+    for (int* fd : {&Socket, &WakePipe[0], &WakePipe[1]}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+void TTrapThread::Run(std::stop_token stop)
+{
+    QByteArray buffer(MaxDatagram, Qt::Uninitialized);
+    pollfd fds[2] = {{Socket, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
+    while (!stop.stop_requested()) {
+        fds[0].revents = fds[1].revents = 0;
+        // A time-out or an error goes back to waiting.
+        if (::poll(fds, 2, 500) <= 0 || !(fds[0].revents & POLLIN))
+            continue;
+        sockaddr_in from{};
+        socklen_t fromLength = sizeof from;
+        const ssize_t n = ::recvfrom(Socket, buffer.data(), MaxDatagram, MSG_DONTWAIT,
+                                     reinterpret_cast<sockaddr*>(&from), &fromLength);
+        if (n < 0)
+            continue;
+        ++Count;
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+        Handler->HandleDatagram(QByteArray(buffer.constData(), n), QString::fromLatin1(text));
+    }
+}
