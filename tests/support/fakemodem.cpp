@@ -54,6 +54,12 @@ void FakeModem::Store(int index, const FakeStoredSms& sms)
     store_[index] = sms;
 }
 
+void FakeModem::SetOnSubmit(std::function<void(const FakeSubmit&)> handler)
+{
+    std::lock_guard lock(lock_);
+    onSubmit_ = std::move(handler);
+}
+
 std::set<int> FakeModem::StoredIndexes() const
 {
     std::lock_guard lock(lock_);
@@ -263,8 +269,13 @@ void FakeModem::HandlePdu(const QByteArray& pdu)
         count = sendCount_++;
     }
     changed_.notify_all();
-    if (OnSubmit)
-        OnSubmit(submit);
+    std::function<void(const FakeSubmit&)> onSubmit;
+    {
+        std::lock_guard lock(lock_);
+        onSubmit = onSubmit_;
+    }
+    if (onSubmit)
+        onSubmit(submit);
     if (Silent || SilentAfterPduAt == count)
         return;
     if (ResultDelayMs > 0)

@@ -65,7 +65,7 @@ public:
     bool WaitForCommand(const QString& prefix, int count, std::chrono::milliseconds limit) const;
 
     // Called on the modem's thread for each PDU received (before answering).
-    std::function<void(const FakeSubmit&)> OnSubmit;
+    void SetOnSubmit(std::function<void(const FakeSubmit&)> handler);
 
 private:
     void Run();
@@ -89,6 +89,7 @@ private:
     bool inPdu_ = false;
     int announced_ = 0;
     QByteArray pending_;
+    std::function<void(const FakeSubmit&)> onSubmit_;
 };
 
 // Readable QStrings in test failures.

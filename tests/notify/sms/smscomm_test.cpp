@@ -61,9 +61,8 @@ protected:
         sms->OnReceiveSMS = [this](const TSMSItem& item) {
             journal.Add(QString("received %1 %2").arg(item.Index).arg(item.Text));
         };
-        modem.OnSubmit = [this](const FakeSubmit& submit) {
-            journal.Add("modem pdu " + submit.Pdu);
-        };
+        modem.SetOnSubmit(
+            [this](const FakeSubmit& submit) { journal.Add("modem pdu " + submit.Pdu); });
     }
 
     void Open()
@@ -88,8 +87,8 @@ protected:
         return out;
     }
 
-    FakeModem modem;
     Journal journal;
+    FakeModem modem;
     std::unique_ptr<TSMSComm> sms;
 };
 
