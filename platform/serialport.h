@@ -187,7 +187,7 @@ private:
     std::atomic<unsigned> cancelGeneration_{0};
     std::atomic<bool> lost_{false};
     int updateCount_ = 0;
-    bool connected_ = false;
+    std::atomic<bool> connected_{false};
     TBaudRate baudRate_ = br9600;
     int customBaudRate_ = 9600;
     QString port_ = QStringLiteral("COM1");
