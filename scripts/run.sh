@@ -12,4 +12,7 @@ export HALVEX_HOME="${HALVEX_HOME:-$root/station}"
 if [ "${1:-}" = "--oidsmith" ]; then
   exec "$build/oidsmith/oidsmith"
 fi
+# The login window opens on the embedded database: operator "admin", with the
+# password halvex-initdb printed when it made the database (or
+# $HALVEX_ADMIN_PASSWORD).
 exec "$HALVEX_HOME/halvex"
