@@ -291,4 +291,29 @@ TEST_F(Login, SettingsButtonHandsTheTestedStringToTheStation)
     EXPECT_TRUE(form.isVisible());
 }
 
+TEST_F(Login, CancelAfterAFailedTestKeepsTheStationsStringButNotTheOldValues)
+{
+    ReadRegData(ReadInstallDefaults());
+    const QString before = ConnectionString;
+    TFrmLogin form;
+    form.SetTesterFactory([] { return std::make_unique<FakeTester>(false); });
+    form.show();
+    OnModal<TFrmConfigDatabase>([](TFrmConfigDatabase& d) {
+        d.edtServer->setText("elsewhere");
+        d.edtLogName->setText("someone");
+        d.btnPostClick();
+        EXPECT_TRUE(d.isVisible());
+        d.btnCancelClick();
+    });
+    form.btnConfigClick();
+    EXPECT_EQ(ConnectionString, before);
+    EXPECT_EQ(DatabaseType, "");
+    EXPECT_EQ(RegistryKey(StationRegistryKeyPath).ReadString("A"), "elsewhere");
+    // The login still works on the embedded database.
+    form.edtOpeName->setText("admin");
+    form.edtOpePwd->setText(AdminPassword);
+    form.btnLoginClick();
+    EXPECT_TRUE(form.Succeeded());
+}
+
 } // namespace
