@@ -1,0 +1,251 @@
+// The trap receiver's handling of one datagram, against a fresh station
+// database (no sockets: the datagrams are handed over directly).
+#include "alarm_fixture.h"
+#include "trapbuilder.h"
+
+#include "core/alarm/alarmnotice.h"
+#include "core/alarm/traphandler.h"
+
+namespace {
+
+const QString Device = QStringLiteral("127.0.0.21");
+const QByteArray Phys = QByteArray::fromHex("0011AABB2233");
+const QString Level = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.12");   // analog, divisor 10
+const QString Laser = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.4");    // discrete
+const QString Unknown = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.99"); // not in mibp
+const QString Logical = QStringLiteral("1.3.6.1.4.1.39652.1.3.1.1");    // device object
+
+class TrapHandlerTest : public AlarmDbTest
+{
+protected:
+    void SetUp() override
+    {
+        AlarmDbTest::SetUp();
+        Exec("insert into nm_SubArea (SubAreaId, SubAreaName, AreaId, Del) values (5, '一号机房', "
+             "1, 0)");
+        Station = AddDevice(Device, "0011aabb2233", 2, 7, "发射机A", "OTX-1550", 5);
+        Exec("insert into moduleinfo (StationID, mdINDEX, mdname, mdnamee, tablename) "
+             "values (?, 2, '模块2', 'Module2', 'otxModuleTable')",
+             {Station});
+    }
+    TTrapOutcome Send(const QByteArray& info, const QString& from = Device,
+                      const QByteArray& phys = Phys)
+    {
+        return Handler.HandleDatagram(AlarmTrap(phys, QStringLiteral(" LID-7\x01junk"), info),
+                                      from);
+    }
+    static QByteArray Info(int state, const QString& oid, std::int32_t value)
+    {
+        return AlarmInformation(1700000000, state, oid, ValueOctets(value));
+    }
+
+    int Station = 0;
+    TRecordingAck Acks;
+    std::shared_ptr<TFakeClock> Clock = std::make_shared<TFakeClock>();
+    TTrapHandler Handler{&Acks, Clock};
+};
+
+TEST_F(TrapHandlerTest, AlarmTrapRecordsNotifiesStoresAndAcknowledges)
+{
+    const QByteArray info = Info(3, Level + ".2", 125);
+    ASSERT_EQ(Send(info), TTrapOutcome::Stored);
+
+    DataSet cur = Rows("select * from currentAlarmTb");
+    ASSERT_EQ(cur.RecordCount(), 1);
+    EXPECT_EQ(cur.Int("ID"), 1);
+    EXPECT_EQ(cur.Int("StationID"), Station);
+    EXPECT_EQ(cur.Text("ip"), Device);
+    EXPECT_EQ(cur.Text("currentAlarmOID"), Level);
+    EXPECT_EQ(cur.Int("mdindex"), 2);
+    EXPECT_EQ(cur.Int("currentAlarmType"), 3);
+    EXPECT_EQ(cur.Text("currentAlarmState"), QStringLiteral("高告警"));
+    EXPECT_EQ(cur.Text("currentAlarmValue"), QStringLiteral("12.5"));
+    EXPECT_EQ(cur.Text("happentime"), QStringLiteral("2026-03-04 05:06:07"));
+
+    DataSet hist = Rows("select * from trapAlarmRecord");
+    ASSERT_EQ(hist.RecordCount(), 1);
+    EXPECT_EQ(hist.Text("currentAlarmOID"), Level + ".2");
+    EXPECT_EQ(hist.Text("MIBPOID"), Level);
+    EXPECT_EQ(hist.Text("commonPhysAddress"), QStringLiteral("0011AABB2233"));
+    EXPECT_EQ(hist.Text("commonNELogicalID"), QStringLiteral("LID-7"));
+    EXPECT_EQ(hist.Int("currentAlarmState"), 3);
+    EXPECT_EQ(hist.Int("currentAlarmValue"), 125); // raw, before the divisor
+    EXPECT_EQ(hist.Text("AlarmTIME"), QStringLiteral("2023-11-14 22:13:20"));
+    EXPECT_EQ(hist.Text("happenDate"), QStringLiteral("2026-03-04 05:06:07"));
+    EXPECT_EQ(hist.Int("MODULEID"), 2);
+
+    const auto notices = TrapList.TakeNew();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0]->LineCn,
+              QStringLiteral("发射机A,模块2,输入电平,高告警,12.5 dBuV,2026-03-04 05:06:07"));
+    EXPECT_EQ(
+        notices[0]->LineEn,
+        QStringLiteral("发射机A,Module2,Input RF level,HI alarm,12.5 dBuV,2026-03-04 05:06:07"));
+    EXPECT_EQ(notices[0]->TableName, QStringLiteral("otxModuleTable"));
+
+    const auto acks = Acks.Taken();
+    ASSERT_EQ(acks.size(), 1);
+    EXPECT_EQ(acks[0].Host, Device);
+    EXPECT_EQ(acks[0].Community, QStringLiteral("0011AABB2233"));
+    EXPECT_EQ(acks[0].Octets, info);
+}
+
+TEST_F(TrapHandlerTest, SecondTrapOfOneObjectUpdatesTheCurrentAlarmAndAddsHistory)
+{
+    ASSERT_EQ(Send(Info(3, Level + ".2", 125)), TTrapOutcome::Stored);
+    Clock->Advance(std::chrono::seconds(61));
+    ASSERT_EQ(Send(Info(1, Level + ".2", 90)), TTrapOutcome::Stored);
+    DataSet cur = Rows("select * from currentAlarmTb");
+    ASSERT_EQ(cur.RecordCount(), 1);
+    EXPECT_EQ(cur.Int("currentAlarmType"), 1);
+    EXPECT_EQ(cur.Text("currentAlarmState"), QStringLiteral("正常"));
+    EXPECT_EQ(cur.Text("currentAlarmValue"), QStringLiteral("9"));
+    EXPECT_EQ(cur.Text("happentime"), QStringLiteral("2026-03-04 05:07:08"));
+    EXPECT_EQ(Count("trapAlarmRecord"), 2);
+    // Another module of the same object is its own current alarm.
+    ASSERT_EQ(Send(Info(4, Level + ".3", 10)), TTrapOutcome::Stored);
+    EXPECT_EQ(Count("currentAlarmTb"), 2);
+    EXPECT_EQ(Rows("select max(ID) as m from currentAlarmTb").Int("m"), 2);
+}
+
+TEST_F(TrapHandlerTest, UnregisteredOrDeletedSourceLeavesNoRowAnywhere)
+{
+    EXPECT_EQ(Send(Info(3, Level + ".2", 125), QStringLiteral("127.0.0.99")),
+              TTrapOutcome::Unregistered);
+    Exec("update Devicestation set del = 1");
+    EXPECT_EQ(Send(Info(3, Level + ".2", 125)), TTrapOutcome::Unregistered);
+    EXPECT_EQ(Count("currentAlarmTb"), 0);
+    EXPECT_EQ(Count("trapAlarmRecord"), 0);
+    EXPECT_EQ(Count("TrapInfo"), 0);
+    EXPECT_EQ(TrapList.Count(), 0);
+    EXPECT_TRUE(Acks.Taken().isEmpty());
+}
+
+TEST_F(TrapHandlerTest, ClassOneDevicesAreToldApartByPhysicalAddress)
+{
+    const QString shared = QStringLiteral("127.0.0.22");
+    AddDevice(shared, "aaaaaaaaaaaa", 1, 7, "一类A");
+    const int second = AddDevice(shared, "0011aabb2233", 1, 7, "一类B");
+    ASSERT_EQ(Send(Info(0, Logical + ".0", 1), shared), TTrapOutcome::Stored);
+    EXPECT_EQ(Rows("select StationID from trapAlarmRecord").Int("StationID"), second);
+
+    // No row carries the physical address: recorded under -99 all the same.
+    ASSERT_EQ(Send(Info(0, Logical + ".0", 1), shared, QByteArray::fromHex("CCCCCCCCCCCC")),
+              TTrapOutcome::Stored);
+    EXPECT_EQ(Count("trapAlarmRecord", "StationID = -99"), 1);
+    EXPECT_EQ(Count("currentAlarmTb", "StationID = -99"), 1);
+}
+
+TEST_F(TrapHandlerTest, GateKeepsUndescribedModuleObjectsAsCurrentAlarmsOnly)
+{
+    ASSERT_EQ(Send(Info(3, Unknown + ".2", 5)), TTrapOutcome::CurrentOnly);
+    EXPECT_EQ(Count("currentAlarmTb", "currentAlarmOID = ?", {Unknown}), 1);
+    EXPECT_EQ(Count("trapAlarmRecord"), 0);
+    EXPECT_EQ(TrapList.Count(), 0);
+    EXPECT_TRUE(Acks.Taken().isEmpty());
+
+    // Module index 0: labels from mibp alone and the gate always passes.
+    ASSERT_EQ(Send(Info(3, Unknown + ".0", 5)), TTrapOutcome::Stored);
+    ASSERT_EQ(Send(Info(2, Logical + ".0", 5)), TTrapOutcome::Stored);
+    EXPECT_EQ(Rows("select LALBEL from mibp where OID = ?", {Logical}).Text("LALBEL"),
+              TrapList.TakeNew().back()->LabelCn);
+}
+
+TEST_F(TrapHandlerTest, ValueTextsAndStateLabels)
+{
+    ASSERT_EQ(Send(Info(6, Laser + ".2", 2)), TTrapOutcome::Stored);
+    EXPECT_EQ(
+        Rows("select currentAlarmValue from currentAlarmTb where currentAlarmOID = ?", {Laser})
+            .Text("currentAlarmValue"),
+        QStringLiteral("关"));
+    ASSERT_EQ(
+        Handler.HandleDatagram(
+            AlarmTrap(Phys, "L", AlarmInformation(0, 4, Level + ".2", QByteArray::fromHex("FF"))),
+            Device),
+        TTrapOutcome::Stored);
+    EXPECT_EQ(
+        Rows("select currentAlarmValue from currentAlarmTb where currentAlarmOID = ?", {Level})
+            .Text("currentAlarmValue"),
+        QStringLiteral("-0.1"));
+    EXPECT_EQ(Rows("select AlarmTIME from trapAlarmRecord where currentAlarmValue = -1")
+                  .Text("AlarmTIME"),
+              QStringLiteral("1970-01-01 00:00:00"));
+    // A state outside 1 to 7: no label, the number kept.
+    ASSERT_EQ(Send(Info(12, Logical + ".0", 1)), TTrapOutcome::Stored);
+    DataSet odd = Rows("select * from currentAlarmTb where currentAlarmOID = ?", {Logical});
+    EXPECT_EQ(odd.Int("currentAlarmType"), 12);
+    EXPECT_TRUE(odd.Text("currentAlarmState").isEmpty());
+}
+
+TEST_F(TrapHandlerTest, HistoryFailureMeansNoAcknowledgement)
+{
+    Exec("create trigger refuse before insert on trapAlarmRecord "
+         "begin select raise(fail, 'history refused'); end");
+    EXPECT_EQ(Send(Info(3, Level + ".2", 125)), TTrapOutcome::Failed);
+    EXPECT_TRUE(Acks.Taken().isEmpty());
+    EXPECT_EQ(Count("currentAlarmTb"), 1);
+    EXPECT_TRUE(LogLines().join('\n').contains("history refused"));
+    ProcessEvents();
+    EXPECT_EQ(Prompter->Count(), 0); // logged, never a box
+}
+
+TEST_F(TrapHandlerTest, EventTrapsLeaveTrapInfoRowsFromAnyAddress)
+{
+    for (int generic : {0, 2, 3, 6}) {
+        const QByteArray trap =
+            TrapDatagram(generic, {{"1.3.6.1.4.1.39652.1.3.3.1.1.0", Phys},
+                                   {"1.3.6.1.4.1.39652.1.3.1.1.0", " node-9 "}});
+        const TTrapOutcome expected = generic <= 2 ? TTrapOutcome::EventRow : TTrapOutcome::Dropped;
+        EXPECT_EQ(Handler.HandleDatagram(trap, QStringLiteral("10.9.9.9")), expected) << generic;
+    }
+    DataSet rows = Rows("select * from TrapInfo order by traptype");
+    ASSERT_EQ(rows.RecordCount(), 2);
+    EXPECT_EQ(rows.Int("traptype"), 0);
+    EXPECT_EQ(rows.Text("mac"), QStringLiteral("0011AABB2233"));
+    EXPECT_EQ(rows.Text("logicalID"), QStringLiteral("node-9"));
+    EXPECT_EQ(rows.Text("happenDate"), QStringLiteral("2026-03-04 05:06:07"));
+    rows.Next();
+    EXPECT_EQ(rows.Int("traptype"), 2);
+    EXPECT_EQ(Count("currentAlarmTb"), 0);
+}
+
+TEST_F(TrapHandlerTest, MalformedDatagramsAreDroppedOrLogged)
+{
+    struct Case
+    {
+        const char* Name;
+        QByteArray Datagram;
+        TTrapOutcome Expected;
+    };
+    const QByteArray good = AlarmTrap(Phys, "L", Info(3, Level + ".2", 1));
+    const Case cases[] = {
+        {"empty", {}, TTrapOutcome::Dropped},
+        {"noise", QByteArray::fromHex("deadbeef"), TTrapOutcome::Dropped},
+        {"cut", good.left(good.size() / 2), TTrapOutcome::Dropped},
+        {"get request", TrapDatagram(1, {}, "public", Asn1::GetRequest), TTrapOutcome::Dropped},
+        {"two variables", TrapDatagram(1, {{"1.3", Phys}, {"1.3", "L"}}), TTrapOutcome::Failed},
+        {"empty information", AlarmTrap(Phys, "L", {}), TTrapOutcome::Dropped},
+        {"short information", AlarmTrap(Phys, "L", "\x01\x02"), TTrapOutcome::Failed},
+        {"no value", AlarmTrap(Phys, "L", AlarmInformation(0, 3, "1.3", {})), TTrapOutcome::Failed},
+        {"event without logical id", TrapDatagram(2, {{"1.3", Phys}}), TTrapOutcome::Failed},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Handler.HandleDatagram(c.Datagram, Device), c.Expected) << c.Name;
+    EXPECT_EQ(Count("trapAlarmRecord"), 0);
+    const QString log = LogLines().join('\n');
+    EXPECT_TRUE(log.contains(QStringLiteral("Trap数据无法解析")));
+    EXPECT_TRUE(log.contains(QStringLiteral("uSnmpThread")));
+    // The receiver goes on with the next datagram.
+    EXPECT_EQ(Handler.HandleDatagram(good, Device), TTrapOutcome::Stored);
+}
+
+TEST_F(TrapHandlerTest, DatabaseGoneIsLoggedAndNeverABox)
+{
+    Exec("drop table currentAlarmTb");
+    EXPECT_EQ(Send(Info(3, Level + ".2", 125)), TTrapOutcome::Failed);
+    ProcessEvents();
+    EXPECT_EQ(Prompter->Count(), 0);
+    EXPECT_TRUE(LogLines().join('\n').contains("uSnmpThread"));
+}
+
+} // namespace
