@@ -12,18 +12,18 @@
 
 struct TLibEntry
 {
-    QString Name;
-    QString Oid;
+    QString Name{};
+    QString Oid{};
     QString Kind = "mkDirect";
-    QString Units;
-    QString Indicator;
+    QString Units{};
+    QString Indicator{};
     QString Scale = "1";
     QString Multiply = "no";
     QString Type = "vmAbsolute";
     QString Is64Bit = "no";
     QString IsUnsigned = "yes";
     QString IsFloat = "no";
-    QString Description;
+    QString Description{};
 };
 
 inline QByteArray LibText(const QString& text)
