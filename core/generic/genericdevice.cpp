@@ -130,8 +130,9 @@ bool RegisterGenericDevice(const TGenericRegistration& device, IOidAgent& agent,
     return true;
 }
 
-bool LookupGenericValues(const QString& deviceName, IOidAgent& agent, TDbConnection& connection,
-                         QString& host, QString& community, QString& error, std::stop_token stop)
+TLookupResult LookupGenericValues(const QString& deviceName, IOidAgent& agent,
+                                  TDbConnection& connection, QString& host, QString& community,
+                                  QString& error, std::stop_token stop)
 {
     error.clear();
     host.clear();
@@ -149,14 +150,14 @@ bool LookupGenericValues(const QString& deviceName, IOidAgent& agent, TDbConnect
             // success would show a device that is not there as answering.
             error = GetUserMessage(QStringLiteral("toidlist_NO_DEVICE"),
                                    QStringLiteral("通用设备%s不存在"), {deviceName});
-            return false;
+            return TLookupResult::NoDevice;
         }
         host = ds.Text(QStringLiteral("ip"));
         community = ds.Text(QStringLiteral("mac"));
         entries.LoadFromDB(connection);
     } catch (const DbError& e) {
         error = e.text();
-        return false;
+        return TLookupResult::DbFailed;
     }
 
     for (int i = 0; i < entries.Count(); ++i) {
@@ -168,7 +169,7 @@ bool LookupGenericValues(const QString& deviceName, IOidAgent& agent, TDbConnect
         for (int attempt = 0; attempt < attempts; ++attempt) {
             if (stop.stop_requested()) {
                 error = StoppedText();
-                return false;
+                return TLookupResult::Stopped;
             }
             if (agent.Get(entry.Oid, community, host, value))
                 break;
@@ -186,7 +187,7 @@ bool LookupGenericValues(const QString& deviceName, IOidAgent& agent, TDbConnect
             throw DbError(connection.LastError());
     } catch (const DbError& e) {
         error = e.text();
-        return false;
+        return TLookupResult::DbFailed;
     }
-    return true;
+    return TLookupResult::Done;
 }

@@ -34,11 +34,16 @@ bool BuildGenericEntries(const TGenericRegistration& device, IOidAgent& agent, t
 bool RegisterGenericDevice(const TGenericRegistration& device, IOidAgent& agent,
                            TDbConnection& connection, QString& error, std::stop_token stop = {});
 
+enum class TLookupResult {
+    Done,     // values stored (empty for a device that did not answer)
+    NoDevice, // no othdevlist row of that name: nothing asked, nothing stored
+    DbFailed,
+    Stopped,
+};
+
 // Reads the device's address and community from othdevlist, gets the value
 // of every plain object and table row (a table column's own entry has none)
-// and stores the values in oidlist. False, with error, when the device has
-// no othdevlist row, on a database failure or when stopped; a device that
-// does not answer leaves its values empty and is no failure.
-bool LookupGenericValues(const QString& deviceName, IOidAgent& agent, TDbConnection& connection,
-                         QString& host, QString& community, QString& error,
-                         std::stop_token stop = {});
+// and stores the values in oidlist. Anything but Done comes with error.
+TLookupResult LookupGenericValues(const QString& deviceName, IOidAgent& agent,
+                                  TDbConnection& connection, QString& host, QString& community,
+                                  QString& error, std::stop_token stop = {});

@@ -52,6 +52,7 @@ void TGenericThread::Run(std::stop_token stop)
 {
     QString error;
     bool ok = false;
+    bool logFailure = true;
     try {
         TDbConnection* connection =
             Connection ? Connection : (DMConnect ? &DMConnect->connoth : nullptr);
@@ -59,12 +60,12 @@ void TGenericThread::Run(std::stop_token stop)
         if (!connection)
             error = QStringLiteral("no database");
         else
-            ok = Execute(*connection, *agent, stop, error);
+            ok = Execute(*connection, *agent, stop, error, logFailure);
     } catch (const std::exception& e) {
         error = QString::fromUtf8(e.what());
         ok = false;
     }
-    if (!ok)
+    if (!ok && logFailure)
         WriteLog(error, LogSource());
     {
         std::lock_guard lock(ErrorLock);
@@ -101,7 +102,7 @@ TregThread::~TregThread()
 }
 
 bool TregThread::Execute(TDbConnection& connection, IOidAgent& agent, std::stop_token stop,
-                         QString& error)
+                         QString& error, bool&)
 {
     const TGenericRegistration device{DeviceName, LibraryFile, Host, Community};
     return RegisterGenericDevice(device, agent, connection, error, stop);
@@ -114,7 +115,12 @@ TgetothThread::~TgetothThread()
 }
 
 bool TgetothThread::Execute(TDbConnection& connection, IOidAgent& agent, std::stop_token stop,
-                            QString& error)
+                            QString& error, bool& logFailure)
 {
-    return LookupGenericValues(DeviceName, agent, connection, Host, Community, error, stop);
+    const TLookupResult result =
+        LookupGenericValues(DeviceName, agent, connection, Host, Community, error, stop);
+    // The main window looks up once a second, also before any device was
+    // opened: a missing device is reported, not logged every second.
+    logFailure = result == TLookupResult::DbFailed;
+    return result == TLookupResult::Done;
 }

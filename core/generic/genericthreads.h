@@ -54,9 +54,10 @@ public:
 
 protected:
     TGenericThread() = default;
-    // The work; true on success, else error says why.
+    // The work; true on success, else error says why. A failure that is part
+    // of normal running (no need for a log line) clears logFailure.
     virtual bool Execute(TDbConnection& connection, IOidAgent& agent, std::stop_token stop,
-                         QString& error) = 0;
+                         QString& error, bool& logFailure) = 0;
     // The text given to OnFinished.
     virtual QString FinishedText() const = 0;
     // The daily log's source for failures.
@@ -88,8 +89,8 @@ public:
     QString Community;
 
 protected:
-    bool Execute(TDbConnection& connection, IOidAgent& agent, std::stop_token stop,
-                 QString& error) override;
+    bool Execute(TDbConnection& connection, IOidAgent& agent, std::stop_token stop, QString& error,
+                 bool& logFailure) override;
     QString FinishedText() const override { return QStringLiteral("finnished"); }
     QString LogSource() const override { return QStringLiteral("TregThread"); }
 };
@@ -107,8 +108,8 @@ public:
     QString Community;
 
 protected:
-    bool Execute(TDbConnection& connection, IOidAgent& agent, std::stop_token stop,
-                 QString& error) override;
+    bool Execute(TDbConnection& connection, IOidAgent& agent, std::stop_token stop, QString& error,
+                 bool& logFailure) override;
     QString FinishedText() const override { return QStringLiteral("successful"); }
     QString LogSource() const override { return QStringLiteral("TgetothThread"); }
 };

@@ -366,7 +366,7 @@ TEST_F(GenericDevice, RegisteringAgainReplacesTheDevice)
               QStringList({"gen-1 " + Host() + " generic", "other " + Host() + " generic"}));
 }
 
-TEST_F(GenericDevice, LookupWithoutDeviceRowFails)
+TEST_F(GenericDevice, LookupFailures)
 {
     auto agent = std::make_shared<TScriptedAgent>();
     Completion done;
@@ -380,6 +380,24 @@ TEST_F(GenericDevice, LookupWithoutDeviceRowFails)
     EXPECT_EQ(done.Text, "successful");
     EXPECT_TRUE(get.ErrorText().contains("nobody"));
     EXPECT_EQ(agent->Gets, 0); // nothing asked of an empty address
+    // The main window asks once a second: no log line for each.
+    EXPECT_FALSE(LogLines().join('\n').contains("TgetothThread"));
+
+    // A database failure still completes, with -1, and is logged.
+    TQuery q;
+    ASSERT_TRUE(
+        ExcuteQuery(q, "insert into othdevlist (devname, ip, mac) values ('x', 'h', 'c')", false));
+    ASSERT_TRUE(ExcuteQuery(q, "drop table oidlist", false));
+    Completion failed;
+    TgetothThread broken;
+    broken.DeviceName = "x";
+    broken.Agent = agent;
+    Watch(broken, failed);
+    broken.Resume();
+    ASSERT_TRUE(WaitFor(failed));
+    EXPECT_EQ(failed.Code, -1);
+    EXPECT_EQ(failed.Text, "successful");
+    EXPECT_TRUE(LogLines().join('\n').contains("TgetothThread"));
 }
 
 TEST_F(GenericDevice, SilentDeviceLeavesValuesEmpty)
@@ -389,12 +407,14 @@ TEST_F(GenericDevice, SilentDeviceLeavesValuesEmpty)
     ASSERT_TRUE(RegisterGenericDevice(Device(Library("NodeX", DeviceLibrary())), snmp,
                                       DMConnect->connoth, error));
     QString host, community;
-    ASSERT_TRUE(LookupGenericValues("gen-1", snmp, DMConnect->connoth, host, community, error));
+    ASSERT_EQ(LookupGenericValues("gen-1", snmp, DMConnect->connoth, host, community, error),
+              TLookupResult::Done);
     ASSERT_EQ(Rows()[0].Value, "250");
 
     TScriptedAgent silent;
     silent.Silent = true;
-    EXPECT_TRUE(LookupGenericValues("gen-1", silent, DMConnect->connoth, host, community, error));
+    EXPECT_EQ(LookupGenericValues("gen-1", silent, DMConnect->connoth, host, community, error),
+              TLookupResult::Done);
     for (const Row& r : Rows())
         EXPECT_EQ(r.Value, "") << r.Oid.toStdString();
     // Three attempts for each of the 9 objects and rows; none for columns.
