@@ -60,14 +60,13 @@ TEST_F(RegSqlTest, TrapReceiversAndMulticastRows)
     EXPECT_TRUE(BuildTrapTableSql(
         7, {"1", " 192.168.10.2 ", "public ", "2", "2", "192.168.10.3", "x"}, st));
     // Class two has no multicast rows; class one stores the octets as hex.
-    EXPECT_TRUE(BuildMulticastSql(7, 2, {"1", QString::fromLatin1("\x01\x00\x5E\x00\x00\x01", 6)},
-                                  st));
+    EXPECT_TRUE(
+        BuildMulticastSql(7, 2, {"1", QString::fromLatin1("\x01\x00\x5E\x00\x00\x01", 6)}, st));
     EXPECT_EQ(st.size(), 1);
-    EXPECT_TRUE(BuildMulticastSql(
-        7, 1,
-        {"1", QString::fromLatin1("\x01\x00\x5E\x00\x00\x01", 6), " 2",
-         QString::fromLatin1("\xE0\x00\x00\xFB\x00\xFF", 6)},
-        st));
+    EXPECT_TRUE(BuildMulticastSql(7, 1,
+                                  {"1", QString::fromLatin1("\x01\x00\x5E\x00\x00\x01", 6), " 2",
+                                   QString::fromLatin1("\xE0\x00\x00\xFB\x00\xFF", 6)},
+                                  st));
     Run(st);
     EXPECT_EQ(Rows("select stationid, commonAgentTrapIndex, commonAgentTrapIP, "
                    "commonAgentTrapCommunity, commonAgentTrapStatus from commonAgentTrapTable"),
@@ -91,7 +90,7 @@ TEST_F(RegSqlTest, ModuleIdOfAPropertyRow)
         int expected;
     } cases[] = {
         {5, temperature, -99, module},
-        {6, temperature, -99, NoModuleId}, // the device has no such module
+        {6, temperature, -99, NoModuleId},           // the device has no such module
         {5, E + ".3.3.2.2.1.12.2", -99, NoModuleId}, // no module of index 2
         {5, scalar, -99, -99},
         {5, scalar, 0, 0},
@@ -119,9 +118,9 @@ TEST_F(RegSqlTest, AnalogRowsOnRegistrationAndRenewal)
                            "analogAlarmDeadband, MODULEID from analogPropertyTb where "
                            "StationID = 3 order by id";
     const QStringList first = Rows(select);
-    EXPECT_EQ(first, (QStringList{E + ".3.3.2.2.1.12.1|1010|1|650|550|0|-100|5|" +
-                                      QString::number(module),
-                                  E + ".11.2.0|1111|1|650|0|0|-100|5|-99"}));
+    EXPECT_EQ(first,
+              (QStringList{E + ".3.3.2.2.1.12.1|1010|1|650|550|0|-100|5|" + QString::number(module),
+                           E + ".11.2.0|1111|1|650|0|0|-100|5|-99"}));
 
     // Renewal replaces the rows and gives the device-level row the same -99.
     QStringList again = AnalogRow(E + ".3.3.2.2.1.12.1", 0x0A) + AnalogRow(E + ".11.2.0", 0x0F);
@@ -134,7 +133,8 @@ TEST_F(RegSqlTest, AnalogRowsOnRegistrationAndRenewal)
 
 TEST_F(RegSqlTest, ParameterWithoutDotFailsAndKeepsEarlierRows)
 {
-    QStringList rows = AnalogRow(E + ".7.3.1.12.1") + AnalogRow("12") + AnalogRow(E + ".7.3.1.14.1");
+    QStringList rows =
+        AnalogRow(E + ".7.3.1.12.1") + AnalogRow("12") + AnalogRow(E + ".7.3.1.14.1");
     SqlStatementList st;
     EXPECT_FALSE(BuildAnalogPropertySql(1, rows, st));
     EXPECT_EQ(st.size(), 1);
@@ -164,8 +164,8 @@ TEST_F(RegSqlTest, DiscreteRowsAreUpdatedPerValue)
     EXPECT_EQ(Rows("select discreteParameterOID, discreteAlarmValue, discreAlarmEnable, "
                    "discreteAlarmState, MODULEID from discretePropertyTb where StationID = 4 "
                    "order by discreteAlarmValue"),
-              (QStringList{oid + "|1|2|3|" + QString::number(module), oid + "|2|1|5|" +
-                                                                          QString::number(module)}));
+              (QStringList{oid + "|1|2|3|" + QString::number(module),
+                           oid + "|2|1|5|" + QString::number(module)}));
 }
 
 TEST_F(RegSqlTest, HeadEndRowOnlyWhenNoLiveOne)
@@ -184,8 +184,18 @@ TEST_F(RegSqlTest, HeadEndRowOnlyWhenNoLiveOne)
 
 TEST_F(RegSqlTest, DeviceRowFromRegDevice)
 {
-    for (auto [kind, devtype] : {std::pair{6, 2}, {7, 8}, {8, 7}, {9, 3}, {10, 4}, {11, 6},
-                                 {12, 5}, {15, 9}, {16, 10}, {-2, 11}, {13, 255}, {3, 255}})
+    for (auto [kind, devtype] : {std::pair{6, 2},
+                                 {7, 8},
+                                 {8, 7},
+                                 {9, 3},
+                                 {10, 4},
+                                 {11, 6},
+                                 {12, 5},
+                                 {15, 9},
+                                 {16, 10},
+                                 {-2, 11},
+                                 {13, 255},
+                                 {3, 255}})
         EXPECT_EQ(regsql::DevtypeOfKind(kind, "m"), devtype) << kind;
 
     RegDevice = TDeviceNode{};
@@ -217,9 +227,9 @@ TEST_F(RegSqlTest, StatementLinesKeepTextAndValues)
     EXPECT_EQ(back.params.at(2).typeId(), QMetaType::Int);
 
     // A bad line fails before anything runs.
-    EXPECT_THROW(ExecuteStatementLines(DMConnect->connHFC,
-                                       {StatementToLine(st), "delete from HEBase"}),
-                 DbError);
+    EXPECT_THROW(
+        ExecuteStatementLines(DMConnect->connHFC, {StatementToLine(st), "delete from HEBase"}),
+        DbError);
     EXPECT_TRUE(Rows("select * from HEBase").isEmpty());
     ExecuteStatementLines(DMConnect->connHFC, {StatementToLine(st)});
     EXPECT_EQ(Rows("select name, IP from HEBase"), QStringList{"it's; drop|"});
