@@ -1,6 +1,7 @@
 #include "core/ui/stationutils.h"
 
 #include "core/base/texts.h"
+#include "core/db/queries.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -193,6 +194,17 @@ QString LastField(const QString& line)
     return comma < 0 ? line : line.mid(comma);
 }
 } // namespace
+
+bool RingNetExists()
+{
+    DataSet groups;
+    if (!ReopenDataSet(
+            groups,
+            SqlStatement(QStringLiteral("SELECT COUNT(*) AS groups FROM ringnettb WHERE del = 0")),
+            false))
+        return false;
+    return groups.Int(QStringLiteral("groups")) > 0;
+}
 
 bool SameLastField(const QStringList& lines)
 {

@@ -52,6 +52,10 @@ int PlatformSlotIndex(int platformKind, int slot);
 
 // ---- Lists ----
 
+// True when the group table holds a live group (read on connHFC; a failed
+// read is reported by the query function and gives false).
+bool RingNetExists();
+
 // True when lines 0 and 1 end in the same field (from the last ",", comma
 // included; the whole line without one), without case.
 bool SameLastField(const QStringList& lines);

@@ -1,0 +1,218 @@
+#include "tests/core/db/db_fixture.h"
+
+#include "core/base/globals.h"
+#include "core/db/dataset.h"
+#include "core/db/queries.h"
+#include "core/ui/runlog.h"
+#include "core/ui/stationutils.h"
+#include "platform/speechfake.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+struct FakeView : IRunLogView
+{
+    struct Line
+    {
+        QString Caption, Text, Chinese, English;
+    };
+    QList<Line> Log, Alarms;
+    int Refreshes = 0;
+
+    void AddRunLogLine(const QString& time, const QString& text) override
+    {
+        Log.append({time, text, {}, {}});
+    }
+    void RefreshListViews() override { ++Refreshes; }
+    void AddAlarmLine(const QString& caption, const QString& zh, const QString& en) override
+    {
+        Alarms.append({caption, {}, zh, en});
+    }
+};
+
+class RunLogTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        SetRunLogView(&View);
+        Speech = std::make_shared<RecordingSpeech>();
+        SpeechVoice = Speech;
+        VoiceAlarmEnabled = true;
+    }
+    void TearDown() override
+    {
+        SetRunLogView(nullptr);
+        SpeechVoice.reset();
+        VoiceAlarmEnabled = false;
+        LanguageName.clear();
+        CurrentOperator = {};
+        DbTest::TearDown();
+    }
+    struct Row
+    {
+        QString Time, Info, InfoE, Ope;
+    };
+    QList<Row> Rows()
+    {
+        DataSet ds;
+        EXPECT_TRUE(ReopenDataSet(ds, SqlStatement("SELECT * FROM SystemLogInfo"), false));
+        QList<Row> rows;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            rows.append({ds.Text("LogTime"), ds.Text("LogInfo"), ds.Text("LogInfo_e"),
+                         ds.Text("LogOpeName")});
+        return rows;
+    }
+
+    FakeView View;
+    std::shared_ptr<RecordingSpeech> Speech;
+};
+
+TEST_F(RunLogTest, LongTextIsCutInTheRowOnly)
+{
+    const QString text = "a" + QString(249, QChar(0x544A)); // 250 characters, 499 GBK bytes
+    CurrentOperator.OpeName = "admin";
+    WriteSystemLog(text, true);
+
+    ASSERT_EQ(View.Log.size(), 1);
+    EXPECT_EQ(View.Log[0].Text, text);
+    EXPECT_EQ(View.Refreshes, 1);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].Info, text.left(100)); // 1 + 99 x 2 bytes; the next would make 201
+    EXPECT_EQ(rows[0].InfoE, rows[0].Info);
+    EXPECT_EQ(rows[0].Ope, "admin");
+    EXPECT_TRUE(QDateTime::fromString(rows[0].Time, "yyyy-MM-dd HH:mm:ss").isValid())
+        << rows[0].Time.toStdString();
+    ASSERT_EQ(Speech->Utterances().size(), 1);
+    EXPECT_EQ(Speech->Utterances()[0].Text, text);
+    EXPECT_EQ(Speech->Utterances()[0].Language, "");
+}
+
+TEST_F(RunLogTest, BeforeLoginTheOperatorIsEmptyAndNothingIsSpokenUnasked)
+{
+    WriteSystemLog("系统启动", false);
+    const auto rows = Rows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].Ope, "");
+    EXPECT_TRUE(Speech->Utterances().isEmpty());
+}
+
+TEST_F(RunLogTest, UnreachableDatabaseStillGivesTheLineWithLocalTime)
+{
+    Dm.reset();
+    ConnectionString = JetString(Home() + "missing/nowhere/dat.mdb");
+    Dm = std::make_unique<TDMConnect>();
+    const QString before = RunLogTimeText(QDateTime::currentDateTime());
+    WriteSystemLog("登录", false);
+    const QString after = RunLogTimeText(QDateTime::currentDateTime());
+    ProcessEvents();
+    ASSERT_EQ(View.Log.size(), 1);
+    EXPECT_TRUE(View.Log[0].Caption == before || View.Log[0].Caption == after);
+    EXPECT_EQ(Prompter->Count(), 0); // nothing shown to the operator
+}
+
+TEST_F(RunLogTest, AlarmLinesLeadWithTheLanguageAndSpeakTheOther)
+{
+    AddAlarmLine("设备'A'断开连接", "Device 'A'Disconnect", true);
+    LanguageName = "english";
+    AddAlarmLine("设备'B'断开连接", "Device 'B'Disconnect", true);
+
+    ASSERT_EQ(View.Alarms.size(), 2);
+    EXPECT_EQ(View.Alarms[0].Caption, "设备'A'断开连接");
+    EXPECT_EQ(View.Alarms[0].Chinese, "设备'A'断开连接");
+    EXPECT_EQ(View.Alarms[0].English, "Device 'A'Disconnect");
+    EXPECT_EQ(View.Alarms[1].Caption, "Device 'B'Disconnect");
+    EXPECT_EQ(View.Alarms[1].Chinese, "设备'B'断开连接");
+    const auto said = Speech->Utterances();
+    ASSERT_EQ(said.size(), 2);
+    EXPECT_EQ(said[0].Text, "Device 'A'Disconnect");
+    EXPECT_EQ(said[0].Language, ""); // no language: the Mandarin voice reads it
+    EXPECT_EQ(said[1].Text, "设备'B'断开连接");
+    EXPECT_EQ(said[1].Language, ""); // Chinese text: the Mandarin voice
+    SpeakText("Device restored");
+    EXPECT_EQ(Speech->Utterances().last().Language, "en");
+}
+
+TEST_F(RunLogTest, SilentWithVoiceOffOrWithoutSpeech)
+{
+    VoiceAlarmEnabled = false;
+    AddAlarmLine("告警", "Alarm", true);
+    WriteSystemLog("告警", true);
+    EXPECT_TRUE(Speech->Utterances().isEmpty());
+
+    VoiceAlarmEnabled = true;
+    SpeechVoice.reset();
+    const int logLines = LogLines().size();
+    AddAlarmLine("告警", "Alarm", true);
+    EXPECT_EQ(LogLines().size(), logLines);
+
+    SpeechVoice = Speech;
+    Speech->SetFailing(true);
+    SpeakText("告警");
+    const auto lines = LogLines();
+    ASSERT_EQ(lines.size(), logLines + 1);
+    EXPECT_TRUE(lines.last().endsWith("OpenCallConnection : TTS Read Error"))
+        << lines.last().toStdString();
+}
+
+TEST_F(RunLogTest, WorkerCallsAreHandedOverInOrder)
+{
+    std::thread worker([] {
+        for (int i = 0; i < 5; ++i)
+            WriteSystemLog(QString("事件%1").arg(i));
+        AddAlarmLine("告警", "Alarm", false);
+    });
+    worker.join(); // returned without the user-interface thread's help
+    EXPECT_TRUE(View.Log.isEmpty());
+    ProcessEvents();
+    ASSERT_EQ(View.Log.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(View.Log[i].Text, QString("事件%1").arg(i));
+    EXPECT_EQ(View.Alarms.size(), 1);
+    EXPECT_EQ(Rows().size(), 5);
+}
+
+TEST_F(RunLogTest, RingNetExistsFollowsLiveGroups)
+{
+    EXPECT_FALSE(RingNetExists());
+    TQuery q;
+    ASSERT_TRUE(ExcuteQuery(
+        q, SqlStatement("INSERT INTO RingNetTb (Name, Del) VALUES (?, 1)", {"x"}), false));
+    EXPECT_FALSE(RingNetExists());
+    ASSERT_TRUE(ExcuteQuery(
+        q, SqlStatement("INSERT INTO RingNetTb (Name, Del) VALUES (?, 0)", {"y"}), false));
+    EXPECT_TRUE(RingNetExists());
+}
+
+TEST(CutToGbkBytes, NeverSplitsACharacter)
+{
+    struct Case
+    {
+        QString text;
+        int max;
+        QString expected;
+    } cases[] = {
+        {"abcdef", 4, "abcd"},
+        {"中文字", 4, "中文"},
+        {"中文字", 5, "中文"}, // the third would end at byte 6
+        {"a中", 2, "a"},
+        {QString::fromUtf8("a\xF0\x9F\x98\x80"
+                           "b"),
+         3,
+         QString::fromUtf8("a\xF0\x9F\x98\x80"
+                           "b")},
+        {"", 200, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CutToGbkBytes(c.text, c.max), c.expected) << c.text.toStdString();
+}
+
+} // namespace
