@@ -40,7 +40,8 @@ QString MibLibraryFile(const QString& model, QString* error)
             *error = BadNameText(name);
         return QString();
     }
-    return MibLibraryFolder() + name + OidLibSuffix;
+    // Found without case, like the listing that offered the model.
+    return StationFile(QStringLiteral("miblib/") + name + OidLibSuffix);
 }
 
 bool IsMibLibraryPath(const QString& path, QString* error)

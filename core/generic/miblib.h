@@ -11,7 +11,8 @@ inline const QString OidLibSuffix = QStringLiteral(".oidlib");
 // The folder (found without case), ending with "/".
 QString MibLibraryFolder();
 
-// The library file of a model: the folder + model + ".oidlib". Empty, with
+// The library file of a model: the folder + model + ".oidlib" (an existing
+// file whose name differs only in case is taken as it is spelt). Empty, with
 // error set, when the trimmed model is empty or not a plain file name
 // (path separators, "." or "..", control characters).
 QString MibLibraryFile(const QString& model, QString* error = nullptr);
@@ -21,5 +22,5 @@ QString MibLibraryFile(const QString& model, QString* error = nullptr);
 bool IsMibLibraryPath(const QString& path, QString* error = nullptr);
 
 // The models of the library files in the folder (file names without
-// ".oidlib"), in name order; empty without a folder.
+// ".oidlib" in any case), in name order; empty without a folder.
 QStringList MibLibraryModels();

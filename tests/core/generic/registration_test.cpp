@@ -309,6 +309,21 @@ TEST_F(GenericDevice, RefusedLibrariesWriteNothing)
     EXPECT_EQ(MibLibraryFile(" NodeX "), Home() + "miblib/NodeX.oidlib");
 }
 
+TEST_F(GenericDevice, LibraryFolderListsModels)
+{
+    ASSERT_TRUE(QDir(Home() + "miblib").removeRecursively());
+    EXPECT_TRUE(MibLibraryModels().isEmpty());
+    QDir(Home()).mkpath("MibLib"); // the folder in another case
+    for (const char* file : {"b.oidlib", "A.OIDLIB", "c.xml", "d.oidlib.bak"})
+        WriteLibrary(Home() + "MibLib/" + file, DeviceLibrary());
+    EXPECT_EQ(MibLibraryModels(), QStringList({"A", "b"}));
+    const QString path = MibLibraryFile("A");
+    EXPECT_EQ(path, Home() + "MibLib/A.OIDLIB");
+    EXPECT_TRUE(IsMibLibraryPath(path));
+    toidlist list;
+    EXPECT_TRUE(list.LoadFromXml(path));
+}
+
 TEST_F(GenericDevice, RefusedThreadRegistrationReportsWhy)
 {
     Completion done;
