@@ -1,0 +1,188 @@
+// The trap receiver against real peers: net-snmp's snmptrap sends v1 traps
+// from the device's loopback address, snmpsimd plays the device and keeps the
+// acknowledgement it is sent.
+#include "alarm_fixture.h"
+#include "trapbuilder.h"
+
+#include "core/alarm/alarmnotice.h"
+#include "core/alarm/trapthread.h"
+#include "core/base/globals.h"
+#include "core/snmp/snmpsend.h"
+#include "tests/support/agentprocess.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QUdpSocket>
+
+namespace {
+
+const QString PhysHex = QStringLiteral("0011AABB2233");
+const QString Level = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.12");
+
+class TrapReceiverTest : public AlarmDbTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        AlarmDbTest::SetUpTestSuite();
+        // The device answers the acknowledgement (community = its physical
+        // address) and reads (community = its mac) from one writable cache.
+        const QString data = QStringLiteral("tests/data/alarm/otx-trap.snmprec");
+        Sim = std::make_unique<SnmpSimulator>(
+            std::vector<SnmpSimulator::Data>{{data, PhysHex}, {data, PhysHex.toLower()}});
+    }
+    static void TearDownTestSuite()
+    {
+        Sim.reset();
+        AlarmDbTest::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        AlarmDbTest::SetUp();
+        ASSERT_TRUE(Sim && Sim->Ready()) << (Sim ? Sim->Error() : QString()).toStdString();
+        LocalIP = QStringLiteral("127.0.0.1");
+        qputenv("HALVEX_SNMP_PORT", QByteArray::number(Sim->Port()));
+        qputenv("HALVEX_SNMP_TIMEOUT_MS", "1000");
+        qputenv("HALVEX_TRAP_PORT", QByteArray::number(FreeUdpPort(LocalIP)));
+        Station = AddDevice(Sim->Host(), PhysHex.toLower(), 2, 7, "仿真光发", "OTX-1550");
+        Exec("insert into moduleinfo (StationID, mdINDEX, mdname, mdnamee, tablename) "
+             "values (?, 2, '模块2', 'Module2', 'otxModuleTable')",
+             {Station});
+        Receiver = std::make_unique<TTrapThread>(std::make_unique<TTrapHandler>(&Ack));
+        ASSERT_TRUE(Receiver->Start());
+        ASSERT_EQ(Receiver->BoundPort(), TTrapThread::ConfiguredPort());
+    }
+    void TearDown() override
+    {
+        Receiver.reset();
+        qunsetenv("HALVEX_SNMP_PORT");
+        qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
+        qunsetenv("HALVEX_TRAP_PORT");
+        AlarmDbTest::TearDown();
+    }
+
+    // snmptrap -v 1 from source: generic trap with the three variables.
+    void SnmpTrap(const QString& source, int generic, const QByteArray& info = {})
+    {
+        QStringList args{"-v",
+                         "1",
+                         "-c",
+                         "public",
+                         "--clientaddr=" + source,
+                         QStringLiteral("127.0.0.1:%1").arg(Receiver->BoundPort()),
+                         "1.3.6.1.4.1.39652",
+                         source,
+                         QString::number(generic),
+                         "0",
+                         "0",
+                         "1.3.6.1.4.1.39652.1.3.3.1.1.0",
+                         "x",
+                         PhysHex,
+                         "1.3.6.1.4.1.39652.1.3.1.1.0",
+                         "s",
+                         "otx-trap"};
+        if (!info.isEmpty())
+            args << "1.3.6.1.4.1.39652.1.3.3.1.6.0"
+                 << "x" << QString::fromLatin1(info.toHex());
+        QProcess p;
+        p.start("snmptrap", args);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+    // Waits until the table holds count rows matching where.
+    bool WaitRows(const QString& table, int count, const QString& where = QStringLiteral("1 = 1"))
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (Count(table, where) >= count)
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+
+    static inline std::unique_ptr<SnmpSimulator> Sim;
+    int Station = 0;
+    TTrapAcknowledger Ack;
+    std::unique_ptr<TTrapThread> Receiver;
+};
+
+TEST_F(TrapReceiverTest, RealTrapBecomesAlarmHistoryNoticeAndAcknowledgement)
+{
+    const QByteArray info = AlarmInformation(1700000000, 3, Level + ".2", ValueOctets(125));
+    SnmpTrap(Sim->Host(), 1, info);
+    ASSERT_TRUE(WaitRows("trapAlarmRecord", 1));
+
+    DataSet cur = Rows("select * from currentAlarmTb");
+    ASSERT_EQ(cur.RecordCount(), 1);
+    EXPECT_EQ(cur.Int("StationID"), Station);
+    EXPECT_EQ(cur.Text("currentAlarmState"), QStringLiteral("高告警"));
+    EXPECT_EQ(cur.Text("currentAlarmValue"), QStringLiteral("12.5"));
+    DataSet hist = Rows("select * from trapAlarmRecord");
+    EXPECT_EQ(hist.Text("commonPhysAddress"), PhysHex);
+    EXPECT_EQ(hist.Text("commonNELogicalID"), QStringLiteral("otx-trap"));
+    EXPECT_EQ(hist.Int("MODULEID"), 2);
+
+    TRecordingAlarmLines lines;
+    ProcessTrapList(lines, nullptr);
+    ASSERT_EQ(lines.Taken().size(), 1);
+    EXPECT_TRUE(lines.Taken()[0].Chinese.startsWith(
+        QStringLiteral("仿真光发,模块2,输入电平,高告警,12.5 dBuV,")));
+
+    // The device now holds the octets it was acknowledged with.
+    ASSERT_TRUE(Ack.WaitIdle(10000));
+    QString held;
+    ASSERT_TRUE(SnmpSingleGet(AlarmAckOid, PhysHex.toLower(), Sim->Target(), held));
+    EXPECT_EQ(SnmpTextToBytes(held).toHex(), info.toHex());
+}
+
+TEST_F(TrapReceiverTest, UnregisteredSourceLeavesNoRowButEventsAlwaysDo)
+{
+    const QString stranger = NextLoopbackAddress();
+    SnmpTrap(stranger, 1, AlarmInformation(1, 3, Level + ".2", ValueOctets(5)));
+    SnmpTrap(stranger, 0);
+    SnmpTrap(Sim->Host(), 2);
+    // Traps are handled in arrival order: once both event rows are there the
+    // alarm trap before them has been dropped.
+    ASSERT_TRUE(WaitRows("TrapInfo", 2));
+    EXPECT_EQ(Count("TrapInfo", "traptype = 0"), 1);
+    EXPECT_EQ(Count("TrapInfo", "traptype = 2 and mac = ?", {PhysHex}), 1);
+    EXPECT_EQ(Count("currentAlarmTb"), 0);
+    EXPECT_EQ(Count("trapAlarmRecord"), 0);
+    EXPECT_EQ(TrapList.Count(), 0);
+}
+
+TEST_F(TrapReceiverTest, AnyDatagramLeavesTheReceiverListening)
+{
+    QUdpSocket noise;
+    ASSERT_TRUE(noise.bind(QHostAddress(Sim->Host()), 0));
+    const QByteArray good = AlarmTrap(QByteArray::fromHex(PhysHex.toLatin1()), "x",
+                                      AlarmInformation(7, 4, Level + ".2", ValueOctets(1)));
+    const QList<QByteArray> junk = {QByteArray(),
+                                    QByteArray(1, '\x30'),
+                                    QByteArray::fromHex("3082ffff"),
+                                    good.left(20),
+                                    QByteArray(9000, '\xA4'),
+                                    TrapDatagram(1, {}),
+                                    AlarmTrap("", "", QByteArray(3, '\0'))};
+    for (const QByteArray& d : junk)
+        noise.writeDatagram(d, QHostAddress::LocalHost, Receiver->BoundPort());
+    noise.writeDatagram(good, QHostAddress::LocalHost, Receiver->BoundPort());
+    ASSERT_TRUE(WaitRows("trapAlarmRecord", 1));
+    EXPECT_EQ(Receiver->Received(), quint64(junk.size() + 1));
+    EXPECT_TRUE(Receiver->Running());
+
+    QElapsedTimer t;
+    t.start();
+    Receiver->Stop();
+    EXPECT_LT(t.elapsed(), 200);
+}
+
+TEST_F(TrapReceiverTest, BusyPortIsRefusedAndLogged)
+{
+    TTrapThread second(std::make_unique<TTrapHandler>(nullptr));
+    EXPECT_FALSE(second.Start(Receiver->BoundPort()));
+    EXPECT_FALSE(second.Running());
+    EXPECT_TRUE(LogLines().join('\n').contains("uSnmpThread"));
+}
+
+} // namespace
