@@ -1,3 +1,4 @@
+#include "core/base/globals.h"
 #include "core/ui/hintfrm.h"
 
 #include <QElapsedTimer>
@@ -48,6 +49,25 @@ TEST(TFrmHint, WorkerDoneClosesTheWait)
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_EQ(hint.Message(), "正在读取设备...");
     EXPECT_FALSE(hint.isVisible());
+}
+
+TEST(TFrmHint, LayoutAndTranslation)
+{
+    {
+        TFrmHint hint;
+        EXPECT_EQ(hint.objectName(), "FrmHint");
+        EXPECT_EQ(hint.size(), QSize(342, 56));
+        EXPECT_TRUE(hint.windowFlags() & Qt::FramelessWindowHint);
+        EXPECT_EQ(hint.Message(), "系统正在处理，请稍候...");
+    }
+    InitGlobals();
+    qputenv("HALVEX_HOME",
+            (qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/tests/data/ui/").toUtf8());
+    LanguageName = "english";
+    TFrmHint hint;
+    EXPECT_EQ(hint.Message(), "Please wait...");
+    LanguageName.clear();
+    qunsetenv("HALVEX_HOME");
 }
 
 TEST(TFrmHint, JobDoneBeforeTheWindowIsShownStillEndsTheWait)

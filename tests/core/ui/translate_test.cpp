@@ -279,3 +279,34 @@ TEST(TranslateForm, ChineseRendersOffscreen)
 }
 
 } // namespace
+
+namespace {
+
+// Every text of these units is in the shipped language files: English in
+// english.lng, the built-in Chinese text as reference in standard.ini.
+TEST(LanguageFiles, CarryTheTextsOfTheseUnits)
+{
+    const QString root = qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/language/";
+    const IniFile english(root + "english.lng");
+    const IniFile standard(root + "standard.ini");
+    const struct
+    {
+        const char* section;
+        const char* key;
+        const char* chinese;
+    } texts[] = {
+        {"UserMessage", "UEdit_InvalidFloat", "'%s'不是有效的浮点数"},
+        {"UserMessage", "INPUT_A_PROPER_IP", "请输入正确的IP地址"},
+        {"UserMessage", "IP_SHOUD_IN_SAME_SEGMENT", "'起始IP地址'、'终止IP地址'必须在同一网段"},
+        {"UserMessage", "FIRST_IP_SHOULD_LESS", "'起始IP地址'必须不大于'终止IP地址'"},
+        {"FrmHint", "pnlMsg.caption", "系统正在处理，请稍候..."},
+    };
+    for (const auto& t : texts) {
+        EXPECT_EQ(standard.ReadString(t.section, t.key), QString::fromUtf8(t.chinese)) << t.key;
+        const QString en = english.ReadString(t.section, t.key);
+        EXPECT_FALSE(en.isEmpty()) << t.key;
+        EXPECT_EQ(en.count("%s"), QString::fromUtf8(t.chinese).count("%s")) << t.key;
+    }
+}
+
+} // namespace
