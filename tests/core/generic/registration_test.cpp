@@ -371,11 +371,13 @@ TEST_F(GenericDevice, RegisteringAgainReplacesTheDevice)
     const QString lib = Library("NodeX", DeviceLibrary());
     ASSERT_TRUE(RegisterGenericDevice(Device(lib), snmp, DMConnect->connoth, error));
     ASSERT_TRUE(RegisterGenericDevice(Device(lib, "other"), snmp, DMConnect->connoth, error));
-    TGenericRegistration again = Device(lib);
-    again.Community = "generic"; // same device, its address written another way
-    again.Host = Host();
-    ASSERT_TRUE(RegisterGenericDevice(again, snmp, DMConnect->connoth, error));
-    EXPECT_EQ(Rows().size(), 12u);
+    // The same name with a smaller library: its rows are replaced, and it
+    // keeps one device row.
+    std::vector<TLibEntry> scalars = DeviceLibrary();
+    scalars.resize(3);
+    ASSERT_TRUE(
+        RegisterGenericDevice(Device(Library("small", scalars)), snmp, DMConnect->connoth, error));
+    EXPECT_EQ(Rows().size(), 3u);
     EXPECT_EQ(Rows("other").size(), 12u);
     EXPECT_EQ(DeviceRows(),
               QStringList({"gen-1 " + Host() + " generic", "other " + Host() + " generic"}));
