@@ -16,7 +16,7 @@ constexpr int KeptDepth = 5;
 struct TXmlNode
 {
     QString Name;
-    QStringList Pieces{QString()}; // own text, split where a child element stood
+    QStringList Segments{QString()}; // own text, split where a child element stood
     std::vector<std::unique_ptr<TXmlNode>> Children;
 
     const TXmlNode* Child(QLatin1String name) const
@@ -51,25 +51,25 @@ QString TXmlNode::ChildText(QLatin1String name) const
     const TXmlNode* c = Child(name);
     if (!c)
         return QString();
-    QStringList pieces = c->Pieces;
+    QStringList segments = c->Segments;
     // Trimmed as a whole, so a line break at either end goes as well.
-    while (pieces.size() > 1 && pieces.first().trimmed().isEmpty())
-        pieces.removeFirst();
-    while (pieces.size() > 1 && pieces.last().trimmed().isEmpty())
-        pieces.removeLast();
-    QString& first = pieces.first();
+    while (segments.size() > 1 && segments.first().trimmed().isEmpty())
+        segments.removeFirst();
+    while (segments.size() > 1 && segments.last().trimmed().isEmpty())
+        segments.removeLast();
+    QString& first = segments.first();
     qsizetype b = 0;
     while (b < first.size() && IsBlankOrControl(first.at(b)))
         ++b;
     first.remove(0, b);
-    QString& last = pieces.last();
+    QString& last = segments.last();
     qsizetype e = last.size();
     while (e > 0 && IsBlankOrControl(last.at(e - 1)))
         --e;
     last.truncate(e);
-    for (QString& p : pieces)
+    for (QString& p : segments)
         p = ShrinkBlanks(p);
-    return pieces.join(QLatin1String("\r\n"));
+    return segments.join(QLatin1String("\r\n"));
 }
 
 // The bytes as single-byte characters. Line-break pairs in character data
@@ -124,11 +124,11 @@ std::unique_ptr<TXmlNode> ParseDocument(const QString& text, QString& error)
                 child->Name = reader.name().toString();
                 TXmlNode* raw = child.get();
                 parent->Children.push_back(std::move(child));
-                parent->Pieces.append(QString());
+                parent->Segments.append(QString());
                 open.push_back(raw);
             } else if (int(open.size()) == depth) {
                 // Too deep to keep, but it still splits its parent's text.
-                open.back()->Pieces.append(QString());
+                open.back()->Segments.append(QString());
             }
             ++depth;
             break;
@@ -140,7 +140,7 @@ std::unique_ptr<TXmlNode> ParseDocument(const QString& text, QString& error)
             break;
         case QXmlStreamReader::Characters:
             if (depth > 0 && int(open.size()) == depth)
-                open.back()->Pieces.last() += reader.text();
+                open.back()->Segments.last() += reader.text();
             break;
         default: // declaration, processing instructions, comments, DTD
             break;

@@ -8,7 +8,7 @@
 // - every child element of list is one entry, in file order;
 // - a text loses blanks and control characters at both ends, line breaks
 //   inside it, and runs of blanks shrink to one; "&lt;", "&gt;", "&quot;"
-//   and, last, "&amp;" are decoded; a child element between two pieces of
+//   and, last, "&amp;" are decoded; a child element between two segments of
 //   text (the "<br/>" written for a line break) joins them with CR LF.
 #pragma once
 

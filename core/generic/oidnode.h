@@ -56,7 +56,7 @@ QString DecimalText(double value);
 // nullopt-like: ok false when it is not one.
 double NumberOfText(const QString& text, bool* ok);
 
-// Clears list, then adds the pieces of text between the delimiters, empty
+// Clears list, then adds the parts of text between the delimiters, empty
 // pieces included.
 void SplitByDelimiter(const QString& text, QChar delimiter, QStringList& list);
 
