@@ -57,7 +57,7 @@ QString DecimalText(double value);
 double NumberOfText(const QString& text, bool* ok);
 
 // Clears list, then adds the parts of text between the delimiters, empty
-// pieces included.
+// parts included.
 void SplitByDelimiter(const QString& text, QChar delimiter, QStringList& list);
 
 // prefix + the trimmed value with ".", " ", "#", ":", "[" and "]" made "_".

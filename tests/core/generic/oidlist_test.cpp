@@ -157,7 +157,7 @@ TEST_F(OidListFile, RefusedFilesAddNothingAndSayWhy)
     {
         const char* What;
         QByteArray Bytes;
-        const char* Message; // a piece of the Chinese text
+        const char* Message; // part of the Chinese text
     };
     const std::vector<Case> cases = {
         {"not xml", QByteArray("\x01\x02 encrypted"), "不是OID库文件"},
