@@ -1,6 +1,10 @@
 #include "core/ui/udbgrid.h"
 
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +82,33 @@ TEST(TUDBGrid, NoSortWhenOffOrClosed)
     EXPECT_EQ(grid.ColumnTitle(0), "名称");
     EXPECT_EQ(grid.SortedColumn(), -1);
     EXPECT_EQ(grid.SortText(), "");
+}
+
+TEST(TUDBGrid, EnterFiresAndMovesToTheLink)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* grid = new TUDBGrid;
+    auto* next = new QLineEdit;
+    layout->addWidget(grid);
+    layout->addWidget(next);
+    grid->SetDataSet(MakeDataSet(grid));
+    QSignalSpy entered(grid, &TUDBGrid::aOnEnterPress);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Tab); // no link: the Tab stays in the grid
+    EXPECT_TRUE(grid->hasFocus());
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(entered.count(), 1);
+    EXPECT_TRUE(grid->hasFocus());
+
+    grid->setALink(next);
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_EQ(entered.count(), 2);
+    EXPECT_TRUE(next->hasFocus());
 }
 
 } // namespace
