@@ -52,8 +52,8 @@ QString ValueText(const toidnod& entry);
 // everyday magnitudes, "." as the decimal point whatever the locale.
 QString DecimalText(double value);
 
-// A number in the text (blanks around it allowed, "." or the locale's point);
-// nullopt-like: ok false when it is not one.
+// The number in the text (blanks around it allowed, "." or the locale's point);
+// 0 with ok false when it is not one.
 double NumberOfText(const QString& text, bool* ok);
 
 // Clears list, then adds the parts of text between the delimiters, empty
