@@ -174,8 +174,7 @@ void DoTranslateForm(QWidget& form, const IniFile& lng)
         const QString name = o->objectName();
         if (auto* list = qobject_cast<QTreeWidget*>(o);
             list && (qobject_cast<TUListview*>(o) || !qobject_cast<TUTreeView*>(o))) {
-            if (TagOf(o) != KeepDesignTag)
-                list->setFont(font);
+            list->setFont(font); // before the tag test: a list view takes it whatever its tag
             if (!name.isEmpty())
                 for (int i = 0; i < list->columnCount(); ++i)
                     ApplyFormText(lng, section, ListColumnKey(name, i), QStringLiteral("c"),
@@ -213,8 +212,7 @@ void DoTranslateFrame(QWidget& frame, const IniFile& lng)
                 for (int i = 0; i < list->columnCount(); ++i)
                     list->headerItem()->setText(i, lng.ReadString(section, ListColumnKey(name, i),
                                                                   list->headerItem()->text(i)));
-            if (TagOf(o) != KeepDesignTag)
-                list->setFont(font);
+            list->setFont(font);
         }
         if (TagOf(o) == KeepDesignTag)
             continue;

@@ -126,6 +126,7 @@ TEST(TranslateForm, KeysPlaceholdersAndTag99)
     EXPECT_EQ(form.Log->ColumnCaption(0), "Time");
     EXPECT_EQ(form.Log->ColumnCaption(1), "内容");      // "c" keeps it
     EXPECT_EQ(form.KeepList->ColumnCaption(0), "When"); // columns of a tag-99 list still translate
+    EXPECT_EQ(form.KeepList->font().family(), "DejaVu Sans"); // and so does its font
     EXPECT_EQ(form.Grid->ColumnTitle(0), "Device");
     EXPECT_EQ(form.Grid->ColumnTitle(1), "地址"); // " g"
     EXPECT_EQ(form.Save->text(), "&Save");
