@@ -148,6 +148,21 @@ TEST_F(RegSqlTest, ParameterWithoutDotFailsAndKeepsEarlierRows)
     EXPECT_TRUE(update.isEmpty());
 }
 
+TEST_F(RegSqlTest, FailedLookupFailsTheBuilder)
+{
+    Exec("alter table mibp rename to mibp_gone");
+    QStringList rows = AnalogRow(E + ".7.3.1.12.1");
+    SqlStatementList st;
+    EXPECT_FALSE(BuildAnalogPropertySql(1, rows, st));
+    EXPECT_FALSE(BuildDiscretePropertySql(1, {E + ".7.5.1.2.1", "2", "1", "1"}, st));
+    EXPECT_TRUE(st.isEmpty());
+    // Scalars need no look-up.
+    QStringList scalar = AnalogRow(E + ".11.2.0");
+    EXPECT_TRUE(BuildAnalogPropertySql(1, scalar, st));
+    ProcessEvents();
+    EXPECT_EQ(Prompter->Count(), 2); // each failed look-up told the operator
+}
+
 TEST_F(RegSqlTest, DiscreteRowsAreUpdatedPerValue)
 {
     const QString oid = E + ".9.3.1.4.1";
