@@ -1,5 +1,6 @@
 #include "core/jobs/registration.h"
 
+#include "core/base/texts.h"
 #include "core/db/dataset.h"
 #include "core/db/queries.h"
 #include "core/jobs/regsql.h"
@@ -38,7 +39,8 @@ SqlStatementList ModuleStatements(qint64 deviceId, const QStringList& lines)
     for (const QString& line : lines) {
         TModuleRow row;
         if (!ParseModuleLine(line, row))
-            throw DbError(QStringLiteral("module line without its fields: ") + line);
+            throw DbError(GetUserMessage(QStringLiteral("jobs_bad_module_line"),
+                                         QStringLiteral("模块信息行格式无效：%s"), {line}));
         statements << SqlStatement(
             QStringLiteral("insert into moduleinfo (StationID, mdINDEX, mdname, mdnamee, "
                            "tablename) values (?, ?, ?, ?, ?)"),
