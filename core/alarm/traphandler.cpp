@@ -231,9 +231,55 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
         LogException(e, QStringLiteral("InsertTrapAlarmRecord"));
         return TTrapOutcome::Failed;
     }
-    if (Ack)
-        Ack->Acknowledge(source, Alarm.PhysAddress, info);
+    Acknowledge(source, Alarm.PhysAddress, info);
     return TTrapOutcome::Stored;
+}
+
+void TTrapHandler::Acknowledge(const QString& host, const QString& community,
+                               const QByteArray& octets)
+{
+    if (!Ack)
+        return;
+    if (Batching)
+        Pending.append({host, community, octets});
+    else
+        Ack->Acknowledge(host, community, octets);
+}
+
+void TTrapHandler::BeginBatch()
+{
+    Pending.clear();
+    try {
+        Batching = AlarmConnection(&TDMConnect::connTrap).BeginTrans();
+    } catch (const std::exception& e) {
+        LogException(e, LogSource);
+        Batching = false;
+    }
+}
+
+void TTrapHandler::EndBatch()
+{
+    if (!Batching)
+        return;
+    Batching = false;
+    bool stored = false;
+    try {
+        TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+        stored = conn.CommitTrans();
+        if (!stored) {
+            WriteLog(QStringLiteral("%1 acknowledgements withheld, commit failed: %2")
+                         .arg(Pending.size())
+                         .arg(conn.LastError()),
+                     LogSource);
+            conn.RollbackTrans();
+        }
+    } catch (const std::exception& e) {
+        LogException(e, LogSource);
+    }
+    if (stored && Ack)
+        for (const TPendingAck& a : Pending)
+            Ack->Acknowledge(a.Host, a.Community, a.Octets);
+    Pending.clear();
 }
 
 TTrapOutcome TTrapHandler::HandleEvent(const TSNMPRec& message)

@@ -38,6 +38,13 @@ public:
     // Never throws: every failure is logged and the next datagram follows.
     TTrapOutcome HandleDatagram(const QByteArray& datagram, const QString& sourceAddress);
 
+    // Traps that arrive together are stored in one transaction: one commit
+    // instead of one per statement. Their acknowledgements wait for the
+    // commit, so a device is only acknowledged for what is really stored.
+    // Without a transaction (it cannot begin) each trap stands alone.
+    void BeginBatch();
+    void EndBatch();
+
     // The alarm of the last alarm trap (tests).
     const TAlarmRecord& LastAlarm() const { return Alarm; }
 
@@ -46,8 +53,18 @@ private:
                              const QString& source);
     TTrapOutcome HandleEvent(const TSNMPRec& message);
 
+    void Acknowledge(const QString& host, const QString& community, const QByteArray& octets);
+
+    struct TPendingAck
+    {
+        QString Host;
+        QString Community;
+        QByteArray Octets;
+    };
     ITrapAcknowledger* Ack;
     std::shared_ptr<IAlarmClock> Clock;
     Notify PassOn;
     TAlarmRecord Alarm;
+    bool Batching = false;
+    QList<TPendingAck> Pending;
 };

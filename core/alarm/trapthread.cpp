@@ -15,6 +15,9 @@ namespace {
 
 // The longest UDP payload: no datagram is cut short.
 constexpr int MaxDatagram = 65535;
+// Traps stored in one transaction at most; bounds how long the receiver
+// holds the database's write lock.
+constexpr quint64 MaxBatch = 200;
 // Bursts of traps wait in the socket while one is being stored.
 constexpr int ReceiveBuffer = 4 * 1024 * 1024;
 
@@ -94,15 +97,23 @@ void TTrapThread::Run(std::stop_token stop)
         // A time-out or an error goes back to waiting.
         if (::poll(fds, 2, 500) <= 0 || !(fds[0].revents & POLLIN))
             continue;
-        sockaddr_in from{};
-        socklen_t fromLength = sizeof from;
-        const ssize_t n = ::recvfrom(Socket, buffer.data(), MaxDatagram, MSG_DONTWAIT,
-                                     reinterpret_cast<sockaddr*>(&from), &fromLength);
-        if (n < 0)
-            continue;
-        ++Count;
-        char text[INET_ADDRSTRLEN] = {};
-        ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
-        Handler->HandleDatagram(QByteArray(buffer.constData(), n), QString::fromLatin1(text));
+        // What has arrived meanwhile is handled as one batch.
+        Handler->BeginBatch();
+        quint64 handled = 0;
+        while (handled < MaxBatch) {
+            sockaddr_in from{};
+            socklen_t fromLength = sizeof from;
+            const ssize_t n = ::recvfrom(Socket, buffer.data(), MaxDatagram, MSG_DONTWAIT,
+                                         reinterpret_cast<sockaddr*>(&from), &fromLength);
+            if (n < 0)
+                break;
+            ++Count;
+            char text[INET_ADDRSTRLEN] = {};
+            ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+            Handler->HandleDatagram(QByteArray(buffer.constData(), n), QString::fromLatin1(text));
+            ++handled;
+        }
+        Handler->EndBatch();
+        Done += handled;
     }
 }

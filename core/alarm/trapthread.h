@@ -32,8 +32,10 @@ public:
     void Stop();
     bool Running() const { return Thread.joinable(); }
     quint16 BoundPort() const { return Port; }
-    // Datagrams taken from the socket so far.
+    // Datagrams taken from the socket so far, and of those the ones whose
+    // handling has ended.
     quint64 Received() const { return Count; }
+    quint64 Handled() const { return Done; }
 
 private:
     void Run(std::stop_token stop);
@@ -43,5 +45,6 @@ private:
     int WakePipe[2] = {-1, -1};
     quint16 Port = 0;
     std::atomic<quint64> Count{0};
+    std::atomic<quint64> Done{0};
     std::jthread Thread;
 };
