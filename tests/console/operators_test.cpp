@@ -119,6 +119,10 @@ TEST_F(Operators, NewOperatorFormChecksInOrderAndAddsWithEmptyRights)
     }
     EXPECT_TRUE(form.Saved());
     EXPECT_EQ(form.edtOpeName->text(), ""); // ready for the next one
+    EXPECT_EQ(Scalar("select LogInfo from SystemLogInfo where LogInfo like ?", {"%bob%"}),
+              "admin添加操作员'bob'成功");
+    EXPECT_EQ(Scalar("select LogOpeName from SystemLogInfo"), "admin");
+    EXPECT_EQ(Scalar("select count(*) from SystemLogInfo where LogInfo like '%p1%'"), "0");
     EXPECT_TRUE(form.rbOperator->isChecked());
 
     // His first login takes the default rights.
@@ -218,6 +222,7 @@ TEST_F(Operators, AManagerDeletesOthersButNotHimselfAndTheListIsRenumbered)
     man.btnDeleteClick();
     EXPECT_EQ(Names(man.lvOpe), (QStringList{"1:admin", "2:o3", "3:o4", "4:o5"}));
     EXPECT_EQ(Scalar("select Del from sp_Ope where OpeName = 'o2'"), "1");
+    EXPECT_EQ(Scalar("select LogInfo from SystemLogInfo"), "admin删除操作员'o2'成功");
     EXPECT_EQ(Scalar("select count(*) from sp_Pow join sp_Ope on sp_Pow.OpeId = sp_Ope.OpeId "
                      "where OpeName = 'o2'"),
               "1"); // his rights row stays

@@ -106,6 +106,7 @@ TEST_F(RightsEditor, ButtonsNeedASelectionAndSavingWritesFortyCharacters)
     const QString expected = "1" + Defaults.mid(1, 38) + "1";
     EXPECT_EQ(Stored("gina"), expected);
     EXPECT_EQ(Stored("gina").size(), 40);
+    EXPECT_EQ(Scalar("select LogInfo from SystemLogInfo"), "admin设置操作员gina的权限成功'");
 
     // The item keeps the new string: clicking it again shows what was saved.
     form.btnDeleteAllClick();
