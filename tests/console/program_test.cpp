@@ -8,6 +8,9 @@
 #include "platform/registry.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -113,6 +116,30 @@ TEST_F(Program, RemembersAndWaits)
     qputenv("HALVEX_STARTUP_WAIT_MS", "soon");
     EXPECT_EQ(StartupWaitFromEnvironment(), 2000);
     qunsetenv("HALVEX_STARTUP_WAIT_MS");
+}
+
+TEST_F(Program, TheProgramItselfStartsAndWaitsAtTheLogin)
+{
+    QProcess halvex;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HALVEX_HOME", Home());
+    env.insert("HALVEX_STARTUP_WAIT_MS", "0");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    halvex.setProcessEnvironment(env);
+    halvex.start(HALVEX_PROGRAM, {});
+    ASSERT_TRUE(halvex.waitForStarted(5000));
+    // The start-up has run once the registry key is there; the program then
+    // stays in the login window.
+    QElapsedTimer t;
+    t.start();
+    while (!QFile::exists(RegistryFile()) && t.elapsed() < 10000)
+        QThread::msleep(20);
+    EXPECT_TRUE(QFile::exists(RegistryFile()));
+    EXPECT_FALSE(halvex.waitForFinished(1000));
+    EXPECT_EQ(halvex.state(), QProcess::Running);
+    halvex.kill();
+    halvex.waitForFinished(5000);
+    EXPECT_EQ(RegistryKey(StationRegistryKeyPath).ReadString("path"), Home());
 }
 
 } // namespace
