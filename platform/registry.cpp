@@ -7,7 +7,19 @@
 
 namespace {
 const QString ValuesSection = QStringLiteral("Values");
+
+// INI values lose outer blanks and one pair of enclosing quotes when read;
+// registry values keep every character, so such values go in quoted.
+QString Stored(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    const QChar f = value.front(), b = value.back();
+    if (f.isSpace() || b.isSpace() || f == '"' || f == '\'' || b == '"' || b == '\'')
+        return '"' + value + '"';
+    return value;
 }
+} // namespace
 
 QString RegistryRoot()
 {
@@ -69,7 +81,7 @@ bool RegistryKey::WriteString(const QString& name, const QString& value)
     if (!Create())
         return false;
     IniFile ini;
-    if (!ini.Load(File) || !ini.WriteString(ValuesSection, name, value))
+    if (!ini.Load(File) || !ini.WriteString(ValuesSection, name, Stored(value)))
         return false;
     return ini.Save(File);
 }

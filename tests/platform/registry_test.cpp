@@ -33,6 +33,16 @@ TEST_F(RegistryTest, KeyPathsAndValueNamesIgnoreCase)
     EXPECT_FALSE(a.ValueExists("DateBase"));
 }
 
+TEST_F(RegistryTest, ValuesKeepOuterBlanksAndQuotes)
+{
+    RegistryKey key("\\SoftWare\\Morvane\\Quenfor", R());
+    for (const QString v : {QString(" db host "), QString("\"quoted\""), QString("'x'"),
+                            QString("a=b;c"), QString("\t")}) {
+        ASSERT_TRUE(key.WriteString("A", v));
+        EXPECT_EQ(key.ReadString("A"), v);
+    }
+}
+
 TEST_F(RegistryTest, KeyPathCannotLeaveTheRoot)
 {
     RegistryKey k("\\..\\..\\etc\\passwd", R());
