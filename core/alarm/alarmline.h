@@ -16,6 +16,14 @@ public:
     virtual void AddAlarmLine(const QString& chinese, const QString& english, bool speak) = 0;
 };
 
+// The main window's alarm list: the station's AddAlarmLine, which hands the
+// line (and its speech) to the user-interface thread and returns at once.
+class TStationAlarmLines : public IAlarmLineSink
+{
+public:
+    void AddAlarmLine(const QString& chinese, const QString& english, bool speak) override;
+};
+
 // Keeps every line it is given (tests, and a station without a window).
 class TRecordingAlarmLines : public IAlarmLineSink
 {

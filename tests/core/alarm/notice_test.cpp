@@ -5,6 +5,7 @@
 #include "core/alarm/smssender.h"
 #include "core/alarm/trapcheck.h"
 #include "core/base/globals.h"
+#include "core/ui/runlog.h"
 
 #include <QTest>
 
@@ -211,6 +212,42 @@ TEST_F(NoticeTest, CheckThreadWorksTheListAndStopsAtOnce)
     t.start();
     check.Stop();
     EXPECT_LT(t.elapsed(), 200);
+}
+
+} // namespace
+
+namespace {
+
+class TAlarmListView : public IRunLogView
+{
+public:
+    void AddRunLogLine(const QString&, const QString&) override {}
+    void RefreshListViews() override {}
+    void AddAlarmLine(const QString& caption, const QString& chinese,
+                      const QString& english) override
+    {
+        Lines << caption + u'|' + chinese + u'|' + english;
+    }
+    QStringList Lines;
+};
+
+// From the trap-check thread the line reaches the main window's list on the
+// user-interface thread.
+TEST(StationAlarmLines, WorkerLineReachesTheAlarmList)
+{
+    TAlarmListView view;
+    SetRunLogView(&view);
+    LanguageName.clear();
+    TStationAlarmLines lines;
+    std::thread worker([&] {
+        lines.AddAlarmLine(QStringLiteral("设备'A'断开连接"), "Device 'A'Disconnect", false);
+    });
+    worker.join();
+    for (int i = 0; i < 20 && view.Lines.isEmpty(); ++i)
+        QTest::qWait(10);
+    SetRunLogView(nullptr);
+    EXPECT_EQ(view.Lines,
+              QStringList{QStringLiteral("设备'A'断开连接|设备'A'断开连接|Device 'A'Disconnect")});
 }
 
 } // namespace

@@ -1,0 +1,8 @@
+#include "core/alarm/alarmline.h"
+
+#include "core/ui/runlog.h"
+
+void TStationAlarmLines::AddAlarmLine(const QString& chinese, const QString& english, bool speak)
+{
+    ::AddAlarmLine(chinese, english, speak);
+}
