@@ -1,7 +1,67 @@
+// The import tool's program. Its windows are not part of this build yet; until
+// they are, the program runs the import from the command line:
+//   oidsmith [-o LIBRARY.oidlib] [-m MIBFOLDER] MIBFILE...
+// Each module is imported (its IMPORTS searched in MIBFOLDER, by default the
+// module's own folder), the report is printed, and with -o the entries of all
+// modules are saved as one OID library file.
+#include "oidsmith/importstat.h"
+#include "oidsmith/oidfile.h"
+#include "oidsmith/oidimport.h"
+
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("Oidsmith"));
+
+    QCommandLineParser cli;
+    cli.setApplicationDescription(
+        QStringLiteral("Imports SMIv1/SMIv2 MIB modules into an OID library file."));
+    cli.addHelpOption();
+    const QCommandLineOption out({"o", "output"}, "OID library file to write.", "file");
+    const QCommandLineOption mibs({"m", "mibdir"}, "Folder searched for imported modules.",
+                                  "folder");
+    cli.addOption(out);
+    cli.addOption(mibs);
+    cli.addPositionalArgument("mibfile", "MIB module files to import.", "mibfile...");
+    cli.process(app);
+
+    QTextStream so(stdout), se(stderr);
+    const QStringList files = cli.positionalArguments();
+    if (files.isEmpty()) {
+        se << cli.helpText();
+        return 2;
+    }
+
+    toidfile library;
+    const QString stdFolder = OidsmithProgramFolder() + QStringLiteral("stdmib");
+    int failures = 0;
+    for (const QString& f : files) {
+        const QString folder = cli.isSet(mibs) ? cli.value(mibs) : QFileInfo(f).absolutePath();
+        QStringList log;
+        library.OnLog = [&log](toidfile&, const QString& text) { log << text; };
+        const bool ok = library.ImportMib(f, folder, stdFolder);
+        QStringList report;
+        library.Stats().WriteReport(report);
+        so << report.join('\n') << '\n';
+        if (!ok) {
+            ++failures;
+            se << log.join('\n') << '\n';
+        }
+    }
+    so.flush();
+    if (cli.isSet(out)) {
+        try {
+            library.SaveToFile(cli.value(out));
+            so << library.Count() << " entries written to " << cli.value(out) << '\n';
+        } catch (const eoidfileerror& e) {
+            se << e.Message() << '\n';
+            return 1;
+        }
+    }
+    return failures == 0 ? 0 : 1;
 }

@@ -10,7 +10,8 @@ build="${HALVEX_BUILD_DIR:-$root/build}"
 "$root/scripts/prepare-station.sh" "$build"
 export HALVEX_HOME="${HALVEX_HOME:-$root/station}"
 if [ "${1:-}" = "--oidsmith" ]; then
-  exec "$build/oidsmith/oidsmith"
+  shift
+  exec "$build/oidsmith/oidsmith" "$@"
 fi
 # The login window opens on the embedded database: operator "admin", with the
 # password halvex-initdb printed when it made the database (or
