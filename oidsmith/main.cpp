@@ -5,6 +5,7 @@
 // module's own folder), the report is printed, and with -o the entries of all
 // modules are saved as one OID library file.
 #include "oidsmith/importstat.h"
+#include "oidsmith/mibfile.h"
 #include "oidsmith/oidfile.h"
 #include "oidsmith/oidimport.h"
 
@@ -44,7 +45,16 @@ int main(int argc, char** argv)
         const QString folder = cli.isSet(mibs) ? cli.value(mibs) : QFileInfo(f).absolutePath();
         QStringList log;
         library.OnLog = [&log](toidfile&, const QString& text) { log << text; };
-        const bool ok = library.ImportMib(f, folder, stdFolder);
+        bool ok = false;
+        try {
+            ok = library.ImportMib(f, folder, stdFolder);
+        } catch (const eparseexception& e) {
+            log << QStringLiteral("%1 (file %2, position %3)")
+                       .arg(e.Message(), e.FileName())
+                       .arg(e.Position());
+        } catch (const eoidfileerror& e) {
+            log << e.Message();
+        }
         QStringList report;
         library.Stats().WriteReport(report);
         so << report.join('\n') << '\n';
