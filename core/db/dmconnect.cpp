@@ -86,6 +86,15 @@ ThreadConnections& ThisThread()
     return connections;
 }
 
+// This thread's Qt connection of (data module, role); invalid when none.
+QSqlDatabase ThreadDatabase(std::uint64_t instance, int role)
+{
+    ThreadEntry* entry = ThisThread().Find(instance, role);
+    if (!entry || entry->QtName.isEmpty())
+        return QSqlDatabase();
+    return QSqlDatabase::database(entry->QtName, false);
+}
+
 // Opens an existing SQLite file (never creates one) in WAL mode.
 void OpenSqlite(QSqlDatabase& db, const QString& file, int busyTimeoutMs)
 {
@@ -125,6 +134,25 @@ void OpenOdbc(QSqlDatabase& db, const QString& odbcConnect, bool readCommitted)
 
 enum Roles { RoleHFC, RoleThread, RoleTrap, RoleOth, RoleClock };
 
+// One step of a transaction: on SQLite the statement itself (the driver's own
+// begin is a deferred one), elsewhere the driver's call. A failure is kept
+// as the connection's last error.
+bool TransactionStep(QSqlDatabase db, ThreadEntry& entry, const QString& sqliteStatement,
+                     bool (QSqlDatabase::*driverStep)())
+{
+    if (entry.Kind == DbTarget::SqliteFile) {
+        QSqlQuery q(db);
+        if (q.exec(sqliteStatement))
+            return true;
+        entry.LastError = SqlErrorText(q.lastError());
+        return false;
+    }
+    if ((db.*driverStep)())
+        return true;
+    entry.LastError = SqlErrorText(db.lastError());
+    return false;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- TDbConnection
@@ -136,18 +164,12 @@ TDbConnection::TDbConnection(TDMConnect& owner, int role, QString name)
 
 bool TDbConnection::Connected() const
 {
-    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
-    if (!entry || entry->QtName.isEmpty())
-        return false;
-    return QSqlDatabase::database(entry->QtName, false).isOpen();
+    return Database().isOpen();
 }
 
 QSqlDatabase TDbConnection::Database() const
 {
-    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
-    if (!entry || entry->QtName.isEmpty())
-        return QSqlDatabase();
-    return QSqlDatabase::database(entry->QtName, false);
+    return ThreadDatabase(Owner.Id, Role);
 }
 
 DbTarget::Kind TDbConnection::TargetKind() const
@@ -223,20 +245,10 @@ bool TDbConnection::BeginTrans()
         entry.LastError = QStringLiteral("a transaction is already running on %1").arg(RoleName);
         return false;
     }
-    QSqlDatabase db = Database();
-    bool ok = false;
-    if (entry.Kind == DbTarget::SqliteFile) {
-        // IMMEDIATE takes the write lock now (waiting up to the busy time-out),
-        // so a read-then-write transaction cannot fail halfway on a lock.
-        QSqlQuery q(db);
-        ok = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        if (!ok)
-            entry.LastError = SqlErrorText(q.lastError());
-    } else {
-        ok = db.transaction();
-        if (!ok)
-            entry.LastError = SqlErrorText(db.lastError());
-    }
+    // IMMEDIATE takes the write lock now (waiting up to the busy time-out),
+    // so a read-then-write transaction cannot fail halfway on a lock.
+    const bool ok = TransactionStep(Database(), entry, QStringLiteral("BEGIN IMMEDIATE"),
+                                    &QSqlDatabase::transaction);
     entry.InTransaction = ok;
     return ok;
 }
@@ -246,18 +258,8 @@ bool TDbConnection::CommitTrans()
     ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
     if (!entry || !entry->InTransaction || !Connected())
         return false;
-    QSqlDatabase db = Database();
-    bool ok = false;
-    if (entry->Kind == DbTarget::SqliteFile) {
-        QSqlQuery q(db);
-        ok = q.exec(QStringLiteral("COMMIT"));
-        if (!ok)
-            entry->LastError = SqlErrorText(q.lastError());
-    } else {
-        ok = db.commit();
-        if (!ok)
-            entry->LastError = SqlErrorText(db.lastError());
-    }
+    const bool ok =
+        TransactionStep(Database(), *entry, QStringLiteral("COMMIT"), &QSqlDatabase::commit);
     // A failed commit leaves the transaction open for the caller to roll back.
     if (ok)
         entry->InTransaction = false;
@@ -269,18 +271,8 @@ bool TDbConnection::RollbackTrans()
     ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
     if (!entry || !entry->InTransaction || !Connected())
         return false;
-    QSqlDatabase db = Database();
-    bool ok = false;
-    if (entry->Kind == DbTarget::SqliteFile) {
-        QSqlQuery q(db);
-        ok = q.exec(QStringLiteral("ROLLBACK"));
-        if (!ok)
-            entry->LastError = SqlErrorText(q.lastError());
-    } else {
-        ok = db.rollback();
-        if (!ok)
-            entry->LastError = SqlErrorText(db.lastError());
-    }
+    const bool ok =
+        TransactionStep(Database(), *entry, QStringLiteral("ROLLBACK"), &QSqlDatabase::rollback);
     entry->InTransaction = false;
     return ok;
 }
@@ -341,10 +333,7 @@ void InstallLogServerTime(std::uint64_t instance)
         thread_local bool busy = false;
         if (busy || ThreadConnectionsGone) // re-entered, or the thread is ending
             return std::nullopt;
-        ThreadEntry* entry = ThisThread().Find(instance, RoleHFC);
-        if (!entry || entry->QtName.isEmpty())
-            return std::nullopt;
-        QSqlDatabase db = QSqlDatabase::database(entry->QtName, false);
+        QSqlDatabase db = ThreadDatabase(instance, RoleHFC);
         if (!db.isOpen())
             return std::nullopt;
         busy = true;
