@@ -8,7 +8,7 @@
 
 class TDbConnection;
 
-// One line per statement (its text and values, encoded).
+// One line per statement: its text and its typed values, as compact JSON.
 QString StatementToLine(const SqlStatement& statement);
 QStringList StatementsToLines(const SqlStatementList& statements);
 

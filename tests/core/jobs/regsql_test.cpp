@@ -240,6 +240,13 @@ TEST_F(RegSqlTest, StatementLinesKeepTextAndValues)
     EXPECT_EQ(back.text, st.text);
     EXPECT_EQ(back.params, st.params);
     EXPECT_EQ(back.params.at(2).typeId(), QMetaType::Int);
+    const QVariantList typed{qint64(1) << 40, 2.5, true, QByteArray("\x00\x11", 2),
+                             QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5))};
+    EXPECT_EQ(StatementFromLine(StatementToLine(SqlStatement("x", typed))).params, typed);
+    for (const QString& bad : {QString("delete from HEBase"), QString("{}"),
+                               QString(R"({"sql":"x","params":[{"t":"i","v":"ten"}]})"),
+                               QString(R"({"sql":"","params":[]})")})
+        EXPECT_THROW(StatementFromLine(bad), DbError) << bad.toStdString();
 
     // A bad line fails before anything runs.
     EXPECT_THROW(
