@@ -1,6 +1,7 @@
 #include "core/devices/collectors.h"
 
 #include "core/base/convert.h"
+#include "core/devices/commongroups.h"
 #include "core/devices/familytables.h"
 #include "core/devices/rowreaders.h"
 #include "core/snmp/devicebase.h"
@@ -49,14 +50,6 @@ bool ReadAndCopy(const TFamilyTable& table, const QList<int>& rows, const QStrin
         result.append(line);
     }
     return true;
-}
-
-QList<int> RowsUpTo(int count)
-{
-    QList<int> rows;
-    for (int row = 1; row <= count; ++row)
-        rows << row;
-    return rows;
 }
 
 // Rows named by the source text; empty when it names none.
@@ -120,10 +113,7 @@ bool CollectScalarGroup(const QStringList& group, const QString& community, cons
                         QStringList& result)
 {
     result.clear();
-    TMibList list;
-    for (const QString& oid : group)
-        AddMibToList(oid, list);
-    return GetMibList(list, community, host, result);
+    return ReadScalarList(group, community, host, result);
 }
 
 #define HALVEX_TABLE_COLLECTOR(function, spec)                                                     \

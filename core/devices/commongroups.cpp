@@ -44,13 +44,13 @@ QStringList RfGroupOids()
 }
 
 bool ReadScalarList(const QStringList& oids, const QString& community, const QString& host,
-                    QStringList& lines)
+                    QStringList& lines, int mode)
 {
     TSNMPRec request;
     request.Community = community;
     for (const QString& oid : oids)
         request.AddVarbind(oid, QString(), 0x05);
-    return SendGetRequest(host, request, lines, ResultLinePerValue);
+    return SendGetRequest(host, request, lines, mode);
 }
 
 bool WalkCommonTable(const QString& tableOid, int columns, const QString& community,

@@ -18,9 +18,10 @@ QStringList AdminGroupOids();
 QStringList BackoffGroupOids(); // six
 QStringList RfGroupOids();      // five
 
-// A GetRequest of oids (Null values), values appended one per line.
+// A GetRequest of oids (Null values), values appended by the access layer's
+// result mode (one per line unless told otherwise).
 bool ReadScalarList(const QStringList& oids, const QString& community, const QString& host,
-                    QStringList& lines);
+                    QStringList& lines, int mode = ResultLinePerValue);
 
 // Walks column 1 of a table whose entry is tableOid + ".1" and reads columns
 // 1..columns of every row found, one value per line, the row addressed by the

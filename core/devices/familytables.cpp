@@ -128,6 +128,14 @@ QList<int> RowsFromMask(qint64 mask)
     return rows;
 }
 
+QList<int> RowsUpTo(int count)
+{
+    QList<int> rows;
+    for (int row = 1; row <= count; ++row)
+        rows << row;
+    return rows;
+}
+
 int DeviceCountFromText(const QString& text)
 {
     bool ok = false;

@@ -43,6 +43,8 @@ const TFamilyTable* FindFamilyTable(const QString& name);
 // The row numbers a slot mask names, ascending: 5 -> {1, 3}, 6 -> {2, 3}.
 // A mask of 0 or less names no row.
 QList<int> RowsFromMask(qint64 mask);
+// Rows 1..count; none when count is 0 or less.
+QList<int> RowsUpTo(int count);
 
 // Count text as a device reports it -> rows to read: trimmed integer, -1 when
 // it is not a number; a count above MaxDeviceRows reads MaxDeviceRows rows, so

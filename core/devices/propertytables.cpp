@@ -1,5 +1,6 @@
 #include "core/devices/propertytables.h"
 
+#include "core/devices/commongroups.h"
 #include "core/devices/familytables.h"
 #include "core/snmp/ber.h"
 
@@ -77,16 +78,6 @@ bool WalkColumnOne(TDeviceBase& device, const QString& entry, const QString& com
     return ok;
 }
 
-bool ReadCells(const QStringList& cells, const QString& community, const QString& host,
-               QStringList& lines)
-{
-    TSNMPRec request;
-    request.Community = community;
-    for (const QString& cell : cells)
-        request.AddVarbind(cell, QString(), 0x05);
-    return SendGetRequest(host, request, lines, ResultLinePerValue);
-}
-
 } // namespace
 
 } // namespace devices
@@ -108,7 +99,7 @@ bool TAnalogPropertyTable::ReadRow(const QString& parameterOid, const QString& c
     QStringList cells;
     for (int column = 1; column <= AnalogPropertyColumns; ++column)
         cells << AnalogPropertyCell(column, parameterOid);
-    return ReadCells(cells, community, host, lines);
+    return ReadScalarList(cells, community, host, lines);
 }
 
 bool TDiscretePropertyTable::ReadAll(const QString& community, const QString& host,
@@ -130,5 +121,5 @@ bool TDiscretePropertyTable::ReadRow(const QString& parameterOid, const QString&
     QStringList cells;
     for (int column = 1; column <= DiscretePropertyColumns; ++column)
         cells << DiscretePropertyCell(column, parameterOid, discreteValue);
-    return ReadCells(cells, community, host, lines);
+    return ReadScalarList(cells, community, host, lines);
 }

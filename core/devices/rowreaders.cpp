@@ -1,5 +1,7 @@
 #include "core/devices/rowreaders.h"
 
+#include "core/devices/commongroups.h"
+
 namespace devices {
 
 bool ReadRows(const TFamilyTable& table, const QList<int>& rows, const QString& community,
@@ -8,11 +10,10 @@ bool ReadRows(const TFamilyTable& table, const QList<int>& rows, const QString& 
     lines.clear();
     bool ok = false;
     for (int row : rows) {
-        TSNMPRec request;
-        request.Community = community;
+        QStringList cells;
         for (int column : table.columns)
-            request.AddVarbind(table.CellOid(column, row), QString(), 0x05);
-        ok = SendGetRequest(host, request, lines, mode);
+            cells << table.CellOid(column, row);
+        ok = ReadScalarList(cells, community, host, lines, mode);
         if (!ok)
             break;
     }
@@ -23,14 +24,11 @@ bool ReadCountedRows(const QString& tableName, int count, const QString& communi
                      const QString& host, QStringList& lines)
 {
     const TFamilyTable* table = FindFamilyTable(tableName);
-    QList<int> rows;
-    for (int row = 1; row <= CapRowCount(count); ++row)
-        rows << row;
     if (!table) {
         lines.clear();
         return false;
     }
-    return ReadRows(*table, rows, community, host, lines);
+    return ReadRows(*table, RowsUpTo(CapRowCount(count)), community, host, lines);
 }
 
 bool ReadMaskedRows(const QString& tableName, qint64 mask, const QString& community,
