@@ -185,7 +185,9 @@ TEST_F(PollerTest, SimulatedDevicesFeedThePanel)
     EXPECT_EQ(seen.receiver2, "192.168.10.3");
     EXPECT_EQ(seen.sizes, (QList<int>{2, 2, 0, 0, 0}));
 
-    // Kind -2 has no trap receivers: its status and controls are enough.
+    // Kind -2 has no trap receivers: its status and controls are enough. A
+    // new target waits out the wait after the last poll (cut short here).
+    PollInterval = 200;
     poller.Arm(Host(), "vandrel", "Vandrel6800", nullptr, capture, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return Calls.size() == 2; }, 15000));
     EXPECT_TRUE(poller.Success());
