@@ -1,5 +1,7 @@
 #include "core/snmp/pinger.h"
 
+#include "core/snmp/socketwait.h"
+
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -9,7 +11,6 @@
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -123,17 +124,7 @@ bool TIcmpPinger::Ping(const QString& host, int timeoutMs)
 
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     unsigned char buffer[1500];
-    for (;;) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return false;
-        pollfd p{fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(left));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
+    while (WaitReadable(fd, deadline)) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         const ssize_t got = ::recvfrom(fd, buffer, sizeof buffer, 0,
@@ -164,6 +155,7 @@ bool TIcmpPinger::Ping(const QString& host, int timeoutMs)
         if (from.sin_addr.s_addr == target.sin_addr.s_addr)
             return true;
     }
+    return false;
 }
 
 std::shared_ptr<IPinger> CurrentPinger()

@@ -1,6 +1,7 @@
 #include "core/snmp/snmpsend.h"
 
 #include "core/base/globals.h"
+#include "core/snmp/socketwait.h"
 
 #include <QStringList>
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -145,17 +145,7 @@ bool TSNMPSend::SendQuery()
     ReplyFrom = QStringLiteral("0.0.0.0");
     const auto deadline = Clock::now() + std::chrono::milliseconds(Timeout);
     QByteArray datagram(65536, Qt::Uninitialized);
-    for (;;) {
-        const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return false;
-        pollfd p{Socket, POLLIN, 0};
-        const int ready = ::poll(&p, 1, int(left));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
+    while (WaitReadable(Socket, deadline)) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         const ssize_t got = ::recvfrom(Socket, datagram.data(), size_t(datagram.size()), 0,
@@ -174,6 +164,7 @@ bool TSNMPSend::SendQuery()
         Reply = std::move(candidate);
         return true;
     }
+    return false;
 }
 
 bool TSNMPSend::GetNextStep(QString& oid, const QString& community, QString& value)

@@ -1,0 +1,9 @@
+// Waiting for a socket's next datagram until a deadline: the SNMP client and
+// the pinger both read their answer this way.
+#pragma once
+
+#include <chrono>
+
+// Waits until fd has something to read or deadline passes; a signal does not
+// end the wait early. False when the time is up or the wait itself fails.
+bool WaitReadable(int fd, std::chrono::steady_clock::time_point deadline);
