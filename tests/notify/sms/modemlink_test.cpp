@@ -1,5 +1,6 @@
 #include "notify/sms/modemlink.h"
 #include "tests/support/fakemodem.h"
+#include "tests/support/samplepdus.h"
 
 #include <gtest/gtest.h>
 
@@ -25,15 +26,6 @@ protected:
     TModemLink link{port, queue};
     std::vector<int> announced;
 };
-
-const QString kDeliver = QStringLiteral("0891683108200105F0"
-                                        "04"
-                                        "0D91683118325476F8"
-                                        "00"
-                                        "08"
-                                        "62214151023523"
-                                        "08"
-                                        "8BBE5907544A8B66");
 
 } // namespace
 
@@ -146,11 +138,11 @@ TEST_F(ModemLinkTest, ListingReadingAndDeleting)
     EXPECT_TRUE(link.ListMessages(4, reply));
     EXPECT_EQ(reply, "0\r"); // an empty store
 
-    modem.Store(3, {0, kDeliver});
-    modem.Store(11, {1, kDeliver});
+    modem.Store(3, {0, kDeliverUcs2});
+    modem.Store(11, {1, kDeliverUcs2});
     EXPECT_TRUE(link.ListMessages(9, reply));
     EXPECT_EQ(modem.Commands().last(), "AT+CMGL=4");
-    EXPECT_TRUE(reply.startsWith("+CMGL: 3,0,,28\r\n" + kDeliver));
+    EXPECT_TRUE(reply.startsWith("+CMGL: 3,0,,28\r\n" + kDeliverUcs2));
     EXPECT_TRUE(reply.contains("+CMGL: 11,1,,28"));
 
     EXPECT_TRUE(link.ReadMessage(11, reply));

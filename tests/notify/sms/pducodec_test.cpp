@@ -1,5 +1,6 @@
 #include "notify/sms/pducodec.h"
 #include "tests/support/fakemodem.h"
+#include "tests/support/samplepdus.h"
 
 #include <gtest/gtest.h>
 
@@ -158,14 +159,6 @@ TEST(PduCodec, Addresses)
 }
 
 namespace {
-const QString kDeliverUcs2 = QStringLiteral("0891683108200105F0"
-                                            "04"
-                                            "0D91683118325476F8"
-                                            "00"
-                                            "08"
-                                            "62214151023523"
-                                            "08"
-                                            "8BBE5907544A8B66");
 const QString kDeliver7Bit = QStringLiteral("0891683108200105F0"
                                             "04"
                                             "0D91683118325476F8"

@@ -1,5 +1,6 @@
 #include "notify/sms/smscomm.h"
 #include "tests/support/fakemodem.h"
+#include "tests/support/samplepdus.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,6 @@
 namespace {
 
 const QString kPhone = QStringLiteral("13812345678");
-const QString kDeliverUcs2 = QStringLiteral("0891683108200105F0"
-                                            "04"
-                                            "0D91683118325476F8"
-                                            "00"
-                                            "08"
-                                            "62214151023523"
-                                            "08"
-                                            "8BBE5907544A8B66");
 
 // What happened, in order, across the driver's threads and the modem's.
 class Journal
