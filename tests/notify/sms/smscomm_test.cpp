@@ -34,6 +34,18 @@ private:
     QStringList lines_;
 };
 
+bool WaitFor(const std::function<bool()>& condition, int ms = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > ms)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 class SmsCommTest : public ::testing::Test
 {
 protected:
@@ -71,6 +83,20 @@ protected:
                           [=, this] { return sms->SendShortMessage(phone, text, psMobilePhone); });
     }
 
+    // Opens the modem with a send whose PDU it never answers and a second
+    // send queued behind it.
+    void StartStuckAndQueuedSends(std::future<TSendOutcome>& running,
+                                  std::future<TSendOutcome>& queued)
+    {
+        sms->SetTimings(TModemTimings{}.Scaled(0.2)); // a send result may take 6 s
+        Open();
+        modem.SilentAfterPduAt = 0;
+        running = SendFromThread("13800000001", "running");
+        ASSERT_TRUE(modem.WaitForCommand("AT+CMGS", 1, std::chrono::seconds(5)));
+        queued = SendFromThread("13800000002", "queued");
+        ASSERT_TRUE(WaitFor([&] { return sms->TaskCount() == 1; }));
+    }
+
     QStringList Matching(const QString& prefix) const
     {
         QStringList out;
@@ -84,18 +110,6 @@ protected:
     FakeModem modem;
     std::unique_ptr<TSMSComm> sms;
 };
-
-bool WaitFor(const std::function<bool()>& condition, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > ms)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 } // namespace
 
@@ -353,13 +367,8 @@ TEST(TimingDelSMS, NextHourFollowsTheInterval)
 // or the driver goes, instead of waiting for ever.
 TEST_F(SmsCommTest, QueuedSendsFailWhenTheModemCloses)
 {
-    sms->SetTimings(TModemTimings{}.Scaled(0.2)); // a send result may take 6 s
-    Open();
-    modem.SilentAfterPduAt = 0;
-    auto running = SendFromThread("13800000001", "running");
-    ASSERT_TRUE(modem.WaitForCommand("AT+CMGS", 1, std::chrono::seconds(5)));
-    auto queued = SendFromThread("13800000002", "queued");
-    ASSERT_TRUE(WaitFor([&] { return sms->TaskCount() == 1; }));
+    std::future<TSendOutcome> running, queued;
+    ASSERT_NO_FATAL_FAILURE(StartStuckAndQueuedSends(running, queued));
 
     QElapsedTimer timer;
     timer.start();
@@ -375,13 +384,8 @@ TEST_F(SmsCommTest, QueuedSendsFailWhenTheModemCloses)
 
 TEST_F(SmsCommTest, DestroyingTheDriverReleasesWaitingSenders)
 {
-    sms->SetTimings(TModemTimings{}.Scaled(0.2));
-    Open();
-    modem.SilentAfterPduAt = 0;
-    auto running = SendFromThread("13800000001", "running");
-    ASSERT_TRUE(modem.WaitForCommand("AT+CMGS", 1, std::chrono::seconds(5)));
-    auto queued = SendFromThread("13800000002", "queued");
-    ASSERT_TRUE(WaitFor([&] { return sms->TaskCount() == 1; }));
+    std::future<TSendOutcome> running, queued;
+    ASSERT_NO_FATAL_FAILURE(StartStuckAndQueuedSends(running, queued));
     QElapsedTimer timer;
     timer.start();
     sms.reset();
