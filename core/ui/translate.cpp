@@ -156,19 +156,27 @@ bool IsTextBox(const QObject* o)
     return qobject_cast<const QPlainTextEdit*>(o) || qobject_cast<const QTextEdit*>(o);
 }
 
+// The components of top, once those kept as designed have their fonts
+// pinned and top has the language's font.
+QList<QObject*> ComponentsUnderFont(QWidget& top, const QFont& font)
+{
+    QList<QObject*> components;
+    CollectComponents(&top, components);
+    for (QObject* o : components)
+        if (auto* w = qobject_cast<QWidget*>(o); w && TagOf(w) == KeepDesignTag)
+            PinFont(w);
+    top.setFont(font);
+    return components;
+}
+
 void DoTranslateForm(QWidget& form, const IniFile& lng)
 {
     const QString section = form.objectName();
     ApplyFormText(lng, section, QStringLiteral("caption"), QStringLiteral("a"),
                   [&](const QString& v) { form.setWindowTitle(v); });
 
-    QList<QObject*> components;
-    CollectComponents(&form, components);
-    for (QObject* o : components)
-        if (auto* w = qobject_cast<QWidget*>(o); w && TagOf(w) == KeepDesignTag)
-            PinFont(w);
     const QFont font = LanguageFont(lng);
-    form.setFont(font);
+    const QList<QObject*> components = ComponentsUnderFont(form, font);
 
     for (QObject* o : components) {
         const QString name = o->objectName();
@@ -197,13 +205,8 @@ void DoTranslateForm(QWidget& form, const IniFile& lng)
 void DoTranslateFrame(QWidget& frame, const IniFile& lng)
 {
     const QString section = frame.objectName();
-    QList<QObject*> components;
-    CollectComponents(&frame, components);
-    for (QObject* o : components)
-        if (auto* w = qobject_cast<QWidget*>(o); w && TagOf(w) == KeepDesignTag)
-            PinFont(w);
     const QFont font = LanguageFont(lng);
-    frame.setFont(font);
+    const QList<QObject*> components = ComponentsUnderFont(frame, font);
 
     for (QObject* o : components) {
         const QString name = o->objectName();
