@@ -60,19 +60,10 @@ TModemLink::Incoming TModemLink::CheckIncoming()
     return Incoming::Seen;
 }
 
-void TModemLink::Drain()
-{
-    char byte;
-    while (!Stopped() && ReadByte(byte)) {
-        queue_.Put(byte);
-        CheckIncoming();
-    }
-}
-
 bool TModemLink::PrepareExchange(const QByteArray& command)
 {
     Pause(Timings.CommandPause);
-    Drain();
+    IdleRead(); // what came unasked is not part of the reply
     port_.Purge();
     if (!WriteText(command))
         return false;

@@ -49,7 +49,6 @@ private:
     bool ReadByte(char& byte);
     bool WriteText(const QByteArray& text) { return port_.Write(text); }
     Incoming CheckIncoming();
-    void Drain();
     bool PrepareExchange(const QByteArray& command);
     bool WaitLastTwo(bool watchIncoming);
     bool WaitReplyText(QString& reply, int silenceMs, bool isListing);

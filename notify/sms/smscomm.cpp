@@ -385,10 +385,8 @@ void TSMSComm::WorkerPass()
         const QString first = pendingDeletions_.first();
         bool ok = false;
         const int index = first.toInt(&ok);
-        if (ok && link_.DeleteMessage(index)) {
-            pendingDeletions_.removeFirst();
-            deletionFailures_.erase(first);
-        } else if (!ok || ++deletionFailures_[first] >= kDeletionTries) {
+        // Deleted, not an index at all, or failed too often: off the list.
+        if (!ok || link_.DeleteMessage(index) || ++deletionFailures_[first] >= kDeletionTries) {
             pendingDeletions_.removeFirst();
             deletionFailures_.erase(first);
         }
@@ -465,9 +463,7 @@ void TSMSComm::RunTask(TBaseTask& task)
                 const TSMSItem copy = read.Item;
                 RaiseEvent([&] { OnReceiveSMS(copy); });
             }
-            const QString key = QString::number(read.Index);
-            if (!pendingDeletions_.contains(key))
-                pendingDeletions_.append(key);
+            AddPendingDeletion(read.Index);
         }
         break;
     }
