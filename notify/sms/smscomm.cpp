@@ -378,7 +378,7 @@ void TSMSComm::WorkerPass()
     if (timingDelSMS_.TimingDelSMS() && CurrentHour() == timingDelSMS_.NextDelHour()) {
         timingDelSMS_.SetNextDelHour((timingDelSMS_.NextDelHour() + timingDelSMS_.DelSMSInteval()) %
                                      24);
-        deletionState_ = 1;
+        deletionDue_ = true;
     }
 
     if (pendingDeletions_.size() >= kPendingDeletionLimit) {
@@ -414,15 +414,14 @@ void TSMSComm::WorkerPass()
         return;
     }
 
-    if (deletionState_ == 1) {
-        deletionState_ = 2;
+    if (deletionDue_) {
+        deletionDue_ = false;
         // The station's beep is left out: a worker thread has no speaker.
         if (OnBeforeTimingDelSMS)
             RaiseEvent([&] { OnBeforeTimingDelSMS(); });
         ListAndProcess();
         if (OnAfterTimingDelSMS)
             RaiseEvent([&] { OnAfterTimingDelSMS(); });
-        deletionState_ = 0;
         return;
     }
 

@@ -139,7 +139,7 @@ private:
     // Worker and opening thread only, under portLock_.
     QStringList pendingDeletions_;
     std::map<QString, int> deletionFailures_;
-    int deletionState_ = 0; // 0 idle, 1 due, 2 running
+    bool deletionDue_ = false; // the periodic clearing waits for a pass without a task
 
     std::thread worker_;
     std::thread::id workerId_;
