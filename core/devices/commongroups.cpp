@@ -53,29 +53,38 @@ bool ReadScalarList(const QStringList& oids, const QString& community, const QSt
     return SendGetRequest(host, request, lines, mode);
 }
 
-bool WalkCommonTable(const QString& tableOid, int columns, const QString& community,
-                     const QString& host, QStringList& lines)
+bool WalkFirstColumn(const QString& tableOid, const QString& community, const QString& host,
+                     const std::function<bool(const QString& index)>& readRow)
 {
     TDeviceBase device;
+    // The trailing "." keeps columns 10 to 19 out.
     const QString prefix = tableOid + QStringLiteral(".1.1.");
     QString oid = tableOid;
     QString value;
-    device.GetNextWithRetry(oid, community, host, value);
-    bool ok = false;
+    if (!device.GetNextWithRetry(oid, community, host, value))
+        return false;
+    bool found = false;
     for (int rows = 0; oid.startsWith(prefix) && rows < MaxDeviceRows; ++rows) {
-        // The row's index as the device numbers it: a table whose rows are
-        // 3 and 7 is read at 3 and 7, not at 1 and 2.
-        const QString index = oid.mid(prefix.size());
-        QStringList cells;
-        for (int column = 1; column <= columns; ++column)
-            cells << tableOid + QStringLiteral(".1.%1.").arg(column) + index;
-        ok = ReadScalarList(cells, community, host, lines);
-        if (!ok)
+        if (!readRow(oid.mid(prefix.size())))
             return false;
+        found = true;
         if (!device.GetNextWithRetry(oid, community, host, value))
             return false;
     }
-    return ok;
+    return found;
+}
+
+bool WalkCommonTable(const QString& tableOid, int columns, const QString& community,
+                     const QString& host, QStringList& lines)
+{
+    return WalkFirstColumn(tableOid, community, host, [&](const QString& index) {
+        // The row's index as the device numbers it: a table whose rows are
+        // 3 and 7 is read at 3 and 7, not at 1 and 2.
+        QStringList cells;
+        for (int column = 1; column <= columns; ++column)
+            cells << tableOid + QStringLiteral(".1.%1.").arg(column) + index;
+        return ReadScalarList(cells, community, host, lines);
+    });
 }
 
 } // namespace devices

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace devices {
 
 // The six identity objects, in the order the identity read returns them:
@@ -22,6 +24,13 @@ QStringList RfGroupOids();      // five
 // result mode (one per line unless told otherwise).
 bool ReadScalarList(const QStringList& oids, const QString& community, const QString& host,
                     QStringList& lines, int mode = ResultLinePerValue);
+
+// Follows column 1 of the table whose entry is tableOid + ".1" (up to
+// MaxDeviceRows rows), calling readRow with each row's index: the arcs after
+// the column, as the device numbers the row. False when a get-next or a
+// readRow fails, or when the table has no row.
+bool WalkFirstColumn(const QString& tableOid, const QString& community, const QString& host,
+                     const std::function<bool(const QString& index)>& readRow);
 
 // Walks column 1 of a table whose entry is tableOid + ".1" and reads columns
 // 1..columns of every row found, one value per line, the row addressed by the

@@ -159,22 +159,12 @@ bool WalkModuleTable(const QString& tableOid, const QString& tableName, const QS
                      const QString& labelE, const QString& community, const QString& host,
                      QStringList& list)
 {
-    TDeviceBase device;
-    // Column 1 of the entry; the trailing "." keeps column 10 to 19 out.
-    const QString prefix = tableOid + QStringLiteral(".1.1.");
-    QString oid = tableOid;
-    QString value;
-    if (!device.GetNextWithRetry(oid, community, host, value))
-        return false;
-    bool found = false;
-    for (int rows = 0; oid.startsWith(prefix) && rows < MaxDeviceRows; ++rows) {
-        const QString index = oid.mid(oid.lastIndexOf(QLatin1Char('.')) + 1);
-        list.append(ModuleRegistryLine(index, label, labelE, tableName));
-        found = true;
-        if (!device.GetNextWithRetry(oid, community, host, value))
-            return false;
-    }
-    return found;
+    return WalkFirstColumn(tableOid, community, host, [&](const QString& index) {
+        // The registry names a row by its last arc.
+        list.append(ModuleRegistryLine(index.mid(index.lastIndexOf(QLatin1Char('.')) + 1), label,
+                                       labelE, tableName));
+        return true;
+    });
 }
 
 bool ReadModuleRegistry(int kind, const QString& community, const QString& model, int mode,
