@@ -22,6 +22,20 @@ bool Report(const QString& text, const QString& source)
     return false;
 }
 
+// Runs work; its DbError reaches the caller with raise, else it is reported
+// under logSource and the result is false.
+template <typename Work> bool Guarded(bool raise, const QString& logSource, Work&& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const DbError& e) {
+        if (raise)
+            throw;
+        return Report(e.text(), logSource);
+    }
+}
+
 TDbConnection* MainConnection()
 {
     if (DMConnect)
@@ -37,15 +51,10 @@ bool Execute(TDbConnection& connection, TQuery& query, const SqlStatement& state
         return false;
     if (!statement.isEmpty())
         query.Statement = statement;
-    try {
+    return Guarded(raise, logSource, [&] {
         QSqlQuery q = ExecStatement(connection.Database(), query.Statement);
         query.SetRowsAffected(q.numRowsAffected());
-        return true;
-    } catch (const DbError& e) {
-        if (raise)
-            throw;
-        return Report(e.text(), logSource);
-    }
+    });
 }
 
 QString NoNewIdText()
@@ -114,7 +123,7 @@ bool OpenDataSet(TDbConnection& connection, DataSet& dataSet, const SqlStatement
 {
     if (!OpenHFCConnection(connection))
         return false;
-    try {
+    return Guarded(raise, SourceOpen, [&] {
         if (!dataSet.Active()) {
             if (!statement.isEmpty())
                 dataSet.Statement = statement;
@@ -125,12 +134,7 @@ bool OpenDataSet(TDbConnection& connection, DataSet& dataSet, const SqlStatement
             dataSet.Load(q);
         }
         dataSet.First();
-        return true;
-    } catch (const DbError& e) {
-        if (raise)
-            throw;
-        return Report(e.text(), SourceOpen);
-    }
+    });
 }
 
 bool ReopenDataSet(DataSet& dataSet, const SqlStatement& statement, bool raise)
@@ -176,16 +180,11 @@ bool Insert(TDbConnection& connection, TQuery& query, const SqlStatement& insert
     if (!OpenHFCConnection(connection))
         return false;
     query.Statement = insert;
-    try {
+    return Guarded(raise, logSource, [&] {
         int affected = 1;
         newId = ReadInsertedId(connection, insert, &affected);
         query.SetRowsAffected(affected);
-        return true;
-    } catch (const DbError& e) {
-        if (raise)
-            throw;
-        return Report(e.text(), logSource);
-    }
+    });
 }
 } // namespace
 

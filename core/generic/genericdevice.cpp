@@ -31,6 +31,18 @@ QString WalkFailureText(TWalkResult result, const QString& column, const QString
     return QString();
 }
 
+// Runs work in one transaction on connection; a transaction that cannot
+// begin or commit throws DbError like the work's own statements.
+template <typename Work> void InTransaction(TDbConnection& connection, Work&& work)
+{
+    DbTransaction transaction(connection);
+    if (!transaction.Active())
+        throw DbError(connection.LastError());
+    work();
+    if (!transaction.Commit())
+        throw DbError(connection.LastError());
+}
+
 QString DbFailureText(const QString& device, const QString& reason)
 {
     return GetUserMessage(QStringLiteral("toidlist_DB_FAILED"),
@@ -106,23 +118,21 @@ bool RegisterGenericDevice(const TGenericRegistration& device, IOidAgent& agent,
         return false;
     }
     try {
-        DbTransaction transaction(connection);
-        if (!transaction.Active())
-            throw DbError(connection.LastError());
-        entries.SaveToDB(connection);
-        TQuery query;
-        // A device registered again under its name keeps one row.
-        ExcuteQuery(connection, query,
-                    SqlStatement(QStringLiteral("delete from othdevlist where devname = ?"),
-                                 {device.DeviceName}),
-                    true);
-        ExcuteQuery(connection, query,
-                    SqlStatement(QStringLiteral(
-                                     "insert into othdevlist (devname, ip, mac) values (?, ?, ?)"),
-                                 {device.DeviceName, device.Host, device.Community}),
-                    true);
-        if (!transaction.Commit())
-            throw DbError(connection.LastError());
+        InTransaction(connection, [&] {
+            entries.SaveToDB(connection);
+            TQuery query;
+            // A device registered again under its name keeps one row.
+            ExcuteQuery(connection, query,
+                        SqlStatement(QStringLiteral("delete from othdevlist where devname = ?"),
+                                     {device.DeviceName}),
+                        true);
+            ExcuteQuery(
+                connection, query,
+                SqlStatement(
+                    QStringLiteral("insert into othdevlist (devname, ip, mac) values (?, ?, ?)"),
+                    {device.DeviceName, device.Host, device.Community}),
+                true);
+        });
     } catch (const DbError& e) {
         error = DbFailureText(device.DeviceName, e.text());
         return false;
@@ -179,12 +189,7 @@ TLookupResult LookupGenericValues(const QString& deviceName, IOidAgent& agent,
     }
 
     try {
-        DbTransaction transaction(connection);
-        if (!transaction.Active())
-            throw DbError(connection.LastError());
-        entries.SaveDspValues(connection);
-        if (!transaction.Commit())
-            throw DbError(connection.LastError());
+        InTransaction(connection, [&] { entries.SaveDspValues(connection); });
     } catch (const DbError& e) {
         error = e.text();
         return TLookupResult::DbFailed;
