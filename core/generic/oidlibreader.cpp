@@ -247,23 +247,19 @@ TOidLibFile ReadOidLibData(const QByteArray& data)
 TOidLibFile ReadOidLibFile(const QString& path)
 {
     QFile file(path);
+    TOidLibFile refused;
     if (!file.exists()) {
-        TOidLibFile result;
-        result.Status = TOidLibStatus::NotFound;
-        return result;
+        refused.Status = TOidLibStatus::NotFound;
+        return refused;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        TOidLibFile result;
-        result.Status = TOidLibStatus::Unreadable;
-        result.Detail = file.errorString();
-        return result;
-    }
-    const QByteArray data = file.readAll();
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    // A failed open sets the error as well as a failed read.
     if (file.error() != QFileDevice::NoError) {
-        TOidLibFile result;
-        result.Status = TOidLibStatus::Unreadable;
-        result.Detail = file.errorString();
-        return result;
+        refused.Status = TOidLibStatus::Unreadable;
+        refused.Detail = file.errorString();
+        return refused;
     }
     return ReadOidLibData(data);
 }

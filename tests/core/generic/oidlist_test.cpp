@@ -4,6 +4,7 @@
 #include "core/generic/oidlist.h"
 #include "tests/core/generic/oidlibwriter.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,12 @@ TEST_F(OidListFile, RefusedFilesAddNothingAndSayWhy)
     toidlist list;
     EXPECT_FALSE(list.LoadFromXml(Dir.filePath("missing.oidlib")));
     EXPECT_TRUE(list.LastError().contains(QString::fromUtf8("不存在")));
+    // A folder by a library's name is there but cannot be read as one.
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("folder.oidlib"));
+    EXPECT_FALSE(list.LoadFromXml(Dir.filePath("folder.oidlib")));
+    EXPECT_TRUE(list.LastError().contains(QString::fromUtf8("无法读取OID库文件")))
+        << list.LastError().toStdString();
+    EXPECT_EQ(list.Count(), 0);
 }
 
 TEST_F(OidListFile, DeepNestingIsPassedOver)
