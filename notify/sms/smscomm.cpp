@@ -282,7 +282,6 @@ TSendOutcome TSMSComm::SendShortMessage(const QString& phone, const QString& tex
     if (task->Done)
         return {task->Result, task->Started};
     // Timed out or closing: a task not yet taken leaves the list.
-    task->Abandoned = true;
     if (!task->Started)
         std::erase(tasks_, task);
     return {false, task->Started};

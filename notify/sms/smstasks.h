@@ -25,9 +25,7 @@ struct TBaseTask
     bool Awaited; // a caller waits for it
     bool Result = false;
     bool Done = false;
-    // Guarded by the driver's task lock.
-    bool Started = false;   // the worker has taken it
-    bool Abandoned = false; // its caller stopped waiting before it was taken
+    bool Started = false; // the worker has taken it (guarded by the driver's task lock)
 };
 
 struct TAT_CMGS_Task : TBaseTask
