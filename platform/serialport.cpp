@@ -270,7 +270,7 @@ void TComPort::ApplyTimeouts()
 
 void TComPort::ApplyCommState()
 {
-    if (!connected_ || updateCount_ != 0)
+    if (!connected_)
         return;
     termios tio{};
     if (::tcgetattr(fd_, &tio) != 0)

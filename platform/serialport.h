@@ -186,7 +186,6 @@ private:
     int cancelFd_ = -1;
     std::atomic<unsigned> cancelGeneration_{0};
     std::atomic<bool> lost_{false};
-    int updateCount_ = 0;
     std::atomic<bool> connected_{false};
     TBaudRate baudRate_ = br9600;
     int customBaudRate_ = 9600;
