@@ -17,7 +17,7 @@ std::atomic<bool> VoiceAlarmEnabled{false};
 std::atomic<bool> SMSIdle{false};
 TDeviceNode RegDevice;
 TThreadInfo ThreadInfo;
-QStringList SetJobList;
+TSetJobList SetJobList;
 
 QStringList IdentList;
 QStringList CommonGroup2List;
@@ -49,11 +49,12 @@ void InitGlobals()
 {
     MessageIniFile = GetExePath() + QStringLiteral("Message.ini");
     for (QStringList* list :
-         {&SetJobList, &IdentList, &CommonGroup2List, &CommonGroup3List, &MulticastList,
-          &ModuleList, &TrapTableList, &AnalogPropertyList, &DiscretePropertyList, &RegisterSqlList,
+         {&IdentList, &CommonGroup2List, &CommonGroup3List, &MulticastList, &ModuleList,
+          &TrapTableList, &AnalogPropertyList, &DiscretePropertyList, &RegisterSqlList,
           &DeviceTableList1, &DeviceTableList2, &DeviceTableList3, &DeviceTableList4,
           &DeviceTableList5, &OaExtraList, &FnRFActiveList, &FnScalarList})
         list->clear();
+    SetJobList.clear();
     SpecialDeviceReload = true;
     ExistDeviceReload = true;
     PollInterval = 10000;

@@ -2,6 +2,8 @@
 // travel between forms, threads and device descriptions. One instance each.
 #pragma once
 
+#include "core/base/setjobrecord.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -339,7 +341,7 @@ extern std::atomic<bool> VoiceAlarmEnabled;
 extern std::atomic<bool> SMSIdle;
 extern TDeviceNode RegDevice;
 extern TThreadInfo ThreadInfo;
-extern QStringList SetJobList;
+extern TSetJobList SetJobList; // the sets of the next SET job
 
 // Result lists of the one-shot jobs.
 extern QStringList IdentList;

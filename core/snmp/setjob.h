@@ -1,13 +1,12 @@
 // SET jobs: several sets on a device, one after another, stopping at the
 // first failure.
 //
-// Each set is carried as a record. The comma-separated line
-// "oid,community,host,value,type" is only its display and log form: a line
-// cannot carry a "," inside a field, so a community or value holding one
-// would move the other fields (even the host) along. Lines are still read
-// for callers that only have text, but a line with more than four commas is
+// Each set is carried as a record (TSetJob). Lines are still read for
+// callers that only have text, but a line with more than four commas is
 // refused rather than guessed at.
 #pragma once
+
+#include "core/base/setjobrecord.h"
 
 #include <QByteArray>
 #include <QList>
@@ -16,20 +15,6 @@
 
 #include <optional>
 
-struct TSetJob
-{
-    QString Oid;
-    QString Community;
-    QString Host;
-    QString Value;
-    QString Type; // decimal, or "$" + hexadecimal ("$02", "$04", "$40")
-
-    // The value type: Type read trimmed; -1 when it is not a number.
-    int ValueType() const;
-    // "oid,community,host,value,type" for display and the log.
-    QString Line() const;
-};
-using TSetJobList = QList<TSetJob>;
 
 // The line cut at its first four commas (missing fields empty, the rest of
 // the text the type). nullopt when the line has more than four commas.

@@ -134,7 +134,7 @@ TEST_F(JobsTest, SetJobFailsOnARefusedSet)
     EXPECT_TRUE(JobResult); // nothing to send
 
     // The simulator refuses sets on objects it keeps no value for.
-    SetJobList << "1.3.6.1.4.1.39652.1.3.1.1.0,osw," + Host() + ",x,$04";
+    SetJobList << TSetJob{"1.3.6.1.4.1.39652.1.3.1.1.0", "osw", Host(), "x", "$04"};
     ThreadInfo.Step(StepSetList) = 1;
     RunSetThread(QString());
     EXPECT_FALSE(JobResult);
