@@ -57,13 +57,28 @@ void ExpandAll(QTreeWidgetItem* item)
     for (int i = 0; i < item->childCount(); ++i)
         ExpandAll(item->child(i));
 }
+
+// Frees what hangs below every root, the last root first.
+void FreeBelowRoots(const QList<QTreeWidgetItem*>& roots)
+{
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+        FreeChildNodes(*it);
+}
+
+// Expands, with all they hold, the roots that are nodes of the given type.
+void ExpandRootsOfType(const QList<QTreeWidgetItem*>& roots, int nodeType)
+{
+    for (QTreeWidgetItem* root : roots) {
+        const TMainNode* data = NodeData(root);
+        if (data && data->NodeType == nodeType)
+            ExpandAll(root);
+    }
+}
 } // namespace
 
 void RefreshAreaTree(IPlantTreeHost& host)
 {
-    const auto roots = host.AreaRoots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        FreeChildNodes(*it);
+    FreeBelowRoots(host.AreaRoots());
     if (QTreeWidgetItem* other = host.OtherDevicesRoot()) {
         FreeChildNodes(other);
         host.DeleteOtherDevicesRoot();
@@ -72,24 +87,14 @@ void RefreshAreaTree(IPlantTreeHost& host)
     const auto loaded = host.AreaRoots();
     if (loaded.isEmpty())
         return; // with no area at all nothing is expanded
-    for (QTreeWidgetItem* root : loaded) {
-        const TMainNode* data = NodeData(root);
-        if (data && data->NodeType == NodeArea)
-            ExpandAll(root);
-    }
+    ExpandRootsOfType(loaded, NodeArea);
     if (QTreeWidgetItem* other = host.OtherDevicesRoot())
         ExpandAll(other);
 }
 
 void RefreshRingNetTree(IPlantTreeHost& host)
 {
-    const auto roots = host.GroupRoots();
-    for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-        FreeChildNodes(*it);
+    FreeBelowRoots(host.GroupRoots());
     host.LoadGroupNodes(NodeGroup);
-    for (QTreeWidgetItem* root : host.GroupRoots()) {
-        const TMainNode* data = NodeData(root);
-        if (data && data->NodeType == NodeGroup)
-            ExpandAll(root);
-    }
+    ExpandRootsOfType(host.GroupRoots(), NodeGroup);
 }
