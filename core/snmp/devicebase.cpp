@@ -31,6 +31,15 @@ bool ListRequest(const QString& host, const TSNMPRec& request, int pduType, TSNM
     return true;
 }
 
+// Up to SingleAttemptCount attempts, back to back, until one succeeds.
+template <typename Attempt> bool WithRetries(Attempt&& attempt)
+{
+    for (int i = 0; i < SingleAttemptCount; ++i)
+        if (attempt())
+            return true;
+    return false;
+}
+
 } // namespace
 
 int CapRowCount(qint64 count)
@@ -41,28 +50,19 @@ int CapRowCount(qint64 count)
 bool TDeviceBase::GetWithRetry(const QString& oid, const QString& community, const QString& host,
                                QString& value)
 {
-    bool ok = false;
-    for (int attempt = 0; attempt < SingleAttemptCount && !ok; ++attempt)
-        ok = SnmpSingleGet(oid, community, host, value);
-    return ok;
+    return WithRetries([&] { return SnmpSingleGet(oid, community, host, value); });
 }
 
 bool TDeviceBase::SetWithRetry(const QString& oid, const QString& community, const QString& host,
                                const QString& value, int valueType)
 {
-    bool ok = false;
-    for (int attempt = 0; attempt < SingleAttemptCount && !ok; ++attempt)
-        ok = SnmpSingleSet(oid, community, host, value, valueType);
-    return ok;
+    return WithRetries([&] { return SnmpSingleSet(oid, community, host, value, valueType); });
 }
 
 bool TDeviceBase::GetNextWithRetry(QString& oid, const QString& community, const QString& host,
                                    QString& value)
 {
-    bool ok = false;
-    for (int attempt = 0; attempt < SingleAttemptCount && !ok; ++attempt)
-        ok = SnmpSingleGetNext(oid, community, host, value);
-    return ok;
+    return WithRetries([&] { return SnmpSingleGetNext(oid, community, host, value); });
 }
 
 bool TDeviceBase::GetMany(const QString& host, const TSNMPRec& request, int mode,
