@@ -89,18 +89,9 @@ int ReadModuleCount(int kind, const TModuleTable& table, const QString& communit
                     const QString& host)
 {
     QString text;
-    bool ok = false;
-    if (kind == 6) {
-        TFrmOtdIdent otd;
-        if (table.countOid.endsWith(QStringLiteral(".6.2.0")))
-            ok = otd.GetOptDeviceNumber(community, host, text);
-        else if (table.countOid.endsWith(QStringLiteral(".6.4.0")))
-            ok = otd.GetFansNumber(community, host, text);
-        else
-            ok = otd.GetDCPowerNumber(community, host, text);
-    } else {
-        ok = GetOidValue(table.countOid, community, host, text);
-    }
+    // The transmitter's counts are read without a ping (TFrmOtdIdent).
+    const bool ok = kind == 6 ? TDeviceBase().GetWithRetry(table.countOid, community, host, text)
+                              : GetOidValue(table.countOid, community, host, text);
     return ok ? StrToIntDefTrim(text, -1) : -1;
 }
 
