@@ -25,9 +25,9 @@ int AlarmExec(TDbConnection& connection, const SqlStatement& statement)
     return query.RowsAffected();
 }
 
-std::mutex& CurrentAlarmIdLock()
+std::recursive_mutex& CurrentAlarmIdLock()
 {
-    static std::mutex lock;
+    static std::recursive_mutex lock;
     return lock;
 }
 

@@ -19,7 +19,11 @@ int AlarmExec(TDbConnection& connection, const SqlStatement& statement);
 
 // The station-wide lock under which a new currentAlarmTb row takes the
 // largest ID plus 1 (the trap receiver and the presence poller write them).
-std::mutex& CurrentAlarmIdLock();
+// Taken before the database's write lock: the receiver holds it across a
+// batch transaction, so another writer never reads a largest ID that an
+// uncommitted batch has already used, and the two locks are always taken in
+// the same order. Recursive, as the batch's own inserts take it again.
+std::recursive_mutex& CurrentAlarmIdLock();
 
 // Inserts a currentAlarmTb row with a new ID under that lock: columns names
 // the columns but ID ("StationID, ip, ..."), values holds theirs in order.

@@ -45,7 +45,9 @@ void TTrapAcknowledger::Run(std::stop_token stop)
             std::unique_lock lock(Lock);
             Busy = false;
             Idle.notify_all();
-            if (!Wake.wait(lock, stop, [this] { return !Waiting.empty(); }))
+            // Stopped: what still waits is dropped.
+            if (!Wake.wait(lock, stop, [this] { return !Waiting.empty(); }) ||
+                stop.stop_requested())
                 return;
             ack = std::move(Waiting.front());
             Waiting.pop_front();

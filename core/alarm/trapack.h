@@ -28,7 +28,9 @@ class TTrapAcknowledger : public ITrapAcknowledger
 public:
     static constexpr int Capacity = 4096;
     TTrapAcknowledger();
-    ~TTrapAcknowledger() override; // drops what still waits, ends the set under way
+    // Drops what still waits; a set under way is finished first (at most its
+    // attempts' time-outs).
+    ~TTrapAcknowledger() override;
     void Acknowledge(const QString& host, const QString& community,
                      const QByteArray& alarmInformation) override;
     // Waits until nothing is waiting or being sent (tests, benchmarks).

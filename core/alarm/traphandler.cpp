@@ -249,12 +249,15 @@ void TTrapHandler::Acknowledge(const QString& host, const QString& community,
 void TTrapHandler::BeginBatch()
 {
     Pending.clear();
+    BatchLock = std::unique_lock(CurrentAlarmIdLock());
     try {
         Batching = AlarmConnection(&TDMConnect::connTrap).BeginTrans();
     } catch (const std::exception& e) {
         LogException(e, LogSource);
         Batching = false;
     }
+    if (!Batching)
+        BatchLock.unlock();
 }
 
 void TTrapHandler::EndBatch()
@@ -276,6 +279,7 @@ void TTrapHandler::EndBatch()
     } catch (const std::exception& e) {
         LogException(e, LogSource);
     }
+    BatchLock.unlock();
     if (stored && Ack)
         for (const TPendingAck& a : Pending)
             Ack->Acknowledge(a.Host, a.Community, a.Octets);

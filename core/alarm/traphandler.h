@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class ITrapAcknowledger;
 class TSNMPRec;
@@ -66,5 +67,6 @@ private:
     Notify PassOn;
     TAlarmRecord Alarm;
     bool Batching = false;
+    std::unique_lock<std::recursive_mutex> BatchLock;
     QList<TPendingAck> Pending;
 };

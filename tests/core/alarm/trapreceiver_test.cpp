@@ -4,6 +4,7 @@
 #include "alarm_fixture.h"
 #include "trapbuilder.h"
 
+#include "core/alarm/alarmdb.h"
 #include "core/alarm/alarmnotice.h"
 #include "core/alarm/trapthread.h"
 #include "core/base/globals.h"
@@ -48,13 +49,15 @@ protected:
         Exec("insert into moduleinfo (StationID, mdINDEX, mdname, mdnamee, tablename) "
              "values (?, 2, '模块2', 'Module2', 'otxModuleTable')",
              {Station});
-        Receiver = std::make_unique<TTrapThread>(std::make_unique<TTrapHandler>(&Ack));
+        Ack = std::make_unique<TTrapAcknowledger>();
+        Receiver = std::make_unique<TTrapThread>(std::make_unique<TTrapHandler>(Ack.get()));
         ASSERT_TRUE(Receiver->Start());
         ASSERT_EQ(Receiver->BoundPort(), TTrapThread::ConfiguredPort());
     }
     void TearDown() override
     {
         Receiver.reset();
+        Ack.reset(); // while the device's port is still configured
         qunsetenv("HALVEX_SNMP_PORT");
         qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
         qunsetenv("HALVEX_TRAP_PORT");
@@ -102,7 +105,7 @@ protected:
 
     static inline std::unique_ptr<SnmpSimulator> Sim;
     int Station = 0;
-    TTrapAcknowledger Ack;
+    std::unique_ptr<TTrapAcknowledger> Ack;
     std::unique_ptr<TTrapThread> Receiver;
 };
 
@@ -129,7 +132,7 @@ TEST_F(TrapReceiverTest, RealTrapBecomesAlarmHistoryNoticeAndAcknowledgement)
         QStringLiteral("仿真光发,模块2,输入电平,高告警,12.5 dBuV,")));
 
     // The device now holds the octets it was acknowledged with.
-    ASSERT_TRUE(Ack.WaitIdle(10000));
+    ASSERT_TRUE(Ack->WaitIdle(10000));
     QString held;
     ASSERT_TRUE(SnmpSingleGet(AlarmAckOid, PhysHex.toLower(), Sim->Target(), held));
     EXPECT_EQ(SnmpTextToBytes(held).toHex(), info.toHex());
@@ -175,6 +178,42 @@ TEST_F(TrapReceiverTest, AnyDatagramLeavesTheReceiverListening)
     t.start();
     Receiver->Stop();
     EXPECT_LT(t.elapsed(), 200);
+}
+
+// The receiver's batches and another writer of new current alarms (the
+// presence poller's connection rows) never take the same ID or wait on each
+// other's locks.
+TEST_F(TrapReceiverTest, NewCurrentAlarmIdsStayUniqueUnderTwoWriters)
+{
+    constexpr int Traps = 300;
+    constexpr int Inserts = 60;
+    std::atomic<int> failures{0};
+    std::thread poller([&] {
+        for (int i = 0; i < Inserts; ++i) {
+            try {
+                InsertCurrentAlarmRow(AlarmConnection(&TDMConnect::connThread),
+                                      QStringLiteral("StationID, currentAlarmType"), {1000 + i, 9});
+            } catch (const std::exception&) {
+                ++failures;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2)); // spread over the traps
+        }
+    });
+    QUdpSocket device;
+    ASSERT_TRUE(device.bind(QHostAddress(Sim->Host()), 0));
+    for (int i = 1; i <= Traps; ++i) {
+        device.writeDatagram(
+            AlarmTrap(QByteArray::fromHex(PhysHex.toLatin1()), "x",
+                      AlarmInformation(i, 3, Level + "." + QString::number(i), ValueOctets(i))),
+            QHostAddress::LocalHost, Receiver->BoundPort());
+        if (i % 50 == 0)
+            QTest::qWait(5); // stay inside the socket's buffer
+    }
+    poller.join();
+    ASSERT_TRUE(WaitRows("trapAlarmRecord", Traps));
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(Count("currentAlarmTb"), Traps + Inserts);
+    EXPECT_EQ(Rows("select max(ID) as m from currentAlarmTb").Int("m"), Traps + Inserts);
 }
 
 TEST_F(TrapReceiverTest, BusyPortIsRefusedAndLogged)
