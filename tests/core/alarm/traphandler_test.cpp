@@ -239,6 +239,20 @@ TEST_F(TrapHandlerTest, MalformedDatagramsAreDroppedOrLogged)
     EXPECT_EQ(Handler.HandleDatagram(good, Device), TTrapOutcome::Stored);
 }
 
+TEST_F(TrapHandlerTest, BatchAcknowledgesOnlyAfterItsCommit)
+{
+    Handler.BeginBatch();
+    ASSERT_EQ(Send(Info(3, Level + ".2", 1)), TTrapOutcome::Stored);
+    ASSERT_EQ(Send(Info(4, Level + ".2", 2)), TTrapOutcome::Stored);
+    EXPECT_TRUE(Acks.Taken().isEmpty());
+    // Another connection sees nothing of the batch yet.
+    EXPECT_EQ(Count("trapAlarmRecord"), 0);
+    Handler.EndBatch();
+    EXPECT_EQ(Count("trapAlarmRecord"), 2);
+    ASSERT_EQ(Acks.Taken().size(), 2);
+    EXPECT_EQ(Acks.Taken()[1].Octets, Info(4, Level + ".2", 2));
+}
+
 TEST_F(TrapHandlerTest, DatabaseGoneIsLoggedAndNeverABox)
 {
     Exec("drop table currentAlarmTb");
