@@ -93,11 +93,10 @@ QString OleDbValue(const QList<QPair<QString, QString>>& pairs, const QString& k
 
 QString OleDbQuoteValue(const QString& value)
 {
-    const bool needs = value.isEmpty() || value.contains(u';') || value.contains(u'"') ||
-                       value.contains(u'\'') || value.contains(u'=') || IsBlank(value.front()) ||
-                       IsBlank(value.back());
     if (value.isEmpty())
         return QString();
+    const bool needs = value.contains(u';') || value.contains(u'"') || value.contains(u'\'') ||
+                       value.contains(u'=') || IsBlank(value.front()) || IsBlank(value.back());
     if (!needs)
         return value;
     if (!value.contains(u'"'))
