@@ -148,7 +148,7 @@ struct TReSendSMSData
 {
     QString Phone;
     QString Text;
-    std::int32_t Count = 0; // 0 when queued
+    std::int32_t Count = 0;     // 0 when queued
     std::int32_t PhoneType = 0; // the recipient's phone type, so a resend reaches the same number
 };
 

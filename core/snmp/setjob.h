@@ -15,7 +15,6 @@
 
 #include <optional>
 
-
 // The line cut at its first four commas (missing fields empty, the rest of
 // the text the type). nullopt when the line has more than four commas.
 std::optional<TSetJob> ParseSetJobLine(const QString& line);
