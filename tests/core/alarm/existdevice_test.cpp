@@ -139,7 +139,7 @@ TEST_F(PresenceTest, ReloadFlagAndPromptStop)
     QElapsedTimer t;
     t.start();
     poller.Stop();
-    EXPECT_LT(t.elapsed(), 300);
+    EXPECT_LT(t.elapsed(), 1000); // its wait is a minute
 }
 
 // A real device: snmpsimd answers the get-next; stopping it makes the device

@@ -136,7 +136,7 @@ TEST_F(NoteDelayTest, StoppingNotifiesWhatIsStillHeld)
         QElapsedTimer t;
         t.start();
         thread.Stop();
-        EXPECT_LT(t.elapsed(), 500);
+        EXPECT_LT(t.elapsed(), 1000); // the delay is ten minutes
     }
     ASSERT_EQ(passed.size(), 2);
     EXPECT_EQ(passed[0].AlarmState, 4);

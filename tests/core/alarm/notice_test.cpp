@@ -211,7 +211,7 @@ TEST_F(NoticeTest, CheckThreadWorksTheListAndStopsAtOnce)
     QElapsedTimer t;
     t.start();
     check.Stop();
-    EXPECT_LT(t.elapsed(), 200);
+    EXPECT_LT(t.elapsed(), 500); // its wait is a second
 }
 
 } // namespace

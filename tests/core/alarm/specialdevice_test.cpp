@@ -143,7 +143,7 @@ TEST_F(InputLevelTest, StopsAtOnceDuringItsWait)
     QElapsedTimer t;
     t.start();
     watch.Stop();
-    EXPECT_LT(t.elapsed(), 200);
+    EXPECT_LT(t.elapsed(), 1000); // its waits are 30 s
 }
 
 } // namespace

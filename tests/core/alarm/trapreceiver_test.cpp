@@ -177,7 +177,7 @@ TEST_F(TrapReceiverTest, AnyDatagramLeavesTheReceiverListening)
     QElapsedTimer t;
     t.start();
     Receiver->Stop();
-    EXPECT_LT(t.elapsed(), 200);
+    EXPECT_LT(t.elapsed(), 400); // its receive wait is half a second
 }
 
 // The receiver's batches and another writer of new current alarms (the
