@@ -161,25 +161,31 @@ void PassOnAlarm(const TAlarmEvent& alarm)
     BuildAlarmNotice(alarm);
 }
 
-void SetNoteDelay(int seconds)
+void StopNoteDelay()
 {
     std::unique_ptr<TIsNoteDelayThread> stopping;
     {
         std::lock_guard lock(DispatchLock);
-        if (seconds != 0) {
-            if (NoteDelayThread) {
-                NoteDelayThread->SetDelay(seconds * 1000);
-            } else {
-                NoteDelayThread = std::make_unique<TIsNoteDelayThread>(seconds * 1000);
-                NoteDelayThread->Start();
-            }
-        } else {
-            stopping = std::move(NoteDelayThread);
-        }
+        stopping = std::move(NoteDelayThread);
     }
     // Joined outside the lock: the thread's last notices must not wait on a
     // source that wants to pass an alarm on.
     stopping.reset();
+}
+
+void SetNoteDelay(int seconds)
+{
+    if (seconds == 0) {
+        StopNoteDelay();
+    } else {
+        std::lock_guard lock(DispatchLock);
+        if (NoteDelayThread) {
+            NoteDelayThread->SetDelay(seconds * 1000);
+        } else {
+            NoteDelayThread = std::make_unique<TIsNoteDelayThread>(seconds * 1000);
+            NoteDelayThread->Start();
+        }
+    }
     UpdateIniFileItem(MessageIniFile, QStringLiteral("IniMain"), QStringLiteral("NoteTime"),
                       QString::number(seconds));
 }

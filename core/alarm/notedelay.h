@@ -91,3 +91,6 @@ void PassOnAlarm(const TAlarmEvent& alarm);
 // thread or changes its delay; writes [IniMain] "NoteTime".
 void SetNoteDelay(int seconds);
 bool NoteDelayRunning();
+// Stops the delay thread (held alarms are notified) without touching
+// Message.ini: the main window's close.
+void StopNoteDelay();
