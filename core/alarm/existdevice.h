@@ -33,9 +33,10 @@ struct TDeviceThreadNode
 class TIsExistDeviceThread
 {
 public:
-    // One get-next (GetNextOidValue unless a test gives another).
+    // One get-next with the station's attempts (StoppableGetNext unless a
+    // test gives another); false also when stop was requested.
     using GetNext = std::function<bool(QString& oid, const QString& community, const QString& host,
-                                       QString& value)>;
+                                       QString& value, std::stop_token stop)>;
 
     TIsExistDeviceThread(int intervalMs, IAlarmLineSink& lines,
                          std::shared_ptr<IAlarmClock> clock = SystemAlarmClock(),

@@ -3,8 +3,11 @@
 #include "alarm_fixture.h"
 
 #include "core/alarm/existdevice.h"
+#include "core/alarm/stoppablesnmp.h"
 #include "core/base/globals.h"
+#include "core/snmp/snmpsend.h"
 #include "tests/support/agentprocess.h"
+#include "tests/support/fakeagent.h"
 
 #include <QTest>
 
@@ -18,7 +21,8 @@ protected:
     // Hosts in Answering reply to every get-next.
     TIsExistDeviceThread::GetNext Scripted()
     {
-        return [this](QString& oid, const QString& community, const QString& host, QString&) {
+        return [this](QString& oid, const QString& community, const QString& host, QString&,
+                      std::stop_token) {
             std::lock_guard lock(Mutex);
             Asked.push_back(host + u' ' + community + u' ' + oid);
             return Answering.count(host) > 0;
@@ -140,6 +144,50 @@ TEST_F(PresenceTest, ReloadFlagAndPromptStop)
     t.start();
     poller.Stop();
     EXPECT_LT(t.elapsed(), 1000); // its wait is a minute
+}
+
+// The poller's get-next takes only the GetResponse with its own request id,
+// and reports the end of the agent's MIB as a walk does.
+TEST(StoppableGetNext, OwnReplyOnlyAndEndOfMib)
+{
+    TFakeAgent agent(QStringLiteral("127.0.0.1"));
+    agent.SetValue("1.3.6.1.4.1.39652.1.7.2.0", "2", 0x02);
+    agent.SetResponder([&agent](const TSNMPRec& request, int) {
+        TSNMPRec stray = agent.Answer(request);
+        stray.RequestId += 7;
+        stray.Varbinds[0].Value = "stray";
+        return std::vector<TFakeReply>{{stray.Encode(), 0}, {agent.Answer(request).Encode(), 30}};
+    });
+    QString oid = "1.3.6.1.4.1.39652.1.7";
+    QString value;
+    ASSERT_TRUE(StoppableGetNext(oid, "c", agent.Target(), value, {}));
+    EXPECT_EQ(oid, QStringLiteral("1.3.6.1.4.1.39652.1.7.2.0"));
+    EXPECT_EQ(value, QStringLiteral("2"));
+    ASSERT_TRUE(StoppableGetNext(oid, "c", agent.Target(), value, {}));
+    EXPECT_EQ(oid, EndOfWalkOid);
+}
+
+// A device that stays silent: the poller is waiting for its reply, and a stop
+// ends that wait at once instead of after three full time-outs.
+TEST_F(PresenceTest, StopEndsTheWaitForASilentDevice)
+{
+    TFakeAgent silent(QStringLiteral("127.0.0.1"));
+    silent.SetResponder([](const TSNMPRec&, int) { return std::vector<TFakeReply>{}; });
+    qputenv("HALVEX_SNMP_PORT", QByteArray::number(silent.Port()));
+    qputenv("HALVEX_SNMP_TIMEOUT_MS", "5000");
+    AddDevice("127.0.0.1", "quiet", 2, 7, "静默");
+    ExistDeviceReload = true;
+    TIsExistDeviceThread poller(60000, Lines);
+    poller.Start();
+    ASSERT_TRUE(silent.WaitForRequests(1, 3000));
+    QElapsedTimer t;
+    t.start();
+    poller.Stop();
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_TRUE(Lines.Taken().isEmpty()); // abandoned, not announced
+    EXPECT_EQ(silent.RequestCount(), 1);
+    qunsetenv("HALVEX_SNMP_PORT");
+    qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
 }
 
 // A real device: snmpsimd answers the get-next; stopping it makes the device
