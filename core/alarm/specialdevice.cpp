@@ -3,6 +3,7 @@
 #include "core/alarm/alarmdb.h"
 #include "core/alarm/alarmstate.h"
 #include "core/alarm/notedelay.h"
+#include "core/alarm/stoppablesnmp.h"
 #include "core/base/devicekinds.h"
 #include "core/base/globals.h"
 #include "core/base/inifile.h"
@@ -49,7 +50,7 @@ int InputLevelAlarmState(int levelClass)
 TSpecialDeviceOidThread::TSpecialDeviceOidThread(std::shared_ptr<IAlarmClock> clock, Get get,
                                                  Notify notify)
     : Clock(clock ? std::move(clock) : SystemAlarmClock()),
-      Read(get ? std::move(get) : Get(GetOidValue)),
+      Read(get ? std::move(get) : Get(StoppableGetOidValue)),
       PassOn(notify ? std::move(notify) : Notify([](const TAlarmEvent& a) { PassOnAlarm(a); }))
 {
 }
@@ -128,14 +129,17 @@ void TSpecialDeviceOidThread::Rebuild()
 void TSpecialDeviceOidThread::Check(const TSpecialDeviceNode& node, std::stop_token stop)
 {
     QString answer;
-    if (!Read(node.CountOid, node.Mac, node.IP, answer))
+    if (!Read(node.CountOid, node.Mac, node.IP, answer, stop))
         return;
     const int count = CapRowCount(ToInt(answer));
     for (int i = 1; i <= count && !stop.stop_requested(); ++i) {
         const QString oid = node.LevelOid + u'.' + QString::number(i);
         QString level;
         // A module that does not answer counts as low.
-        const int reading = Read(oid, node.Mac, node.IP, level) ? ToInt(level) : -1;
+        const bool read = Read(oid, node.Mac, node.IP, level, stop);
+        if (stop.stop_requested())
+            return; // an abandoned read says nothing about the level
+        const int reading = read ? ToInt(level) : -1;
         const int levelClass = InputLevelClass(reading);
         const QString key = node.IP + u'\\' + QString::number(i);
         const int kept = IniReadInteger(MessageIniFile, Section, key, 2);

@@ -2,6 +2,7 @@
 
 #include "core/base/globals.h"
 #include "core/snmp/devicebase.h"
+#include "core/snmp/pinger.h"
 #include "core/snmp/snmprec.h"
 #include "core/snmp/snmpsend.h"
 
@@ -39,12 +40,11 @@ bool Address(const QString& text, quint16 port, sockaddr_in& out)
     return ::inet_pton(AF_INET, text.toLatin1().constData(), &out.sin_addr) == 1;
 }
 
-} // namespace
-
-bool StoppableGetNext(QString& oid, const QString& community, const QString& host, QString& value,
-                      std::stop_token stop)
+// One request of type pduType for oid with the station's attempts; reply is
+// the answer to it.
+bool Exchange(int pduType, const QString& oid, const QString& community, const QString& host,
+              std::stop_token stop, TSNMPRec& reply)
 {
-    value.clear();
     QString address = host.trimmed();
     quint16 port = quint16(SnmpDefaultPort().toUInt());
     if (const qsizetype colon = address.indexOf(u':'); colon >= 0) {
@@ -78,7 +78,7 @@ bool StoppableGetNext(QString& oid, const QString& community, const QString& hos
     for (int attempt = 0; attempt < SingleAttemptCount; ++attempt) {
         TSNMPRec query;
         query.Community = community;
-        query.PduType = 0xA1;
+        query.PduType = pduType;
         query.RequestId = ++requestId;
         query.AddVarbind(oid, QString(), 0x05);
         const QByteArray out = query.Encode();
@@ -97,21 +97,44 @@ bool StoppableGetNext(QString& oid, const QString& community, const QString& hos
             if (::poll(fds, 2, int(left.count())) <= 0 || !(fds[0].revents & POLLIN))
                 continue;
             const ssize_t got = ::recv(sock.Fd, datagram.data(), size_t(datagram.size()), 0);
-            TSNMPRec reply;
             // An ICMP error, a stray datagram or a late answer to an earlier
             // attempt: keep waiting for this one.
             if (got < 0 || !reply.Decode(datagram.left(got)) || reply.PduType != 0xA2 ||
                 reply.RequestId != query.RequestId)
                 continue;
-            if (const TSNMPMib* first = reply.VarbindAt(0)) {
-                const QString asked = oid;
-                oid = first->Oid;
-                value = first->Value;
-                if (reply.ErrorStatus == 2 || CompareOids(oid, asked) <= 0)
-                    oid = EndOfWalkOid;
-            }
             return true;
         }
     }
     return false;
+}
+
+} // namespace
+
+bool StoppableGetNext(QString& oid, const QString& community, const QString& host, QString& value,
+                      std::stop_token stop)
+{
+    value.clear();
+    TSNMPRec reply;
+    if (!Exchange(0xA1, oid, community, host, stop, reply))
+        return false;
+    if (const TSNMPMib* first = reply.VarbindAt(0)) {
+        const QString asked = oid;
+        oid = first->Oid;
+        value = first->Value;
+        if (reply.ErrorStatus == 2 || CompareOids(oid, asked) <= 0)
+            oid = EndOfWalkOid;
+    }
+    return true;
+}
+
+bool StoppableGetOidValue(const QString& oid, const QString& community, const QString& host,
+                          QString& value, std::stop_token stop)
+{
+    if (stop.stop_requested() || !CurrentPinger()->Ping(host, PingTimeoutMs))
+        return false;
+    TSNMPRec reply;
+    if (!Exchange(0xA0, oid, community, host, stop, reply))
+        return false;
+    value = reply.ValueOf(oid);
+    return true;
 }

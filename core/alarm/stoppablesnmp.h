@@ -1,7 +1,8 @@
-// A get-next whose waits end at once when its thread is asked to stop, so the
-// presence poller never holds the window's close for a silent device's
-// time-outs. On the wire it is the station's get-next: up to three requests
-// back to back, each waiting the client's time-out for its own reply.
+// A get and a get-next whose waits end at once when their thread is asked to
+// stop, so the presence poller and the input-level watch never hold the
+// window's close for a silent device's time-outs. On the wire they are the
+// station's: up to three requests back to back, each waiting the client's
+// time-out for its own reply.
 #pragma once
 
 #include <QString>
@@ -13,3 +14,8 @@
 // reply came or stop was requested.
 bool StoppableGetNext(QString& oid, const QString& community, const QString& host, QString& value,
                       std::stop_token stop);
+
+// As GetOidValue: the host is pinged first (no echo: false, no request);
+// value is the reply's value of oid.
+bool StoppableGetOidValue(const QString& oid, const QString& community, const QString& host,
+                          QString& value, std::stop_token stop);

@@ -7,6 +7,7 @@
 #include "core/base/inifile.h"
 #include "core/snmp/pinger.h"
 #include "tests/support/agentprocess.h"
+#include "tests/support/fakeagent.h"
 
 #include <QTest>
 
@@ -32,7 +33,8 @@ protected:
     // Answers from Values (by OID); a missing OID fails.
     TSpecialDeviceOidThread::Get Scripted()
     {
-        return [this](const QString& oid, const QString&, const QString& host, QString& value) {
+        return [this](const QString& oid, const QString&, const QString& host, QString& value,
+                      std::stop_token) {
             Asked << host + u' ' + oid;
             if (!Values.contains(oid))
                 return false;
@@ -133,6 +135,34 @@ TEST_F(InputLevelTest, SimulatedTransmitterThroughTheNotice)
     EXPECT_EQ(notices[0]->AlarmState, 4);
     EXPECT_EQ(Kept(sim.Host() + "\\1"), QStringLiteral("1"));
     EXPECT_EQ(Kept(sim.Host() + "\\2"), QStringLiteral("3"));
+}
+
+// Stopped while a module does not answer: the read is abandoned at once and
+// says nothing, so no alarm is passed on and no class is written.
+TEST_F(InputLevelTest, StopDuringASilentReadLeavesNoTrace)
+{
+    TFakeAgent device(QStringLiteral("127.0.0.1"));
+    device.SetValue(CountOid, "1", 0x02);
+    device.SetResponder([&device](const TSNMPRec& request, int) {
+        if (request.VarbindAt(0) && request.VarbindAt(0)->Oid == CountOid)
+            return std::vector<TFakeReply>{{device.Answer(request).Encode(), 0}};
+        return std::vector<TFakeReply>{};
+    });
+    qputenv("HALVEX_SNMP_PORT", QByteArray::number(device.Port()));
+    qputenv("HALVEX_SNMP_TIMEOUT_MS", "5000");
+    TScopedPinger pinger(std::make_shared<TAlwaysAnswers>());
+    AddDevice("127.0.0.1", "m", 2, 7, "静默外调");
+    TSpecialDeviceOidThread watch(SystemAlarmClock(), {}, Recorder());
+    watch.Start();
+    ASSERT_TRUE(device.WaitForRequests(2, 3000));
+    QElapsedTimer t;
+    t.start();
+    watch.Stop();
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_TRUE(Passed.isEmpty());
+    EXPECT_EQ(Kept("127.0.0.1\\1"), QStringLiteral("-"));
+    qunsetenv("HALVEX_SNMP_PORT");
+    qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
 }
 
 TEST_F(InputLevelTest, StopsAtOnceDuringItsWait)
