@@ -40,10 +40,11 @@ bool Address(const QString& text, quint16 port, sockaddr_in& out)
     return ::inet_pton(AF_INET, text.toLatin1().constData(), &out.sin_addr) == 1;
 }
 
-// One request of type pduType for oid with the station's attempts; reply is
-// the answer to it.
-bool Exchange(int pduType, const QString& oid, const QString& community, const QString& host,
-              std::stop_token stop, TSNMPRec& reply)
+// One request of type pduType carrying variable with the station's
+// attempts; reply is the answer to it. An answer that accepted refuses
+// (a set's error status) makes the next attempt.
+bool Exchange(int pduType, const TSNMPMib& variable, const QString& community, const QString& host,
+              std::stop_token stop, TSNMPRec& reply, bool (*accepted)(const TSNMPRec&) = nullptr)
 {
     QString address = host.trimmed();
     quint16 port = quint16(SnmpDefaultPort().toUInt());
@@ -80,7 +81,7 @@ bool Exchange(int pduType, const QString& oid, const QString& community, const Q
         query.Community = community;
         query.PduType = pduType;
         query.RequestId = ++requestId;
-        query.AddVarbind(oid, QString(), 0x05);
+        query.AddVarbind(variable.Oid, variable.Value, variable.ValueType);
         const QByteArray out = query.Encode();
         if (::send(sock.Fd, out.constData(), size_t(out.size()), 0) != out.size())
             continue;
@@ -102,7 +103,9 @@ bool Exchange(int pduType, const QString& oid, const QString& community, const Q
             if (got < 0 || !reply.Decode(datagram.left(got)) || reply.PduType != 0xA2 ||
                 reply.RequestId != query.RequestId)
                 continue;
-            return true;
+            if (!accepted || accepted(reply))
+                return true;
+            break;
         }
     }
     return false;
@@ -115,7 +118,7 @@ bool StoppableGetNext(QString& oid, const QString& community, const QString& hos
 {
     value.clear();
     TSNMPRec reply;
-    if (!Exchange(0xA1, oid, community, host, stop, reply))
+    if (!Exchange(0xA1, TSNMPMib{oid, QString(), 0x05}, community, host, stop, reply))
         return false;
     if (const TSNMPMib* first = reply.VarbindAt(0)) {
         const QString asked = oid;
@@ -133,8 +136,16 @@ bool StoppableGetOidValue(const QString& oid, const QString& community, const QS
     if (stop.stop_requested() || !CurrentPinger()->Ping(host, PingTimeoutMs))
         return false;
     TSNMPRec reply;
-    if (!Exchange(0xA0, oid, community, host, stop, reply))
+    if (!Exchange(0xA0, TSNMPMib{oid, QString(), 0x05}, community, host, stop, reply))
         return false;
     value = reply.ValueOf(oid);
     return true;
+}
+
+bool StoppableSetOidValue(const QString& oid, const QString& community, const QString& host,
+                          const QString& value, int valueType, std::stop_token stop)
+{
+    TSNMPRec reply;
+    return Exchange(0xA3, TSNMPMib{oid, value, valueType}, community, host, stop, reply,
+                    [](const TSNMPRec& r) { return r.ErrorStatus == 0; });
 }

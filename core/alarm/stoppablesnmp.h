@@ -1,4 +1,4 @@
-// A get and a get-next whose waits end at once when their thread is asked to
+// A get, a get-next and a set whose waits end at once when their thread is asked to
 // stop, so the presence poller and the input-level watch never hold the
 // window's close for a silent device's time-outs. On the wire they are the
 // station's: up to three requests back to back, each waiting the client's
@@ -19,3 +19,8 @@ bool StoppableGetNext(QString& oid, const QString& community, const QString& hos
 // value is the reply's value of oid.
 bool StoppableGetOidValue(const QString& oid, const QString& community, const QString& host,
                           QString& value, std::stop_token stop);
+
+// As SetOidValue: an answer with a non-zero error status makes the next
+// attempt; true when the device took the value.
+bool StoppableSetOidValue(const QString& oid, const QString& community, const QString& host,
+                          const QString& value, int valueType, std::stop_token stop);

@@ -28,8 +28,7 @@ class TTrapAcknowledger : public ITrapAcknowledger
 public:
     static constexpr int Capacity = 4096;
     TTrapAcknowledger();
-    // Drops what still waits; a set under way is finished first (at most its
-    // attempts' time-outs).
+    // Drops what still waits and abandons the set under way.
     ~TTrapAcknowledger() override;
     void Acknowledge(const QString& host, const QString& community,
                      const QByteArray& alarmInformation) override;

@@ -5,6 +5,9 @@
 
 #include "core/alarm/alarmnotice.h"
 #include "core/alarm/traphandler.h"
+#include "tests/support/fakeagent.h"
+
+#include <QElapsedTimer>
 
 namespace {
 
@@ -260,6 +263,38 @@ TEST_F(TrapHandlerTest, DatabaseGoneIsLoggedAndNeverABox)
     ProcessEvents();
     EXPECT_EQ(Prompter->Count(), 0);
     EXPECT_TRUE(LogLines().join('\n').contains("uSnmpThread"));
+}
+
+// The acknowledgements go out in order from their own thread; stopping it
+// abandons the set waiting for a silent device and drops the rest.
+TEST(TrapAcknowledger, SendsInOrderAndStopsAtOnce)
+{
+    TFakeAgent device(QStringLiteral("127.0.0.1"));
+    device.SetValue(AlarmAckOid, QString(), Asn1::OctetString);
+    qputenv("HALVEX_SNMP_PORT", QByteArray::number(device.Port()));
+    qputenv("HALVEX_SNMP_TIMEOUT_MS", "5000");
+    auto ack = std::make_unique<TTrapAcknowledger>();
+    ack->Acknowledge("127.0.0.1", "0011AABB2233", QByteArray::fromHex("01"));
+    ack->Acknowledge("127.0.0.1", "0011AABB2233", QByteArray::fromHex("02ff"));
+    ASSERT_TRUE(ack->WaitIdle(3000));
+    const auto sets = device.Requests();
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(sets[1].Message.PduType, 0xA3);
+    EXPECT_EQ(sets[1].Message.Community, QStringLiteral("0011AABB2233"));
+    EXPECT_EQ(sets[1].Message.Varbinds[0].Oid, AlarmAckOid);
+    EXPECT_EQ(SnmpTextToBytes(sets[1].Message.Varbinds[0].Value), QByteArray::fromHex("02ff"));
+
+    device.SetResponder([](const TSNMPRec&, int) { return std::vector<TFakeReply>{}; });
+    for (int i = 0; i < 5; ++i)
+        ack->Acknowledge("127.0.0.1", "0011AABB2233", QByteArray::fromHex("03"));
+    ASSERT_TRUE(device.WaitForRequests(3, 3000));
+    QElapsedTimer t;
+    t.start();
+    ack.reset();
+    EXPECT_LT(t.elapsed(), 500);
+    EXPECT_EQ(device.RequestCount(), 3);
+    qunsetenv("HALVEX_SNMP_PORT");
+    qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
 }
 
 } // namespace
