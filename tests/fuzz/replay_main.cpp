@@ -15,6 +15,8 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Optional, as with libFuzzer: an entry point may prepare its environment.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) __attribute__((weak));
 
 namespace {
 
@@ -37,6 +39,8 @@ void Exercise(const std::vector<uint8_t>& seed, std::mt19937& rng)
 
 int main(int argc, char** argv)
 {
+    if (LLVMFuzzerInitialize)
+        LLVMFuzzerInitialize(&argc, &argv);
     std::mt19937 rng(20261214);
     int seeds = 0;
     for (int a = 1; a < argc; ++a) {
