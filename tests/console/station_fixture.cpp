@@ -9,54 +9,20 @@
 #include <QCoreApplication>
 #include <QFile>
 
-std::unique_ptr<QTemporaryDir> StationTest::TemplateDir;
-
-void StationTest::SetUpTestSuite()
-{
-    TemplateDir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(TemplateDir->isValid());
-    const InitDbResult r =
-        InitializeStationDatabase(qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/db",
-                                  TemplateDir->filePath("dat.mdb"), AdminPassword);
-    ASSERT_TRUE(r.ok) << r.error.toStdString();
-}
-
-void StationTest::TearDownTestSuite()
-{
-    TemplateDir.reset();
-}
-
 void StationTest::SetUp()
 {
-    Dir = std::make_unique<QTemporaryDir>();
-    ASSERT_TRUE(Dir->isValid());
-    qputenv("HALVEX_HOME", Dir->path().toUtf8());
-    InitGlobals();
-    LanguageName.clear();
-    DatabaseType.clear();
+    DbTest::SetUp();
     CurrentOperator = TFRecNode{};
     OperatorRights.fill(false);
     RememberedOpeName.clear();
     RememberedOpePwd.clear();
     QFile::remove(RegistryFile());
-    ASSERT_TRUE(QFile::copy(TemplateDir->filePath("dat.mdb"), Home() + "dat.mdb"));
-    QFile::setPermissions(Home() + "dat.mdb", QFile::ReadOwner | QFile::WriteOwner);
-    ConnectionString = EmbeddedConnectionString(Home());
-    Prompter = std::make_shared<ScriptedPrompter>();
-    OldPrompter = SetPrompter(Prompter);
-    Dm = std::make_unique<TDMConnect>();
-    ASSERT_EQ(DMConnect, Dm.get());
 }
 
 void StationTest::TearDown()
 {
-    Dm.reset();
-    QCoreApplication::processEvents();
-    SetPrompter(OldPrompter);
-    ConnectionString.clear();
-    DatabaseType.clear();
     QFile::remove(RegistryFile());
-    qunsetenv("HALVEX_HOME");
+    DbTest::TearDown();
 }
 
 QString StationTest::RegistryFile() const
@@ -87,12 +53,13 @@ int StationTest::AddOperatorRow(const QString& name, const QString& storedPasswo
                                     "OpeLink, Del) values (?, ?, ?, ?, ?)",
                                     {name, storedPassword, name + " true", "555-" + name, del}),
                        id, false));
-    if (rights)
+    if (rights) {
         EXPECT_TRUE(ExcuteQuery(q,
                                 SqlStatement("insert into sp_Pow (OpeId, IsManager, PowString) "
                                              "values (?, ?, ?)",
                                              {id, isManager, *rights}),
                                 false));
+    }
     return int(id);
 }
 

@@ -1,12 +1,12 @@
-// A throw-away station folder with a fresh database made by the initializer
-// (manager "admin"), a data module on it, an empty registry key and a
-// scripted prompter; helpers to add operator rows and to answer modal forms.
+// The database fixture (manager "admin") with no operator logged in and an
+// empty registry key; helpers to add operator rows and to answer modal forms.
 #pragma once
 
 #include "core/base/globals.h"
 #include "core/base/prompter.h"
 #include "core/db/dmconnect.h"
 #include "qtprint.h"
+#include "tests/support/dbfixture.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -22,17 +22,12 @@
 #include <memory>
 #include <optional>
 
-class StationTest : public ::testing::Test
+class StationTest : public DbTest
 {
 protected:
-    static constexpr const char* AdminPassword = "Adm1n-pass";
-
-    static void SetUpTestSuite();
-    static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
 
-    QString Home() const { return Dir->path() + "/"; }
     QString RegistryFile() const;
     // Every line of today's daily log, and the registry file as text.
     QString LogText() const;
@@ -49,12 +44,6 @@ protected:
     void LogInAs(const QString& name);
 
     QStringList BoxTexts() const;
-
-    std::unique_ptr<QTemporaryDir> Dir;
-    std::shared_ptr<ScriptedPrompter> Prompter;
-    std::shared_ptr<IPrompter> OldPrompter;
-    std::unique_ptr<TDMConnect> Dm;
-    static std::unique_ptr<QTemporaryDir> TemplateDir;
 };
 
 // Runs act on the next modal dialog of type T once it is up (polled from the

@@ -6,7 +6,7 @@
 #include "core/alarm/trapack.h"
 #include "core/alarm/traplist.h"
 #include "core/db/queries.h"
-#include "tests/core/db/db_fixture.h"
+#include "tests/support/dbfixture.h"
 
 #include <QVariantList>
 

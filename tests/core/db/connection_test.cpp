@@ -1,7 +1,7 @@
 // The data module's connections: mapping of the connection string, one
 // connection per thread and role, failures of a missing or locked file, the
 // before-connect check and the server time.
-#include "db_fixture.h"
+#include "tests/support/dbfixture.h"
 
 #include "core/base/globals.h"
 #include "core/base/logfile.h"

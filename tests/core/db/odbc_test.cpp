@@ -3,7 +3,7 @@
 // ODBC driver under the name the mapping asks for ("FreeTDS"), so the
 // connection string's catalog names a database file built by the
 // initializer. The dialect stays the embedded one (DatabaseType empty).
-#include "db_fixture.h"
+#include "tests/support/dbfixture.h"
 
 #include "core/base/globals.h"
 #include "core/db/connstring.h"

@@ -1,5 +1,5 @@
 // The query functions on a real embedded database built by the initializer.
-#include "db_fixture.h"
+#include "tests/support/dbfixture.h"
 
 #include "core/base/globals.h"
 #include "core/db/queries.h"

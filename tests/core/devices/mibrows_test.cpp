@@ -8,7 +8,7 @@
 #include "core/devices/familytables.h"
 #include "core/devices/moduleregistry.h"
 #include "core/ui/ucontrols.h"
-#include "tests/core/db/db_fixture.h"
+#include "tests/support/dbfixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/generic/genericdevice.h"
 #include "core/generic/genericthreads.h"
 #include "core/generic/miblib.h"
-#include "tests/core/db/db_fixture.h"
+#include "tests/support/dbfixture.h"
 #include "tests/core/generic/oidlibwriter.h"
 #include "tests/core/generic/scriptedagent.h"
 #include "tests/support/agentprocess.h"

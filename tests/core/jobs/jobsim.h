@@ -3,7 +3,7 @@
 // pinger that always answers.
 #pragma once
 
-#include "tests/core/db/db_fixture.h"
+#include "tests/support/dbfixture.h"
 #include "tests/core/devices/devicesim.h"
 
 #include <QString>

@@ -5,7 +5,7 @@
 #include "core/db/sqldialect.h"
 #include "core/jobs/regsql.h"
 #include "core/jobs/statementlines.h"
-#include "tests/core/db/db_fixture.h"
+#include "tests/support/dbfixture.h"
 
 inline void PrintTo(const QString& text, std::ostream* os)
 {

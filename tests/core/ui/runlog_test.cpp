@@ -1,4 +1,4 @@
-#include "tests/core/db/db_fixture.h"
+#include "tests/support/dbfixture.h"
 
 #include "core/base/globals.h"
 #include "core/db/dataset.h"

@@ -1,4 +1,4 @@
-#include "db_fixture.h"
+#include "tests/support/dbfixture.h"
 
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
