@@ -3,14 +3,14 @@
 #include "core/snmp/pinger.h"
 #include "core/snmp/snmpsend.h"
 
-#include <thread>
-
 namespace {
 
 // Runs one request of every variable in request; see GetMany.
-bool ListRequest(const QString& host, const TSNMPRec& request, int pduType, TSNMPRec& reply)
+bool ListRequest(const QString& host, const TSNMPRec& request, int pduType,
+                 const std::stop_token& stop, TSNMPRec& reply)
 {
     TSNMPSend client;
+    client.Stop = stop;
     client.Query = TSNMPRec();
     client.Query.Community = request.Community;
     client.Query.PduType = pduType;
@@ -22,7 +22,8 @@ bool ListRequest(const QString& host, const TSNMPRec& request, int pduType, TSNM
     bool ok = client.SendQuery();
     for (int resend = 0; resend < ListResendCount && (!ok || client.Reply.VarbindCount() != wanted);
          ++resend) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ListResendPauseMs));
+        if (!SnmpPause(std::chrono::milliseconds(ListResendPauseMs), stop))
+            return false;
         ok = client.SendQuery();
     }
     if (!ok || client.Reply.VarbindCount() != wanted)
@@ -31,10 +32,11 @@ bool ListRequest(const QString& host, const TSNMPRec& request, int pduType, TSNM
     return true;
 }
 
-// Up to SingleAttemptCount attempts, back to back, until one succeeds.
-template <typename Attempt> bool WithRetries(Attempt&& attempt)
+// Up to SingleAttemptCount attempts, back to back, until one succeeds or
+// stop is requested.
+template <typename Attempt> bool WithRetries(const std::stop_token& stop, Attempt&& attempt)
 {
-    for (int i = 0; i < SingleAttemptCount; ++i)
+    for (int i = 0; i < SingleAttemptCount && !stop.stop_requested(); ++i)
         if (attempt())
             return true;
     return false;
@@ -50,26 +52,33 @@ int CapRowCount(qint64 count)
 bool TDeviceBase::GetWithRetry(const QString& oid, const QString& community, const QString& host,
                                QString& value)
 {
-    return WithRetries([&] { return SnmpSingleGet(oid, community, host, value); });
+    const std::stop_token stop = EffectiveSnmpStop(Stop);
+    if (WithRetries(stop, [&] { return SnmpSingleGet(oid, community, host, value, stop); }))
+        return true;
+    value.clear(); // also when stopped before the first attempt
+    return false;
 }
 
 bool TDeviceBase::SetWithRetry(const QString& oid, const QString& community, const QString& host,
                                const QString& value, int valueType)
 {
-    return WithRetries([&] { return SnmpSingleSet(oid, community, host, value, valueType); });
+    const std::stop_token stop = EffectiveSnmpStop(Stop);
+    return WithRetries(stop,
+                       [&] { return SnmpSingleSet(oid, community, host, value, valueType, stop); });
 }
 
 bool TDeviceBase::GetNextWithRetry(QString& oid, const QString& community, const QString& host,
                                    QString& value)
 {
-    return WithRetries([&] { return SnmpSingleGetNext(oid, community, host, value); });
+    const std::stop_token stop = EffectiveSnmpStop(Stop);
+    return WithRetries(stop, [&] { return SnmpSingleGetNext(oid, community, host, value, stop); });
 }
 
 bool TDeviceBase::GetMany(const QString& host, const TSNMPRec& request, int mode,
                           QStringList& results)
 {
     TSNMPRec reply;
-    if (!ListRequest(host, request, 0xA0, reply))
+    if (!ListRequest(host, request, 0xA0, EffectiveSnmpStop(Stop), reply))
         return false;
     if (mode == ResultLinePerValue) {
         for (const TSNMPMib& mib : reply.Varbinds)
@@ -86,25 +95,40 @@ bool TDeviceBase::GetMany(const QString& host, const TSNMPRec& request, int mode
 bool TDeviceBase::SetMany(const QString& host, const TSNMPRec& request)
 {
     TSNMPRec reply;
-    return ListRequest(host, request, 0xA3, reply) && reply.ErrorStatus == 0;
+    return ListRequest(host, request, 0xA3, EffectiveSnmpStop(Stop), reply) &&
+           reply.ErrorStatus == 0;
 }
 
-bool GetOidValue(const QString& oid, const QString& community, const QString& host, QString& value)
+namespace {
+
+TDeviceBase StoppedBy(std::stop_token stop)
 {
-    if (!CurrentPinger()->Ping(host, PingTimeoutMs))
+    TDeviceBase device;
+    device.Stop = std::move(stop);
+    return device;
+}
+
+} // namespace
+
+bool GetOidValue(const QString& oid, const QString& community, const QString& host, QString& value,
+                 std::stop_token stop)
+{
+    stop = EffectiveSnmpStop(stop);
+    if (!CurrentPinger()->StoppablePing(host, PingTimeoutMs, stop))
         return false;
-    return TDeviceBase().GetWithRetry(oid, community, host, value);
+    return StoppedBy(stop).GetWithRetry(oid, community, host, value);
 }
 
 bool SetOidValue(const QString& oid, const QString& community, const QString& host,
-                 const QString& value, int valueType)
+                 const QString& value, int valueType, std::stop_token stop)
 {
-    return TDeviceBase().SetWithRetry(oid, community, host, value, valueType);
+    return StoppedBy(std::move(stop)).SetWithRetry(oid, community, host, value, valueType);
 }
 
-bool GetNextOidValue(QString& oid, const QString& community, const QString& host, QString& value)
+bool GetNextOidValue(QString& oid, const QString& community, const QString& host, QString& value,
+                     std::stop_token stop)
 {
-    return TDeviceBase().GetNextWithRetry(oid, community, host, value);
+    return StoppedBy(std::move(stop)).GetNextWithRetry(oid, community, host, value);
 }
 
 bool SendGetRequest(const QString& host, const TSNMPRec& request, QStringList& results, int mode)

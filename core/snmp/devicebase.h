@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/snmp/snmprec.h"
+#include "core/snmp/snmpstop.h"
 
 #include <QList>
 #include <QString>
@@ -39,6 +40,11 @@ class TDeviceBase
 public:
     virtual ~TDeviceBase() = default;
 
+    // Ends a call's waits (a reply, the pause before a resend) at once, as a
+    // failure, and makes no further attempt. Empty: the thread's
+    // TSnmpStopScope token, if any.
+    std::stop_token Stop;
+
     // Up to three attempts, back to back; the outputs are those of the last.
     // A failed get leaves value empty.
     bool GetWithRetry(const QString& oid, const QString& community, const QString& host,
@@ -60,11 +66,14 @@ public:
 };
 
 // Pings host first (CurrentPinger()); no echo: false, value unchanged, no
-// SNMP request sent. Then GetWithRetry.
-bool GetOidValue(const QString& oid, const QString& community, const QString& host, QString& value);
+// SNMP request sent. Then GetWithRetry. stop as TDeviceBase::Stop, for the
+// ping's wait too.
+bool GetOidValue(const QString& oid, const QString& community, const QString& host, QString& value,
+                 std::stop_token stop = {});
 bool SetOidValue(const QString& oid, const QString& community, const QString& host,
-                 const QString& value, int valueType);
-bool GetNextOidValue(QString& oid, const QString& community, const QString& host, QString& value);
+                 const QString& value, int valueType, std::stop_token stop = {});
+bool GetNextOidValue(QString& oid, const QString& community, const QString& host, QString& value,
+                     std::stop_token stop = {});
 bool SendGetRequest(const QString& host, const TSNMPRec& request, QStringList& results, int mode);
 bool SendSetRequest(const QString& host, const TSNMPRec& request);
 // A get of every variable of list in one request, results in mode 1.

@@ -1,5 +1,6 @@
 #include "core/snmp/pinger.h"
 
+#include "core/snmp/snmpstop.h"
 #include "core/snmp/socketwait.h"
 
 #include <arpa/inet.h>
@@ -89,6 +90,13 @@ bool Answers(const unsigned char* icmp, size_t size, quint16 id, quint16 sequenc
 
 bool TIcmpPinger::Ping(const QString& host, int timeoutMs)
 {
+    return StoppablePing(host, timeoutMs, CurrentSnmpStop());
+}
+
+bool TIcmpPinger::StoppablePing(const QString& host, int timeoutMs, std::stop_token stop)
+{
+    if (stop.stop_requested())
+        return false;
     sockaddr_in target{};
     target.sin_family = AF_INET;
     if (inet_pton(AF_INET, host.trimmed().toLatin1().constData(), &target.sin_addr) != 1)
@@ -124,7 +132,7 @@ bool TIcmpPinger::Ping(const QString& host, int timeoutMs)
 
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     unsigned char buffer[1500];
-    while (WaitReadable(fd, deadline)) {
+    while (WaitReadable(fd, deadline, stop)) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         const ssize_t got = ::recvfrom(fd, buffer, sizeof buffer, 0,

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <memory>
+#include <stop_token>
 
 class IPinger
 {
@@ -11,6 +12,12 @@ public:
     virtual ~IPinger() = default;
     // True when host answered one echo request within timeoutMs.
     virtual bool Ping(const QString& host, int timeoutMs) = 0;
+    // The same, but a stop request ends the wait at once with false. The
+    // default suits a pinger that answers without waiting.
+    virtual bool StoppablePing(const QString& host, int timeoutMs, std::stop_token stop)
+    {
+        return !stop.stop_requested() && Ping(host, timeoutMs);
+    }
 };
 
 // One echo request with 32 data bytes on a raw ICMP socket (needs
@@ -19,7 +26,9 @@ public:
 class TIcmpPinger : public IPinger
 {
 public:
+    // Stopped by the thread's TSnmpStopScope token, if any.
     bool Ping(const QString& host, int timeoutMs) override;
+    bool StoppablePing(const QString& host, int timeoutMs, std::stop_token stop) override;
 };
 
 // The pinger GetOidValue uses: TIcmpPinger unless one was installed.

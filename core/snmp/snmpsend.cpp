@@ -131,6 +131,12 @@ bool TSNMPSend::OpenSocket()
 
 bool TSNMPSend::SendQuery()
 {
+    const std::stop_token stop = EffectiveSnmpStop(Stop);
+    if (stop.stop_requested()) {
+        Reply.Clear();
+        ReplyFrom = QStringLiteral("0.0.0.0");
+        return false;
+    }
     if (!OpenSocket())
         return false;
     const QByteArray out = Query.Encode();
@@ -145,7 +151,7 @@ bool TSNMPSend::SendQuery()
     ReplyFrom = QStringLiteral("0.0.0.0");
     const auto deadline = Clock::now() + std::chrono::milliseconds(Timeout);
     QByteArray datagram(65536, Qt::Uninitialized);
-    while (WaitReadable(Socket, deadline)) {
+    while (WaitReadable(Socket, deadline, stop)) {
         sockaddr_in from{};
         socklen_t fromLength = sizeof from;
         const ssize_t got = ::recvfrom(Socket, datagram.data(), size_t(datagram.size()), 0,
@@ -191,9 +197,10 @@ bool TSNMPSend::GetNextStep(QString& oid, const QString& community, QString& val
 }
 
 bool SnmpSingleGet(const QString& oid, const QString& community, const QString& host,
-                   QString& value)
+                   QString& value, std::stop_token stop)
 {
     TSNMPSend client;
+    client.Stop = std::move(stop);
     client.Query.Clear();
     client.Query.Community = community;
     client.Query.PduType = 0xA0;
@@ -207,9 +214,10 @@ bool SnmpSingleGet(const QString& oid, const QString& community, const QString& 
 }
 
 bool SnmpSingleSet(const QString& oid, const QString& community, const QString& host,
-                   const QString& value, int valueType)
+                   const QString& value, int valueType, std::stop_token stop)
 {
     TSNMPSend client;
+    client.Stop = std::move(stop);
     client.Query.Clear();
     client.Query.Community = community;
     client.Query.PduType = 0xA3;
@@ -219,9 +227,11 @@ bool SnmpSingleSet(const QString& oid, const QString& community, const QString& 
     return client.SendQuery() && client.Reply.ErrorStatus == 0;
 }
 
-bool SnmpSingleGetNext(QString& oid, const QString& community, const QString& host, QString& value)
+bool SnmpSingleGetNext(QString& oid, const QString& community, const QString& host, QString& value,
+                       std::stop_token stop)
 {
     TSNMPSend client;
+    client.Stop = std::move(stop);
     client.TargetHost = host;
     return client.GetNextStep(oid, community, value);
 }

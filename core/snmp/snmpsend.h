@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/snmp/snmprec.h"
+#include "core/snmp/snmpstop.h"
 
 #include <QString>
 
@@ -36,10 +37,14 @@ public:
     QString BindAddress; // LocalIP when the client was made
     int Timeout;         // milliseconds
     QString ReplyFrom = QStringLiteral("0.0.0.0");
+    // Ends a send's wait at once, as a failure (empty: the thread's
+    // TSnmpStopScope token, if any).
+    std::stop_token Stop;
 
     // Sends Query and waits up to Timeout for its reply: a GetResponse with
     // Query's request id. Other datagrams are ignored. The socket is made on
     // the first call and kept, so a resend goes out from the same port.
+    // Nothing is sent once Stop is requested.
     bool SendQuery();
     // One get-next (request id raised by one). On success oid and value are
     // those of the first variable of the reply; oid becomes EndOfWalkOid on
@@ -51,9 +56,11 @@ private:
     int Socket = -1;
 };
 
+// One request each; stop as TSNMPSend::Stop (a stopped call fails).
 bool SnmpSingleGet(const QString& oid, const QString& community, const QString& host,
-                   QString& value);
+                   QString& value, std::stop_token stop = {});
 // False also when the agent answers with a non-zero error status.
 bool SnmpSingleSet(const QString& oid, const QString& community, const QString& host,
-                   const QString& value, int valueType);
-bool SnmpSingleGetNext(QString& oid, const QString& community, const QString& host, QString& value);
+                   const QString& value, int valueType, std::stop_token stop = {});
+bool SnmpSingleGetNext(QString& oid, const QString& community, const QString& host, QString& value,
+                       std::stop_token stop = {});
