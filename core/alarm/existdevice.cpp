@@ -3,9 +3,9 @@
 #include "core/alarm/alarmdb.h"
 #include "core/alarm/alarmstate.h"
 #include "core/alarm/notedelay.h"
-#include "core/alarm/stoppablesnmp.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
+#include "core/snmp/devicebase.h"
 
 using namespace std::chrono_literals;
 
@@ -28,7 +28,7 @@ template <class F> void Guarded(F&& statement)
 TIsExistDeviceThread::TIsExistDeviceThread(int intervalMs, IAlarmLineSink& lines,
                                            std::shared_ptr<IAlarmClock> clock, GetNext getNext)
     : IntervalMs(intervalMs), Lines(lines), Clock(clock ? std::move(clock) : SystemAlarmClock()),
-      Next(getNext ? std::move(getNext) : GetNext(StoppableGetNext))
+      Next(getNext ? std::move(getNext) : GetNext(GetNextOidValue))
 {
 }
 

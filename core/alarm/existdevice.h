@@ -33,7 +33,7 @@ struct TDeviceThreadNode
 class TIsExistDeviceThread
 {
 public:
-    // One get-next with the station's attempts (StoppableGetNext unless a
+    // One get-next with the station's attempts (GetNextOidValue unless a
     // test gives another); false also when stop was requested.
     using GetNext = std::function<bool(QString& oid, const QString& community, const QString& host,
                                        QString& value, std::stop_token stop)>;

@@ -3,7 +3,6 @@
 #include "core/alarm/alarmdb.h"
 #include "core/alarm/alarmstate.h"
 #include "core/alarm/notedelay.h"
-#include "core/alarm/stoppablesnmp.h"
 #include "core/base/devicekinds.h"
 #include "core/base/globals.h"
 #include "core/base/inifile.h"
@@ -50,7 +49,7 @@ int InputLevelAlarmState(int levelClass)
 TSpecialDeviceOidThread::TSpecialDeviceOidThread(std::shared_ptr<IAlarmClock> clock, Get get,
                                                  Notify notify)
     : Clock(clock ? std::move(clock) : SystemAlarmClock()),
-      Read(get ? std::move(get) : Get(StoppableGetOidValue)),
+      Read(get ? std::move(get) : Get(GetOidValue)),
       PassOn(notify ? std::move(notify) : Notify([](const TAlarmEvent& a) { PassOnAlarm(a); }))
 {
 }

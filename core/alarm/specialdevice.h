@@ -35,8 +35,9 @@ int InputLevelAlarmState(int levelClass);
 class TSpecialDeviceOidThread
 {
 public:
-    // One get with its ping first (StoppableGetOidValue unless a test gives
-    // another); notify defaults to PassOnAlarm.
+    // One get with its ping first (GetOidValue unless a test gives
+    // another; false also when stop was requested); notify defaults to
+    // PassOnAlarm.
     using Get = std::function<bool(const QString& oid, const QString& community,
                                    const QString& host, QString& value, std::stop_token stop)>;
     using Notify = std::function<void(const TAlarmEvent&)>;

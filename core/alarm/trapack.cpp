@@ -1,9 +1,9 @@
 #include "core/alarm/trapack.h"
 
 #include "core/alarm/alarmstate.h"
-#include "core/alarm/stoppablesnmp.h"
 #include "core/base/logfile.h"
 #include "core/snmp/ber.h"
+#include "core/snmp/devicebase.h"
 #include "core/snmp/snmprec.h"
 
 TTrapAcknowledger::TTrapAcknowledger() : Thread([this](std::stop_token stop) { Run(stop); }) {}
@@ -55,7 +55,7 @@ void TTrapAcknowledger::Run(std::stop_token stop)
             Busy = true;
         }
         // The device's answer is not examined; the set makes its own attempts.
-        StoppableSetOidValue(AlarmAckOid, ack.Community, ack.Host, SnmpBytesToText(ack.Octets),
-                             Asn1::OctetString, stop);
+        SetOidValue(AlarmAckOid, ack.Community, ack.Host, SnmpBytesToText(ack.Octets),
+                    Asn1::OctetString, stop);
     }
 }

@@ -3,8 +3,8 @@
 #include "alarm_fixture.h"
 
 #include "core/alarm/existdevice.h"
-#include "core/alarm/stoppablesnmp.h"
 #include "core/base/globals.h"
+#include "core/snmp/devicebase.h"
 #include "core/snmp/snmpsend.h"
 #include "tests/support/agentprocess.h"
 #include "tests/support/fakeagent.h"
@@ -148,7 +148,7 @@ TEST_F(PresenceTest, ReloadFlagAndPromptStop)
 
 // The poller's get-next takes only the GetResponse with its own request id,
 // and reports the end of the agent's MIB as a walk does.
-TEST(StoppableGetNext, OwnReplyOnlyAndEndOfMib)
+TEST(PresenceGetNext, OwnReplyOnlyAndEndOfMib)
 {
     TFakeAgent agent(QStringLiteral("127.0.0.1"));
     agent.SetValue("1.3.6.1.4.1.39652.1.7.2.0", "2", 0x02);
@@ -160,10 +160,10 @@ TEST(StoppableGetNext, OwnReplyOnlyAndEndOfMib)
     });
     QString oid = "1.3.6.1.4.1.39652.1.7";
     QString value;
-    ASSERT_TRUE(StoppableGetNext(oid, "c", agent.Target(), value, {}));
+    ASSERT_TRUE(GetNextOidValue(oid, "c", agent.Target(), value, {}));
     EXPECT_EQ(oid, QStringLiteral("1.3.6.1.4.1.39652.1.7.2.0"));
     EXPECT_EQ(value, QStringLiteral("2"));
-    ASSERT_TRUE(StoppableGetNext(oid, "c", agent.Target(), value, {}));
+    ASSERT_TRUE(GetNextOidValue(oid, "c", agent.Target(), value, {}));
     EXPECT_EQ(oid, EndOfWalkOid);
 }
 
