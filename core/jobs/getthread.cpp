@@ -2,6 +2,7 @@
 
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
+#include "core/snmp/snmpstop.h"
 #include "core/ui/uithread.h"
 
 #include <exception>
@@ -190,6 +191,8 @@ bool TGetThread::CallBack(Which which, quint64 generation, std::stop_token stop)
 
 void TGetThread::Run(std::stop_token stop)
 {
+    // The poll's SNMP calls, however deep, end their waits on a stop.
+    const TSnmpStopScope snmpStop(stop);
     TPollResults work;
     while (!stop.stop_requested()) {
         if (!WaitWhilePaused(stop))
@@ -214,6 +217,8 @@ void TGetThread::Run(std::stop_token stop)
             Polling = false;
         }
         PauseChanged.notify_all();
+        if (stop.stop_requested())
+            break; // a poll cut short says nothing of the device: no result, no call
         LastSuccess = ok;
         Publish(work);
 

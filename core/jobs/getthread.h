@@ -10,8 +10,8 @@
 // Loop: poll; after the fourth and every later failure in a row, OnReset;
 // after a success, OnSnmp; empty lists 1 to 3; wait PollInterval after a
 // success (a shorter interval set meanwhile cuts the wait), 50 ms after a
-// failure. Waits end at once when the poller is stopped; a poll under way
-// runs to its end (bounded by the SNMP time-outs).
+// failure. Waits end at once when the poller is stopped, the SNMP waits of a
+// poll under way included (the poll then fails and nothing is called back).
 #pragma once
 
 #include "core/jobs/pollsteps.h"

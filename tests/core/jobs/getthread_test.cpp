@@ -3,6 +3,7 @@
 #include "core/base/globals.h"
 #include "core/jobs/getthread.h"
 #include "jobsim.h"
+#include "tests/support/fakeagent.h"
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -264,3 +265,29 @@ TEST_F(PollerTest, FailingCallbackIsLoggedAndPollingGoesOn)
 }
 
 } // namespace
+
+// A stop while the poll waits for a silent device's reply ends that wait at
+// once; the cut-short poll calls nobody back.
+TEST_F(PollerTest, StopEndsThePollUnderWay)
+{
+    qputenv("HALVEX_SNMP_TIMEOUT_MS", "5000");
+    struct RestoreTimeout
+    {
+        ~RestoreTimeout() { qunsetenv("HALVEX_SNMP_TIMEOUT_MS"); }
+    } restore;
+    TFakeAgent quiet;
+    quiet.SetResponder(TFakeAgent::Silent());
+    TGetThread poller; // the station's own poll
+    poller.Arm(
+        quiet.Target(), "public", "otx", nullptr, [&] { Calls << "snmp"; },
+        [&] { Calls << "reset"; });
+    ASSERT_TRUE(quiet.WaitForRequests(1, 2000));
+    QElapsedTimer timer;
+    timer.start();
+    poller.Stop();
+    EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_EQ(poller.PollCount(), 1);
+    QTest::qWait(100);
+    EXPECT_EQ(quiet.RequestCount(), 1);
+    EXPECT_TRUE(Calls.isEmpty());
+}
