@@ -3,6 +3,7 @@
 #include "core/base/logfile.h"
 #include "core/db/dmconnect.h"
 #include "core/generic/genericdevice.h"
+#include "core/snmp/snmpstop.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -50,6 +51,8 @@ QString TGenericThread::ErrorText() const
 
 void TGenericThread::Run(std::stop_token stop)
 {
+    // The station's agent takes its stop from the thread (IOidAgent has none).
+    const TSnmpStopScope snmpStop(stop);
     QString error;
     bool ok = false;
     bool logFailure = true;

@@ -3,7 +3,7 @@
 // created suspended, given its inputs, then resumed; it reports once through
 // OnFinished on the user-interface thread. Its owner keeps it and destroys
 // it when done with it; destroying a running thread asks it to stop and
-// waits for it (it stops between two SNMP requests).
+// waits for it (an SNMP request under way ends at once).
 #pragma once
 
 #include "core/generic/oidwalk.h"
@@ -40,7 +40,7 @@ public:
 
     // Starts the thread (once).
     void Resume();
-    // Asks the thread to stop at its next request.
+    // Asks the thread to stop; an SNMP request under way ends at once.
     void Terminate();
     // Waits until the thread has ended (at once when it never started).
     void WaitFor();

@@ -489,6 +489,53 @@ TEST_F(GenericDevice, ThreadsStopQuicklyWhenAsked)
     EXPECT_LT(quiet.RequestCount(), 3);
 }
 
+// A stop ends the station client's wait for a silent device at once, long
+// before its time-out: the registration's first get and the lookup's.
+TEST_F(GenericDevice, StopEndsTheSnmpRequestUnderWay)
+{
+    qputenv("HALVEX_SNMP_TIMEOUT_MS", "5000");
+    struct RestoreTimeout
+    {
+        ~RestoreTimeout() { qputenv("HALVEX_SNMP_TIMEOUT_MS", "400"); }
+    } restore;
+    TFakeAgent quiet;
+    quiet.SetResponder(TFakeAgent::Silent());
+
+    auto reg = std::make_unique<TregThread>();
+    reg->DeviceName = "gen-q";
+    reg->LibraryFile = Library("NodeX", DeviceLibrary());
+    reg->Host = quiet.Target();
+    reg->Community = Community;
+    reg->Resume();
+    ASSERT_TRUE(quiet.WaitForRequests(1, 2000));
+    QElapsedTimer timer;
+    timer.start();
+    reg->Terminate();
+    reg->WaitFor();
+    EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_EQ(reg->ResultCode(), -1);
+    reg.reset();
+    EXPECT_EQ(quiet.RequestCount(), 1);
+    EXPECT_FALSE(DeviceRows().join('\n').contains("gen-q"));
+
+    QString error;
+    TSnmpOidAgent snmp;
+    ASSERT_TRUE(RegisterGenericDevice(Device(Library("NodeX", DeviceLibrary())), snmp,
+                                      DMConnect->connoth, error));
+    TQuery q;
+    ASSERT_TRUE(
+        ExcuteQuery(q, SqlStatement("update othdevlist set ip = ?", {quiet.Target()}), false));
+    quiet.ClearRequests();
+    auto get = std::make_unique<TgetothThread>();
+    get->DeviceName = "gen-1";
+    get->Resume();
+    ASSERT_TRUE(quiet.WaitForRequests(1, 2000));
+    timer.restart();
+    get.reset(); // asks it to stop and joins
+    EXPECT_LT(timer.elapsed(), 500);
+    EXPECT_EQ(quiet.RequestCount(), 1);
+}
+
 TEST_F(GenericDevice, CompletionIsNotDeliveredToAReceiverThatHasGone)
 {
     bool called = false;
