@@ -15,12 +15,15 @@ constexpr long long StopSliceMs = 50;
 class TStopWake
 {
 public:
-    explicit TStopWake(const std::stop_token& stop)
-        : Fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), OnStop(stop, Signal{Fd})
+    explicit TStopWake(const std::stop_token& stop) : Fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
     {
+        OnStop.emplace(stop, Signal{Fd}); // may run at once
     }
     ~TStopWake()
     {
+        // Deregistering waits for a callback running on the stopping thread,
+        // so it never writes to a closed (or reused) descriptor.
+        OnStop.reset();
         if (Fd >= 0)
             ::close(Fd);
     }
@@ -40,7 +43,7 @@ private:
             }
         }
     };
-    std::stop_callback<Signal> OnStop; // after Fd: may run at once
+    std::optional<std::stop_callback<Signal>> OnStop;
 };
 
 } // namespace
