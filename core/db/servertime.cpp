@@ -10,6 +10,12 @@ QDateTime GetServerTime()
 {
     if (DMConnect) {
         try {
+            // Connected here rather than by the query functions, which would
+            // log the failure: the server time falls back to the local clock
+            // without a word, however often it is asked for while the
+            // database is down.
+            if (!DMConnect->connHFC.Connected())
+                DMConnect->connHFC.Connect();
             DataSet ds;
             if (ReopenDataSet(DMConnect->connHFC, ds, SqlDialect::ServerTimeSql(), true) &&
                 !ds.Eof()) {

@@ -288,7 +288,16 @@ TEST_F(ConnectionTest, ServerTimeAndTheLogStamp)
     Dm.reset();
     ConnectionString = JetString(Home() + "absent.mdb");
     Dm = std::make_unique<TDMConnect>();
+    const int linesBefore = LogLines().size();
+    EXPECT_LE(qAbs(GetServerTime().secsTo(QDateTime::currentDateTime())), 2);
     EXPECT_LE(qAbs(GetServerTime().secsTo(QDateTime::currentDateTime())), 2);
     ProcessEvents();
     EXPECT_EQ(Prompter->Count(), 0);
+    EXPECT_EQ(LogLines().size(), linesBefore) << "the server time logs nothing either";
+    EXPECT_FALSE(Dm->connHFC.Connected());
+
+    // The query functions still report the same failure to connect.
+    DataSet ds;
+    EXPECT_FALSE(ReopenDataSet(ds, "select 1", false));
+    EXPECT_EQ(LogLines().size(), linesBefore + 1);
 }
