@@ -9,6 +9,8 @@
 
 #include <iconv.h>
 
+#include <mutex>
+
 namespace {
 
 bool Same(const QString& a, const QString& b)
@@ -328,6 +330,12 @@ QString IniReadString(const QString& file, const QString& section, const QString
 bool UpdateIniFileItem(const QString& file, const QString& section, const QString& key,
                        const QString& value)
 {
+    // Read, change and write back as one step: two threads writing keys of
+    // the same file (the input-level watch and the operator's switches in
+    // Message.ini) would otherwise each write back a copy without the
+    // other's change.
+    static std::mutex writeLock;
+    std::unique_lock lock(writeLock);
     IniFile ini;
     QString error;
     bool ok = ini.Load(file, &error);
@@ -337,6 +345,7 @@ bool UpdateIniFileItem(const QString& file, const QString& section, const QStrin
     }
     if (ok)
         ok = ini.Save(file, &error);
+    lock.unlock();
     if (!ok)
         WriteLog(QStringLiteral("%1: %2").arg(file, error), QStringLiteral("UpdateIniFileItem"));
     return ok;

@@ -185,4 +185,26 @@ TEST_F(IniTest, ReadersNeverSeeAHalfWrittenFile)
         << "no temporary file is left";
 }
 
+TEST_F(IniTest, WritersOfDifferentKeysLoseNoUpdate)
+{
+    // The input-level watch writes its keys while the operator's switches are
+    // saved from the user-interface thread: neither may undo the other.
+    const QString file = Home() + "Message.ini";
+    constexpr int Writes = 150;
+    auto writer = [&](const QString& key) {
+        for (int i = 0; i < Writes; ++i)
+            UpdateIniFileItem(file, "IniMain", key + QString::number(i), QString::number(i));
+    };
+    std::thread a(writer, QString("a")), b(writer, QString("b"));
+    a.join();
+    b.join();
+    IniFile ini(file);
+    EXPECT_EQ(ini.Keys("IniMain").size(), 2 * Writes);
+    for (int i = 0; i < Writes; ++i) {
+        EXPECT_EQ(ini.ReadString("IniMain", "a" + QString::number(i)), QString::number(i));
+        EXPECT_EQ(ini.ReadString("IniMain", "b" + QString::number(i)), QString::number(i));
+    }
+    EXPECT_FALSE(QFile::exists(GetLogFileName()));
+}
+
 } // namespace
