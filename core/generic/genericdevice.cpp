@@ -151,10 +151,14 @@ TLookupResult LookupGenericValues(const QString& deviceName, IOidAgent& agent,
     entries.DeviceName = deviceName;
     try {
         DataSet ds;
-        OpenDataSet(connection, ds,
-                    SqlStatement(QStringLiteral("select ip, mac from othdevlist where devname = ?"),
-                                 {deviceName}),
-                    true);
+        // Without a connection the query gives false and no rows: that is a
+        // database failure, not a device that is not registered.
+        if (!OpenDataSet(
+                connection, ds,
+                SqlStatement(QStringLiteral("select ip, mac from othdevlist where devname = ?"),
+                             {deviceName}),
+                true))
+            throw DbError(QStringLiteral("no connection: ") + connection.Name());
         if (ds.Eof()) {
             // Asking an empty address for every value and calling that a
             // success would show a device that is not there as answering.

@@ -71,6 +71,14 @@ QString RefusalText(const TOidLibFile& file, const QString& path)
     return QString();
 }
 
+// The query functions give false without throwing when the connection cannot
+// be opened; the callers count on a DbError for every failure.
+void Require(bool done, const TDbConnection& connection)
+{
+    if (!done)
+        throw DbError(QStringLiteral("no connection: ") + connection.Name());
+}
+
 } // namespace
 
 toidlist::toidlist() = default;
@@ -148,9 +156,11 @@ bool toidlist::LoadFromXml(const QString& path)
 void toidlist::SaveToDB(TDbConnection& connection) const
 {
     TQuery query;
-    ExcuteQuery(connection, query,
+    Require(ExcuteQuery(
+                connection, query,
                 SqlStatement(QStringLiteral("delete from oidlist where device = ?"), {DeviceName}),
-                true);
+                true),
+            connection);
     const QString insert = QStringLiteral(
         "insert into oidlist (device, agent, _group, name, kind, xmlindex, gpindex, col, _index, "
         "pid, oid, type, is64bit, isunsigned, isfloat, caption, unit, scale, dspvalue) "
@@ -160,12 +170,14 @@ void toidlist::SaveToDB(TDbConnection& connection) const
         double scale = NumberOfText(n->Scale, &ok);
         if (!ok)
             scale = 1.0;
-        ExcuteQuery(connection, query,
-                    SqlStatement(insert, {DeviceName, n->Agent, n->Group, n->Name, n->Kind,
-                                          n->Position, n->GroupIndex, n->Column, n->Index, n->Pid,
-                                          n->Oid, n->Type, n->Is64Bit, n->IsUnsigned, n->IsFloat,
-                                          n->Caption, n->Unit, scale, n->DspValue}),
-                    true);
+        Require(
+            ExcuteQuery(connection, query,
+                        SqlStatement(insert, {DeviceName, n->Agent, n->Group, n->Name, n->Kind,
+                                              n->Position, n->GroupIndex, n->Column, n->Index,
+                                              n->Pid, n->Oid, n->Type, n->Is64Bit, n->IsUnsigned,
+                                              n->IsFloat, n->Caption, n->Unit, scale, n->DspValue}),
+                        true),
+            connection);
     }
 }
 
@@ -175,16 +187,19 @@ void toidlist::SaveDspValues(TDbConnection& connection) const
     const QString update =
         QStringLiteral("update oidlist set dspvalue = ? where device = ? and oid = ?");
     for (const auto& n : Items)
-        ExcuteQuery(connection, query, SqlStatement(update, {n->DspValue, DeviceName, n->Oid}),
-                    true);
+        Require(ExcuteQuery(connection, query,
+                            SqlStatement(update, {n->DspValue, DeviceName, n->Oid}), true),
+                connection);
 }
 
 void toidlist::LoadFromDB(TDbConnection& connection)
 {
     DataSet ds;
-    OpenDataSet(
-        connection, ds,
-        SqlStatement(QStringLiteral("select * from oidlist where device = ?"), {DeviceName}), true);
+    Require(OpenDataSet(connection, ds,
+                        SqlStatement(QStringLiteral("select * from oidlist where device = ?"),
+                                     {DeviceName}),
+                        true),
+            connection);
     for (ds.First(); !ds.Eof(); ds.Next()) {
         auto n = std::make_unique<toidnod>();
         n->DspValue = ds.Text(QStringLiteral("dspvalue"));
