@@ -153,13 +153,23 @@ QString JoinPieces(QStringList pieces)
                             .arg(reader.errorString()));
 }
 
-void ReadElement(QXmlStreamReader& reader, txmlelement& element)
+// A library nests four levels; a file nesting far deeper is damaged or
+// hostile, and following it would exhaust the stack.
+constexpr int MaxElementDepth = 64;
+
+void ReadElement(QXmlStreamReader& reader, txmlelement& element, int depth)
 {
+    if (depth > MaxElementDepth)
+        throw eoidfileerror(QStringLiteral("XML error in line %1, column %2: elements nested "
+                                           "deeper than %3 levels")
+                                .arg(reader.lineNumber())
+                                .arg(reader.columnNumber())
+                                .arg(MaxElementDepth));
     QStringList pieces{QString()};
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            ReadElement(reader, element.AddChild(reader.name().toString()));
+            ReadElement(reader, element.AddChild(reader.name().toString()), depth + 1);
             pieces << QString();
             break;
         case QXmlStreamReader::EndElement:
@@ -208,7 +218,7 @@ std::unique_ptr<txmlelement> ReadXmlDocument(const QByteArray& data)
     while (!reader.atEnd()) {
         if (reader.readNext() == QXmlStreamReader::StartElement) {
             root = std::make_unique<txmlelement>(reader.name().toString());
-            ReadElement(reader, *root);
+            ReadElement(reader, *root, 0);
         }
     }
     if (reader.hasError())

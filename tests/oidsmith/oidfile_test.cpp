@@ -253,6 +253,19 @@ TEST(OidFile, DocumentsThatAreNotWellFormedThrowAndAddNothing)
     }
 }
 
+TEST(OidFile, DeeplyNestedElementsAreRefusedNotFollowed)
+{
+    // A hand-made or damaged file must not take the reader down with it.
+    QByteArray bytes = "<?xml version=\"1.0\"?><oidlist><system><version>1</version></system>"
+                       "<list><entry><name>";
+    for (int i = 0; i < 200000; ++i)
+        bytes += "<a>";
+    toidfile lib;
+    QString error;
+    EXPECT_THROW(lib.LoadFromBytes(bytes, error), eoidfileerror);
+    EXPECT_EQ(lib.Count(), 0);
+}
+
 TEST(OidFile, FileErrorsPassToTheCaller)
 {
     toidfile lib;
