@@ -263,7 +263,7 @@ CREATE TABLE m_Module_Alarm (
     Moduleid      INT NULL,
     TableName     NVARCHAR(100) NULL,
     OpeTrueName   NVARCHAR(50) NULL,
-    OpePhone      NVARCHAR(50) NULL,
+    OpePhone      NVARCHAR(100) NULL,          -- a PHS number is its three parts joined
     OpeLink       NVARCHAR(100) NULL,
     AlarmState    INT NULL,
     PhoneType     INT NULL,

@@ -256,8 +256,8 @@ CREATE INDEX ix_SystemLogInfo_LogTime ON SystemLogInfo (LogTime);
 
 CREATE TABLE m_Module_Alarm (
     Stationid     INTEGER,
-    Moduleid      INTEGER,                      -- -1 for connection alarms
-    TableName     TEXT COLLATE NOCASE,          -- empty for connection alarms
+    Moduleid      INTEGER,                      -- module index: 0 chassis node, -1 connection alarms
+    TableName     TEXT COLLATE NOCASE,          -- empty for the chassis node and connection alarms
     OpeTrueName   TEXT COLLATE NOCASE,
     OpePhone      TEXT COLLATE NOCASE,
     OpeLink       TEXT COLLATE NOCASE,

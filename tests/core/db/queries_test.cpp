@@ -225,6 +225,54 @@ TEST_F(QueriesTest, SchemaDefaultsAndCaseInsensitiveTextKeys)
     EXPECT_EQ(ds.Int("n"), 1);
 }
 
+TEST_F(QueriesTest, PhoneRulesAndRecipientsKeepTheirValues)
+{
+    TQuery q;
+    // Phone rules: the key is an identity; a service number keeps its leading zero.
+    qint64 first = 0, second = 0;
+    ASSERT_TRUE(InsertAndGetId(q,
+                               {"insert into m_Config_Phone (PhoneType, PhoneLength, PhoneValue) "
+                                "values (?, ?, ?)",
+                                {"10", 11, ""}},
+                               first, false));
+    ASSERT_TRUE(InsertAndGetId(q,
+                               {"insert into m_Config_Phone (PhoneType, PhoneLength, PhoneValue) "
+                                "values (?, ?, ?)",
+                                {"20", 0, "012"}},
+                               second, false));
+    EXPECT_EQ(second, first + 1);
+    DataSet ds;
+    ASSERT_TRUE(ReopenDataSet(
+        ds, {"select ID, PhoneLength from m_Config_Phone where PhoneValue = ?", {"012"}}, false));
+    ASSERT_EQ(ds.RecordCount(), 1);
+    EXPECT_EQ(ds.Int64("ID"), second);
+    EXPECT_EQ(ds.Int("PhoneLength", -1), 0);
+    ASSERT_TRUE(ReopenDataSet(ds,
+                              {"select PhoneValue from m_Config_Phone where PhoneType = ? and "
+                               "PhoneValue = ?",
+                               {"20", "12"}},
+                              false));
+    EXPECT_EQ(ds.RecordCount(), 0) << "012 is a text, not the number 12";
+
+    // Recipients: a PHS row of the chassis node, every column read back as written.
+    const QVariantList row = {5, 0, "",       "张三", "01259301012345678", "room 3",
+                              9, 1, "012593", "010",  "12345678"};
+    ASSERT_TRUE(ExcuteQuery(q,
+                            {"insert into m_Module_Alarm (Stationid, Moduleid, TableName, "
+                             "OpeTrueName, OpePhone, OpeLink, AlarmState, PhoneType, PhoneX1, "
+                             "PhoneX2, PhoneX3) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                             row},
+                            false));
+    ASSERT_TRUE(ReopenDataSet(ds,
+                              "select Stationid, Moduleid, TableName, OpeTrueName, OpePhone, "
+                              "OpeLink, AlarmState, PhoneType, PhoneX1, PhoneX2, PhoneX3 from "
+                              "m_Module_Alarm",
+                              false));
+    ASSERT_EQ(ds.RecordCount(), 1);
+    for (int i = 0; i < row.size(); ++i)
+        EXPECT_EQ(ds.Value(i).toString(), row[i].toString()) << ds.FieldNames()[i].toStdString();
+}
+
 TEST_F(QueriesTest, DialectPiecesFollowTheDatabaseType)
 {
     // The embedded forms run on the embedded database.
