@@ -27,9 +27,9 @@ bool IsPlainFile(const QFileInfo& info)
     return info.isFile() && !info.isHidden() && info.isReadable();
 }
 
-// The file's text up to its first "DEFINITIONS" and the first word after
-// it: all a module header needs, without reading whole modules while a
-// folder is searched.
+// The file's text up to its first "DEFINITIONS" and at least three
+// characters after it: all a module header needs, without reading whole
+// modules while a folder is searched.
 QString ReadModuleHeader(const QString& path)
 {
     QFile file(path);
@@ -44,7 +44,8 @@ QString ReadModuleHeader(const QString& path)
             from = qMax<qsizetype>(0, text.size() - 10); // the word may span two reads
             continue;
         }
-        if (!QStringView(text).mid(at + 11).trimmed().isEmpty())
+        // Three characters after it decide: a "::=" may be cut by a piece's end.
+        if (QStringView(text).mid(at + 11).trimmed().size() >= 3)
             return text;
         from = at;
     }

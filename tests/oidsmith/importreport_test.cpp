@@ -110,6 +110,18 @@ TEST(ImportReport, FolderSearchTriesNamesThenContents)
     EXPECT_EQ(searched.last(), QStringLiteral("HFC-MIB:c.my"));
     EXPECT_FALSE(searched.join(QLatin1Char(' ')).contains(QLatin1String("hidden")));
 
+    // A long comment before the header: the scan reads the file in pieces,
+    // and a "::=" cut in two by a piece's end still counts.
+    QTemporaryDir longDir;
+    ASSERT_TRUE(longDir.isValid());
+    const QByteArray header = "LONG-MIB DEFINITIONS :";
+    QByteArray text = "--" + QByteArray(16384 - 3 - header.size(), 'x') + "\n" + header;
+    ASSERT_EQ(text.size(), 16384);
+    text += ":= BEGIN END\n";
+    WriteTextFile(longDir.filePath(QStringLiteral("long.mib")), text);
+    EXPECT_EQ(FindModuleInFolder(longDir.path(), QStringLiteral("LONG-MIB"), onSearch),
+              longDir.path() + QStringLiteral("/long.mib"));
+
     EXPECT_TRUE(FindModuleInFolder(folder, QStringLiteral("NONE-MIB"), onSearch).isEmpty());
     EXPECT_TRUE(
         FindModuleFileByMask(QStringLiteral("HFC-MIB"), folder + QStringLiteral("/*.txt"), onSearch)
