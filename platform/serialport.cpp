@@ -396,12 +396,15 @@ void TComPort::CancelIo()
 }
 
 // Waits up to timeoutMs (negative: no limit) for events on the port. Returns
-// false on time-out, on a cancel made after the call began, or on a hang-up.
-bool TComPort::WaitPort(short events, int timeoutMs)
+// false on time-out, on a cancel made since the caller's read or write began
+// (also one made before this wait, whose wake-up this wait would otherwise
+// swallow), or on a hang-up.
+bool TComPort::WaitPort(short events, int timeoutMs, unsigned generation)
 {
-    const unsigned generation = cancelGeneration_.load();
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
+        if (cancelGeneration_.load() != generation)
+            return false;
         pollfd fds[2] = {{fd_, events, 0}, {cancelFd_, POLLIN, 0}};
         const int wait = timeoutMs < 0 ? -1 : RemainingMs(deadline);
         int rc = ::poll(fds, 2, wait);
@@ -433,6 +436,7 @@ bool TComPort::Write(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || fd_ < 0)
         return false;
+    const unsigned generation = cancelGeneration_.load();
     const long long total =
         (long long)timeouts_.WriteTotalMultiplier() * bytes.size() + timeouts_.WriteTotalConstant();
     const auto deadline = Clock::now() + std::chrono::milliseconds(total);
@@ -452,7 +456,7 @@ bool TComPort::Write(const QByteArray& bytes)
         const int wait = total > 0 ? RemainingMs(deadline) : -1;
         if (total > 0 && wait == 0)
             return false;
-        if (!WaitPort(POLLOUT, wait))
+        if (!WaitPort(POLLOUT, wait, generation))
             return false;
     }
     return true;
@@ -492,7 +496,7 @@ bool TComPort::Read(QByteArray& bytes, int count)
                 wait = wait < 0 ? interval : std::min(wait, interval);
             if (total > 0 && wait == 0)
                 break;
-            if (WaitPort(POLLIN, wait))
+            if (WaitPort(POLLIN, wait, generation))
                 continue;
             if (!lost_)
                 break;

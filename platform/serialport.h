@@ -176,8 +176,9 @@ public:
 private:
     void CreateHandle();
     void DestroyHandle();
-    // Waits for the events on the port or a cancel; false on time-out or cancel.
-    bool WaitPort(short events, int timeoutMs);
+    // Waits for the events on the port or a cancel made since generation was
+    // read (at the start of the read or write); false on time-out or cancel.
+    bool WaitPort(short events, int timeoutMs, unsigned generation);
 
     TComParity parity_{this};
     TComTimeouts timeouts_{this};

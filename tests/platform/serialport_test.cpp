@@ -8,6 +8,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <thread>
 
 namespace {
@@ -188,6 +190,49 @@ TEST(SerialPort, CancelEndsAReadOnAnotherThread)
     // A cancel made before a read does not spoil it.
     peer.Send("x");
     EXPECT_TRUE(port.Read(got, 1));
+}
+
+// Closing the modem cancels from another thread whatever the port is doing:
+// a write stuck on a line that takes nothing (it has no time-out) ends too.
+TEST(SerialPort, CancelEndsAWriteStuckOnAFullLine)
+{
+    PtyPeer peer; // never reads: the line fills up
+    TComPort port;
+    port.SetPort(peer.SlavePath());
+    port.Open();
+    // The pty moves bytes on to its far side a little later: fill it until
+    // it has taken nothing for a while.
+    const QByteArray chunk(4096, 'x');
+    for (int idle = 0; idle < 5;) {
+        bool took = false;
+        while (::write(port.Handle(), chunk.constData(), size_t(chunk.size())) > 0)
+            took = true;
+        ASSERT_EQ(errno, EAGAIN);
+        idle = took ? 0 : idle + 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    std::atomic<bool> finished{false};
+    bool written = true;
+    std::thread writer([&] {
+        written = port.Write("AT\r");
+        finished = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(finished); // really stuck
+    port.CancelIo();
+    QElapsedTimer timer;
+    timer.start();
+    while (!finished && timer.elapsed() < 2000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool endedByCancel = finished;
+    while (!finished) { // unstick it so the test can end
+        port.CancelIo();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    writer.join();
+    EXPECT_TRUE(endedByCancel);
+    EXPECT_FALSE(written);
 }
 
 TEST(SerialPort, SurvivesThePortVanishing)
