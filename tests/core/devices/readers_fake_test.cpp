@@ -223,6 +223,95 @@ TEST_F(ReadersOnTheWireTest, ModuleWalkStopsAtColumnTen)
     EXPECT_EQ(lines, QStringList({"1,直流电源1;DCPower1,OaDCPowerTable"}));
 }
 
+TEST_F(ReadersOnTheWireTest, IdentityKeepsSixValuesDespiteAnErrorButNotFewer)
+{
+    // The serial number (E.3.1.4.0) is missing: the agent answers noSuchName
+    // and echoes all six variables.
+    Agent.SetValue(EOid(QStringLiteral("3.1.1.0")), QStringLiteral("dor-1"), 0x04);
+    Agent.SetValue(EOid(QStringLiteral("3.1.2.0")), QStringLiteral("Morvane"), 0x04);
+    Agent.SetValue(EOid(QStringLiteral("3.1.3.0")), QStringLiteral("DOR-8604"), 0x04);
+    Agent.SetValue(EOid(QStringLiteral("3.1.18.0")), EOid(QStringLiteral("9")), 0x06);
+    Agent.SetValue(EOid(QStringLiteral("3.1.19.0")), QStringLiteral("MV-1"), 0x04);
+    TFrmCommonIdent ident;
+    QStringList lines{QStringLiteral("old")};
+    ASSERT_TRUE(ident.ReadIdent(QStringLiteral("c"), Agent.Target(), lines));
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines.at(2), "DOR-8604");
+    EXPECT_EQ(lines.at(4), EOid(QStringLiteral("9"))); // the kind is its last arc
+    EXPECT_EQ(lines.at(5), "MV-1");
+
+    Agent.SetResponder(Agent.FewerVarbinds());
+    lines = QStringList{QStringLiteral("old")};
+    EXPECT_FALSE(ident.ReadIdent(QStringLiteral("c"), Agent.Target(), lines));
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(ReadersOnTheWireTest, SwitchRegistryNeedsBothTablesAndStopsAtTheFirstEmptyOne)
+{
+    // A channel but no power supply: the second walk finds nothing.
+    Agent.SetValue(EOid(QStringLiteral("15.4.1.1.1")), "1", 0x02);
+    Agent.SetValue(EOid(QStringLiteral("15.4.1.2.1")), "-35", 0x02);
+    QStringList lines;
+    EXPECT_FALSE(ReadModuleRegistry(15, QStringLiteral("c"), {}, 2, Agent.Target(), lines));
+    EXPECT_EQ(lines, QStringList({"1,通道1;oswChannelTable1,oswChannelTable"}));
+
+    // No channel table at all: the power table is never walked.
+    Agent.ClearRequests();
+    lines.clear();
+    EXPECT_FALSE(ReadModuleRegistry(16, QStringLiteral("c"), {}, 2, Agent.Target(), lines));
+    EXPECT_TRUE(lines.isEmpty());
+    for (const TFakeRequest& r : Agent.Requests())
+        for (const TSNMPMib& mib : r.Message.Varbinds)
+            EXPECT_FALSE(mib.Oid.startsWith(EOid(QStringLiteral("16.7")))) << mib.Oid.toStdString();
+}
+
+TEST_F(ReadersOnTheWireTest, ModuleRegistryOfAKindWithoutTablesAsksNothing)
+{
+    QStringList lines;
+    EXPECT_TRUE(ReadModuleRegistry(3, QStringLiteral("c"), {}, 2, Agent.Target(), lines));
+    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(Agent.RequestCount(), 0);
+}
+
+TEST_F(ReadersOnTheWireTest, UnansweredPingSendsNoRequest)
+{
+    SetInt(QStringLiteral("9.2.0"), 2);
+    FillTable(QStringLiteral("opRxInputTable"), {1, 2});
+    TScopedPinger silent(std::make_shared<TNeverAnswers>());
+    using Collector = bool (*)(const QString&, const QString&, QStringList&);
+    for (Collector collect : {CollectDorInputs, CollectDorDCPower, CollectOtxModules,
+                              CollectOaPumps, CollectOaDCPower}) {
+        QStringList lines{QStringLiteral("old")};
+        EXPECT_FALSE(collect(QStringLiteral("c"), Agent.Target(), lines));
+        EXPECT_TRUE(lines.isEmpty());
+    }
+    EXPECT_EQ(Agent.RequestCount(), 0);
+}
+
+TEST_F(ReadersOnTheWireTest, PropertyRowWhoseGetFailsIsSkippedAndTheWalkGoesOn)
+{
+    for (const char* parameter : {"6.3.1.10.1", "6.3.1.10.2", "6.3.1.10.3"}) {
+        const QString p = EOid(QString::fromLatin1(parameter));
+        Agent.SetValue(devices::AnalogPropertyCell(1, p), p, 0x06); // column 1: the parameter
+        for (int column = 2; column <= 8; ++column)
+            Agent.SetValue(devices::AnalogPropertyCell(column, p), QString::number(column), 0x02);
+    }
+    // The row of the second parameter never answers its GetRequest.
+    const QString second = devices::AnalogPropertyCell(1, EOid(QStringLiteral("6.3.1.10.2")));
+    Agent.SetResponder([&](const TSNMPRec& request, int) -> std::vector<TFakeReply> {
+        if (request.PduType == 0xA0 && !request.Varbinds.isEmpty() &&
+            request.Varbinds.first().Oid == second)
+            return {};
+        return {{Agent.Answer(request).Encode(), 0}};
+    });
+    TAnalogPropertyTable analog;
+    QStringList lines;
+    EXPECT_TRUE(analog.ReadAll(QStringLiteral("c"), Agent.Target(), lines));
+    ASSERT_EQ(lines.size(), 16); // whole groups of eight: rows 1 and 3
+    EXPECT_EQ(lines.at(0), EOid(QStringLiteral("6.3.1.10.1")));
+    EXPECT_EQ(lines.at(8), EOid(QStringLiteral("6.3.1.10.3")));
+}
+
 TEST(DeviceCounts, TrimmedNumbersCappedAtTheDeviceRowLimit)
 {
     const struct
