@@ -199,6 +199,51 @@ TEST_F(NoticeTest, NoticeWithoutRecipientsStillGivesItsLine)
     EXPECT_TRUE(Sms.Taken().isEmpty());
 }
 
+TEST_F(NoticeTest, SmsOffLeavesSmsIdleAsItWas)
+{
+    Current(Level, 2, 3);
+    Recipient("13800000001", 0, 2, "otxModuleTable", 3);
+    SMSIdle = false; // a send of the modem's own is under way
+    ASSERT_TRUE(BuildAlarmNotice(LevelAlarm(3)));
+    ProcessTrapList(Lines, &Sms);
+    EXPECT_EQ(Lines.Taken().size(), 1);
+    EXPECT_TRUE(Sms.Taken().isEmpty());
+    EXPECT_FALSE(SMSIdle);
+    SMSIdle = true;
+}
+
+// A line that cannot be added ends the pass: what was handled before it is
+// not shown or sent again, what was not is taken by the next pass.
+TEST_F(NoticeTest, FailedPassRedoesOnlyTheUnhandledNotices)
+{
+    class TFailingOnce : public IAlarmLineSink
+    {
+    public:
+        void AddAlarmLine(const QString& chinese, const QString&, bool) override
+        {
+            if (++Calls == 2)
+                throw std::runtime_error("alarm list gone");
+            Shown << chinese;
+        }
+        int Calls = 0;
+        QStringList Shown;
+    } lines;
+    SMSEnabled = true;
+    Current(Level, 2, 3);
+    Recipient("13800000001", 0, 2, "otxModuleTable", 3);
+    ASSERT_TRUE(BuildAlarmNotice(LevelAlarm(3, "1")));
+    ASSERT_TRUE(BuildAlarmNotice(LevelAlarm(3, "2")));
+    EXPECT_THROW(ProcessTrapList(lines, &Sms), std::runtime_error);
+    EXPECT_EQ(Sms.Taken().size(), 1);
+    ProcessTrapList(lines, &Sms);
+    ASSERT_EQ(lines.Shown.size(), 2);
+    EXPECT_TRUE(lines.Shown[0].contains(",1 dBuV,"));
+    EXPECT_TRUE(lines.Shown[1].contains(",2 dBuV,"));
+    ASSERT_EQ(Sms.Taken().size(), 2);
+    EXPECT_TRUE(Sms.Taken()[1].Text.contains(",2 dBuV,"));
+    EXPECT_EQ(TrapList.Count(), 0);
+}
+
 TEST_F(NoticeTest, CheckThreadWorksTheListAndStopsAtOnce)
 {
     Current(Level, 2, 3);

@@ -139,6 +139,39 @@ TEST_F(TrapHandlerTest, ClassOneDevicesAreToldApartByPhysicalAddress)
     EXPECT_EQ(Count("currentAlarmTb", "StationID = -99"), 1);
 }
 
+// The first live row of the address decides by its mode; only class one
+// looks at the physical address.
+TEST_F(TrapHandlerTest, StationIdByModeOfTheFirstRow)
+{
+    struct Case
+    {
+        const char* Name;
+        int FirstMode;
+        const char* FirstMac;
+        int SecondMode;
+        const char* SecondMac;
+        int Expected; // 0 the first row, 1 the second, -1 station -99
+    };
+    const Case cases[] = {
+        {"class two takes the first row", 2, "aaaaaaaaaaaa", 2, "0011aabb2233", 0},
+        {"other mode takes the first row", 0, "aaaaaaaaaaaa", 1, "0011aabb2233", 0},
+        {"class one finds the mac on any row", 1, "aaaaaaaaaaaa", 2, "0011aabb2233", 1},
+        {"class one on the first row", 1, "0011aabb2233", 1, "aaaaaaaaaaaa", 0},
+        {"class one without the mac", 1, "aaaaaaaaaaaa", 1, "bbbbbbbbbbbb", -1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString ip = QStringLiteral("127.0.1.%1").arg(++n);
+        const int ids[] = {AddDevice(ip, c.FirstMac, c.FirstMode, 7, "A"),
+                           AddDevice(ip, c.SecondMac, c.SecondMode, 7, "B")};
+        ASSERT_EQ(Send(Info(2, Logical + ".0", n), ip), TTrapOutcome::Stored) << c.Name;
+        EXPECT_EQ(Rows("select StationID from trapAlarmRecord where currentAlarmValue = ?", {n})
+                      .Int("StationID"),
+                  c.Expected < 0 ? -99 : ids[c.Expected])
+            << c.Name;
+    }
+}
+
 TEST_F(TrapHandlerTest, GateKeepsUndescribedModuleObjectsAsCurrentAlarmsOnly)
 {
     ASSERT_EQ(Send(Info(3, Unknown + ".2", 5)), TTrapOutcome::CurrentOnly);
