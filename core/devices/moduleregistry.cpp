@@ -83,16 +83,21 @@ QString ModuleRegistryLine(const QString& index, const QString& label, const QSt
 
 namespace {
 
-// The count of a table as an integer; -1 when it cannot be read or is not a
-// number (the table is then skipped).
+// The count of a table as an integer; -1 when it is not a number (the table
+// is then skipped). text is the one count text of the whole registry run: a
+// read that fails after its ping empties it, a read whose ping fails leaves
+// the previous count in it, so a device that stops answering to pings has its
+// table walked (and the walk, without ping, tells whether it still answers)
+// rather than its modules silently left out.
 int ReadModuleCount(int kind, const TModuleTable& table, const QString& community,
-                    const QString& host)
+                    const QString& host, QString& text)
 {
-    QString text;
     // The transmitter's counts are read without a ping (TFrmOtdIdent).
-    const bool ok = kind == 6 ? TDeviceBase().GetWithRetry(table.countOid, community, host, text)
-                              : GetOidValue(table.countOid, community, host, text);
-    return ok ? StrToIntDefTrim(text, -1) : -1;
+    if (kind == 6)
+        TDeviceBase().GetWithRetry(table.countOid, community, host, text);
+    else
+        GetOidValue(table.countOid, community, host, text);
+    return StrToIntDefTrim(text, -1);
 }
 
 bool Walk(const TModuleTable& table, const QString& community, const QString& host,
@@ -116,11 +121,13 @@ bool ReadDorRegistry(const QList<TModuleTable>& tables, const QString& community
     const TModuleTable& power = tables.at(1);
     const TModuleTable& outputs = tables.at(2);
     const TModuleTable& returns = tables.at(3);
+    QString countText;
 
-    if (ReadModuleCount(9, inputs, community, host) > 0 && !Walk(inputs, community, host, list))
+    if (ReadModuleCount(9, inputs, community, host, countText) > 0 &&
+        !Walk(inputs, community, host, list))
         return false;
 
-    int count = ReadModuleCount(9, power, community, host);
+    int count = ReadModuleCount(9, power, community, host, countText);
     bool ok = false;
     if (modelIs9924(&ok))
         count = 1;
@@ -129,13 +136,13 @@ bool ReadDorRegistry(const QList<TModuleTable>& tables, const QString& community
     if (count > 0 && !Walk(power, community, host, list))
         return false;
 
-    count = ReadModuleCount(9, outputs, community, host);
+    count = ReadModuleCount(9, outputs, community, host, countText);
     if (modelIs9924(&ok))
         count = 0;
     if (count > 0 && !Walk(outputs, community, host, list))
         return false;
 
-    if (modelIs9924(&ok) && ReadModuleCount(9, returns, community, host) > 0)
+    if (modelIs9924(&ok) && ReadModuleCount(9, returns, community, host, countText) > 0)
         Walk(returns, community, host, list);
     return true;
 }
@@ -174,8 +181,9 @@ bool ReadModuleRegistry(int kind, const QString& community, const QString& model
         }
         return true;
     }
+    QString countText;
     for (const TModuleTable& table : tables) {
-        int count = ReadModuleCount(kind, table, community, host);
+        int count = ReadModuleCount(kind, table, community, host, countText);
         if (kind == 8 && table.tableName == QStringLiteral("uporDeviceTable") &&
             IsUporPlatform(kind, model))
             count *= 2;

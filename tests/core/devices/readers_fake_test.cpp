@@ -11,6 +11,8 @@
 #include "devicesim.h"
 #include "tests/support/fakeagent.h"
 
+#include <atomic>
+
 namespace {
 
 using devices::EOid;
@@ -263,6 +265,61 @@ TEST_F(ReadersOnTheWireTest, SwitchRegistryNeedsBothTablesAndStopsAtTheFirstEmpt
     for (const TFakeRequest& r : Agent.Requests())
         for (const TSNMPMib& mib : r.Message.Varbinds)
             EXPECT_FALSE(mib.Oid.startsWith(EOid(QStringLiteral("16.7")))) << mib.Oid.toStdString();
+}
+
+// Answers every ping but the ones numbered in Silent (counted from 1).
+class TPingScript : public IPinger
+{
+public:
+    explicit TPingScript(QList<int> silent) : Silent(std::move(silent)) {}
+    bool Ping(const QString&, int) override { return !Silent.contains(++Calls); }
+
+private:
+    QList<int> Silent;
+    std::atomic<int> Calls{0};
+};
+
+TEST_F(ReadersOnTheWireTest, RegistryCountWithoutPingKeepsThePreviousCount)
+{
+    SetInt(QStringLiteral("7.2.0"), 2);
+    FillTable(QStringLiteral("otxModuleTable"), {1, 2});
+    SetInt(QStringLiteral("7.4.0"), 1);
+    FillTable(QStringLiteral("otxFansTable"), {1});
+    SetInt(QStringLiteral("7.6.0"), 0);
+    FillTable(QStringLiteral("otxDCPowerTable"), {1});
+    {
+        // The fans' ping goes unanswered: the count read before (2) stands,
+        // so the fans are walked all the same. The supplies say 0: skipped.
+        TScopedPinger script(std::make_shared<TPingScript>(QList<int>{2}));
+        QStringList lines;
+        EXPECT_TRUE(ReadModuleRegistry(7, QStringLiteral("c"), {}, 2, Agent.Target(), lines));
+        EXPECT_EQ(lines, QStringList({"1,光发模块1;Module1,otxModuleTable",
+                                      "2,光发模块2;Module2,otxModuleTable",
+                                      "1,散热风扇1;Fans1,otxFansTable"}));
+    }
+    {
+        // A first count without ping has no count before it: skipped.
+        TScopedPinger script(std::make_shared<TPingScript>(QList<int>{1}));
+        QStringList lines;
+        EXPECT_TRUE(ReadModuleRegistry(7, QStringLiteral("c"), {}, 2, Agent.Target(), lines));
+        EXPECT_EQ(lines, QStringList({"1,散热风扇1;Fans1,otxFansTable"}));
+    }
+    {
+        // A count that the device does not answer (after its ping) is empty:
+        // the next count read without ping is skipped too.
+        SetInt(QStringLiteral("7.6.0"), 1);
+        Agent.SetResponder([this](const TSNMPRec& request, int) -> std::vector<TFakeReply> {
+            if (!request.Varbinds.isEmpty() &&
+                request.Varbinds.first().Oid == EOid(QStringLiteral("7.4.0")))
+                return {};
+            return {{Agent.Answer(request).Encode(), 0}};
+        });
+        TScopedPinger script(std::make_shared<TPingScript>(QList<int>{3}));
+        QStringList lines;
+        EXPECT_TRUE(ReadModuleRegistry(7, QStringLiteral("c"), {}, 2, Agent.Target(), lines));
+        EXPECT_EQ(lines, QStringList({"1,光发模块1;Module1,otxModuleTable",
+                                      "2,光发模块2;Module2,otxModuleTable"}));
+    }
 }
 
 TEST_F(ReadersOnTheWireTest, ModuleRegistryOfAKindWithoutTablesAsksNothing)
