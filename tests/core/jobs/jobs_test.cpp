@@ -7,6 +7,7 @@
 #include "core/jobs/jobthreads.h"
 #include "core/ui/hintfrm.h"
 #include "jobsim.h"
+#include "tests/support/fakeagent.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -184,6 +185,47 @@ TEST_F(JobsTest, EmptyWaitTextShowsTheDefault)
     RunJobThread(JobWaitText(QString()), std::make_unique<SlowJob>());
     EXPECT_EQ(shown, "系统正在处理，请稍后...");
     EXPECT_TRUE(JobResult);
+}
+
+// Each starter puts the default text in place of an empty one: its job here
+// waits on a silent device long enough for the window to be looked at.
+TEST_F(JobsTest, StartersShowTheDefaultForAnEmptyText)
+{
+    qputenv("HALVEX_SNMP_TIMEOUT_MS", "300");
+    struct RestoreTimeout
+    {
+        ~RestoreTimeout() { qunsetenv("HALVEX_SNMP_TIMEOUT_MS"); }
+    } restore;
+    TFakeAgent silent;
+    silent.SetResponder(TFakeAgent::Silent());
+    struct Case
+    {
+        const char* name;
+        void (*starter)(const QString&);
+        int step;
+    };
+    const Case cases[] = {{"register", RunRegThread, StepTrapTable},
+                          {"get", RunGetThread, StepOtx},
+                          {"set", RunSetThread, StepSetList}};
+    for (const Case& c : cases) {
+        ThreadInfo = TThreadInfo{};
+        ThreadInfo.Community = "public";
+        ThreadInfo.Host = silent.Target();
+        ThreadInfo.Step(c.step) = 1;
+        SetJobList = {
+            TSetJob{"1.3.6.1.4.1.39652.1.3.1.1.0", "public", silent.Target(), "x", "$04"}};
+        QString shown;
+        QTimer::singleShot(150, [&shown] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* hint = qobject_cast<TFrmHint*>(w); hint && hint->isVisible())
+                    shown = hint->Message();
+        });
+        c.starter(QString());
+        EXPECT_EQ(shown, "系统正在处理，请稍后...") << c.name;
+        EXPECT_FALSE(JobResult) << c.name;
+        EXPECT_FALSE(ThreadInfo.StepSet(c.step)) << c.name;
+    }
+    SetJobList.clear();
 }
 
 // The get job's worker with its job replaced by a probe of the poller.

@@ -183,6 +183,26 @@ TEST_F(RegSqlTest, DiscreteRowsAreUpdatedPerValue)
                            oid + "|2|1|5|" + QString::number(module)}));
 }
 
+// Device-level discrete values (a scalar's ".0") belong to no module: both
+// discrete builders write 0 for them, on registration and on renewal.
+TEST_F(RegSqlTest, DiscreteDeviceLevelRowsGetModuleZero)
+{
+    const QString scalar = E + ".11.7.0";
+    AddModule(8, 1, "commonDeviceInfoTable");
+    SqlStatementList st;
+    ASSERT_TRUE(BuildDiscretePropertySql(8, {scalar, "1", "1", "2"}, st));
+    Run(st);
+    const QString select = "select discreAlarmEnable, discreteAlarmState, MODULEID from "
+                           "discretePropertyTb where StationID = 8 and discreteParameterOID = ?";
+    EXPECT_EQ(Rows(select, {scalar}), QStringList{"1|2|0"});
+
+    Exec("update discretePropertyTb set MODULEID = 77 where StationID = 8");
+    SqlStatementList update;
+    ASSERT_TRUE(UpdateDiscretePropertySql(8, {scalar, "1", "2", "3"}, update));
+    Run(update);
+    EXPECT_EQ(Rows(select, {scalar}), QStringList{"2|3|0"});
+}
+
 TEST_F(RegSqlTest, HeadEndRowOnlyWhenNoLiveOne)
 {
     Exec("insert into HEBase (name, IP, del) values ('old', '10.0.0.5', 1)");
