@@ -170,7 +170,10 @@ QString tmibimport::LabelOfIndexObject(const tmibentry& object, const QString& i
         const QString memberType = rowType->MemberType(m);
         if (memberType == QLatin1String("@string")) {
             label = m;
-        } else if (!memberType.startsWith(QLatin1Char('@'))) {
+        } else if (!memberType.isEmpty() && !memberType.startsWith(QLatin1Char('@'))) {
+            // Empty is an ASN.1 type the reader knows but gives no base
+            // (IA5String, ...): passed over like the "@" types, not counted
+            // as a missing type without a name.
             const int typeIndex = FMib.IndexOfType(memberType);
             if (typeIndex < 0)
                 FStats.AddOid(memberType, memberType, FStats.MissingTypes);

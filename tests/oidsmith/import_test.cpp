@@ -212,6 +212,48 @@ TEST_F(ImportTest, ObjectsThatCannotBePlacedAreCountedAndPassedOver)
     EXPECT_TRUE(report.contains(QStringLiteral("OIDs that were useful for Tralvo or Pinlark: 2")));
 }
 
+TEST_F(ImportTest, IndexLabelPassesOverKnownTypesAndCountsUnknownOnes)
+{
+    // The index object's row holds no text member: an ASN.1 type without a
+    // rule (IA5String) is passed over, a name that is no type is counted,
+    // and the first member labels the column.
+    WriteTextFile(Home() + QStringLiteral("TYPES.mib"),
+                  "KESTRIN-TYPES-TEST-MIB DEFINITIONS ::= BEGIN\n"
+                  "IMPORTS OBJECT-TYPE, enterprises, Integer32 FROM SNMPv2-SMI;\n"
+                  "typesRoot OBJECT IDENTIFIER ::= { enterprises 59999 4 }\n"
+                  "nameTable OBJECT-TYPE SYNTAX SEQUENCE OF NameEntry MAX-ACCESS not-accessible\n"
+                  "  STATUS current DESCRIPTION \"t\" ::= { typesRoot 1 }\n"
+                  "nameEntry OBJECT-TYPE SYNTAX NameEntry MAX-ACCESS not-accessible\n"
+                  "  STATUS current DESCRIPTION \"r\" INDEX { nameIndex } ::= { nameTable 1 }\n"
+                  "NameEntry ::= SEQUENCE { nameText IA5String, nameKind NoSuchType,\n"
+                  "  nameIndex Integer32 }\n"
+                  "nameText OBJECT-TYPE SYNTAX IA5String MAX-ACCESS read-only\n"
+                  "  STATUS current DESCRIPTION \"c\" ::= { nameEntry 1 }\n"
+                  "nameIndex OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only\n"
+                  "  STATUS current DESCRIPTION \"c\" ::= { nameEntry 3 }\n"
+                  "valTable OBJECT-TYPE SYNTAX SEQUENCE OF ValEntry MAX-ACCESS not-accessible\n"
+                  "  STATUS current DESCRIPTION \"t\" ::= { typesRoot 2 }\n"
+                  "valEntry OBJECT-TYPE SYNTAX ValEntry MAX-ACCESS not-accessible\n"
+                  "  STATUS current DESCRIPTION \"r\" INDEX { nameIndex } ::= { valTable 1 }\n"
+                  "ValEntry ::= SEQUENCE { valCount Integer32 }\n"
+                  "valCount OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only\n"
+                  "  STATUS current DESCRIPTION \"c\" ::= { valEntry 1 }\n"
+                  "END\n");
+    toidfile library;
+    ASSERT_TRUE(library.ImportMib(Home() + QStringLiteral("TYPES.mib"), Home(), StdMibFolder()));
+    const auto entries = EntriesByOid(library);
+    const QString root = QStringLiteral("1.3.6.1.4.1.59999.4.");
+    ASSERT_TRUE(entries.contains(root + "2.1.1"));
+    EXPECT_EQ(entries.value(root + "2.1.1")->name,
+              "KESTRIN-TYPES-TEST-MIB|val: #[" + root + "1.1.1]|val count");
+    EXPECT_EQ(library.Stats().MissingTypes.Lines(), QStringList({"NoSuchType=NoSuchType"}));
+
+    QStringList report;
+    library.Stats().WriteReport(report);
+    EXPECT_TRUE(report.contains(QStringLiteral("OIDs that could not be found at all: 1")));
+    EXPECT_FALSE(report.contains(QStringLiteral("  -  -> ")));
+}
+
 TEST_F(ImportTest, MissingImportModuleStopsAtItsImportsClause)
 {
     toidfile library;
