@@ -1,5 +1,6 @@
 #include "core/db/dataset.h"
 
+#include "core/db/dbexec.h"
 #include "core/db/sqldialect.h"
 
 #include <QSqlRecord>
@@ -24,6 +25,13 @@ void DataSet::Load(QSqlQuery& query)
         for (int i = 0; i < Names.size(); ++i)
             row << query.value(i);
         Rows.push_back(std::move(row));
+    }
+    // next() also ends on a row that failed to come (a run-time error of the
+    // statement, a dropped link): the rows read so far are not the result.
+    if (const QSqlError error = query.lastError(); error.isValid()) {
+        query.finish();
+        Close();
+        throw DbError(SqlErrorText(error));
     }
     query.finish();
     IsActive = true;

@@ -52,6 +52,7 @@ public:
     QDateTime DateTime(const QString& field) const; // ParseDbDateTime
 
     // Fills the data set from an executed query (used by the query functions).
+    // Throws DbError, leaving the data set closed, when a row fails to come.
     void Load(QSqlQuery& query);
 
 private:

@@ -130,6 +130,23 @@ TEST_F(QueriesTest, FailedStatementGivesOneBoxAndOneLogLineOrThrowsWithRaise)
     EXPECT_TRUE(LogLines().last().contains(" OpenDataSet : no such table"));
 }
 
+TEST_F(QueriesTest, ARowThatFailsToComeFailsTheWholeOpen)
+{
+    // The third row raises an error while the rows are being read: the data
+    // set must not pass for complete with the first two.
+    const QString text = "with recursive c(x) as (select 1 union all select x + 1 from c where x "
+                         "< 5) select case when x = 3 then abs(-9223372036854775807 - 1) else x "
+                         "end as v from c";
+    DataSet ds;
+    EXPECT_THROW(OpenDataSet(ds, text, true), DbError);
+    EXPECT_FALSE(ds.Active());
+    EXPECT_FALSE(ReopenDataSet(ds, text, false));
+    EXPECT_FALSE(ds.Active());
+    EXPECT_EQ(Prompter->Count(), 1);
+    ASSERT_EQ(LogLines().size(), 1);
+    EXPECT_TRUE(LogLines()[0].contains(" OpenDataSet : ")) << LogLines()[0].toStdString();
+}
+
 TEST_F(QueriesTest, RecreateReusesAClosedDataSetAndReplacesAnOpenOne)
 {
     DataSet ds;
