@@ -371,8 +371,13 @@ void TSMSComm::WorkerPass()
         if (!modemOpenSignal_ || closing_)
             return;
     }
-    if (!port_.Connected())
+    // The port closed under the open modem (a new port name that would not
+    // open): closed here too, so the worker does not spin on a signal that
+    // nothing else clears and senders fail instead of waiting.
+    if (!port_.Connected()) {
+        ModemLost();
         return;
+    }
 
     if (timingDelSMS_.TimingDelSMS() && CurrentHour() == timingDelSMS_.NextDelHour()) {
         timingDelSMS_.SetNextDelHour((timingDelSMS_.NextDelHour() + timingDelSMS_.DelSMSInteval()) %
@@ -428,10 +433,15 @@ void TSMSComm::WorkerPass()
     // A port that went away is closed, so the next send opens it again.
     if (port_.Lost()) {
         port_.Close();
-        active_ = false;
-        SetModemSignal(false);
-        FailQueuedTasks();
+        ModemLost();
     }
+}
+
+void TSMSComm::ModemLost()
+{
+    active_ = false;
+    SetModemSignal(false);
+    FailQueuedTasks();
 }
 
 void TSMSComm::RunTask(TBaseTask& task)

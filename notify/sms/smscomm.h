@@ -104,6 +104,8 @@ private:
     void QueueRead(int index);
     void SetModemSignal(bool on);
     void FailQueuedTasks();
+    // Worker: the port is gone; the modem counts as closed.
+    void ModemLost();
     void FinishTask(TBaseTask& task, bool result);
     int CurrentHour() const;
     bool InEventOfThisThread() const;

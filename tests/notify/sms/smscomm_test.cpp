@@ -324,6 +324,24 @@ TEST_F(SmsCommTest, NewMessageIndicationReadsAndRaisesIt)
     EXPECT_TRUE(WaitFor([&] { return sms->PendingDeletions() == QStringList({"7"}); }));
 }
 
+// A message the driver cannot decode (data coding scheme 11) is read but
+// neither raised nor marked for deletion: it stays in the store.
+TEST_F(SmsCommTest, UndecodableNewMessageIsReadButKept)
+{
+    Open();
+    QString dcs11 = kDeliverUcs2;
+    dcs11.replace(40, 2, "11");
+    modem.Store(8, {0, dcs11});
+    modem.SendUnsolicited("+CMTI: \"SM\",8\r\n");
+    ASSERT_TRUE(modem.WaitForCommand("AT+CMGR=8", 1, std::chrono::seconds(5)));
+    // A later send runs after the read task has finished.
+    EXPECT_TRUE(sms->SendShortMessage(kPhone, "abc"));
+    EXPECT_TRUE(Matching("received ").isEmpty());
+    EXPECT_TRUE(sms->PendingDeletions().isEmpty());
+    EXPECT_EQ(modem.CountCommands("AT+CMGD="), 0);
+    EXPECT_EQ(modem.StoredIndexes(), std::set<int>{8});
+}
+
 TEST_F(SmsCommTest, PeriodicDeletionRunsAtItsHour)
 {
     std::atomic<int> hour{5};
@@ -421,6 +439,19 @@ TEST_F(SmsCommTest, SurvivesThePortVanishing)
     EXPECT_FALSE(sms->ComPort().Connected());
     EXPECT_FALSE(sms->SendShortMessage(kPhone, "abc"));
     EXPECT_THROW(sms->OpenModem(), EComPort);
+}
+
+// A new port name that will not open closes the port under the open modem:
+// the modem counts as closed instead of taking sends it can never run.
+TEST_F(SmsCommTest, PortThatWillNotReopenClosesTheModem)
+{
+    Open();
+    EXPECT_THROW(sms->ComPort().SetPort("/dev/ttyHalvexMissing"), EComPort);
+    ASSERT_TRUE(WaitFor([&] { return !sms->Active(); }, 2000));
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(SendFromThread(kPhone, "abc").get().Sent);
+    EXPECT_LT(timer.elapsed(), 1000);
 }
 
 TEST_F(SmsCommTest, SendFromTheUserInterfaceThreadKeepsEventsFlowing)
