@@ -85,9 +85,13 @@ ConfigOutcome ApplyDatabaseSettings(const DatabaseSettings& settings, IConnectio
     const bool written = key.Create() && key.WriteString(RegValue::Server, settings.Server) &&
                          key.WriteString(RegValue::Login, settings.Login) &&
                          store.WriteValue(key, RegValue::Password, settings.Password);
-    if (!written)
+    if (!written) {
+        // The string would be built from the values the key held before:
+        // a success would then be one of settings other than those typed.
         WriteLog(QStringLiteral("the database settings could not be written to the registry"),
                  QStringLiteral("ConfigDatabase"));
+        return outcome;
+    }
 
     const QString password = store.ReadValue(key, RegValue::Password);
     const QString candidate = SqlServerConnectionStringFromKey(key);

@@ -43,7 +43,8 @@ struct ConfigOutcome
 
 // Checks the entries, writes them as typed ("C" protected), builds the SQL
 // Server string from the key's values and tests it. The values stay written
-// whatever the test gives. On success DatabaseType becomes "Sql" (in memory
+// whatever the test gives; when they cannot be written nothing is tested
+// and the result is Failed. On success DatabaseType becomes "Sql" (in memory
 // only: "dbtype" is not written). The engine's reason of a failed test is
 // logged under "ConfigDatabase" with the password taken out.
 ConfigOutcome ApplyDatabaseSettings(const DatabaseSettings& settings, IConnectionTester& tester);

@@ -78,6 +78,10 @@ QString RegistryKey::ReadString(const QString& name) const
 
 bool RegistryKey::WriteString(const QString& name, const QString& value)
 {
+    // The INI layer reads no more than this: a longer value would come back
+    // cut short (a sealed one would no longer open), so it is refused here.
+    if (value.size() > IniFile::MaxValueLength)
+        return false;
     if (!Create())
         return false;
     IniFile ini;

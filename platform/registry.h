@@ -25,6 +25,8 @@ public:
     bool ValueExists(const QString& name) const;
     // Empty when the value or the key is missing.
     QString ReadString(const QString& name) const;
+    // False when the key cannot be written or the value cannot be stored
+    // whole (a line break, or longer than an INI value may be).
     bool WriteString(const QString& name, const QString& value);
     bool DeleteValue(const QString& name);
 

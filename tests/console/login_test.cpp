@@ -261,6 +261,32 @@ TEST_F(Login, DatabaseSettingsChecksWritesAndTests)
     EXPECT_EQ(again.edtLogPwd->text(), "pa;ss\"word");
 }
 
+TEST_F(Login, DatabaseSettingsThatCannotBeStoredAreNotTested)
+{
+    RegistryKey key(StationRegistryKeyPath);
+    key.Create();
+    key.WriteString("A", "oldhost");
+    key.WriteString("B", "olduser");
+    ProtectedStore().WriteValue(key, "C", "old-pw");
+    const QString oldString = ConnectionString;
+    const DatabaseSettings cases[] = {
+        {"sqlhost", "station", QString(1600, 'p')}, // too long once sealed
+        {"sql\nhost", "station", "pw"},
+        {"sqlhost", "sta\ntion", "pw"},
+    };
+    for (const DatabaseSettings& c : cases) {
+        FakeTester tester(true); // the old values would connect
+        const ConfigOutcome outcome = ApplyDatabaseSettings(c, tester);
+        EXPECT_EQ(outcome.Result, ConfigResult::Failed) << c.Server.toStdString();
+        EXPECT_TRUE(outcome.TestedString.isEmpty());
+        EXPECT_TRUE(tester.Tried.isEmpty());
+        EXPECT_EQ(DatabaseType, "");
+        EXPECT_EQ(ConnectionString, oldString);
+        EXPECT_EQ(ProtectedStore().ReadValue(key, "C"), "old-pw");
+    }
+    EXPECT_FALSE(LogText().contains("ppppp"));
+}
+
 TEST_F(Login, TheRealTesterFailsOnAServerThatIsNotThere)
 {
     DatabaseConnectionTester tester;
@@ -289,6 +315,11 @@ TEST_F(Login, SettingsButtonHandsTheTestedStringToTheStation)
     EXPECT_EQ(ConnectionString, SqlServerConnectionString("pw", "sa", "CESHI", "sqlhost"));
     EXPECT_EQ(DatabaseType, "Sql");
     EXPECT_TRUE(form.isVisible());
+
+    // "dbtype" was not written: the next start is on the embedded file again.
+    ReadRegData(ReadInstallDefaults());
+    EXPECT_EQ(DatabaseType, "");
+    EXPECT_EQ(ConnectionString, EmbeddedConnectionString(Home()));
 }
 
 TEST_F(Login, CancelAfterAFailedTestKeepsTheStationsStringButNotTheOldValues)

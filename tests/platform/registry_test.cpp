@@ -36,11 +36,29 @@ TEST_F(RegistryTest, KeyPathsAndValueNamesIgnoreCase)
 TEST_F(RegistryTest, ValuesKeepOuterBlanksAndQuotes)
 {
     RegistryKey key("\\SoftWare\\Morvane\\Quenfor", R());
-    for (const QString v : {QString(" db host "), QString("\"quoted\""), QString("'x'"),
-                            QString("a=b;c"), QString("\t")}) {
+    for (const QString& v : {QString(" db host "), QString("\"quoted\""), QString("'x'"),
+                             QString("a=b;c"), QString("\t")}) {
         ASSERT_TRUE(key.WriteString("A", v));
         EXPECT_EQ(key.ReadString("A"), v);
     }
+}
+
+TEST_F(RegistryTest, AValueThatCannotBeReadBackWholeIsRefusedAndTheOldOneKept)
+{
+    RegistryKey key("\\SoftWare\\Morvane\\Quenfor", R());
+    ProtectedStore store(R());
+    ASSERT_TRUE(key.WriteString("A", "host"));
+    ASSERT_TRUE(store.WriteValue(key, "C", "old-pw"));
+    const QString longest(2047, 'x');
+    ASSERT_TRUE(key.WriteString("B", longest));
+    EXPECT_EQ(key.ReadString("B"), longest);
+
+    EXPECT_FALSE(key.WriteString("A", QString(2048, 'x')));
+    EXPECT_FALSE(key.WriteString("A", "two\nlines"));
+    EXPECT_EQ(key.ReadString("A"), "host");
+    // Sealed, a long password outgrows what a value can hold.
+    EXPECT_FALSE(store.WriteValue(key, "C", QString(1600, 'p')));
+    EXPECT_EQ(store.ReadValue(key, "C"), "old-pw");
 }
 
 TEST_F(RegistryTest, KeyPathCannotLeaveTheRoot)
