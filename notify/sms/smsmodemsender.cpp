@@ -32,7 +32,10 @@ bool TSmsModemSender::sendSMS(const QString& phone, const QString& text, int pho
 {
     if (!SMSEnabled)
         return false;
-    if (text.isEmpty() || !IsDialableNumber(phone)) {
+    // An empty text is nothing to send (the driver refuses it without an event).
+    if (text.isEmpty())
+        return false;
+    if (!IsDialableNumber(phone)) {
         // Resending cannot mend a bad number, so it is logged and dropped.
         WriteLog(GetUserMessage(QStringLiteral("sms_invalid_phone"),
                                 QStringLiteral("短信号码无效:%s"), {phone}),

@@ -223,6 +223,11 @@ TEST_F(SmsRoadTest, PartlySentMessageKeepsItsUnsentRemainder)
 
 TEST_F(SmsRoadTest, BadNumbersAreLoggedNotResent)
 {
+    // An empty text is no bad number: nothing is sent, logged or kept.
+    EXPECT_FALSE(sender.sendSMS(kPhone, "", 0));
+    EXPECT_FALSE(DailyLog().contains(QStringLiteral("短信号码无效")));
+    EXPECT_TRUE(ReSendList.isEmpty());
+
     EXPECT_FALSE(sender.sendSMS("138-1234\r\nAT+CMGD=1", "abc", 0));
     EXPECT_TRUE(ReSendList.isEmpty());
     EXPECT_TRUE(modem.Commands().isEmpty());
