@@ -76,6 +76,22 @@ TEST_F(RightsEditor, AManagerSeesOnlyOperatorsAndTheirStrings)
     EXPECT_EQ(Boxes(form), QString(40, '0'));
 }
 
+TEST_F(RightsEditor, WithOnlyManagersTheListIsEmptyAndEveryButtonAsks)
+{
+    AddOperatorRow("chief", HashPassword("x"), 0, QString(40, '1'), 1);
+    LogInAs("admin");
+    TFrmOpeSet form;
+    form.show();
+    EXPECT_EQ(form.lvOpe->topLevelItemCount(), 0);
+    form.btnDefaultClick();
+    form.btnSelectAllClick();
+    form.btnDeleteAllClick();
+    form.btnOkClick();
+    EXPECT_EQ(BoxTexts(), QStringList(4, "请先选择设置权限的操作员"));
+    EXPECT_EQ(Boxes(form), QString(40, '0'));
+    EXPECT_EQ(Stored("chief"), QString(40, '1'));
+}
+
 TEST_F(RightsEditor, ButtonsNeedASelectionAndSavingWritesFortyCharacters)
 {
     AddOperatorRow("gina", HashPassword("x"), 0,
