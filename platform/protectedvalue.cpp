@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <sodium.h>
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <unistd.h>
 
 namespace {
 const QString Prefix = QStringLiteral("enc1:");
@@ -19,6 +23,32 @@ bool SodiumReady()
 {
     static const bool ok = sodium_init() >= 0;
     return ok;
+}
+
+bool ReadKeyFile(const QString& file, unsigned char* key)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    if (bytes.size() != crypto_secretbox_KEYBYTES)
+        return false;
+    memcpy(key, bytes.constData(), crypto_secretbox_KEYBYTES);
+    return true;
+}
+
+bool WriteAll(int fd, const unsigned char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
 }
 } // namespace
 
@@ -37,34 +67,40 @@ bool ProtectedStore::LoadKey(unsigned char* key) const
 {
     if (!SodiumReady())
         return false;
-    QFile f(KeyFile);
-    if (f.exists()) {
-        if (!f.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray bytes = f.readAll();
-        if (bytes.size() != crypto_secretbox_KEYBYTES)
-            return false;
-        memcpy(key, bytes.constData(), crypto_secretbox_KEYBYTES);
-        return true;
-    }
+    if (QFileInfo::exists(KeyFile))
+        return ReadKeyFile(KeyFile, key);
     if (!QDir().mkpath(QFileInfo(KeyFile).absolutePath()))
         return false;
     crypto_secretbox_keygen(key);
-    // Owner-only from the first byte on: the file is made with 0600 before
-    // the key is written into it.
+    // The key is written whole under a name of its own (mkstemp makes it
+    // owner-only from the first byte) and then linked into place. link()
+    // never replaces a key that another program or thread put there first:
+    // that one is used instead, so every sealed value opens with the key
+    // that stays.
     const QByteArray path = QFile::encodeName(KeyFile);
-    const mode_t old = umask(077);
-    QSaveFile out(KeyFile);
-    const bool opened = out.open(QIODevice::WriteOnly);
-    umask(old);
-    if (!opened)
+    QByteArray temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        sodium_memzero(key, crypto_secretbox_KEYBYTES);
         return false;
-    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    out.write(reinterpret_cast<const char*>(key), crypto_secretbox_KEYBYTES);
-    if (!out.commit())
-        return false;
-    chmod(path.constData(), 0600);
-    return true;
+    }
+    const bool written = WriteAll(fd, key, crypto_secretbox_KEYBYTES) && fsync(fd) == 0;
+    close(fd);
+    bool placed = false;
+    bool taken = false;
+    if (written) {
+        if (link(temp.constData(), path.constData()) == 0)
+            placed = true;
+        else if (errno == EEXIST)
+            taken = true;
+        else // a file system without hard links
+            placed = !QFileInfo::exists(KeyFile) && rename(temp.constData(), path.constData()) == 0;
+    }
+    unlink(temp.constData());
+    if (placed)
+        return true;
+    sodium_memzero(key, crypto_secretbox_KEYBYTES);
+    return taken && ReadKeyFile(KeyFile, key);
 }
 
 QString ProtectedStore::Protect(const QString& plain) const

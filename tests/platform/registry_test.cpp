@@ -1,10 +1,16 @@
 #include "platform/protectedvalue.h"
 #include "platform/registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -108,6 +114,36 @@ TEST_F(RegistryTest, ValueSealedWithAnotherKeyOrDamagedReadsEmpty)
          {"enc1:", "enc1:@@@", "enc1:AAAA", "enc1:QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo="}) {
         ASSERT_TRUE(key.WriteString("C", bad));
         EXPECT_EQ(mine.ReadValue(key, "C"), QString()) << bad;
+    }
+}
+
+TEST_F(RegistryTest, FirstUsesAtOnceAgreeOnOneKey)
+{
+    // Two programs (or threads) sealing on a fresh machine must not each keep
+    // a key of their own: only one key file can win.
+    for (int round = 0; round < 20; ++round) {
+        QTemporaryDir root;
+        constexpr int N = 6;
+        std::array<QString, N> sealed;
+        std::atomic<int> waiting{N};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < N; ++i)
+            threads.emplace_back([&, i] {
+                ProtectedStore store(root.path());
+                --waiting;
+                while (waiting > 0) {
+                }
+                sealed[i] = store.Protect(QString("secret %1").arg(i));
+            });
+        for (auto& t : threads)
+            t.join();
+        ProtectedStore later(root.path());
+        for (int i = 0; i < N; ++i)
+            ASSERT_EQ(later.Unprotect(sealed[i]), QString("secret %1").arg(i))
+                << "round " << round << " thread " << i;
+        // No half-made key is left beside it.
+        EXPECT_EQ(QDir(root.path() + "/halvex-registry").entryList(QDir::Files),
+                  QStringList{"secret.key"});
     }
 }
 
