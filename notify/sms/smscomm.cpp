@@ -379,10 +379,17 @@ void TSMSComm::WorkerPass()
         return;
     }
 
-    if (timingDelSMS_.TimingDelSMS() && CurrentHour() == timingDelSMS_.NextDelHour()) {
+    // An hour that has made a deletion due makes no second one: with a
+    // 24-hour interval the next hour is this hour again, and every pass of it
+    // would clear the store once more.
+    const int hour = CurrentHour();
+    if (hour != dueHour_)
+        dueHour_ = -1;
+    if (timingDelSMS_.TimingDelSMS() && hour == timingDelSMS_.NextDelHour() && dueHour_ < 0) {
         timingDelSMS_.SetNextDelHour((timingDelSMS_.NextDelHour() + timingDelSMS_.DelSMSInteval()) %
                                      24);
         deletionDue_ = true;
+        dueHour_ = hour;
     }
 
     if (pendingDeletions_.size() >= kPendingDeletionLimit) {

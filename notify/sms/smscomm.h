@@ -142,6 +142,7 @@ private:
     QStringList pendingDeletions_;
     std::map<QString, int> deletionFailures_;
     bool deletionDue_ = false; // the periodic clearing waits for a pass without a task
+    int dueHour_ = -1;         // the hour that last made the clearing due, while it lasts
 
     std::thread worker_;
     std::thread::id workerId_;

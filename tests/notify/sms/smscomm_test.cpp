@@ -359,6 +359,29 @@ TEST_F(SmsCommTest, PeriodicDeletionRunsAtItsHour)
     EXPECT_TRUE(modem.StoredIndexes().empty());
 }
 
+// With a 24-hour interval the next hour is the same hour again: the store is
+// still cleared once a day, not on every pass of that hour.
+TEST_F(SmsCommTest, DailyDeletionRunsOncePerDay)
+{
+    std::atomic<int> hour{23};
+    sms->SetHourSource([&] { return hour.load(); });
+    sms->OnBeforeTimingDelSMS = [this] { journal.Add("before deletion"); };
+    sms->TimingDelSMS().SetDelSMSInteval(24, 23);
+    ASSERT_EQ(sms->TimingDelSMS().NextDelHour(), 0);
+    Open();
+    hour = 0;
+    ASSERT_TRUE(WaitFor([&] { return Matching("before deletion").size() == 1; }));
+    // Many passes in the same hour.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Matching("before deletion").size(), 1);
+    EXPECT_EQ(sms->TimingDelSMS().NextDelHour(), 0);
+    // The next day.
+    hour = 1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    hour = 0;
+    EXPECT_TRUE(WaitFor([&] { return Matching("before deletion").size() == 2; }));
+}
+
 TEST(TimingDelSMS, NextHourFollowsTheInterval)
 {
     TTimingDelSMS timing(7);
