@@ -115,6 +115,26 @@ TEST_F(Login, RememberOnKeepsNameAndSealedPasswordAndOffClearsThem)
     EXPECT_FALSE(form.chkRemeber->isChecked());
 }
 
+TEST_F(Login, ARegistryThatCannotRememberEndsTheClickBeforeTheOperatorIsSet)
+{
+    const QByteArray saved = qgetenv("HALVEX_REGISTRY_ROOT");
+    QFile blocker(Home() + "not-a-folder");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("HALVEX_REGISTRY_ROOT", (Home() + "not-a-folder").toUtf8());
+    TFrmLogin form;
+    form.show();
+    for (bool remember : {true, false}) {
+        Type(form, "admin", AdminPassword, remember);
+        EXPECT_FALSE(form.Succeeded());
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(CurrentOperator.OpeName, "");
+        EXPECT_EQ(BoxTexts().last(), "无法在注册表中保存登录信息");
+    }
+    qputenv("HALVEX_REGISTRY_ROOT", saved);
+    EXPECT_FALSE(LogText().contains(AdminPassword));
+}
+
 TEST_F(Login, AnOperatorWithoutRightsRowCannotLogIn)
 {
     AddOperatorRow("norights", HashPassword("pw1"), 0, std::nullopt);
