@@ -50,24 +50,35 @@ void TGetThread::Stop()
 void TGetThread::Arm(const QString& host, const QString& community, const QString& tag,
                      QObject* owner, Callback onSnmp, Callback onReset)
 {
-    std::lock_guard lock(State->Mutex);
+    std::unique_lock lock(State->Mutex);
     State->Target = TPollTarget{host, community, tag};
     State->Owner = owner;
     State->HasOwner = owner != nullptr;
     State->OnSnmp = std::move(onSnmp);
     State->OnReset = std::move(onReset);
     ++State->Generation;
+    lock.unlock();
+    ForgetTrapReceivers();
 }
 
 void TGetThread::Clear()
 {
-    std::lock_guard lock(State->Mutex);
+    std::unique_lock lock(State->Mutex);
     State->Target = TPollTarget{};
     State->Owner = nullptr;
     State->HasOwner = false;
     State->OnSnmp = nullptr;
     State->OnReset = nullptr;
     ++State->Generation;
+    lock.unlock();
+    ForgetTrapReceivers();
+}
+
+void TGetThread::ForgetTrapReceivers()
+{
+    std::lock_guard lock(ResultsMutex);
+    Published.TrapReceiver1.clear();
+    Published.TrapReceiver2.clear();
 }
 
 void TGetThread::ClearOnSnmp()
@@ -146,10 +157,22 @@ QStringList TGetThread::ResultList(int number) const
     return Published.Lists[std::size_t(number - 1)];
 }
 
-void TGetThread::Publish(const TPollResults& results)
+void TGetThread::Publish(const TPollResults& results, quint64 generation)
 {
+    // The results lock is held across the target test, so an arming or a
+    // clearing either comes first (and this poll's addresses are dropped) or
+    // forgets them after they are written.
     std::lock_guard lock(ResultsMutex);
     Published = results;
+    bool sameTarget = false;
+    {
+        std::lock_guard stateLock(State->Mutex);
+        sameTarget = State->Generation == generation;
+    }
+    if (!sameTarget) {
+        Published.TrapReceiver1.clear();
+        Published.TrapReceiver2.clear();
+    }
 }
 
 bool TGetThread::CallBack(Which which, quint64 generation, std::stop_token stop)
@@ -194,6 +217,7 @@ void TGetThread::Run(std::stop_token stop)
     // The poll's SNMP calls, however deep, end their waits on a stop.
     const TSnmpStopScope snmpStop(stop);
     TPollResults work;
+    quint64 workGeneration = 0;
     while (!stop.stop_requested()) {
         if (!WaitWhilePaused(stop))
             break;
@@ -204,6 +228,13 @@ void TGetThread::Run(std::stop_token stop)
             std::lock_guard lock(State->Mutex);
             target = State->Target;
             generation = State->Generation;
+        }
+        // A failed address read keeps what was read before: only ever from
+        // this same target.
+        if (generation != workGeneration) {
+            work.TrapReceiver1.clear();
+            work.TrapReceiver2.clear();
+            workGeneration = generation;
         }
         ++Polls;
         bool ok = false;
@@ -220,7 +251,7 @@ void TGetThread::Run(std::stop_token stop)
         if (stop.stop_requested())
             break; // a poll cut short says nothing of the device: no result, no call
         LastSuccess = ok;
-        Publish(work);
+        Publish(work, generation);
 
         if (Fails > ResetAfterFailures)
             CallBack(Which::Reset, generation, stop);
@@ -234,7 +265,7 @@ void TGetThread::Run(std::stop_token stop)
         }
         for (int i = 0; i < 3; ++i)
             work.Lists[std::size_t(i)].clear();
-        Publish(work);
+        Publish(work, generation);
 
         CountdownMs = PollInterval.load();
         if (!ok) {

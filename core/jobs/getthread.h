@@ -6,6 +6,9 @@
 // works on a copy taken when it starts, and its callbacks run only while that
 // same target is still set and the panel that owns the callbacks still
 // exists: a cleared or re-armed target, or a destroyed panel, gets no call.
+// The trap receiver addresses belong to the target they were read from: a
+// new arming or a clearing empties them, so a panel never stores another
+// device's receivers.
 //
 // Loop: poll; after the fourth and every later failure in a row, OnReset;
 // after a success, OnSnmp; empty lists 1 to 3; wait PollInterval after a
@@ -84,7 +87,10 @@ private:
     bool WaitWhilePaused(std::stop_token stop);
     void Sleep(std::stop_token stop, int milliseconds);
     bool CallBack(Which which, quint64 generation, std::stop_token stop);
-    void Publish(const TPollResults& results);
+    // Makes results readable; the trap receiver addresses only while the
+    // target they were read from (generation) is still set.
+    void Publish(const TPollResults& results, quint64 generation);
+    void ForgetTrapReceivers();
 
     PollFunction Poll;
     std::shared_ptr<Shared> State;

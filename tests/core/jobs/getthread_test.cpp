@@ -244,6 +244,60 @@ TEST_F(PollerTest, NoCallbackReachesAPanelThatIsGone)
     EXPECT_TRUE(firstSeen.isEmpty());
 }
 
+// The trap receiver addresses a panel stores for its device are those read
+// from that device: a change of target (or a clearing) empties them, also
+// when a poll of the old target is still under way.
+TEST_F(PollerTest, TrapReceiversBelongToTheTargetPolled)
+{
+    const QString first = "10.0.0.7";
+    std::atomic<bool> holdFirst{false}, holdSecond{false};
+    std::atomic<int> started{0};
+    TGetThread poller([&](const TPollTarget& target, TPollResults& results) {
+        ++started;
+        std::atomic<bool>& hold = target.Host == first ? holdFirst : holdSecond;
+        while (hold)
+            std::this_thread::sleep_for(5ms);
+        if (target.Host == first) {
+            results.TrapReceiver1 = "192.168.1.10";
+            results.TrapReceiver2 = "192.168.1.11";
+        }
+        return true; // the second device answers without its receivers, as kind -2 may
+    });
+    PollInterval = 50;
+    QStringList seen;
+    auto capture = [&] { seen << poller.TrapReceiver1() + "|" + poller.TrapReceiver2(); };
+    poller.Arm(first, "public", "otx", nullptr, capture, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 3000));
+    EXPECT_EQ(seen.first(), "192.168.1.10|192.168.1.11");
+
+    // A poll of the first device is under way when the second one is armed.
+    holdFirst = true;
+    const int before = started;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started > before; }, 3000));
+    holdSecond = true;
+    poller.Arm("10.0.0.8", "vandrel", "Vandrel6800", nullptr, capture, nullptr);
+    EXPECT_EQ(poller.TrapReceiver1(), "");
+    EXPECT_EQ(poller.TrapReceiver2(), "");
+    holdFirst = false;
+    // The old poll has ended once the next one has begun.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started > before + 1; }, 3000));
+    EXPECT_EQ(poller.TrapReceiver1(), "");
+    EXPECT_EQ(poller.TrapReceiver2(), "");
+    seen.clear();
+    holdSecond = false;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 3000));
+    EXPECT_EQ(seen.first(), "|");
+
+    // Clearing the target empties them too.
+    seen.clear();
+    poller.Arm(first, "public", "otx", nullptr, capture, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !seen.isEmpty(); }, 3000));
+    EXPECT_EQ(seen.first(), "192.168.1.10|192.168.1.11");
+    poller.Clear();
+    EXPECT_EQ(poller.TrapReceiver1(), "");
+    EXPECT_EQ(poller.TrapReceiver2(), "");
+}
+
 TEST_F(PollerTest, FailingCallbackIsLoggedAndPollingGoesOn)
 {
     ScriptedPoll poll;
