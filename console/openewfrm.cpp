@@ -6,56 +6,24 @@
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QShowEvent>
-#include <QVBoxLayout>
 
 TFrmOpeNew::TFrmOpeNew(QWidget* parent) : TbForm(parent)
 {
     setObjectName(QStringLiteral("FrmOpeNew"));
     setWindowTitle(QStringLiteral("新增操作员"));
-    edtOpeName = MakeEdit(this, "edtOpeName", MaxOpeNameLength);
-    edtOpeTrueName = MakeEdit(this, "edtOpeTrueName", MaxOpeTrueNameLength);
-    edtOpePwd = MakeEdit(this, "edtOpePwd", MaxOpePasswordLength, true);
-    edtOpePwd2 = MakeEdit(this, "edtOpePwd2", MaxOpePasswordLength, true);
-    edtOpeLink = MakeEdit(this, "edtOpeLink", MaxOpeLinkLength);
-    rbManager = new QRadioButton(QStringLiteral("管理员"), this);
-    rbManager->setObjectName(QStringLiteral("rbManager"));
-    rbOperator = new QRadioButton(QStringLiteral("操作员"), this);
-    rbOperator->setObjectName(QStringLiteral("rbOperator"));
-    btnAdd = new TUBitBtn(QStringLiteral("添加"), this);
-    btnAdd->setObjectName(QStringLiteral("btnAdd"));
-    btnClose = new TUBitBtn(QStringLiteral("退出"), this);
-    btnClose->setObjectName(QStringLiteral("btnClose"));
+    const TOperatorBoxes boxes = MakeOperatorBoxes(this, {"btnAdd", QStringLiteral("添加")},
+                                                   {"btnClose", QStringLiteral("退出")});
+    edtOpeName = boxes.Name;
+    edtOpeTrueName = boxes.TrueName;
+    edtOpePwd = boxes.Pwd;
+    edtOpePwd2 = boxes.Pwd2;
+    edtOpeLink = boxes.Link;
+    rbManager = boxes.Manager;
+    rbOperator = boxes.Operator;
+    btnAdd = boxes.Ok;
+    btnClose = boxes.Close;
     edtOpeName->setALink(edtOpeTrueName);
-    edtOpeTrueName->setALink(edtOpePwd);
-    edtOpePwd->setALink(edtOpePwd2);
-    edtOpePwd2->setALink(edtOpeLink);
-    edtOpeLink->setALink(btnAdd);
-
-    auto* grid = new QGridLayout;
-    grid->addWidget(MakeLabel(this, "lblOpeName", QStringLiteral("用户名：")), 0, 0);
-    grid->addWidget(edtOpeName, 0, 1);
-    grid->addWidget(MakeLabel(this, "lblOpeTrueName", QStringLiteral("真实姓名：")), 1, 0);
-    grid->addWidget(edtOpeTrueName, 1, 1);
-    grid->addWidget(MakeLabel(this, "lblOpePwd", QStringLiteral("密码：")), 2, 0);
-    grid->addWidget(edtOpePwd, 2, 1);
-    grid->addWidget(MakeLabel(this, "lblOpePwd2", QStringLiteral("重复密码：")), 3, 0);
-    grid->addWidget(edtOpePwd2, 3, 1);
-    grid->addWidget(MakeLabel(this, "lblOpeLink", QStringLiteral("联系方式：")), 4, 0);
-    grid->addWidget(edtOpeLink, 4, 1);
-    auto* roles = new QHBoxLayout;
-    roles->addWidget(rbManager);
-    roles->addWidget(rbOperator);
-    grid->addLayout(roles, 5, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnAdd);
-    buttons->addWidget(btnClose);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
 
     connect(btnAdd, &QPushButton::clicked, this, &TFrmOpeNew::btnAddClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrmOpeNew::btnCloseClick);
@@ -90,30 +58,17 @@ void TFrmOpeNew::btnAddClick()
     if (CurrentOperator.IsManager != 1)
         return;
     const QString name = edtOpeName->text().trimmed();
-    struct Check
-    {
-        bool Fails;
-        const char* Key;
-        const char* Def;
-        TUEdit* Focus;
-    };
-    const Check checks[] = {
-        {name.isEmpty(), "INPUT_CAPTION", "请输入用户名！", edtOpeName},
-        {edtOpeTrueName->text().trimmed().isEmpty(), "TFrmOpeNew_INPUT_NAME", "请输入真实姓名！",
-         edtOpeTrueName},
-        {edtOpePwd->text().trimmed().isEmpty(), "INPUT_PASSWORD", "请输入密码！", edtOpePwd},
-        {edtOpePwd2->text().trimmed().isEmpty(), "CONFIRM_PASSWORD", "请输入重复密码！",
-         edtOpePwd2},
-        {edtOpePwd->text().trimmed() != edtOpePwd2->text().trimmed(), "PASSWORD_DIFFERENT",
-         "密码不一致，请重新输入！", edtOpePwd},
-    };
-    for (const Check& c : checks) {
-        if (c.Fails) {
-            SayUserMessage(QLatin1String(c.Key), QString::fromUtf8(c.Def));
-            c.Focus->setFocus();
-            return;
-        }
-    }
+    if (!PassInputChecks({
+            {name.isEmpty(), "INPUT_CAPTION", "请输入用户名！", edtOpeName},
+            {edtOpeTrueName->text().trimmed().isEmpty(), "TFrmOpeNew_INPUT_NAME",
+             "请输入真实姓名！", edtOpeTrueName},
+            {edtOpePwd->text().trimmed().isEmpty(), "INPUT_PASSWORD", "请输入密码！", edtOpePwd},
+            {edtOpePwd2->text().trimmed().isEmpty(), "CONFIRM_PASSWORD", "请输入重复密码！",
+             edtOpePwd2},
+            {edtOpePwd->text().trimmed() != edtOpePwd2->text().trimmed(), "PASSWORD_DIFFERENT",
+             "密码不一致，请重新输入！", edtOpePwd},
+        }))
+        return;
     const std::optional<bool> exists = LiveOperatorExists(name);
     if (!exists)
         return; // the look-up failure has been shown
