@@ -54,6 +54,37 @@ bool Fits(const QString& text, int limit)
     return text.size() <= limit && !HasControlCharacter(text);
 }
 
+struct OperatorEntry
+{
+    QString Name, TrueName, Password, Link;
+};
+
+// Checks and hashes the entry, then runs write's statements in one
+// transaction on the station connection; false (nothing kept) when the
+// entry is refused, the connection is missing or a statement fails.
+template <class Write> bool WriteOperator(const OperatorEntry& entry, Write write)
+{
+    if (!OperatorEntryValid(entry.Name, entry.TrueName, entry.Password, entry.Link) || !DMConnect)
+        return false;
+    const QString hash = HashPassword(entry.Password);
+    if (hash.isEmpty())
+        return false;
+    TDbConnection& conn = DMConnect->connHFC;
+    if (!OpenHFCConnection(conn))
+        return false;
+    DbTransaction tx(conn);
+    if (!tx.Active())
+        return false;
+    try {
+        TQuery query;
+        write(conn, query, hash);
+        return tx.Commit();
+    } catch (const std::exception&) {
+        tx.Rollback();
+        return false;
+    }
+}
+
 } // namespace
 
 bool ReadLiveOperators(std::vector<TFRecNode>& rows)
@@ -110,68 +141,40 @@ bool OperatorEntryValid(const QString& name, const QString& trueName, const QStr
 bool AddOperator(const QString& nameText, const QString& trueNameText, const QString& passwordText,
                  const QString& linkText, bool manager, qint64* newId)
 {
-    const QString name = nameText.trimmed(), trueName = trueNameText.trimmed(),
-                  password = passwordText.trimmed(), link = linkText.trimmed();
-    if (!OperatorEntryValid(name, trueName, password, link) || !DMConnect)
-        return false;
-    const QString hash = HashPassword(password);
-    if (hash.isEmpty())
-        return false;
-    TDbConnection& conn = DMConnect->connHFC;
-    if (!OpenHFCConnection(conn))
-        return false;
-    DbTransaction tx(conn);
-    if (!tx.Active())
-        return false;
-    try {
-        TQuery query;
-        qint64 id = -1;
-        Must(InsertAndGetId(conn, query,
-                            SqlStatement(QStringLiteral("insert into sp_Ope (OpeName, OpePwd, "
-                                                        "OpeTrueName, OpeLink, Del) "
-                                                        "values (?, ?, ?, ?, 0)"),
-                                         {name, hash, trueName, link}),
-                            id, true));
-        Must(ExcuteQuery(
-            conn, query,
-            SqlStatement(QStringLiteral("insert into sp_Pow (OpeId, IsManager, PowString) "
-                                        "values (?, ?, ?)"),
-                         {id, manager ? 1 : 0, QString()}),
-            true));
-        if (!tx.Commit())
-            return false;
-        if (newId)
-            *newId = id;
-        return true;
-    } catch (const std::exception&) {
-        tx.Rollback();
-        return false;
-    }
+    qint64 id = -1;
+    const OperatorEntry entry{nameText.trimmed(), trueNameText.trimmed(), passwordText.trimmed(),
+                              linkText.trimmed()};
+    const bool ok =
+        WriteOperator(entry, [&](TDbConnection& conn, TQuery& query, const QString& hash) {
+            Must(InsertAndGetId(conn, query,
+                                SqlStatement(QStringLiteral("insert into sp_Ope (OpeName, OpePwd, "
+                                                            "OpeTrueName, OpeLink, Del) "
+                                                            "values (?, ?, ?, ?, 0)"),
+                                             {entry.Name, hash, entry.TrueName, entry.Link}),
+                                id, true));
+            Must(ExcuteQuery(
+                conn, query,
+                SqlStatement(QStringLiteral("insert into sp_Pow (OpeId, IsManager, PowString) "
+                                            "values (?, ?, ?)"),
+                             {id, manager ? 1 : 0, QString()}),
+                true));
+        });
+    if (ok && newId)
+        *newId = id;
+    return ok;
 }
 
 bool ModifyOperator(const TFRecNode& record, const QString& trueNameText,
                     const QString& passwordText, const QString& linkText, bool manager)
 {
-    const QString name = record.OpeName.trimmed(), trueName = trueNameText.trimmed(),
-                  password = passwordText.trimmed(), link = linkText.trimmed();
-    if (!OperatorEntryValid(name, trueName, password, link) || !DMConnect)
-        return false;
-    const QString hash = HashPassword(password);
-    if (hash.isEmpty())
-        return false;
-    TDbConnection& conn = DMConnect->connHFC;
-    if (!OpenHFCConnection(conn))
-        return false;
-    DbTransaction tx(conn);
-    if (!tx.Active())
-        return false;
-    try {
-        TQuery query;
+    const OperatorEntry entry{record.OpeName.trimmed(), trueNameText.trimmed(),
+                              passwordText.trimmed(), linkText.trimmed()};
+    return WriteOperator(entry, [&](TDbConnection& conn, TQuery& query, const QString& hash) {
         Must(ExcuteQuery(
             conn, query,
             SqlStatement(QStringLiteral("update sp_Ope set OpeName = ?, OpeTrueName = ?, "
                                         "OpePwd = ?, OpeLink = ? where OpeId = ?"),
-                         {name, trueName, hash, link, record.OpeId}),
+                         {entry.Name, entry.TrueName, hash, entry.Link, record.OpeId}),
             true));
         Must(query.RowsAffected() != 0);
         const int role = manager ? 1 : 0;
@@ -181,11 +184,7 @@ bool ModifyOperator(const TFRecNode& record, const QString& trueNameText,
                                                          "where OpeId = ?"),
                                           {role, record.OpeId}),
                              true));
-        return tx.Commit();
-    } catch (const std::exception&) {
-        tx.Rollback();
-        return false;
-    }
+    });
 }
 
 bool DeleteOperator(int opeId)
