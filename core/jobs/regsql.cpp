@@ -40,32 +40,25 @@ QString EnableBits(const QString& octetText)
     return devices::EnableOctetToBits(octet);
 }
 
-bool AppendAnalogRows(int deviceId, QStringList& rows, SqlStatementList& statements,
-                      TDbConnection* connection)
+// Walks the whole rows of a property list. Each row starts with its parameter
+// OID, which must be dotted, and whose module is looked up (belowOne for a
+// device-level value); addRow(at, oid, moduleId) then appends the row's
+// statement. False at the first bad OID or failed look-up.
+template <class AddRow>
+bool ForEachPropertyRow(int deviceId, const QStringList& rows, int linesPerRow, int belowOne,
+                        TDbConnection* connection, AddRow addRow)
 {
-    if (rows.size() < AnalogLinesPerRow)
-        return true;
     TDbConnection* conn = MainConnectionOr(connection);
-    const int count = WholeRows(rows, AnalogLinesPerRow);
+    const int count = WholeRows(rows, linesPerRow);
     for (int r = 0; r < count; ++r) {
-        const int at = r * AnalogLinesPerRow;
+        const int at = r * linesPerRow;
         const QString oid = rows.at(at);
         if (!oid.contains(QLatin1Char('.')) || !conn)
             return false;
         int moduleId = NoModuleId;
-        if (!regsql::LookupModuleId(*conn, deviceId, oid, AnalogBelowOne, moduleId))
+        if (!regsql::LookupModuleId(*conn, deviceId, oid, belowOne, moduleId))
             return false;
-        rows[at + 1] = EnableBits(rows.at(at + 1));
-        QVariantList values{deviceId, oid, rows.at(at + 1)};
-        for (int i = 2; i < AnalogLinesPerRow; ++i)
-            values << StrToIntDefTrim(rows.at(at + i), 0);
-        values << moduleId;
-        statements << SqlStatement(
-            QStringLiteral("insert into analogPropertyTb (StationID, analogParameterOID, "
-                           "alarmEnable, analogAlarmState, analogAlarmHIHI, analogAlarmHI, "
-                           "analogAlarmLO, analogAlarmLOLO, analogAlarmDeadband, MODULEID) "
-                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            values);
+        addRow(at, oid, moduleId);
     }
     return true;
 }
@@ -148,8 +141,6 @@ QVariant NumberOrText(const QString& text)
 
 bool BuildTrapTableSql(int deviceId, const QStringList& rows, SqlStatementList& statements)
 {
-    if (rows.size() < TrapTableLinesPerRow)
-        return true;
     const int count = WholeRows(rows, TrapTableLinesPerRow);
     for (int r = 0; r < count; ++r) {
         const int at = r * TrapTableLinesPerRow;
@@ -185,7 +176,21 @@ bool BuildMulticastSql(int deviceId, int mode, const QStringList& rows,
 bool BuildAnalogPropertySql(int deviceId, QStringList& rows, SqlStatementList& statements,
                             TDbConnection* connection)
 {
-    return AppendAnalogRows(deviceId, rows, statements, connection);
+    return ForEachPropertyRow(
+        deviceId, rows, AnalogLinesPerRow, AnalogBelowOne, connection,
+        [&](int at, const QString& oid, int moduleId) {
+            rows[at + 1] = EnableBits(rows.at(at + 1));
+            QVariantList values{deviceId, oid, rows.at(at + 1)};
+            for (int i = 2; i < AnalogLinesPerRow; ++i)
+                values << StrToIntDefTrim(rows.at(at + i), 0);
+            values << moduleId;
+            statements << SqlStatement(
+                QStringLiteral("insert into analogPropertyTb (StationID, analogParameterOID, "
+                               "alarmEnable, analogAlarmState, analogAlarmHIHI, analogAlarmHI, "
+                               "analogAlarmLO, analogAlarmLOLO, analogAlarmDeadband, MODULEID) "
+                               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                values);
+        });
 }
 
 bool RebuildAnalogPropertySql(int deviceId, QStringList& rows, SqlStatementList& statements,
@@ -193,58 +198,40 @@ bool RebuildAnalogPropertySql(int deviceId, QStringList& rows, SqlStatementList&
 {
     statements << SqlStatement(QStringLiteral("delete from analogPropertyTb where Stationid = ?"),
                                {deviceId});
-    return AppendAnalogRows(deviceId, rows, statements, connection);
+    return BuildAnalogPropertySql(deviceId, rows, statements, connection);
 }
 
 bool BuildDiscretePropertySql(int deviceId, const QStringList& rows, SqlStatementList& statements,
                               TDbConnection* connection)
 {
-    if (rows.size() < DiscreteLinesPerRow)
-        return true;
-    TDbConnection* conn = MainConnectionOr(connection);
-    const int count = WholeRows(rows, DiscreteLinesPerRow);
-    for (int r = 0; r < count; ++r) {
-        const int at = r * DiscreteLinesPerRow;
-        const QString oid = rows.at(at);
-        if (!oid.contains(QLatin1Char('.')) || !conn)
-            return false;
-        int moduleId = NoModuleId;
-        if (!regsql::LookupModuleId(*conn, deviceId, oid, DiscreteBelowOne, moduleId))
-            return false;
-        statements << SqlStatement(
-            QStringLiteral("insert into discretePropertyTb (StationID, discreteParameterOID, "
-                           "discreteAlarmValue, discreAlarmEnable, discreteAlarmState, MODULEID) "
-                           "values (?, ?, ?, ?, ?, ?)"),
-            {deviceId, oid, regsql::NumberOrText(rows.at(at + 1)),
-             regsql::NumberOrText(rows.at(at + 2)), regsql::NumberOrText(rows.at(at + 3)),
-             moduleId});
-    }
-    return true;
+    return ForEachPropertyRow(
+        deviceId, rows, DiscreteLinesPerRow, DiscreteBelowOne, connection,
+        [&](int at, const QString& oid, int moduleId) {
+            statements << SqlStatement(
+                QStringLiteral("insert into discretePropertyTb (StationID, discreteParameterOID, "
+                               "discreteAlarmValue, discreAlarmEnable, discreteAlarmState, "
+                               "MODULEID) values (?, ?, ?, ?, ?, ?)"),
+                {deviceId, oid, regsql::NumberOrText(rows.at(at + 1)),
+                 regsql::NumberOrText(rows.at(at + 2)), regsql::NumberOrText(rows.at(at + 3)),
+                 moduleId});
+        });
 }
 
 bool UpdateDiscretePropertySql(int deviceId, const QStringList& rows, SqlStatementList& statements,
                                TDbConnection* connection)
 {
-    TDbConnection* conn = MainConnectionOr(connection);
-    const int count = WholeRows(rows, DiscreteLinesPerRow);
-    for (int r = 0; r < count; ++r) {
-        const int at = r * DiscreteLinesPerRow;
-        const QString oid = rows.at(at);
-        if (!oid.contains(QLatin1Char('.')) || !conn)
-            return false;
-        int moduleId = NoModuleId;
-        if (!regsql::LookupModuleId(*conn, deviceId, oid, DiscreteBelowOne, moduleId))
-            return false;
-        const QVariant value = regsql::NumberOrText(rows.at(at + 1));
-        statements << SqlStatement(
-            QStringLiteral("update discretePropertyTb set discreteParameterOID = ?, "
-                           "discreteAlarmValue = ?, discreAlarmEnable = ?, "
-                           "discreteAlarmState = ?, MODULEID = ? where StationID = ? and "
-                           "discreteParameterOID = ? and discreteAlarmValue = ?"),
-            {oid, value, regsql::NumberOrText(rows.at(at + 2)),
-             regsql::NumberOrText(rows.at(at + 3)), moduleId, deviceId, oid, value});
-    }
-    return true;
+    return ForEachPropertyRow(
+        deviceId, rows, DiscreteLinesPerRow, DiscreteBelowOne, connection,
+        [&](int at, const QString& oid, int moduleId) {
+            const QVariant value = regsql::NumberOrText(rows.at(at + 1));
+            statements << SqlStatement(
+                QStringLiteral("update discretePropertyTb set discreteParameterOID = ?, "
+                               "discreteAlarmValue = ?, discreAlarmEnable = ?, "
+                               "discreteAlarmState = ?, MODULEID = ? where StationID = ? and "
+                               "discreteParameterOID = ? and discreteAlarmValue = ?"),
+                {oid, value, regsql::NumberOrText(rows.at(at + 2)),
+                 regsql::NumberOrText(rows.at(at + 3)), moduleId, deviceId, oid, value});
+        });
 }
 
 bool BuildHEInsertSql(const QString& ip, const QString& name, const QString& address,
