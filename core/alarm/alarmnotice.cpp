@@ -107,18 +107,7 @@ bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list)
     }
 
     TTrapData notice;
-    notice.StationId = alarm.StationId;
-    notice.ModuleIndex = alarm.ModuleIndex;
-    notice.TableName = alarm.TableName;
-    notice.Oid = alarm.Oid;
-    notice.AlarmState = alarm.AlarmState;
-    notice.PhysAddress = alarm.PhysAddress;
-    notice.AlarmText = alarm.AlarmText;
-    notice.ValueText = alarm.ValueText;
-    notice.Unit = alarm.Unit;
-    notice.LabelCn = alarm.LabelCn;
-    notice.LabelEn = alarm.LabelEn;
-    notice.Time = alarm.Time;
+    static_cast<TAlarmEvent&>(notice) = alarm;
     const TAlarmTexts texts = ComposeAlarmText(alarm);
     notice.LineCn = texts.Chinese;
     notice.LineEn = texts.English;

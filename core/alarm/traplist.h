@@ -2,7 +2,8 @@
 // once a second by the trap-check thread.
 #pragma once
 
-#include <QDateTime>
+#include "core/alarm/alarmstate.h"
+
 #include <QList>
 #include <QString>
 
@@ -18,23 +19,12 @@ struct TRecPhone
     QString MessageText;
 };
 
-struct TTrapData
+// The alarm itself, its composed lines and who is told of it.
+struct TTrapData : TAlarmEvent
 {
-    std::int32_t StationId = 0;
-    std::int32_t ModuleIndex = 0;
-    QString TableName;
-    QString Oid;
-    std::int32_t AlarmState = 0;
     QString LineCn;
     QString LineEn;
     QList<TRecPhone> Recipients;
-    QString PhysAddress;
-    QString AlarmText;
-    QString ValueText;
-    QString Unit;
-    QString LabelCn;
-    QString LabelEn;
-    QDateTime Time;
     bool Handled = false;
 };
 
