@@ -3,15 +3,11 @@
 // pinger that always answers.
 #pragma once
 
-#include "tests/support/dbfixture.h"
+#include "dbrows.h"
 #include "tests/core/devices/devicesim.h"
+#include "tests/support/dbfixture.h"
 
 #include <QString>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 class JobSimTest : public DbTest
 {

@@ -33,16 +33,7 @@ protected:
 
     QStringList Rows(const QString& sql, const QVariantList& params = {})
     {
-        DataSet ds;
-        EXPECT_TRUE(OpenDataSet(ds, SqlStatement(sql, params), false));
-        QStringList rows;
-        for (; !ds.Eof(); ds.Next()) {
-            QStringList cells;
-            for (int i = 0; i < ds.FieldCount(); ++i)
-                cells << ds.Value(i).toString();
-            rows << cells.join('|');
-        }
-        return rows;
+        return QueryRows(sql, params);
     }
     int Count(const QString& table, qint64 station)
     {

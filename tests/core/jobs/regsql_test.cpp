@@ -5,12 +5,8 @@
 #include "core/db/sqldialect.h"
 #include "core/jobs/regsql.h"
 #include "core/jobs/statementlines.h"
+#include "dbrows.h"
 #include "tests/support/dbfixture.h"
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 
@@ -30,16 +26,7 @@ protected:
     // The rows of a query, each row's columns joined by "|".
     QStringList Rows(const QString& sql, const QVariantList& params = {})
     {
-        DataSet ds;
-        EXPECT_TRUE(OpenDataSet(ds, SqlStatement(sql, params), false));
-        QStringList rows;
-        for (; !ds.Eof(); ds.Next()) {
-            QStringList cells;
-            for (int i = 0; i < ds.FieldCount(); ++i)
-                cells << ds.Value(i).toString();
-            rows << cells.join('|');
-        }
-        return rows;
+        return QueryRows(sql, params);
     }
     int AddModule(int station, int index, const QString& table)
     {
