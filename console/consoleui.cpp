@@ -1,14 +1,8 @@
 #include "console/consoleui.h"
 
-#include "console/operatorstore.h"
 #include "core/base/texts.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
-
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QRadioButton>
-#include <QVBoxLayout>
 
 void SayUserMessage(const QString& key, const QString& def, const QVariantList& args)
 {
@@ -74,56 +68,6 @@ TUBitBtn* MakeButton(QWidget* parent, const char* name, const QString& text)
 {
     auto* b = new TUBitBtn(text, parent);
     b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-TOperatorBoxes MakeOperatorBoxes(QWidget* form, const TButtonCaption& ok,
-                                 const TButtonCaption& close)
-{
-    TOperatorBoxes b;
-    b.Name = MakeEdit(form, "edtOpeName", MaxOpeNameLength);
-    b.TrueName = MakeEdit(form, "edtOpeTrueName", MaxOpeTrueNameLength);
-    b.Pwd = MakeEdit(form, "edtOpePwd", MaxOpePasswordLength, true);
-    b.Pwd2 = MakeEdit(form, "edtOpePwd2", MaxOpePasswordLength, true);
-    b.Link = MakeEdit(form, "edtOpeLink", MaxOpeLinkLength);
-    b.Manager = new QRadioButton(QStringLiteral("管理员"), form);
-    b.Manager->setObjectName(QStringLiteral("rbManager"));
-    b.Operator = new QRadioButton(QStringLiteral("操作员"), form);
-    b.Operator->setObjectName(QStringLiteral("rbOperator"));
-    b.Ok = MakeButton(form, ok.Name, ok.Text);
-    b.Close = MakeButton(form, close.Name, close.Text);
-    b.TrueName->setALink(b.Pwd);
-    b.Pwd->setALink(b.Pwd2);
-    b.Pwd2->setALink(b.Link);
-    b.Link->setALink(b.Ok);
-
-    auto* grid = new QGridLayout;
-    const struct
-    {
-        const char* Name;
-        const char* Text;
-        TUEdit* Box;
-    } rows[] = {
-        {"lblOpeName", "用户名：", b.Name},   {"lblOpeTrueName", "真实姓名：", b.TrueName},
-        {"lblOpePwd", "密码：", b.Pwd},       {"lblOpePwd2", "重复密码：", b.Pwd2},
-        {"lblOpeLink", "联系方式：", b.Link},
-    };
-    int row = 0;
-    for (const auto& r : rows) {
-        grid->addWidget(MakeLabel(form, r.Name, QString::fromUtf8(r.Text)), row, 0);
-        grid->addWidget(r.Box, row++, 1);
-    }
-    auto* roles = new QHBoxLayout;
-    roles->addWidget(b.Manager);
-    roles->addWidget(b.Operator);
-    grid->addLayout(roles, row, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(b.Ok);
-    buttons->addWidget(b.Close);
-    auto* layout = new QVBoxLayout(form);
-    layout->addLayout(grid);
-    layout->addLayout(buttons);
     return b;
 }
 

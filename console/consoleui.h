@@ -10,7 +10,6 @@
 #include <initializer_list>
 #include <vector>
 
-class QRadioButton;
 class QTreeWidgetItem;
 class QWidget;
 class TUBitBtn;
@@ -40,29 +39,12 @@ TUEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, bool password
 TULabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
 TUBitBtn* MakeButton(QWidget* parent, const char* name, const QString& text);
 
-// The boxes of the new- and modify-operator forms: name, true name, password
-// twice, contact, the two roles and the two buttons under them. Enter moves
-// on from the true name through to ok.
-struct TOperatorBoxes
-{
-    TUEdit* Name;
-    TUEdit* TrueName;
-    TUEdit* Pwd;
-    TUEdit* Pwd2;
-    TUEdit* Link;
-    QRadioButton* Manager;
-    QRadioButton* Operator;
-    TUBitBtn* Ok;
-    TUBitBtn* Close;
-};
 // A button's name and design caption.
 struct TButtonCaption
 {
     const char* Name;
     QString Text;
 };
-TOperatorBoxes MakeOperatorBoxes(QWidget* form, const TButtonCaption& ok,
-                                 const TButtonCaption& close);
 
 // One input check of a form: when Fails, the box of Key (default Def) is
 // shown and Focus takes the focus.

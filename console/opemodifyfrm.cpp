@@ -9,22 +9,15 @@
 #include <QShowEvent>
 
 TFrmOpeModify::TFrmOpeModify(QWidget* parent, const TFRecNode& record)
-    : TbForm(parent), Record(record)
+    : TFrmOperatorEntry(parent, {"btnModify", QStringLiteral("修改")},
+                        {"btnCancel", QStringLiteral("退出")}),
+      Record(record)
 {
     setObjectName(QStringLiteral("FrmOpeModify"));
     setWindowTitle(QStringLiteral("修改操作员"));
-    const TOperatorBoxes boxes = MakeOperatorBoxes(this, {"btnModify", QStringLiteral("修改")},
-                                                   {"btnCancel", QStringLiteral("退出")});
-    edtOpeName = boxes.Name;
+    btnModify = OkButton;
+    btnCancel = CloseButton;
     edtOpeName->setReadOnly(true);
-    edtOpeTrueName = boxes.TrueName;
-    edtOpePwd = boxes.Pwd;
-    edtOpePwd2 = boxes.Pwd2;
-    edtOpeLink = boxes.Link;
-    rbManager = boxes.Manager;
-    rbOperator = boxes.Operator;
-    btnModify = boxes.Ok;
-    btnCancel = boxes.Close;
 
     connect(btnModify, &QPushButton::clicked, this, &TFrmOpeModify::btnModifyClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmOpeModify::btnCancelClick);

@@ -1,26 +1,17 @@
 // The modify-operator form ("修改操作员") for one operator record.
 #pragma once
 
+#include "console/operatorentryfrm.h"
 #include "core/base/globals.h"
-#include "core/ui/bform.h"
 
-class TUEdit;
 class TUBitBtn;
-class QRadioButton;
 
-class TFrmOpeModify : public TbForm
+class TFrmOpeModify : public TFrmOperatorEntry
 {
     Q_OBJECT
 public:
     TFrmOpeModify(QWidget* parent, const TFRecNode& record);
 
-    TUEdit* edtOpeName; // read-only
-    TUEdit* edtOpeTrueName;
-    TUEdit* edtOpePwd;
-    TUEdit* edtOpePwd2;
-    TUEdit* edtOpeLink;
-    QRadioButton* rbManager;
-    QRadioButton* rbOperator;
     TUBitBtn* btnModify;
     TUBitBtn* btnCancel;
 

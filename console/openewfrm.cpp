@@ -8,21 +8,14 @@
 
 #include <QShowEvent>
 
-TFrmOpeNew::TFrmOpeNew(QWidget* parent) : TbForm(parent)
+TFrmOpeNew::TFrmOpeNew(QWidget* parent)
+    : TFrmOperatorEntry(parent, {"btnAdd", QStringLiteral("添加")},
+                        {"btnClose", QStringLiteral("退出")})
 {
     setObjectName(QStringLiteral("FrmOpeNew"));
     setWindowTitle(QStringLiteral("新增操作员"));
-    const TOperatorBoxes boxes = MakeOperatorBoxes(this, {"btnAdd", QStringLiteral("添加")},
-                                                   {"btnClose", QStringLiteral("退出")});
-    edtOpeName = boxes.Name;
-    edtOpeTrueName = boxes.TrueName;
-    edtOpePwd = boxes.Pwd;
-    edtOpePwd2 = boxes.Pwd2;
-    edtOpeLink = boxes.Link;
-    rbManager = boxes.Manager;
-    rbOperator = boxes.Operator;
-    btnAdd = boxes.Ok;
-    btnClose = boxes.Close;
+    btnAdd = OkButton;
+    btnClose = CloseButton;
     edtOpeName->setALink(edtOpeTrueName);
 
     connect(btnAdd, &QPushButton::clicked, this, &TFrmOpeNew::btnAddClick);

@@ -2,25 +2,16 @@
 // each one added.
 #pragma once
 
-#include "core/ui/bform.h"
+#include "console/operatorentryfrm.h"
 
-class TUEdit;
 class TUBitBtn;
-class QRadioButton;
 
-class TFrmOpeNew : public TbForm
+class TFrmOpeNew : public TFrmOperatorEntry
 {
     Q_OBJECT
 public:
     explicit TFrmOpeNew(QWidget* parent = nullptr);
 
-    TUEdit* edtOpeName;
-    TUEdit* edtOpeTrueName;
-    TUEdit* edtOpePwd;
-    TUEdit* edtOpePwd2; // repeated password
-    TUEdit* edtOpeLink;
-    QRadioButton* rbManager;
-    QRadioButton* rbOperator;
     TUBitBtn* btnAdd;
     TUBitBtn* btnClose;
 
