@@ -143,8 +143,8 @@ const QHash<QString, QString>& ExpectedFailures()
 TEST_F(ImportCorpusTest, EntryOidsMatchLibsmi)
 {
     FSmidump = QStandardPaths::findExecutable(QStringLiteral("smidump"));
-    if (FSmidump.isEmpty())
-        GTEST_SKIP() << "smidump (smitools) is not installed";
+    // The set-up installs smitools: the OIDs are only proven against it.
+    ASSERT_FALSE(FSmidump.isEmpty()) << "smidump (smitools) is not installed";
 
     // Debian puts the net-snmp and the Erlang modules in folders of their
     // own; they import each other, so they share one MIB folder here.

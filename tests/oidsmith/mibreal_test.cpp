@@ -43,8 +43,9 @@ QString ParseError(tmibfile& mib, const QString& path)
 TEST(MibRealModules, EveryInstalledModuleParses)
 {
     const QStringList files = InstalledModuleFiles();
-    if (files.isEmpty())
-        GTEST_SKIP() << "neither erlang-snmp nor libsnmp-base MIB folders are installed";
+    // The set-up installs erlang-snmp and libsnmp-base.
+    ASSERT_FALSE(files.isEmpty())
+        << "neither erlang-snmp nor libsnmp-base MIB folders are installed";
     for (const QString& path : files) {
         tmibfile mib;
         EXPECT_EQ(ParseError(mib, path).toStdString(), "") << path.toStdString();
@@ -58,8 +59,7 @@ TEST(MibRealModules, ModulesParsedTogetherResolveAcrossEachOther)
 {
     const QStringList dirs = QDir(QStringLiteral("/usr/lib/erlang/lib"))
                                  .entryList({QStringLiteral("snmp-*")}, QDir::Dirs);
-    if (dirs.isEmpty())
-        GTEST_SKIP() << "erlang-snmp MIB folder is not installed";
+    ASSERT_FALSE(dirs.isEmpty()) << "erlang-snmp MIB folder is not installed";
     const QString base =
         QStringLiteral("/usr/lib/erlang/lib/") + dirs.last() + QStringLiteral("/mibs/");
     tmibfile mib;

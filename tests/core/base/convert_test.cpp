@@ -85,8 +85,6 @@ TEST(Convert, IntegerTexts)
 
 TEST(Convert, FloatToTextGeneralFormat)
 {
-    if (QLocale::system().decimalPoint() != QLatin1String("."))
-        GTEST_SKIP() << "system decimal separator is not '.'";
     struct Case
     {
         double in;
@@ -102,8 +100,10 @@ TEST(Convert, FloatToTextGeneralFormat)
         {1.5e-7, "1.5E-7"},
         {1234567.0, "1234567"},
     };
+    // The texts use the system's decimal separator.
+    const QString point = QLocale::system().decimalPoint();
     for (const Case& c : cases)
-        EXPECT_EQ(FloatToText(c.in), QString::fromLatin1(c.out)) << c.out;
+        EXPECT_EQ(FloatToText(c.in), QString::fromLatin1(c.out).replace(u'.', point)) << c.out;
 }
 
 } // namespace

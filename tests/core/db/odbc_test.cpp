@@ -33,8 +33,8 @@ protected:
     {
         DbTest::SetUp();
         const QString driver = SqliteOdbcDriver();
-        if (driver.isEmpty())
-            GTEST_SKIP() << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+        // The set-up installs libsqliteodbc: without it the ODBC path is unproven.
+        ASSERT_FALSE(driver.isEmpty()) << "the SQLite ODBC driver (libsqliteodbc) is not installed";
         QFile ini(Home() + "odbcinst.ini");
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QByteArray("[FreeTDS]\nDescription=SQLite3 standing in for SQL Server\nDriver=") +

@@ -1,4 +1,5 @@
 #include "core/snmp/pinger.h"
+#include "tests/support/icmp.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool IcmpSocketAvailable()
-{
-    for (int type : {SOCK_RAW, SOCK_DGRAM}) {
-        const int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
-        if (fd >= 0) {
-            ::close(fd);
-            return true;
-        }
-    }
-    return false;
-}
 
 class CountingPinger : public IPinger
 {
@@ -33,8 +22,7 @@ public:
 
 TEST(IcmpPinger, LoopbackAnswersAndSilenceFails)
 {
-    if (!IcmpSocketAvailable())
-        GTEST_SKIP() << "neither a raw nor a datagram ICMP socket may be opened here";
+    HALVEX_REQUIRE_ICMP();
     TIcmpPinger pinger;
     EXPECT_TRUE(pinger.Ping("127.0.0.1", 2000));
     EXPECT_TRUE(pinger.Ping("127.0.0.5", 2000));

@@ -4,6 +4,7 @@
 #include "core/snmp/snmpsend.h"
 #include "core/snmp/snmpstop.h"
 #include "tests/support/fakeagent.h"
+#include "tests/support/icmp.h"
 
 #include <gtest/gtest.h>
 
@@ -234,16 +235,7 @@ TEST(SnmpStopPause, EndsEarlyOnlyWhenStopped)
 
 TEST(SnmpStopPing, IcmpWaitEndsOnStop)
 {
-    bool icmp = false;
-    for (int type : {SOCK_RAW, SOCK_DGRAM}) {
-        const int fd = ::socket(AF_INET, type, IPPROTO_ICMP);
-        if (fd >= 0) {
-            ::close(fd);
-            icmp = true;
-        }
-    }
-    if (!icmp)
-        GTEST_SKIP() << "neither a raw nor a datagram ICMP socket may be opened here";
+    HALVEX_REQUIRE_ICMP();
     std::stop_source source;
     std::jthread stopper([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
