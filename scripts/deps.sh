@@ -14,7 +14,7 @@ PACKAGES=(
   libsodium-dev libpcre2-dev libjpeg-dev libespeak-ng-dev espeak-ng libxlsxwriter-dev
   libsqlite3-dev sqlite3 unixodbc-dev unixodbc tdsodbc freetds-bin libsqliteodbc
   # real peers used by the tests
-  snmpsim snmp snmpd libsnmp-dev libsnmp-base socat python3-gammu python3-openpyxl
+  snmpsim snmp snmpd libsnmp-dev libsnmp-base socat python3-gammu python3-openpyxl poppler-utils
   erlang-snmp smitools libcap2-bin xvfb snmptrapd
   # Chinese glyphs
   fonts-wqy-microhei

@@ -1,0 +1,83 @@
+#include "notify/sheets/alarmjobs.h"
+
+#include "core/base/logfile.h"
+#include "core/base/prompter.h"
+#include "core/base/texts.h"
+#include "core/db/dbexec.h"
+#include "core/db/dmconnect.h"
+#include "core/db/queries.h"
+
+namespace {
+
+const QString PageFooter = QStringLiteral("第&P页");
+
+} // namespace
+
+TAlarmExportJob::TAlarmExportJob(SqlStatement statement, QString title, TAlarmListKind kind)
+    : TSheetJob(TOutput::Export), Statement(std::move(statement)), Title(std::move(title)),
+      Kind(kind)
+{
+}
+
+bool TAlarmExportJob::Load()
+{
+    if (!DMConnect) {
+        WriteLog(QStringLiteral("the data module is not created"), QStringLiteral("OpenDataSet"));
+        return false;
+    }
+    TDbConnection& connection = DMConnect->connThread;
+    if (!OpenHFCConnection(connection))
+        return false;
+    try {
+        // Forward only: the rows go to the workbook as they come, none kept.
+        Query = ExecStatement(connection.Database(), Statement);
+        return true;
+    } catch (const DbError& e) {
+        // As the query functions do with raising off: one box, one log line.
+        PromptBox(e.text().left(255), ProgramTitle, MB_OK);
+        WriteLog(e.text(), QStringLiteral("OpenDataSet"));
+        return false;
+    }
+}
+
+bool TAlarmExportJob::Fill(TExcelApp& app)
+{
+    const QString caption = AlarmExportCaption(Kind);
+    SetExcelCaption(app, caption);
+    PrepareAlarmExportSheet(app, Title);
+    SetupExcelPage(app, caption, PageFooter, true);
+    return ExportAlarmQuery(app, *Query);
+}
+
+void TAlarmExportJob::Release()
+{
+    Query.reset(); // on the thread whose connection it used
+}
+
+TAlarmPrintJob::TAlarmPrintJob(TAlarmRows rows, QString title, TAlarmListKind kind)
+    : TSheetJob(TOutput::Print), Rows(std::move(rows)), Title(std::move(title)), Kind(kind)
+{
+}
+
+bool TAlarmPrintJob::Fill(TExcelApp& app)
+{
+    SetExcelCaption(app, Title);
+    PrepareAlarmPrintSheet(app, Title);
+    SetupExcelPage(app, Title, PageFooter, true);
+    return Kind == TAlarmListKind::History ? WriteHistoryPrintRows(app, Rows)
+                                           : WriteCurrentPrintRows(app, Rows);
+}
+
+TJobOutcome RunAlarmExport(const SqlStatement& statement, const QString& title, TAlarmListKind kind,
+                           const QString& waitText)
+{
+    TAlarmExportJob job(statement, title, kind);
+    return RunSheetJob(job, waitText);
+}
+
+TJobOutcome RunAlarmPrint(TAlarmRows rows, const QString& title, TAlarmListKind kind,
+                          const QString& waitText)
+{
+    TAlarmPrintJob job(std::move(rows), title, kind);
+    return RunSheetJob(job, waitText);
+}

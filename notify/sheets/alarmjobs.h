@@ -1,0 +1,55 @@
+// The print and export jobs of the alarm lists, and the calls the alarm
+// windows make to start them.
+//
+// Export: the window hands over the statement of its export query with its
+// bound values; the job runs it again on its own thread's connection
+// (connThread), so rows that arrived after the window's last search are
+// included, and writes the workbook as it reads.
+// Print: the window hands over the rows it shows, in the order shown.
+#pragma once
+
+#include "core/db/sqlstatement.h"
+#include "notify/sheets/alarmsheets.h"
+#include "notify/sheets/sheetjob.h"
+
+#include <QSqlQuery>
+
+#include <optional>
+
+class TAlarmExportJob : public TSheetJob
+{
+public:
+    TAlarmExportJob(SqlStatement statement, QString title, TAlarmListKind kind);
+
+protected:
+    bool Load() override;
+    bool Fill(TExcelApp& app) override;
+    void Release() override;
+
+private:
+    SqlStatement Statement;
+    QString Title;
+    TAlarmListKind Kind;
+    std::optional<QSqlQuery> Query;
+};
+
+class TAlarmPrintJob : public TSheetJob
+{
+public:
+    TAlarmPrintJob(TAlarmRows rows, QString title, TAlarmListKind kind);
+
+protected:
+    bool Fill(TExcelApp& app) override;
+
+private:
+    TAlarmRows Rows;
+    QString Title;
+    TAlarmListKind Kind;
+};
+
+// The starters: each runs its job behind the wait window with waitText and
+// returns its outcome when it has ended (JobResult: true for Done only).
+TJobOutcome RunAlarmExport(const SqlStatement& statement, const QString& title, TAlarmListKind kind,
+                           const QString& waitText);
+TJobOutcome RunAlarmPrint(TAlarmRows rows, const QString& title, TAlarmListKind kind,
+                          const QString& waitText);

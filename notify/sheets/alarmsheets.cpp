@@ -1,0 +1,322 @@
+#include "notify/sheets/alarmsheets.h"
+
+#include "core/base/globals.h"
+#include "core/base/logfile.h"
+#include "core/base/texts.h"
+#include "core/db/dataset.h"
+#include "core/db/dbexec.h"
+
+#include <QAbstractProxyModel>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace {
+
+constexpr int Columns = 9;
+const double PrintWidths[Columns] = {11, 14, 14.5, 17, 9.5, 26, 6, 6, 24};
+const double ExportWidths[Columns] = {18, 20, 14.5, 18, 9.5, 30, 6, 6, 24};
+constexpr int ValueColumn = 7;
+
+struct Heading
+{
+    const char* Key;
+    const char16_t* Default;
+};
+const Heading Headings[Columns] = {
+    {"cs_SetHistoryPrintTitle_deviceaddress", u"设备地址"},
+    {"cs_SetHistoryPrintTitle_devicename", u"设备名称"},
+    {"cs_SetHistoryPrintTitle_ipaddress", u"IP地址"},
+    {"cs_SetHistoryPrintTitle_modelname", u"模块名称"},
+    {"cs_SetHistoryPrintTitle_alarmstatus", u"告警状态"},
+    {"cs_SetHistoryPrintTitle_alarmcontent", u"告警内容"},
+    {"cs_SetHistoryPrintTitle_alarmvalue", u"告警值"},
+    {"cs_SetHistoryPrintTitle_unit", u"单位"},
+    {"cs_SetHistoryPrintTitle_alarmtime", u"告警时间"},
+};
+
+QString PrintFailureSource()
+{
+    return QStringLiteral("Excel打印输出出错");
+}
+
+void SetWidths(TSheet& sheet, const double (&widths)[Columns])
+{
+    for (int c = 1; c <= Columns; ++c)
+        sheet.SetColumnWidth(c, widths[c - 1]);
+}
+
+// The title row: 24 points high, merged over A1:I1, centred and bold.
+void TitleRow(TSheet& sheet, const QString& title, const QString& fontName)
+{
+    sheet.SetRowHeight(1, 24);
+    sheet.Merge(1, 1, 1, Columns);
+    sheet.SetText(1, 1, title);
+    TSheetFormat& f = sheet.CellFormat(1, 1);
+    f.Align = TSheetAlign::Center;
+    f.Bold = true;
+    f.FontName = fontName;
+}
+
+// A field's value of one row; a missing field is a failure of the routine.
+const QVariant& FieldValue(const TAlarmRows& rows, const QVariantList& row, const QString& field)
+{
+    const int i = rows.FieldIndex(field);
+    if (i < 0 || i >= row.size())
+        throw TSheetError(QStringLiteral("the list has no field %1").arg(field));
+    return row[i];
+}
+
+QString FieldText(const TAlarmRows& rows, const QVariantList& row, const QString& field)
+{
+    const QVariant& v = FieldValue(rows, row, field);
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+// An integer field as the data set reads it: null is 0, anything that is not
+// a whole number a failure.
+qint64 FieldInteger(const TAlarmRows& rows, const QVariantList& row, const QString& field)
+{
+    const QVariant& v = FieldValue(rows, row, field);
+    if (v.isNull())
+        return 0;
+    bool ok = false;
+    qint64 n = 0;
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        ok = std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15;
+        n = qint64(d);
+    } else {
+        n = v.toString().trimmed().toLongLong(&ok);
+    }
+    if (!ok)
+        throw TSheetError(QStringLiteral("%1 is not an integer: %2").arg(field, v.toString()));
+    return n;
+}
+
+bool English()
+{
+    return !LanguageName.isEmpty();
+}
+
+// Writes the rows of a list from row 3; the caller names the fields of
+// columns E, G (raw value) and I, and whether G is divided.
+bool WritePrintRows(TExcelApp& app, const TAlarmRows& rows, const QString& stateField,
+                    const QString& stateFieldEnglish, const QString& timeField, bool divide)
+{
+    try {
+        TSheet& sheet = app.ActiveSheet();
+        const bool english = English();
+        const QString fields[Columns] = {
+            QStringLiteral("address"),
+            QStringLiteral("name"),
+            QStringLiteral("ip"),
+            english ? QStringLiteral("mdnamee") : QStringLiteral("mdname"),
+            english ? stateFieldEnglish : stateField,
+            english ? QStringLiteral("lalbele") : QStringLiteral("lalbel"),
+            QStringLiteral("currentAlarmValue"),
+            QStringLiteral("basalunit"),
+            timeField,
+        };
+        int r = 3;
+        for (const QVariantList& row : rows.Rows) {
+            for (int c = 1; c <= Columns; ++c) {
+                if (c != ValueColumn) {
+                    sheet.SetText(r, c, FieldText(rows, row, fields[c - 1]));
+                    continue;
+                }
+                if (!divide) {
+                    sheet.SetText(r, c, FieldText(rows, row, fields[c - 1]));
+                    continue;
+                }
+                const qint64 divisor = FieldInteger(rows, row, QStringLiteral("divisionvalue"));
+                const bool noValue = FieldValue(rows, row, fields[c - 1]).isNull();
+                const qint64 raw = FieldInteger(rows, row, fields[c - 1]);
+                if (divisor != 0 && !noValue)
+                    sheet.SetText(r, c, HistoryAlarmValueText(raw, divisor));
+            }
+            ++r;
+        }
+        return true;
+    } catch (const TSheetError& e) {
+        if (app.Active())
+            AbandonExcel(app);
+        WriteLog(e.text(), PrintFailureSource());
+        return false;
+    }
+}
+
+} // namespace
+
+int TAlarmRows::FieldIndex(const QString& name) const
+{
+    for (int i = 0; i < Fields.size(); ++i)
+        if (Fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    // "table.field" names find the bare field too
+    for (int i = 0; i < Fields.size(); ++i)
+        if (Fields[i].section(u'.', -1).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+TAlarmRows AlarmRowsOf(const DataSet& data)
+{
+    TAlarmRows out;
+    out.Fields = data.FieldNames();
+    DataSet walk = data;
+    for (walk.First(); !walk.Eof(); walk.Next()) {
+        QVariantList row;
+        row.reserve(walk.FieldCount());
+        for (int i = 0; i < walk.FieldCount(); ++i)
+            row.append(walk.Value(i));
+        out.Rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+TAlarmRows AlarmRowsOf(const QAbstractItemModel& shown)
+{
+    // The field names are the data set's, under any sorting proxy (whose own
+    // header shows the translated titles).
+    const QAbstractItemModel* names = &shown;
+    while (auto* proxy = qobject_cast<const QAbstractProxyModel*>(names)) {
+        if (!proxy->sourceModel())
+            break;
+        names = proxy->sourceModel();
+    }
+    TAlarmRows out;
+    const int columns = shown.columnCount();
+    for (int c = 0; c < columns; ++c)
+        out.Fields << names->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int count = shown.rowCount();
+    out.Rows.reserve(std::size_t(count));
+    for (int r = 0; r < count; ++r) {
+        QVariantList row;
+        row.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            row.append(shown.index(r, c).data(Qt::EditRole));
+        out.Rows.push_back(std::move(row));
+    }
+    return out;
+}
+
+QString AlarmExportCaption(TAlarmListKind kind)
+{
+    return kind == TAlarmListKind::History ? QStringLiteral("HFC历史告警")
+                                           : QStringLiteral("HFC当前告警");
+}
+
+QString HistoryAlarmValueText(qint64 raw, qint64 divisor)
+{
+    if (divisor == 0)
+        return {};
+    return QString::number(double(raw) / double(divisor), 'g', 15);
+}
+
+void PrepareAlarmPrintSheet(TExcelApp& app, const QString& title)
+{
+    TSheet& sheet = app.ActiveSheet();
+    SetWidths(sheet, PrintWidths);
+    sheet.ColumnFormat(ValueColumn).Align = TSheetAlign::Left;
+    TitleRow(
+        sheet, title.trimmed(),
+        GetUserMessage(QStringLiteral("cs_SetHistoryPrintTitle_fontname"), QStringLiteral("宋体")));
+    sheet.CellFormat(1, 1).FontSize = 22;
+    for (int c = 1; c <= Columns; ++c)
+        sheet.SetText(2, c,
+                      GetUserMessage(QString::fromLatin1(Headings[c - 1].Key),
+                                     QString::fromUtf16(Headings[c - 1].Default)));
+    sheet.RowFormat(2).Bold = true;
+    // The title and headings head every printed page.
+    sheet.Page().RepeatFirstRow = 1;
+    sheet.Page().RepeatLastRow = 2;
+}
+
+void PrepareAlarmExportSheet(TExcelApp& app, const QString& title)
+{
+    TSheet& sheet = app.ActiveSheet();
+    SetWidths(sheet, ExportWidths);
+    sheet.ColumnFormat(ValueColumn).Align = TSheetAlign::Left;
+    sheet.ColumnFormat(9).Align = TSheetAlign::Left;
+    TitleRow(sheet, title,
+             GetUserMessage(QStringLiteral("cs_SetHistoryExportTiTle_fontname"),
+                            QStringLiteral("宋体")));
+}
+
+bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query)
+{
+    try {
+        TSheet& sheet = app.ActiveSheet();
+        TXlsxWriter& writer = app.OpenStream();
+        writer.WriteSheet(sheet);
+        const QSqlRecord record = query.record();
+        const int columns = record.count();
+        std::vector<double> fit(std::size_t(columns), 0.0);
+        QVariantList names;
+        for (int c = 0; c < columns; ++c) {
+            names << record.fieldName(c);
+            fit[c] = TextWidthUnits(record.fieldName(c));
+        }
+        writer.AppendRow(names);
+        QVariantList row;
+        while (query.next()) {
+            row.clear();
+            for (int c = 0; c < columns; ++c) {
+                QVariant v = query.value(c);
+                if (v.typeId() == QMetaType::QByteArray)
+                    v = QString::fromUtf8(v.toByteArray());
+                if (!v.isNull()) {
+                    const QString shown = v.typeId() == QMetaType::Double
+                                              ? QString::number(v.toDouble(), 'g', 15)
+                                              : v.toString();
+                    fit[c] = std::max(fit[c], TextWidthUnits(shown));
+                }
+                row.append(v);
+            }
+            writer.AppendRow(row);
+        }
+        if (query.lastError().isValid())
+            throw DbError(SqlErrorText(query.lastError()));
+        // The result's columns take the widths their contents need.
+        for (int c = 0; c < columns; ++c) {
+            const double width = std::min(255.0, std::ceil(fit[c] + 1.0));
+            writer.SetColumnWidth(c + 1, width);
+            sheet.SetColumnWidth(c + 1, width);
+        }
+        app.FinishStream();
+        return true;
+    } catch (const std::exception& e) {
+        const QString text =
+            dynamic_cast<const TSheetError*>(&e) ? static_cast<const TSheetError&>(e).text()
+            : dynamic_cast<const DbError*>(&e)   ? static_cast<const DbError&>(e).text()
+                                                 : QString::fromUtf8(e.what());
+        if (app.Active())
+            AbandonExcel(app);
+        WriteLog(text, QStringLiteral("Excel导出出错"));
+        return false;
+    }
+}
+
+bool WriteHistoryPrintRows(TExcelApp& app, const TAlarmRows& rows)
+{
+    return WritePrintRows(app, rows, QStringLiteral("currentAlarmStateValue"),
+                          QStringLiteral("currentAlarmStateValuee"), QStringLiteral("happendate"),
+                          true);
+}
+
+bool WriteCurrentPrintRows(TExcelApp& app, const TAlarmRows& rows)
+{
+    return WritePrintRows(app, rows, QStringLiteral("currentAlarmState"),
+                          QStringLiteral("currentAlarmStatee"), QStringLiteral("happentime"),
+                          false);
+}

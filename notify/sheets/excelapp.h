@@ -1,0 +1,81 @@
+// The spreadsheet session of one job: a workbook of one active sheet held in
+// memory, named by a caption, laid out by the sheet writers and then shown
+// in the print preview or saved to a file the operator names.
+//
+// A job calls, in this order: StartExcel; SetExcelCaption; the sheet's layout
+// routines and SetupExcelPage; its data routines; PrintExcel or SaveExcel;
+// QuitExcel. Layout failures (TSheetError) pass to the job. The data
+// routines and SaveExcel catch their failures, abandon the session, write one
+// daily-log line under a source of their own and answer false; after that,
+// and after QuitExcel, every call on the session fails.
+#pragma once
+
+#include "notify/sheets/sheetmodel.h"
+#include "notify/sheets/xlsxwriter.h"
+
+#include <QString>
+
+#include <memory>
+
+enum class TSaveOutcome { Saved, Cancelled, Failed };
+
+class TExcelApp
+{
+public:
+    TExcelApp();
+    ~TExcelApp(); // discards whatever was not saved
+    TExcelApp(const TExcelApp&) = delete;
+    TExcelApp& operator=(const TExcelApp&) = delete;
+
+    bool Active() const { return Sheet != nullptr; }
+    // The active sheet; throws TSheetError when the session is closed.
+    TSheet& ActiveSheet();
+
+    QString Caption() const { return Title; }
+
+    // A data routine that streams a large result writes the workbook file
+    // itself while it reads (OpenStream .. FinishStream); SaveExcel then
+    // only puts that file under the chosen name.
+    TXlsxWriter& OpenStream();
+    void FinishStream();
+    bool Streamed() const { return StreamDone; }
+
+private:
+    friend bool StartExcel(TExcelApp& app);
+    friend void SetExcelCaption(TExcelApp& app, const QString& text);
+    friend void QuitExcel(TExcelApp& app);
+    friend TSaveOutcome SaveExcel(TExcelApp& app);
+    void Discard();
+
+    std::unique_ptr<TSheet> Sheet;
+    QString Title;
+    bool DisplayAlerts = true;
+    std::unique_ptr<TXlsxWriter> Stream;
+    QString StreamFile;
+    bool StreamDone = false;
+};
+
+// A new, empty workbook with its first sheet active. False when no session
+// can be started (the job then ends at once).
+bool StartExcel(TExcelApp& app);
+void SetExcelCaption(TExcelApp& app, const QString& text);
+// Page set-up of the active sheet: the header and footer centred, margins
+// header 0.5 cm, footer 0.3 cm, top 1.5 cm, bottom 1.0 cm, left and right
+// 0.1 cm, centred horizontally, grid lines as the flag says.
+void SetupExcelPage(TExcelApp& app, const QString& header, const QString& footer,
+                    bool printGridLines);
+// Shows the print preview of the active sheet and returns when the operator
+// closes it: true when they printed from it.
+bool PrintExcel(TExcelApp& app);
+// Asks for a file (*.xlsx) and saves the workbook under that name, replacing
+// a file of that name without a question. A name without an extension gets
+// ".xlsx". Failed: the session is abandoned and the failure logged under the
+// text of "cs_SaveExcel_error".
+TSaveOutcome SaveExcel(TExcelApp& app);
+// Closes the workbook without saving and ends the session.
+void QuitExcel(TExcelApp& app);
+// The clean-up after a caught failure; the steps of QuitExcel.
+void AbandonExcel(TExcelApp& app);
+
+// A margin given in centimetres, in points (the station divides by 0.035).
+double CentimetresToPoints(double cm);

@@ -1,0 +1,62 @@
+#include "notify/sheets/sheetdesk.h"
+
+#include "notify/sheets/sheetprint.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include <mutex>
+
+namespace {
+
+std::mutex DeskMutex;
+std::shared_ptr<ISheetDesk>& Desk()
+{
+    static std::shared_ptr<ISheetDesk> desk;
+    return desk;
+}
+
+} // namespace
+
+QString TQtSheetDesk::ChooseSaveFile(const QString& title, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filter,
+                                        nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+bool TQtSheetDesk::PrintPreview(const TSheet& sheet, const QString& caption)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFullPage(true);
+    printer.setDocName(caption);
+    QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
+    preview.setWindowTitle(caption);
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&sheet](QPrinter* target) {
+                         TSheetPrinter painter(sheet);
+                         painter.Print(*target);
+                     });
+    // The dialog accepts only after it has printed (or written a PDF).
+    return preview.exec() == QDialog::Accepted;
+}
+
+std::shared_ptr<ISheetDesk> SetSheetDesk(std::shared_ptr<ISheetDesk> desk)
+{
+    std::lock_guard lock(DeskMutex);
+    std::swap(Desk(), desk);
+    return desk;
+}
+
+std::shared_ptr<ISheetDesk> CurrentSheetDesk()
+{
+    std::lock_guard lock(DeskMutex);
+    if (!Desk())
+        Desk() = std::make_shared<TQtSheetDesk>();
+    return Desk();
+}

@@ -1,0 +1,69 @@
+#include "notify/sheets/sheetjob.h"
+
+#include "core/base/globals.h"
+#include "core/base/logfile.h"
+#include "core/ui/hintfrm.h"
+
+namespace {
+
+const QString JobSource = QStringLiteral("SheetJob");
+
+} // namespace
+
+TJobOutcome TSheetJob::Steps(TExcelApp& app)
+{
+    if (!Load())
+        return TJobOutcome::Failed;
+    if (!StartExcel(app))
+        return TJobOutcome::Failed;
+    if (!Fill(app))
+        return TJobOutcome::Failed;
+    if (Kind == TOutput::Print) {
+        const bool printed = PrintExcel(app);
+        QuitExcel(app);
+        return printed ? TJobOutcome::Done : TJobOutcome::Cancelled;
+    }
+    const TSaveOutcome saved = SaveExcel(app);
+    if (saved == TSaveOutcome::Failed)
+        return TJobOutcome::Failed; // the session is closed already
+    QuitExcel(app);
+    return saved == TSaveOutcome::Saved ? TJobOutcome::Done : TJobOutcome::Cancelled;
+}
+
+TJobOutcome TSheetJob::Run()
+{
+    TExcelApp app;
+    TJobOutcome outcome = TJobOutcome::Failed;
+    try {
+        outcome = Steps(app);
+    } catch (const TSheetError& e) {
+        WriteLog(e.text(), JobSource);
+    } catch (const std::exception& e) {
+        LogException(e, JobSource);
+    }
+    if (app.Active()) {
+        try {
+            QuitExcel(app);
+        } catch (...) {
+        }
+    }
+    try {
+        Release();
+    } catch (const std::exception& e) {
+        LogException(e, JobSource);
+    }
+    return outcome;
+}
+
+TJobOutcome RunSheetJob(TSheetJob& job, const QString& waitText)
+{
+    JobResult = false;
+    TJobOutcome outcome = TJobOutcome::Failed;
+    // The wait window closes on the worker's done message, sent after the
+    // result is set; the worker is joined before this returns.
+    RunJobBehindWait(waitText, [&job, &outcome] {
+        outcome = job.Run();
+        JobResult = outcome == TJobOutcome::Done;
+    });
+    return outcome;
+}

@@ -1,0 +1,51 @@
+// A spreadsheet job: fills a sheet and prints or saves it, on a worker thread
+// of its own behind the wait window. The kinds of job (alarm lists, device
+// reports) supply their loading and sheet steps; the run is the same for all:
+//
+// 1. Load (a report reads its device, an export opens its query on the
+//    thread's own connection); false ends the job as failed.
+// 2. Start the spreadsheet session.
+// 3. Fill: caption, layout, page set-up and data; false (a data routine
+//    failed and has closed the session already) ends the job as failed.
+// 4. Print: the preview; Export: the save dialog and the file.
+// 5. Close the session.
+//
+// A failure that escapes a step ends the job as failed with the session
+// closed and one daily-log line. The outcome tells a cancelled save dialog
+// or a preview closed without printing apart from success.
+#pragma once
+
+#include "notify/sheets/excelapp.h"
+
+#include <QString>
+
+enum class TJobOutcome { Done, Cancelled, Failed };
+
+class TSheetJob
+{
+public:
+    enum class TOutput { Print, Export };
+
+    virtual ~TSheetJob() = default;
+    TOutput Output() const { return Kind; }
+
+    // The whole job on the calling thread.
+    TJobOutcome Run();
+
+protected:
+    explicit TSheetJob(TOutput output) : Kind(output) {}
+
+    virtual bool Load() { return true; }
+    virtual bool Fill(TExcelApp& app) = 0;
+    // Frees what Load took (on the job's thread), whatever the outcome.
+    virtual void Release() {}
+
+private:
+    TJobOutcome Steps(TExcelApp& app);
+    TOutput Kind;
+};
+
+// Runs the job on a worker thread behind the wait window showing waitText and
+// returns when it has ended. JobResult is true exactly when the outcome is
+// Done.
+TJobOutcome RunSheetJob(TSheetJob& job, const QString& waitText);

@@ -1,0 +1,55 @@
+// The real readers of what the sheet layer writes: openpyxl for workbooks and
+// pdftotext for printed pages.
+#pragma once
+
+#include "notify/sheets/sheetdesk.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <mutex>
+#include <optional>
+
+// The workbook at path as openpyxl reads it:
+//   cells: {"A1": value, ...} (numbers as numbers, texts as texts),
+//   types: {"A1": "s"|"n"|...}, merges: ["A1:I1"], widths: {"A": w},
+//   heights: {"1": h}, fonts: {"A1": [name, size, bold]}, align: {"A1": h},
+//   header, footer (centre texts), grid, hcenter, margins {left, right, top,
+//   bottom, header, footer} in inches, titles (print title rows), maxrow.
+// An empty object when openpyxl cannot read it (the test then fails).
+QJsonObject ReadWorkbook(const QString& path);
+
+// The text of each page of a PDF (pdftotext -layout, split at form feeds).
+QStringList PdfPages(const QString& path);
+
+// A desk that answers without windows: a scripted file name ("" cancels),
+// a preview that prints to a PDF file (or closes, or fails).
+class TTestSheetDesk : public ISheetDesk
+{
+public:
+    enum class Preview { Print, Close, Fail };
+
+    QString SaveAs;
+    Preview PreviewAnswer = Preview::Print;
+    QString PdfFile; // where a printed preview goes, when set
+
+    QString ChooseSaveFile(const QString& title, const QString& filter) override;
+    bool PrintPreview(const TSheet& sheet, const QString& caption) override;
+
+    int SaveAsked() const;
+    int PreviewsShown() const;
+    QString LastTitle() const;
+    QString LastFilter() const;
+    QString LastCaption() const;
+    std::optional<TSheet> LastSheet() const;
+    bool OnUiThread() const;
+
+private:
+    mutable std::mutex Mutex;
+    int Saves = 0;
+    int Previews = 0;
+    QString Title, Filter, Caption;
+    std::optional<TSheet> Sheet;
+    bool AllOnUi = true;
+};
