@@ -81,3 +81,25 @@ TJobOutcome RunAlarmPrint(TAlarmRows rows, const QString& title, TAlarmListKind 
     TAlarmPrintJob job(std::move(rows), title, kind);
     return RunSheetJob(job, waitText);
 }
+
+void ShowAlarmJobOutcome(TJobOutcome outcome, const QString& okKey, const QString& okDefault,
+                         const QString& failedKey, const QString& failedDefault)
+{
+    if (outcome == TJobOutcome::Cancelled)
+        return;
+    const QString text = outcome == TJobOutcome::Done ? GetUserMessage(okKey, okDefault)
+                                                      : GetUserMessage(failedKey, failedDefault);
+    PromptBox(text, ProgramTitle, MB_OK);
+}
+
+void ShowAlarmExportOutcome(TJobOutcome outcome)
+{
+    ShowAlarmJobOutcome(outcome, QStringLiteral("umsg_export_ok"), QStringLiteral("导出成功"),
+                        QStringLiteral("umsg_export_failed"), QStringLiteral("导出失败！"));
+}
+
+void ShowAlarmPrintOutcome(TJobOutcome outcome)
+{
+    ShowAlarmJobOutcome(outcome, QStringLiteral("umsg_print_ok"), QStringLiteral("打印成功"),
+                        QStringLiteral("umsg_print_failed"), QStringLiteral("打印失败！"));
+}

@@ -53,3 +53,12 @@ TJobOutcome RunAlarmExport(const SqlStatement& statement, const QString& title, 
                            const QString& waitText);
 TJobOutcome RunAlarmPrint(TAlarmRows rows, const QString& title, TAlarmListKind kind,
                           const QString& waitText);
+
+// The box a window shows when a job has ended, titled "Sorbalin": the text of
+// okKey when it was done, of failedKey when it failed, and none when the
+// operator cancelled the save dialog or closed the preview without printing.
+void ShowAlarmJobOutcome(TJobOutcome outcome, const QString& okKey, const QString& okDefault,
+                         const QString& failedKey, const QString& failedDefault);
+// The export's box ("导出成功" / "导出失败！") and the print's ("打印成功" / "打印失败！").
+void ShowAlarmExportOutcome(TJobOutcome outcome);
+void ShowAlarmPrintOutcome(TJobOutcome outcome);

@@ -1,13 +1,9 @@
 #include "notify/sheets/sheetdesk.h"
 
-#include "notify/sheets/sheetprint.h"
+#include "notify/sheets/sheetpreview.h"
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 
 #include <mutex>
 
@@ -30,18 +26,7 @@ QString TQtSheetDesk::ChooseSaveFile(const QString& title, const QString& filter
 
 bool TQtSheetDesk::PrintPreview(const TSheet& sheet, const QString& caption)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setFullPage(true);
-    printer.setDocName(caption);
-    QPrintPreviewDialog preview(&printer, QApplication::activeWindow());
-    preview.setWindowTitle(caption);
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&sheet](QPrinter* target) {
-                         TSheetPrinter painter(sheet);
-                         painter.Print(*target);
-                     });
+    TSheetPreviewDialog preview(sheet, caption, QApplication::activeWindow());
     // The dialog accepts only after it has printed (or written a PDF).
     return preview.exec() == QDialog::Accepted;
 }

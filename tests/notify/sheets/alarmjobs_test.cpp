@@ -248,6 +248,34 @@ TEST_F(AlarmJobs, CancelledSaveIsNotSuccessAndLeavesNothing)
     EXPECT_EQ(Prompter->Count(), 0);
 }
 
+TEST_F(AlarmJobs, OutcomeBoxesSaySuccessOnlyForADoneJob)
+{
+    const struct
+    {
+        TJobOutcome Outcome;
+        const char16_t* Export;
+        const char16_t* Print;
+    } cases[] = {
+        {TJobOutcome::Done, u"导出成功", u"打印成功"},
+        {TJobOutcome::Failed, u"导出失败！", u"打印失败！"},
+        {TJobOutcome::Cancelled, nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        const int before = Prompter->Count();
+        ShowAlarmExportOutcome(c.Outcome);
+        ShowAlarmPrintOutcome(c.Outcome);
+        const auto boxes = Prompter->Boxes().mid(before);
+        if (!c.Export) {
+            EXPECT_TRUE(boxes.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 2);
+        EXPECT_EQ(boxes[0].Text, QString::fromUtf16(c.Export));
+        EXPECT_EQ(boxes[1].Text, QString::fromUtf16(c.Print));
+        EXPECT_EQ(boxes[0].Caption, QStringLiteral("Sorbalin"));
+    }
+}
+
 TEST_F(AlarmJobs, ExistingFileIsReplacedWithoutAQuestion)
 {
     const QString file = Home() + "old.xlsx";
