@@ -15,6 +15,8 @@
 #include <QJsonArray>
 #include <QStandardItemModel>
 
+#include <functional>
+
 namespace {
 
 const QString Laser = QStringLiteral("1.3.6.1.4.1.39652.1.99.1.10");
@@ -199,6 +201,47 @@ TEST_F(AlarmJobs, HistoryExportWritesEveryKindOfRowInTimeOrderInBothLanguages)
         const double a = book["widths"].toObject()["A"].toDouble();
         EXPECT_GT(a, 8);
         EXPECT_LT(a, 14);
+    }
+}
+
+TEST_F(AlarmJobs, HistoryExportStatementAppliesTheWindowsFilters)
+{
+    // A connection row stored with a two-digit year late on the last day.
+    History(2, "", 8, 0, "26-12-02 23:30:00", -1);
+    using Change = std::function<void(THistoryFilter&)>;
+    const struct
+    {
+        const char* Name;
+        Change Apply;
+        int Rows;
+    } cases[] = {
+        {"no filter", [](THistoryFilter&) {}, 4},
+        {"kind of the transmitter", [](THistoryFilter& f) { f.DevType = 6; }, 2},
+        {"kind of the receiver", [](THistoryFilter& f) { f.DevType = 9; }, 2},
+        {"address", [](THistoryFilter& f) { f.DeviceIp = " 10.0.0.2 "; }, 2},
+        {"address that is not one", [](THistoryFilter& f) { f.DeviceIp = "10.0.0"; }, 4},
+        {"name", [](THistoryFilter& f) { f.DeviceName = "发射机1"; }, 2},
+        {"no module state ticked", [](THistoryFilter& f) { f.ModuleStates.clear(); }, 2},
+        {"module state 3 only", [](THistoryFilter& f) { f.ModuleStates = {3}; }, 3},
+        {"no connection state ticked", [](THistoryFilter& f) { f.ConnectionStates.clear(); }, 2},
+        {"connection state 9 only", [](THistoryFilter& f) { f.ConnectionStates = {9}; }, 3},
+        {"first day only", [](THistoryFilter& f) { f.End = QDate(2026, 12, 1); }, 3},
+        {"last day to its end", [](THistoryFilter& f) { f.Begin = QDate(2026, 12, 2); }, 1},
+        {"begin after end", [](THistoryFilter& f) { f.Begin = QDate(2026, 12, 3); }, 0},
+        {"kind and state",
+         [](THistoryFilter& f) {
+             f.DevType = 6;
+             f.ModuleStates = {2};
+         },
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        THistoryFilter f = December();
+        c.Apply(f);
+        DataSet data;
+        ASSERT_TRUE(ReopenDataSet(data, HistoryExportStatement(f, false), true));
+        EXPECT_EQ(data.RecordCount(), c.Rows);
     }
 }
 
