@@ -12,7 +12,7 @@
 
 namespace {
 const QString AboutText =
-    QStringLiteral("<b><FONT size=\"10\">*version*</FONT></b><br><br>"
+    QStringLiteral("<b><span style=\"font-size:10pt\">*version*</span></b><br><br>"
                    "Imports SNMP MIB modules into OID libraries for Tralvo and Pinlark.<br>"
                    "Copyright &copy; Kestrin. All rights reserved.");
 
@@ -51,6 +51,7 @@ TAboutdlg::TAboutdlg(QWidget* parent) : QDialog(parent)
     FLabel = Make<QLabel>(this, "label1", AboutText);
     FLabel->setTextFormat(Qt::RichText);
     FLabel->setWordWrap(true);
+    FLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* close = Make<QPushButton>(this, "Button1", QStringLiteral("Close"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);

@@ -20,17 +20,14 @@ QString SearchProgressHtml(const QString& module, const QString& file)
     QString html = QStringLiteral("<p align=\"center\">Searching for module: <b>") +
                    module.toHtmlEscaped() + QStringLiteral("</b>");
     if (!file.isEmpty())
-        html += QStringLiteral("\n<br><center>in file: ") + file.toHtmlEscaped() +
-                QStringLiteral("</p>");
-    else
-        html += QStringLiteral("</p>");
-    return html;
+        html += QStringLiteral("<br>in file: ") + file.toHtmlEscaped();
+    return html + QStringLiteral("</p>");
 }
 
 QString AnalysingHtml()
 {
-    return QStringLiteral("<p align=\"center\"><font size=\"2\">One moment please, loading and "
-                          "analysing file...</font></p>");
+    return QStringLiteral("<p align=\"center\" style=\"font-size:8pt\">One moment please, "
+                          "loading and analysing file...</p>");
 }
 
 QString ProposedLogName(const QDateTime& now)
