@@ -130,3 +130,23 @@ TEST_F(ToolFilesTest, HelpAndAboutNameTheToolsPageAndVersion)
     Ctl->About();
     EXPECT_EQ(Ui.AboutVersion, QStringLiteral("Kestrin Oidsmith V1.3b "));
 }
+
+TEST_F(ToolFilesTest, TheHtmlOverviewListsAgentsGroupsAndEntries)
+{
+    Start();
+    AddEntries({"AG|ports: #[1.2.1]|in", "AG|ports: #[1.2.1]|out", "AG|board|temp"});
+    Ctl->Library().Items(0)->kind = mkTable;
+    Ctl->Library().Items(2)->description = QStringLiteral("below <5> & above");
+    Ctl->WriteHtml();
+    QFile page(Home() + QStringLiteral("mibinfo.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString html = QString::fromLatin1(page.readAll());
+    EXPECT_TRUE(html.startsWith(QStringLiteral("<html><body>\r\n<h1>AG</h1>")));
+    EXPECT_EQ(html.count(QStringLiteral("<h1>")), 1);
+    EXPECT_EQ(html.count(QStringLiteral("<li>Group: ")), 2);
+    EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"#ports\">\"ports\"</a>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>in (Table)</b>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<b>out</b>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("below &lt;5&gt; &amp; above")));
+    EXPECT_TRUE(html.endsWith(QStringLiteral("</table>\r\n\r\n</body></html>")));
+}
