@@ -55,9 +55,10 @@ bool WriteHtmlOverview(const toidfile& library, const QString& fileName, QString
             html += QStringLiteral("<tr><td colspan=1><a name=\"%1\"></a><h2>Group: "
                                    "\"%1\"</h2></td></tr>")
                         .arg(p.Group);
-        html += QStringLiteral("<TR class=bg0><td><b>%1%2</b></td></tr><TR class=bg1><td>%3</td></tr>")
-                    .arg(p.Name, p.Marker, entry.description.toHtmlEscaped()) +
-                crlf;
+        html +=
+            QStringLiteral("<TR class=bg0><td><b>%1%2</b></td></tr><TR class=bg1><td>%3</td></tr>")
+                .arg(p.Name, p.Marker, entry.description.toHtmlEscaped()) +
+            crlf;
         group = p.Group;
     }
     html += QStringLiteral("</table>") + crlf + crlf + QStringLiteral("</body></html>");

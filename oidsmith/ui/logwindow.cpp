@@ -1,7 +1,7 @@
 #include "oidsmith/ui/logwindow.h"
 
-#include "oidsmith/ui/toolsettings.h"
 #include "oidsmith/ui/importtexts.h"
+#include "oidsmith/ui/toolsettings.h"
 #include "oidsmith/ui/widgets.h"
 
 #include <QDir>

@@ -150,8 +150,8 @@ QWidget* TForm1::MakeEditor()
     FUnsigned = Plain(Make<QCheckBox>(source, "isunsignedCheckBox", QStringLiteral("unsigned")));
     F64bit = Plain(Make<QCheckBox>(source, "is64bitCheckBox", QStringLiteral("64bit")));
     FFloat = Plain(Make<QCheckBox>(source, "isfloatCheckBox", QStringLiteral("float")));
-    FGetNext = Plain(
-        Make<QCheckBox>(source, "CheckBox1", QStringLiteral("Use GETNEXT instead of GET")));
+    FGetNext =
+        Plain(Make<QCheckBox>(source, "CheckBox1", QStringLiteral("Use GETNEXT instead of GET")));
     FGetNext->setVisible(false);
     auto* flags = new QHBoxLayout;
     flags->addWidget(FUnsigned);
@@ -308,9 +308,9 @@ void TForm1::ShowEditor()
 {
     const toideditorfields& f = FController->Editor();
     const bool open = FController->EditorState() != toolcontroller::esGroup;
-    const QList<QWidget*> controls{FEdit1,  FEdit2, FEdit3, FEdit4,  FEdit5, FEdit6, FEdit7,
-                                   FCombo1, FCombo2, FCombo3, FCombo4, FUnsigned, F64bit,
-                                   FFloat,  FGetNext, FMemo};
+    const QList<QWidget*> controls{FEdit1, FEdit2,  FEdit3,   FEdit4,  FEdit5,  FEdit6,
+                                   FEdit7, FCombo1, FCombo2,  FCombo3, FCombo4, FUnsigned,
+                                   F64bit, FFloat,  FGetNext, FMemo};
     for (QWidget* w : controls) {
         w->blockSignals(true);
         w->setEnabled(open);
@@ -330,7 +330,8 @@ void TForm1::ShowEditor()
     FEdit6->setText(f.Indicator);
     FEdit7->setText(f.Scale);
     FCombo4->setCurrentIndex(f.MultiplyIndex);
-    FMemo->setPlainText(QString(f.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    FMemo->setPlainText(
+        QString(f.Description).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     for (QWidget* w : controls)
         w->blockSignals(false);
 }

@@ -50,7 +50,7 @@ void toidtreemodel::Sort(tnode& node)
 }
 
 toidtreemodel::tbuilt toidtreemodel::Build(const toidfile& library, const QString& selectPath,
-                                          const tprogress& progress)
+                                           const tprogress& progress)
 {
     beginResetModel();
     FRoot = std::make_unique<tnode>();

@@ -20,8 +20,7 @@ const QString ImportFailed =
 // A library name typed without an extension gets the one the station lists.
 QString WithLibrarySuffix(const QString& fileName)
 {
-    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".oidlib")
-                                                  : fileName;
+    return QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".oidlib") : fileName;
 }
 } // namespace
 

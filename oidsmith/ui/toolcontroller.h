@@ -7,8 +7,8 @@
 #include "oidsmith/oidfile.h"
 #include "oidsmith/ui/entryfields.h"
 #include "oidsmith/ui/entrysearch.h"
-#include "oidsmith/ui/toolui.h"
 #include "oidsmith/ui/toolsettings.h"
+#include "oidsmith/ui/toolui.h"
 
 #include <QObject>
 #include <QPersistentModelIndex>

@@ -12,8 +12,8 @@ struct tparseerrorview
 {
     QString FileName;
     QString Message;
-    QStringList Lines; // the file, one item per line
-    int Line = 1;      // 1-based error line
+    QStringList Lines;    // the file, one item per line
+    int Line = 1;         // 1-based error line
     int FirstVisible = 0; // 0-based first visible line
 };
 

@@ -5,8 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-template <class T, class... Args>
-T* Make(QWidget* parent, const char* name, Args&&... args)
+template <class T, class... Args> T* Make(QWidget* parent, const char* name, Args&&... args)
 {
     auto* w = new T(std::forward<Args>(args)..., parent);
     w->setObjectName(QString::fromLatin1(name));

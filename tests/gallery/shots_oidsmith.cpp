@@ -62,8 +62,8 @@ static GalleryShot shotMain("oidsmith-main", [](const GalleryEnv&) {
     return std::unique_ptr<QWidget>(std::move(w));
 });
 
-static tsearchoptions GallerySearch{QStringLiteral("octets"), QStringLiteral("bytes"), true, false,
-                                    true, false, false, false};
+static tsearchoptions GallerySearch{
+    QStringLiteral("octets"), QStringLiteral("bytes"), true, false, true, false, false, false};
 
 static GalleryShot shotSearch("oidsmith-search", [](const GalleryEnv&) {
     auto w = std::make_unique<Tsearchdlg>(GallerySearch);

@@ -14,10 +14,7 @@ protected:
         Entry("Agent|Ports|inOctets").description = QStringLiteral("Octets received");
         Entry("Agent|Board|temp").units = QStringLiteral("deg octets");
     }
-    Toiddata& Entry(const QString& path)
-    {
-        return *Ctl->Tree()->EntryOf(Node(path));
-    }
+    Toiddata& Entry(const QString& path) { return *Ctl->Tree()->EntryOf(Node(path)); }
     void Options(const QString& find, bool caseSensitive = false)
     {
         tsearchoptions& o = Ctl->SearchOptions();

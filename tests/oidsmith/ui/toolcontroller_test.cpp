@@ -146,7 +146,8 @@ TEST_F(ToolFixture, LeavingAnEditedEntryAsksFirst)
         Ui.Questions.clear();
         Ui.Answers = {c.answer};
         Click("a|g|y");
-        EXPECT_EQ(Ui.Questions, QStringList{QStringLiteral("Data was edited.\nApply the changes?")});
+        EXPECT_EQ(Ui.Questions,
+                  QStringList{QStringLiteral("Data was edited.\nApply the changes?")});
         EXPECT_EQ(SelectedPath(), QString::fromLatin1(c.selectedAfter));
         EXPECT_EQ(x->units, QString::fromLatin1(c.unitsAfter));
         EXPECT_EQ(Ctl->Edited(), c.editedAfter);

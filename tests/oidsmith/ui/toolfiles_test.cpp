@@ -68,7 +68,8 @@ TEST_F(ToolFilesTest, AFileThatIsNoLibraryIsReportedAndLeavesAnEmptyOne)
         Ui.Infos.clear();
         Ctl->OpenLibrary();
         ASSERT_EQ(Ui.Infos.size(), 1);
-        EXPECT_TRUE(Ui.Infos[0].startsWith(QString::fromLatin1(c.message))) << Ui.Infos[0].toStdString();
+        EXPECT_TRUE(Ui.Infos[0].startsWith(QString::fromLatin1(c.message)))
+            << Ui.Infos[0].toStdString();
         EXPECT_EQ(Ctl->Library().Count(), 0);
         EXPECT_EQ(Ctl->FileName(), QString());
         EXPECT_EQ(Ctl->StatusText(), QStringLiteral("0 OIDs in 0 Groups"));
@@ -94,7 +95,8 @@ TEST_F(ToolFilesTest, SaveForAProgramWritesIntoItsLibraryFolder)
 {
     RegistryKey tralvo(QStringLiteral("\\SOFTWARE\\Kestrin\\Tralvo"));
     ASSERT_TRUE(tralvo.Create());
-    ASSERT_TRUE(tralvo.WriteString(QStringLiteral("exepath"), Folder() + QStringLiteral("/tralvo/")));
+    ASSERT_TRUE(
+        tralvo.WriteString(QStringLiteral("exepath"), Folder() + QStringLiteral("/tralvo/")));
     Ctl = std::make_unique<toolcontroller>(Ui);
     QSignalSpy shown(Ctl.get(), &toolcontroller::SaveForChanged);
     Ctl->Start();

@@ -101,7 +101,8 @@ TEST_F(ToolImportTest, AParseErrorShowsItsLineAndTheNextFileIsStillImported)
     EXPECT_TRUE(shown.mid(0, wrong).contains(QStringLiteral("Report for ") + good + ':'));
     EXPECT_EQ(shown.value(wrong + 1), QStringLiteral("Adding Importlog:"));
     EXPECT_TRUE(shown.mid(wrong).contains(QStringLiteral("Load: ") + bad));
-    EXPECT_TRUE(shown.mid(wrong).filter(QStringLiteral("Parse error in ") + bad + ", line 15").size() == 1);
+    EXPECT_TRUE(
+        shown.mid(wrong).filter(QStringLiteral("Parse error in ") + bad + ", line 15").size() == 1);
 
     // Afterwards the log window holds the import log alone.
     EXPECT_TRUE(Ui.LogText.startsWith(QStringLiteral("Load: ") + bad));

@@ -16,12 +16,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
-#include <QLabel>
-#include <QMenuBar>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -128,7 +128,8 @@ TEST_F(WindowsTest, AnImportedModuleSavedByTheWindowReadsBackInTheStation)
     EXPECT_FALSE(Edit("Edit1")->isEnabled());
 
     ImportHfcModule();
-    EXPECT_TRUE(LogShown.startsWith(QStringLiteral("Import successful!"))) << LogShown.toStdString();
+    EXPECT_TRUE(LogShown.startsWith(QStringLiteral("Import successful!")))
+        << LogShown.toStdString();
     toidfile& library = Window->Controller().Library();
     ASSERT_GT(library.Count(), 5);
     EXPECT_GT(Window->Tree()->model()->rowCount(), 0);
@@ -189,6 +190,30 @@ TEST_F(WindowsTest, ClickingAwayFromAnEditedEntryWaitsForTheAnswer)
     EXPECT_EQ(Window->Controller().Selection()->SelectedNode(), second);
     EXPECT_EQ(entry->units, units);
     EXPECT_FALSE(Window->findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled());
+}
+
+TEST_F(WindowsTest, AnsweringYesToARenameKeepsTheRenamedEntrySelected)
+{
+    ImportHfcModule();
+    Window->Tree()->expandAll();
+    ClickNode(Leaf(0));
+    Toiddata* entry = Window->Controller().CurrentEntry();
+    ASSERT_NE(entry, nullptr);
+    QLineEdit* group = Edit("Edit2");
+    group->selectAll();
+    QTest::keyClicks(group, QStringLiteral("aaa renamed"));
+
+    // The tree is rebuilt while the click that asked is still under way.
+    OnModal<QMessageBox>([](QMessageBox& box) { Answer(box, QMessageBox::Yes); });
+    ClickNode(Leaf(3));
+    const QModelIndex selected = Window->Controller().Selection()->SelectedNode();
+    EXPECT_EQ(Window->Controller().Tree()->EntryOf(selected), entry);
+    EXPECT_EQ(Window->Controller().Tree()->TextOf(selected.parent()),
+              QStringLiteral("aaa renamed"));
+    EXPECT_TRUE(entry->name.contains(QStringLiteral("|aaa renamed|")));
+    EXPECT_EQ(Window->Controller().CurrentEntry(), entry);
+    EXPECT_TRUE(Window->Controller().Modified());
+    EXPECT_TRUE(Window->centralWidget()->isEnabled());
 }
 
 TEST_F(WindowsTest, CtrlXCutsTextInTheEditorAndDeletesOnlyFromTheTreeAfterAsking)
