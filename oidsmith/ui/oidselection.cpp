@@ -48,12 +48,19 @@ void toidselectionmodel::setCurrentIndex(const QModelIndex& index, SelectionFlag
 
 void toidselectionmodel::select(const QItemSelection& selection, SelectionFlags command)
 {
+    // The node selected afterwards (one node at most is ever selected).
     QModelIndex target = SelectedNode();
-    if (command & Select) {
-        if (!selection.isEmpty())
-            target = selection.indexes().first();
-    } else if (command & Clear) {
+    const QModelIndex first = selection.isEmpty() ? QModelIndex() : selection.indexes().first();
+    const bool covers = target.isValid() && selection.contains(target);
+    if (command & Clear)
         target = {};
+    if (command & Select) {
+        if (first.isValid())
+            target = first;
+    } else if ((command & Deselect) && covers) {
+        target = {};
+    } else if (command & Toggle) {
+        target = covers ? QModelIndex() : first;
     }
     if (!Allow(target))
         return;

@@ -237,3 +237,22 @@ TEST_F(ToolFixture, UnsavedChangesAreConfirmedBeforeTheyAreLost)
     EXPECT_FALSE(Ctl->Modified());
     EXPECT_TRUE(Ctl->CloseQuery());
 }
+
+TEST_F(ToolFixture, DeselectingAnEditedEntryAsksToo)
+{
+    Start();
+    AddEntries({"a|g|x"});
+    Click("a|g|x");
+    Type([](toideditorfields& f) { f.Units = QStringLiteral("dB"); });
+    const QModelIndex x = Node("a|g|x");
+    for (auto command :
+         {QItemSelectionModel::Deselect, QItemSelectionModel::Toggle, QItemSelectionModel::Clear}) {
+        Ui.Answers = {tanswer::Cancel};
+        // As a view's click: the current node first, then the selection.
+        Ctl->Selection()->setCurrentIndex(x, QItemSelectionModel::NoUpdate);
+        Ctl->Selection()->select(x, command);
+        EXPECT_EQ(SelectedPath(), QStringLiteral("a|g|x"));
+        EXPECT_EQ(Ctl->Editor().Units, QStringLiteral("dB"));
+    }
+    EXPECT_EQ(Ui.Questions.size(), 3);
+}
