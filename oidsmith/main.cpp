@@ -1,5 +1,5 @@
-// The import tool's program. Its windows are not part of this build yet; until
-// they are, the program runs the import from the command line:
+// The import tool's program. Without arguments it opens its main window.
+// With arguments it runs the import from the command line, without windows:
 //   oidsmith [-o LIBRARY.oidlib] [-m MIBFOLDER] MIBFILE...
 // Each module is imported (its IMPORTS searched in MIBFOLDER, by default the
 // module's own folder), the report is printed, and with -o the entries of all
@@ -8,13 +8,15 @@
 #include "oidsmith/mibfile.h"
 #include "oidsmith/oidfile.h"
 #include "oidsmith/oidimport.h"
+#include "oidsmith/ui/toolapp.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
-int main(int argc, char** argv)
+namespace {
+int RunCommandLine(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Oidsmith"));
@@ -74,4 +76,12 @@ int main(int argc, char** argv)
         }
     }
     return failures == 0 ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc <= 1)
+        return RunOidsmithWindows(argc, argv);
+    return RunCommandLine(argc, argv);
 }
