@@ -1,5 +1,7 @@
 #include "oidsmith/mibfile.h"
 
+#include "oidsmith/modulecache.h"
+
 #include <QFile>
 #include <QSet>
 
@@ -130,11 +132,15 @@ tmibentry* tmibfile::EntryAt(int index) const
 
 int tmibfile::IndexOfType(const QString& name) const
 {
+    if (const auto it = FTypeExactIndex.constFind(name); it != FTypeExactIndex.cend())
+        return it.value();
     return FTypeIndex.value(name.toLower(), -1);
 }
 
 int tmibfile::IndexOfEntry(const QString& name) const
 {
+    if (const auto it = FEntryExactIndex.constFind(name); it != FEntryExactIndex.cend())
+        return it.value();
     return FEntryIndex.value(name.toLower(), -1);
 }
 
@@ -146,15 +152,14 @@ tmibentry* tmibfile::FindEntry(const QString& name) const
 QString tmibfile::ResolveSyntax(const tmibentry& entry) const
 {
     QString value = entry.Clause(QStringLiteral("SYNTAX"));
-    QSet<QString> seen;
+    QSet<int> seen;
     while (!value.isEmpty() && !value.startsWith(QLatin1Char('@'))) {
         const int index = IndexOfType(value);
         if (index < 0)
             break;
-        const QString key = value.toLower();
-        if (seen.contains(key))
+        if (seen.contains(index))
             break; // a cycle of type names: stop at the name met again
-        seen.insert(key);
+        seen.insert(index);
         value = FTypes[size_t(index)]->BaseType;
     }
     return value;
@@ -172,6 +177,8 @@ void tmibfile::AddType(std::unique_ptr<tasntype> type)
     const QString key = type->TypeName.toLower();
     if (!FTypeIndex.contains(key))
         FTypeIndex.insert(key, TypeCount());
+    if (!FTypeExactIndex.contains(type->TypeName))
+        FTypeExactIndex.insert(type->TypeName, TypeCount());
     FTypes.push_back(std::move(type));
 }
 
@@ -183,4 +190,38 @@ void tmibfile::AddEntry(std::unique_ptr<tmibentry> entry)
     if (!FEntryExactIndex.contains(entry->EntryName))
         FEntryExactIndex.insert(entry->EntryName, EntryCount());
     FEntries.push_back(std::move(entry));
+}
+
+tparsedmodule tmibfile::ModuleSince(int firstType, int firstEntry, qsizetype firstImport) const
+{
+    tparsedmodule module;
+    module.moduleName = ModuleName;
+    module.imports = Imports.mid(firstImport);
+    module.importPositions = ImportPositions.mid(firstImport);
+    module.importFiles = ImportFiles.mid(firstImport);
+    module.types.reserve(size_t(std::max(0, TypeCount() - firstType)));
+    for (int i = firstType; i < TypeCount(); ++i)
+        module.types.push_back(*FTypes[size_t(i)]);
+    module.entries.reserve(size_t(std::max(0, EntryCount() - firstEntry)));
+    for (int i = firstEntry; i < EntryCount(); ++i)
+        module.entries.push_back(*FEntries[size_t(i)]);
+    return module;
+}
+
+void tmibfile::AppendModule(const tparsedmodule& module, const QString& fileName)
+{
+    ModuleText.clear();
+    Position = 1;
+    FileName = fileName;
+    ModuleName = module.moduleName;
+    Imports += module.imports;
+    ImportPositions += module.importPositions;
+    ImportFiles += module.importFiles;
+    for (const tasntype& type : module.types)
+        AddType(std::make_unique<tasntype>(type));
+    for (const tmibentry& entry : module.entries) {
+        auto copy = std::make_unique<tmibentry>(entry);
+        copy->FromImport = FromImport;
+        AddEntry(std::move(copy));
+    }
 }

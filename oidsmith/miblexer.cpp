@@ -186,10 +186,11 @@ bool ParseInt32(const QString& word, qint64& value)
     return true;
 }
 
-// Hexadecimal or binary digits of a quoted string; false when they do not
-// make a 64-bit number.
-bool ParseRadix(const QString& digits, int radix, qint64& value)
+// Hexadecimal or binary digits of a quoted string; false when a digit does
+// not belong to the radix. wide is set when the value needs more than 64 bits.
+bool ParseRadix(const QString& digits, int radix, qint64& value, bool& wide)
 {
+    wide = false;
     quint64 v = 0;
     const int bits = radix == 16 ? 4 : 1;
     for (const QChar c : digits) {
@@ -204,10 +205,10 @@ bool ParseRadix(const QString& digits, int radix, qint64& value)
         if (d < 0 || d >= radix)
             return false;
         if (v >> (64 - bits))
-            return false; // overflow
+            wide = true; // the digits are still checked to the end
         v = (v << bits) | quint64(d);
     }
-    value = qint64(v);
+    value = wide ? std::numeric_limits<qint64>::max() : qint64(v);
     return true;
 }
 
@@ -307,11 +308,17 @@ bool tmibfile::ReadOneToken(tmibitem& item)
             return true;
         }
         qint64 value = 0;
-        if (!ParseRadix(digits, (s == 'h' || s == 'H') ? 16 : 2, value))
+        bool wide = false;
+        if (!ParseRadix(digits, (s == 'h' || s == 'H') ? 16 : 2, value, wide))
             RaiseError(QStringLiteral("Unsupported Hex or binary number format (Value=") + digits +
                        QStringLiteral(")."));
         item.tokenkind = mtNumber;
         item.tokennumber = value;
+        // Default values may be wider than 64 bits; only the parser knows
+        // whether the number is one an entry needs.
+        item.tokenwide = wide;
+        if (wide)
+            item.tokentext = QLatin1Char('\'') + digits + QLatin1Char('\'') + suffix;
         return true;
     }
 
@@ -344,6 +351,7 @@ bool tmibfile::ReadOneToken(tmibitem& item)
             ++i;
         const qsizetype count = i - (Position - 1);
         item.tokenkind = mtNumber;
+        item.tokenwide = false;
         item.tokennumber = count < 19 ? ModuleText.mid(Position - 1, count).toLongLong()
                                       : std::numeric_limits<qint64>::max();
         Position = i + 1;

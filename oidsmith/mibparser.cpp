@@ -368,12 +368,21 @@ QString tmibfile::ReadListText(tmibitem& item)
         if (item.tokenkind == mtEndOfText || IsSymbol(item, '}'))
             return text;
         if (item.tokenkind == mtNumber)
-            text += QString::number(item.tokennumber);
+            text += item.tokenwide ? item.tokentext : QString::number(item.tokennumber);
         else if (item.tokenkind == mtSymbol)
             text += item.tokenchar;
         else if (item.tokenkind == mtValueReference)
             text += item.tokentext;
     }
+}
+
+// A number of an OID value: the one place where a number must fit 64 bits.
+qint64 tmibfile::OidNumber(const tmibitem& item) const
+{
+    if (item.tokenwide)
+        RaiseError(QStringLiteral("Unsupported Hex or binary number format (Value=") +
+                   item.tokentext + QStringLiteral(")."));
+    return item.tokennumber;
 }
 
 void tmibfile::ReadValueAssignment(tmibitem& item)
@@ -421,7 +430,7 @@ void tmibfile::ReadValueAssignment(tmibitem& item)
             if (IsSymbol(item, '{'))
                 value = ReadListText(item);
             else if (item.tokenkind == mtNumber)
-                value = QString::number(item.tokennumber);
+                value = item.tokenwide ? item.tokentext : QString::number(item.tokennumber);
             else
                 value = NormalizeClauseText(item.tokentext);
             entry->Clauses << clause + QLatin1Char('=') + value;
@@ -430,14 +439,14 @@ void tmibfile::ReadValueAssignment(tmibitem& item)
 
     NextToken(item);
     if (item.tokenkind == mtNumber) {
-        entry->OidParts << toidpart{QStringLiteral("???"), item.tokennumber};
+        entry->OidParts << toidpart{QStringLiteral("???"), OidNumber(item)};
     } else if (IsSymbol(item, '{')) {
         for (;;) {
             NextToken(item);
             if (IsSymbol(item, '}'))
                 break;
             if (item.tokenkind == mtNumber) {
-                entry->OidParts << toidpart{QStringLiteral("???"), item.tokennumber};
+                entry->OidParts << toidpart{QStringLiteral("???"), OidNumber(item)};
             } else if (item.tokenkind == mtValueReference) {
                 toidpart part{item.tokentext, 0};
                 const qsizetype saved = Position;
@@ -446,7 +455,7 @@ void tmibfile::ReadValueAssignment(tmibitem& item)
                     NextToken(item);
                     if (item.tokenkind != mtNumber)
                         RaiseError(QStringLiteral("Number expected."));
-                    part.number = item.tokennumber;
+                    part.number = OidNumber(item);
                     NextToken(item);
                     if (!IsSymbol(item, ')'))
                         RaiseError(QStringLiteral("\")\" expected."));
