@@ -10,14 +10,16 @@
 #include "oidsmith/oidimport.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Oidsmith"));
+    // An import from the command line needs no application object: the
+    // program starts faster without one.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
 
     QCommandLineParser cli;
     cli.setApplicationDescription(
@@ -29,7 +31,7 @@ int main(int argc, char** argv)
     cli.addOption(out);
     cli.addOption(mibs);
     cli.addPositionalArgument("mibfile", "MIB module files to import.", "mibfile...");
-    cli.process(app);
+    cli.process(args);
 
     QTextStream so(stdout), se(stderr);
     const QStringList files = cli.positionalArguments();

@@ -222,6 +222,7 @@ private:
     void ReadName(tmibitem& item);
     void SkipTag();
     QChar CharAt(qsizetype position) const;
+    QStringView PeekWordView(qsizetype start, int n) const;
 
     // parser helpers (mibparser.cpp)
     std::unique_ptr<tasntype> ReadType(tmibitem& item, const QString& name);

@@ -361,8 +361,11 @@ void tmibimport::MakeEntry(const tmibentry& object, const QString& agentName, bo
 QString OidsmithProgramFolder()
 {
     QString folder = qEnvironmentVariable("OIDSMITH_HOME");
-    if (folder.isEmpty())
+    // A command-line import runs without an application object.
+    if (folder.isEmpty() && QCoreApplication::instance() != nullptr)
         folder = QCoreApplication::applicationDirPath();
+    if (folder.isEmpty())
+        folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
