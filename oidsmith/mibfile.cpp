@@ -75,10 +75,37 @@ void tmibfile::LoadFromFile(const QString& fileName)
     QByteArray bytes = file.readAll();
     // Modules saved by Windows editors may start with a UTF-8 byte-order
     // mark, which is no part of the module.
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    // MIB files are single-byte text; Latin-1 keeps every byte as one character.
-    LoadFromText(QString::fromLatin1(bytes), fileName);
+    qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    // MIB files are single-byte text: every byte becomes one character
+    // (Latin-1), and every line ends in CR LF, in one pass.
+    // At most two characters per byte (a lone line end becomes CR LF).
+    const qsizetype n = bytes.size();
+    QString out(2 * (n - from) + 2, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* put = begin;
+    const uchar* const in = reinterpret_cast<const uchar*>(bytes.constData());
+    bool lineOpen = false;
+    for (qsizetype i = from; i < n; ++i) {
+        const uchar c = in[i];
+        if (c == '\r' || c == '\n') {
+            *put++ = u'\r';
+            *put++ = u'\n';
+            if (c == '\r' && i + 1 < n && in[i + 1] == '\n')
+                ++i;
+            lineOpen = false;
+        } else {
+            *put++ = char16_t(c);
+            lineOpen = true;
+        }
+    }
+    if (lineOpen) {
+        *put++ = u'\r';
+        *put++ = u'\n';
+    }
+    const qsizetype length = put - begin;
+    out.truncate(length);
+    bytes.clear();
+    SetText(std::move(out), fileName);
 }
 
 void tmibfile::LoadFromText(const QString& text, const QString& fileName)
@@ -106,7 +133,12 @@ void tmibfile::LoadFromText(const QString& text, const QString& fileName)
         out += QStringView(text).mid(lineStart);
         out += QLatin1String("\r\n");
     }
-    ModuleText = out;
+    SetText(std::move(out), fileName);
+}
+
+void tmibfile::SetText(QString&& text, const QString& fileName)
+{
+    ModuleText = std::move(text);
     Position = 1;
     FileName = fileName;
     // A module that failed half-way may have left the parser's modes set.
@@ -134,14 +166,14 @@ int tmibfile::IndexOfType(const QString& name) const
 {
     if (const auto it = FTypeExactIndex.constFind(name); it != FTypeExactIndex.cend())
         return it.value();
-    return FTypeIndex.value(name.toLower(), -1);
+    return FTypeIndex.value(tnocasekey{name}, -1);
 }
 
 int tmibfile::IndexOfEntry(const QString& name) const
 {
     if (const auto it = FEntryExactIndex.constFind(name); it != FEntryExactIndex.cend())
         return it.value();
-    return FEntryIndex.value(name.toLower(), -1);
+    return FEntryIndex.value(tnocasekey{name}, -1);
 }
 
 tmibentry* tmibfile::FindEntry(const QString& name) const
@@ -174,8 +206,7 @@ void tmibfile::Log(const QString& text)
 void tmibfile::AddType(std::unique_ptr<tasntype> type)
 {
     // Look-ups find the first definition of a name.
-    const QString key = type->TypeName.toLower();
-    if (!FTypeIndex.contains(key))
+    if (const tnocasekey key{type->TypeName}; !FTypeIndex.contains(key))
         FTypeIndex.insert(key, TypeCount());
     if (!FTypeExactIndex.contains(type->TypeName))
         FTypeExactIndex.insert(type->TypeName, TypeCount());
@@ -184,8 +215,7 @@ void tmibfile::AddType(std::unique_ptr<tasntype> type)
 
 void tmibfile::AddEntry(std::unique_ptr<tmibentry> entry)
 {
-    const QString key = entry->EntryName.toLower();
-    if (!FEntryIndex.contains(key))
+    if (const tnocasekey key{entry->EntryName}; !FEntryIndex.contains(key))
         FEntryIndex.insert(key, EntryCount());
     if (!FEntryExactIndex.contains(entry->EntryName))
         FEntryExactIndex.insert(entry->EntryName, EntryCount());

@@ -4,6 +4,8 @@
 // value assignments of every module of one import (they accumulate across
 // modules so later look-ups see everything parsed so far).
 
+#include "oidsmith/nocasekey.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -211,10 +213,10 @@ public:
 private:
     std::vector<std::unique_ptr<tasntype>> FTypes;
     std::vector<std::unique_ptr<tmibentry>> FEntries;
-    QHash<QString, int> FTypeIndex;       // lower-case name -> first index
     QHash<QString, int> FTypeExactIndex;  // name -> first index
-    QHash<QString, int> FEntryIndex;      // lower-case name -> first index
     QHash<QString, int> FEntryExactIndex; // name -> first index
+    QHash<tnocasekey, int> FTypeIndex;    // name, any case -> first index
+    QHash<tnocasekey, int> FEntryIndex;   // name, any case -> first index
     int FTypeDepth = 0;                   // nesting of types being read
 
     // lexer helpers (miblexer.cpp)
@@ -222,6 +224,7 @@ private:
     void ReadName(tmibitem& item);
     void SkipTag();
     QChar CharAt(qsizetype position) const;
+    void SetText(QString&& text, const QString& fileName);
     QStringView PeekWordView(qsizetype start, int n) const;
 
     // parser helpers (mibparser.cpp)

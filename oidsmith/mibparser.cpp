@@ -33,7 +33,7 @@ bool IsWhiteOrControl(QChar c)
     return c.unicode() <= 32;
 }
 
-QString TrimControl(QStringView line)
+QStringView TrimControl(QStringView line)
 {
     qsizetype b = 0;
     qsizetype e = line.size();
@@ -41,30 +41,36 @@ QString TrimControl(QStringView line)
         ++b;
     while (e > b && IsWhiteOrControl(line[e - 1]))
         --e;
-    return line.mid(b, e - b).toString();
+    return line.mid(b, e - b);
 }
 
 } // namespace
 
 QString NormalizeClauseText(const QString& text)
 {
-    QStringList lines;
+    // One pass: every description of a module comes through here.
+    QString joined;
+    joined.reserve(text.size());
     qsizetype start = 0;
     const qsizetype n = text.size();
+    bool first = true;
+    const auto addLine = [&](QStringView line) {
+        if (!first)
+            joined += QLatin1Char(' ');
+        first = false;
+        joined += TrimControl(line);
+    };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines << TrimControl(QStringView(text).mid(start, i - start));
+            addLine(QStringView(text).mid(start, i - start));
             if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines << TrimControl(QStringView(text).mid(start));
-    QString joined = lines.join(QLatin1Char(' '));
-    joined.remove(QLatin1Char('\r'));
-    joined.remove(QLatin1Char('\n'));
+        addLine(QStringView(text).mid(start));
     return joined;
 }
 

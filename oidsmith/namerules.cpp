@@ -60,6 +60,21 @@ qsizetype FindWholeWord(const QString& text, const QString& name)
 {
     if (name.isEmpty())
         return -1;
+    if (!name.contains(QLatin1Char(' '))) {
+        // A name of one word: compare the blank-separated words in place
+        // (a search without case folds every character of the text).
+        qsizetype start = 0;
+        while (start <= text.size()) {
+            qsizetype end = text.indexOf(QLatin1Char(' '), start);
+            if (end < 0)
+                end = text.size();
+            if (end - start == name.size() &&
+                QStringView(text).mid(start, end - start).compare(name, Qt::CaseInsensitive) == 0)
+                return start;
+            start = end + 1;
+        }
+        return -1;
+    }
     qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive);
     while (at >= 0) {
         const qsizetype end = at + name.size();
