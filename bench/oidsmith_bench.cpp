@@ -216,6 +216,15 @@ int main(int argc, char** argv)
     const ttiming oursOne = Time(oursEach, repeat);
     const ttiming smiOne = Time(smiEach, repeat);
     const ttiming oursAll = Time({ourCommand + corpus.Files}, repeat);
+    // What starting the program costs before it reads any module: the floor
+    // under the per-module figures (the Qt library is loaded and linked).
+    QList<QStringList> oursStart, smiStart;
+    for (int i = 0; i < 10; ++i) {
+        oursStart.append({oidsmith, QStringLiteral("--help")});
+        smiStart.append({smidump, QStringLiteral("--help")});
+    }
+    const ttiming oursStarts = Time(oursStart, repeat);
+    const ttiming smiStarts = Time(smiStart, repeat);
     const ttiming smiAll = Time({smiCommand + corpus.Files}, repeat);
 
     const double n = double(corpus.Files.size());
@@ -226,5 +235,6 @@ int main(int argc, char** argv)
     PrintRow("one process per module", oursOne, smiOne, n);
     std::printf("%-26s %12s %12s %7s   %12s %12s %7s\n", "", "(per module)", "", "", "", "", "");
     PrintRow("one process for the set", oursAll, smiAll, 1);
+    PrintRow("program start (--help)", oursStarts, smiStarts, 10);
     return 0;
 }

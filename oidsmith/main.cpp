@@ -24,19 +24,29 @@ int main(int argc, char** argv)
     QCommandLineParser cli;
     cli.setApplicationDescription(
         QStringLiteral("Imports SMIv1/SMIv2 MIB modules into an OID library file."));
-    cli.addHelpOption();
+    const QCommandLineOption help = cli.addHelpOption();
     const QCommandLineOption out({"o", "output"}, "OID library file to write.", "file");
     const QCommandLineOption mibs({"m", "mibdir"}, "Folder searched for imported modules.",
                                   "folder");
     cli.addOption(out);
     cli.addOption(mibs);
     cli.addPositionalArgument("mibfile", "MIB module files to import.", "mibfile...");
-    cli.process(args);
 
     QTextStream so(stdout), se(stderr);
+    // Without an application object the parser does not know the program's name.
+    const QString usage = cli.helpText().replace(QLatin1String("<executable_name>"),
+                                                 QFileInfo(args.value(0)).fileName());
+    if (!cli.parse(args)) {
+        se << cli.errorText() << '\n' << usage;
+        return 2;
+    }
+    if (cli.isSet(help)) {
+        so << usage;
+        return 0;
+    }
     const QStringList files = cli.positionalArguments();
     if (files.isEmpty()) {
-        se << cli.helpText();
+        se << usage;
         return 2;
     }
 
