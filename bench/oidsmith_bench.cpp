@@ -1,92 +1,107 @@
-// MIB import speed: modules per second to parse and import the test corpus
-// (the MIB modules Debian packages install, and the tool's own), next to
-// libsmi's "smidump -f identifiers" on the same files as the reference.
+// MIB import speed against libsmi, like with like: one oidsmith process per
+// module against one "smidump -f identifiers" process per module, and one
+// oidsmith process for the whole set against one smidump run given the
+// whole set. The modules are those Debian packages install and the tool's
+// own test modules; folders given on the command line are added.
+//
+//   oidsmith_bench [--repeat N] [FOLDER...]
 
 #include "oidsmith/mibfile.h"
 #include "oidsmith/oidfile.h"
 
-#include <benchmark/benchmark.h>
-
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <memory>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
 QString SourceDir()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../");
+    return QStringLiteral(OIDSMITH_SOURCE_DIR "/");
 }
 
-QStringList FilesIn(const QString& folder, const QString& mask)
+QString StdMibFolder()
+{
+    return SourceDir() + QStringLiteral("oidsmith/stdmib");
+}
+
+QStringList FilesIn(const QString& folder, const QStringList& masks)
 {
     QStringList files;
     const QDir dir(folder);
-    for (const QString& name : dir.entryList({mask}, QDir::Files, QDir::Name))
+    for (const QString& name : dir.entryList(masks, QDir::Files, QDir::Name))
         files.append(dir.filePath(name));
     return files;
 }
 
-// The corpus, copied once into a folder of its own as the import looks
-// for modules (".mib"); only the modules that import without error.
+QString ModuleNameOf(const QString& file)
+{
+    QFile text(file);
+    if (!text.open(QIODevice::ReadOnly))
+        return {};
+    const QString head = QString::fromLatin1(text.read(8192));
+    const qsizetype at = head.indexOf(QLatin1String("DEFINITIONS"));
+    if (at < 0)
+        return {};
+    return head.left(at).trimmed().section(QRegularExpression(QStringLiteral("\\s")), -1);
+}
+
+// The modules, copied into one folder under their module names (".mib"), as
+// both tools find imports by name; only those oidsmith imports without error.
 class tcorpus
 {
 public:
-    tcorpus()
+    explicit tcorpus(const QStringList& extraFolders)
     {
-        const QString folder = FWork.path();
         QStringList sources =
-            FilesIn(QStringLiteral("/usr/share/snmp/mibs"), QStringLiteral("*.txt"));
+            FilesIn(QStringLiteral("/usr/share/snmp/mibs"), {QStringLiteral("*.txt")});
         const QDir lib(QStringLiteral("/usr/lib/erlang/lib"));
         for (const QString& snmp : lib.entryList({QStringLiteral("snmp-*")}, QDir::Dirs)) {
-            sources +=
-                FilesIn(lib.filePath(snmp) + QStringLiteral("/mibs"), QStringLiteral("*.mib"));
-            sources +=
-                FilesIn(lib.filePath(snmp) + QStringLiteral("/mibs/v1"), QStringLiteral("*.mib"));
+            sources += FilesIn(lib.filePath(snmp) + QStringLiteral("/mibs"), {"*.mib"});
+            sources += FilesIn(lib.filePath(snmp) + QStringLiteral("/mibs/v1"), {"*.mib"});
         }
-        sources += FilesIn(SourceDir() + QStringLiteral("tests/data/mibs/import"),
-                           QStringLiteral("*.mib"));
+        sources += FilesIn(SourceDir() + QStringLiteral("tests/data/mibs/import"), {"*.mib"});
+        for (const QString& folder : extraFolders)
+            sources += FilesIn(folder, {QStringLiteral("*")});
+        Folder = FWork.path();
+        QDir(Folder).mkdir(QStringLiteral("smi"));
         for (const QString& source : sources) {
-            QString name = QFileInfo(source).fileName();
-            if (name.endsWith(QLatin1String(".txt")))
-                name = name.chopped(4) + QStringLiteral(".mib");
-            QFile::copy(source, folder + QLatin1Char('/') + name);
+            const QString module = ModuleNameOf(source);
+            const QString copy = Folder + QLatin1Char('/') + module + QStringLiteral(".mib");
+            if (module.isEmpty() || QFileInfo::exists(copy))
+                continue; // the first copy of a module wins, as in a search path
+            QFile::copy(source, copy);
+            QFile::link(copy, Folder + QStringLiteral("/smi/") + module);
         }
-        for (const QString& file : FilesIn(folder, QStringLiteral("*.mib"))) {
+        for (const QString& file : FilesIn(Folder, {QStringLiteral("*.mib")})) {
             toidfile library;
             try {
-                library.ImportMib(file, folder, StdMibFolder());
+                library.ImportMib(file, Folder, StdMibFolder());
                 Files.append(file);
-            } catch (const std::exception&) {
-                // Imports a module no package installs: not part of the timing.
+            } catch (const std::exception& e) {
+                // Imports a module the corpus lacks, or fails to parse: not timed.
+                std::fprintf(stderr, "left out: %s: %s\n", qPrintable(QFileInfo(file).fileName()),
+                             e.what());
             }
         }
-        // libsmi finds modules by name: link every file under its module name.
-        QDir(folder).mkdir(QStringLiteral("smi"));
-        for (const QString& file : FilesIn(folder, QStringLiteral("*.mib"))) {
-            QFile text(file);
-            if (!text.open(QIODevice::ReadOnly))
-                continue;
-            const QString head = QString::fromLatin1(text.read(4096));
-            const qsizetype at = head.indexOf(QLatin1String("DEFINITIONS"));
-            if (at < 0)
-                continue;
-            const QString module =
-                head.left(at).trimmed().section(QRegularExpression(QStringLiteral("\\s")), -1);
-            QFile::link(file, folder + QStringLiteral("/smi/") + module);
-        }
-        SmiPath = folder + QStringLiteral("/smi:") + StdMibFolder();
+        SmiPath = Folder + QStringLiteral("/smi:") + StdMibFolder();
     }
 
-    static QString StdMibFolder() { return SourceDir() + QStringLiteral("oidsmith/stdmib/"); }
-
+    QString Folder;
     QStringList Files;
     QString SmiPath;
 
@@ -94,68 +109,132 @@ private:
     QTemporaryDir FWork;
 };
 
-tcorpus& Corpus()
+struct ttiming
 {
-    static tcorpus corpus;
-    return corpus;
+    double wallMs = 0;
+    double cpuMs = 0; // user and system time of the processes run
+};
+
+double ChildCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+           (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
 }
 
-void BM_OidsmithImportCorpus(benchmark::State& state)
+// Runs one program to its end with its output thrown away.
+bool Run(const QStringList& command)
 {
-    tcorpus& corpus = Corpus();
-    const QString folder = QFileInfo(corpus.Files.value(0)).path();
-    qint64 entries = 0;
-    for (auto _ : state) {
-        for (const QString& file : corpus.Files) {
-            toidfile library;
-            library.ImportMib(file, folder, tcorpus::StdMibFolder());
-            entries += library.Count();
-        }
-    }
-    state.counters["modules/s"] = benchmark::Counter(
-        double(state.iterations() * corpus.Files.size()), benchmark::Counter::kIsRate);
-    state.counters["modules"] = double(corpus.Files.size());
-    state.counters["entries"] = double(entries) / double(state.iterations());
+    std::vector<QByteArray> args;
+    for (const QString& arg : command)
+        args.push_back(arg.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
+        return false;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status);
 }
-BENCHMARK(BM_OidsmithImportCorpus)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_LibsmiSmidumpCorpus(benchmark::State& state)
+// The best of several rounds, each running every command once.
+ttiming Time(const QList<QStringList>& commands, int repeat)
 {
-    const QString smidump = QStandardPaths::findExecutable(QStringLiteral("smidump"));
-    if (smidump.isEmpty()) {
-        state.SkipWithError("smidump (smitools) is not installed");
-        return;
+    ttiming best{1e300, 1e300};
+    for (int r = 0; r < repeat; ++r) {
+        const double cpu0 = ChildCpuMs();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (const QStringList& command : commands)
+            Run(command);
+        const double wall =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count();
+        best.wallMs = std::min(best.wallMs, wall);
+        best.cpuMs = std::min(best.cpuMs, ChildCpuMs() - cpu0);
     }
-    tcorpus& corpus = Corpus();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SMIPATH"), corpus.SmiPath);
-    for (auto _ : state) {
-        for (const QString& file : corpus.Files) {
-            QProcess process;
-            process.setProcessEnvironment(env);
-            process.start(smidump, {QStringLiteral("-k"), QStringLiteral("-l"), QStringLiteral("0"),
-                                    QStringLiteral("-f"), QStringLiteral("identifiers"), file});
-            process.waitForFinished(60000);
-            benchmark::DoNotOptimize(process.readAllStandardOutput());
-        }
-    }
-    state.counters["modules/s"] = benchmark::Counter(
-        double(state.iterations() * corpus.Files.size()), benchmark::Counter::kIsRate);
-    state.counters["modules"] = double(corpus.Files.size());
+    return best;
 }
-BENCHMARK(BM_LibsmiSmidumpCorpus)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void PrintRow(const char* what, const ttiming& ours, const ttiming& smi, double per)
+{
+    std::printf("%-26s %9.1f ms %9.1f ms %6.2fx   %9.1f ms %9.1f ms %6.2fx\n", what,
+                ours.wallMs / per, smi.wallMs / per, smi.wallMs / ours.wallMs, ours.cpuMs / per,
+                smi.cpuMs / per, smi.cpuMs / ours.cpuMs);
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    // The import reads its standard modules from the tool's folder.
-    qputenv("OIDSMITH_HOME", (SourceDir() + QStringLiteral("oidsmith")).toUtf8());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    int repeat = 3;
+    QStringList folders;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--repeat") && i + 1 < argc)
+            repeat = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
+        else
+            folders << arg;
+    }
+    const QString oidsmith = QStringLiteral(OIDSMITH_PROGRAM);
+    const QString smidump = QStandardPaths::findExecutable(QStringLiteral("smidump"));
+    if (smidump.isEmpty()) {
+        std::fprintf(stderr, "smidump (smitools) is not installed\n");
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    }
+    // The import in this process (the corpus check) reads the tool's
+    // standard modules from the source tree.
+    qputenv("OIDSMITH_HOME", (SourceDir() + QStringLiteral("oidsmith")).toUtf8());
+    const tcorpus corpus(folders);
+    if (corpus.Files.isEmpty()) {
+        std::fprintf(stderr, "no modules to time\n");
+        return 1;
+    }
+    qputenv("SMIPATH", corpus.SmiPath.toLocal8Bit());
+    const QStringList smiCommand = {smidump,
+                                    QStringLiteral("-k"),
+                                    QStringLiteral("-l"),
+                                    QStringLiteral("0"),
+                                    QStringLiteral("-f"),
+                                    QStringLiteral("identifiers")};
+    const QStringList ourCommand = {oidsmith, QStringLiteral("-m"), corpus.Folder};
+
+    QList<QStringList> oursEach, smiEach;
+    for (const QString& file : corpus.Files) {
+        oursEach.append(ourCommand + QStringList{file});
+        smiEach.append(smiCommand + QStringList{file});
+    }
+    const ttiming oursOne = Time(oursEach, repeat);
+    const ttiming smiOne = Time(smiEach, repeat);
+    const ttiming oursAll = Time({ourCommand + corpus.Files}, repeat);
+    // What starting the program costs before it reads any module: the floor
+    // under the per-module figures (the Qt library is loaded and linked).
+    QList<QStringList> oursStart, smiStart;
+    for (int i = 0; i < 10; ++i) {
+        oursStart.append({oidsmith, QStringLiteral("--help")});
+        smiStart.append({smidump, QStringLiteral("--help")});
+    }
+    const ttiming oursStarts = Time(oursStart, repeat);
+    const ttiming smiStarts = Time(smiStart, repeat);
+    const ttiming smiAll = Time({smiCommand + corpus.Files}, repeat);
+
+    const double n = double(corpus.Files.size());
+    std::printf("%d modules, best of %d rounds; ratio = smidump time / oidsmith time\n", int(n),
+                repeat);
+    std::printf("%-26s %12s %12s %7s   %12s %12s %7s\n", "", "oidsmith", "smidump", "ratio",
+                "oidsmith cpu", "smidump cpu", "ratio");
+    PrintRow("one process per module", oursOne, smiOne, n);
+    std::printf("%-26s %12s %12s %7s   %12s %12s %7s\n", "", "(per module)", "", "", "", "", "");
+    PrintRow("one process for the set", oursAll, smiAll, 1);
+    PrintRow("program start (--help)", oursStarts, smiStarts, 10);
     return 0;
 }

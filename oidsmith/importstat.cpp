@@ -2,7 +2,7 @@
 
 void tnamevaluelist::SetValue(const QString& name, const QString& value)
 {
-    const QString key = name.toLower();
+    const tnocasekey key{name};
     const auto it = FIndex.constFind(key);
     if (it != FIndex.constEnd()) {
         FLines[*it].second = value;
@@ -14,13 +14,13 @@ void tnamevaluelist::SetValue(const QString& name, const QString& value)
 
 QString tnamevaluelist::Value(const QString& name) const
 {
-    const auto it = FIndex.constFind(name.toLower());
+    const auto it = FIndex.constFind(tnocasekey{name});
     return it == FIndex.constEnd() ? QString() : FLines.at(*it).second;
 }
 
 bool tnamevaluelist::Contains(const QString& name) const
 {
-    return FIndex.contains(name.toLower());
+    return FIndex.contains(tnocasekey{name});
 }
 
 QStringList tnamevaluelist::Lines() const

@@ -2,6 +2,8 @@
 
 // Statistics of one MIB import and the report written from them.
 
+#include "oidsmith/nocasekey.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -23,7 +25,7 @@ public:
 
 private:
     QList<QPair<QString, QString>> FLines;
-    QHash<QString, int> FIndex; // lower-case name -> line
+    QHash<tnocasekey, int> FIndex; // name (any case) -> line
 };
 
 class timportstat

@@ -11,32 +11,44 @@
 #include "oidsmith/ui/toolapp.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
 namespace {
 int RunCommandLine(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Oidsmith"));
+    // An import from the command line needs no application object: the
+    // program starts faster without one.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
 
     QCommandLineParser cli;
     cli.setApplicationDescription(
         QStringLiteral("Imports SMIv1/SMIv2 MIB modules into an OID library file."));
-    cli.addHelpOption();
+    const QCommandLineOption help = cli.addHelpOption();
     const QCommandLineOption out({"o", "output"}, "OID library file to write.", "file");
     const QCommandLineOption mibs({"m", "mibdir"}, "Folder searched for imported modules.",
                                   "folder");
     cli.addOption(out);
     cli.addOption(mibs);
     cli.addPositionalArgument("mibfile", "MIB module files to import.", "mibfile...");
-    cli.process(app);
 
     QTextStream so(stdout), se(stderr);
+    // Without an application object the parser does not know the program's name.
+    const QString usage = cli.helpText().replace(QLatin1String("<executable_name>"),
+                                                 QFileInfo(args.value(0)).fileName());
+    if (!cli.parse(args)) {
+        se << cli.errorText() << '\n' << usage;
+        return 2;
+    }
+    if (cli.isSet(help)) {
+        so << usage;
+        return 0;
+    }
     const QStringList files = cli.positionalArguments();
     if (files.isEmpty()) {
-        se << cli.helpText();
+        se << usage;
         return 2;
     }
 

@@ -1,5 +1,7 @@
 #include "oidsmith/mibfile.h"
 
+#include "oidsmith/modulecache.h"
+
 #include <QFile>
 #include <QSet>
 
@@ -73,10 +75,37 @@ void tmibfile::LoadFromFile(const QString& fileName)
     QByteArray bytes = file.readAll();
     // Modules saved by Windows editors may start with a UTF-8 byte-order
     // mark, which is no part of the module.
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    // MIB files are single-byte text; Latin-1 keeps every byte as one character.
-    LoadFromText(QString::fromLatin1(bytes), fileName);
+    qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    // MIB files are single-byte text: every byte becomes one character
+    // (Latin-1), and every line ends in CR LF, in one pass.
+    // At most two characters per byte (a lone line end becomes CR LF).
+    const qsizetype n = bytes.size();
+    QString out(2 * (n - from) + 2, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* put = begin;
+    const uchar* const in = reinterpret_cast<const uchar*>(bytes.constData());
+    bool lineOpen = false;
+    for (qsizetype i = from; i < n; ++i) {
+        const uchar c = in[i];
+        if (c == '\r' || c == '\n') {
+            *put++ = u'\r';
+            *put++ = u'\n';
+            if (c == '\r' && i + 1 < n && in[i + 1] == '\n')
+                ++i;
+            lineOpen = false;
+        } else {
+            *put++ = char16_t(c);
+            lineOpen = true;
+        }
+    }
+    if (lineOpen) {
+        *put++ = u'\r';
+        *put++ = u'\n';
+    }
+    const qsizetype length = put - begin;
+    out.truncate(length);
+    bytes.clear();
+    SetText(std::move(out), fileName);
 }
 
 void tmibfile::LoadFromText(const QString& text, const QString& fileName)
@@ -104,7 +133,12 @@ void tmibfile::LoadFromText(const QString& text, const QString& fileName)
         out += QStringView(text).mid(lineStart);
         out += QLatin1String("\r\n");
     }
-    ModuleText = out;
+    SetText(std::move(out), fileName);
+}
+
+void tmibfile::SetText(QString&& text, const QString& fileName)
+{
+    ModuleText = std::move(text);
     Position = 1;
     FileName = fileName;
     // A module that failed half-way may have left the parser's modes set.
@@ -130,12 +164,16 @@ tmibentry* tmibfile::EntryAt(int index) const
 
 int tmibfile::IndexOfType(const QString& name) const
 {
-    return FTypeIndex.value(name.toLower(), -1);
+    if (const auto it = FTypeExactIndex.constFind(name); it != FTypeExactIndex.cend())
+        return it.value();
+    return FTypeIndex.value(tnocasekey{name}, -1);
 }
 
 int tmibfile::IndexOfEntry(const QString& name) const
 {
-    return FEntryIndex.value(name.toLower(), -1);
+    if (const auto it = FEntryExactIndex.constFind(name); it != FEntryExactIndex.cend())
+        return it.value();
+    return FEntryIndex.value(tnocasekey{name}, -1);
 }
 
 tmibentry* tmibfile::FindEntry(const QString& name) const
@@ -146,15 +184,14 @@ tmibentry* tmibfile::FindEntry(const QString& name) const
 QString tmibfile::ResolveSyntax(const tmibentry& entry) const
 {
     QString value = entry.Clause(QStringLiteral("SYNTAX"));
-    QSet<QString> seen;
+    QSet<int> seen;
     while (!value.isEmpty() && !value.startsWith(QLatin1Char('@'))) {
         const int index = IndexOfType(value);
         if (index < 0)
             break;
-        const QString key = value.toLower();
-        if (seen.contains(key))
+        if (seen.contains(index))
             break; // a cycle of type names: stop at the name met again
-        seen.insert(key);
+        seen.insert(index);
         value = FTypes[size_t(index)]->BaseType;
     }
     return value;
@@ -169,18 +206,52 @@ void tmibfile::Log(const QString& text)
 void tmibfile::AddType(std::unique_ptr<tasntype> type)
 {
     // Look-ups find the first definition of a name.
-    const QString key = type->TypeName.toLower();
-    if (!FTypeIndex.contains(key))
+    if (const tnocasekey key{type->TypeName}; !FTypeIndex.contains(key))
         FTypeIndex.insert(key, TypeCount());
+    if (!FTypeExactIndex.contains(type->TypeName))
+        FTypeExactIndex.insert(type->TypeName, TypeCount());
     FTypes.push_back(std::move(type));
 }
 
 void tmibfile::AddEntry(std::unique_ptr<tmibentry> entry)
 {
-    const QString key = entry->EntryName.toLower();
-    if (!FEntryIndex.contains(key))
+    if (const tnocasekey key{entry->EntryName}; !FEntryIndex.contains(key))
         FEntryIndex.insert(key, EntryCount());
     if (!FEntryExactIndex.contains(entry->EntryName))
         FEntryExactIndex.insert(entry->EntryName, EntryCount());
     FEntries.push_back(std::move(entry));
+}
+
+tparsedmodule tmibfile::ModuleSince(int firstType, int firstEntry, qsizetype firstImport) const
+{
+    tparsedmodule module;
+    module.moduleName = ModuleName;
+    module.imports = Imports.mid(firstImport);
+    module.importPositions = ImportPositions.mid(firstImport);
+    module.importFiles = ImportFiles.mid(firstImport);
+    module.types.reserve(size_t(std::max(0, TypeCount() - firstType)));
+    for (int i = firstType; i < TypeCount(); ++i)
+        module.types.push_back(*FTypes[size_t(i)]);
+    module.entries.reserve(size_t(std::max(0, EntryCount() - firstEntry)));
+    for (int i = firstEntry; i < EntryCount(); ++i)
+        module.entries.push_back(*FEntries[size_t(i)]);
+    return module;
+}
+
+void tmibfile::AppendModule(const tparsedmodule& module, const QString& fileName)
+{
+    ModuleText.clear();
+    Position = 1;
+    FileName = fileName;
+    ModuleName = module.moduleName;
+    Imports += module.imports;
+    ImportPositions += module.importPositions;
+    ImportFiles += module.importFiles;
+    for (const tasntype& type : module.types)
+        AddType(std::make_unique<tasntype>(type));
+    for (const tmibentry& entry : module.entries) {
+        auto copy = std::make_unique<tmibentry>(entry);
+        copy->FromImport = FromImport;
+        AddEntry(std::move(copy));
+    }
 }

@@ -4,6 +4,8 @@
 // value assignments of every module of one import (they accumulate across
 // modules so later look-ups see everything parsed so far).
 
+#include "oidsmith/nocasekey.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -56,6 +58,10 @@ struct tmibitem
     qint64 tokennumber = 0;
     QChar tokenchar;
     int tokenkeyword = 0;
+    // A quoted hexadecimal or binary number wider than 64 bits (a default
+    // value such as a MAC address mask): tokennumber is then meaningless and
+    // tokentext holds the literal as written. Set by every number.
+    bool tokenwide = false;
 };
 
 // Keyword codes the parser tests for (the rest only matter as "a keyword").
@@ -141,6 +147,8 @@ public:
     bool HasClause(const QString& name) const;
 };
 
+struct tparsedmodule;
+
 class tmibfile
 {
 public:
@@ -180,13 +188,21 @@ public:
     bool FromImport = false;
 
     void ParseModule();
+    // What the last ParseModule added (from the given list positions on),
+    // and the same added to this reader again without reading the file;
+    // FileName and ModuleName become the module's.
+    tparsedmodule ModuleSince(int firstType, int firstEntry, qsizetype firstImport) const;
+    void AppendModule(const tparsedmodule& module, const QString& fileName);
 
     int TypeCount() const { return int(FTypes.size()); }
     tasntype* TypeAt(int index) const;
     int EntryCount() const { return int(FEntries.size()); }
     tmibentry* EntryAt(int index) const;
-    int IndexOfType(const QString& name) const;      // any case
-    int IndexOfEntry(const QString& name) const;     // any case
+    // The first definition of exactly that spelling; only when there is none,
+    // the first one that matches without regard to case (modules such as
+    // one with both "mdmMib" and "mdmMIB" must not resolve to the wrong one).
+    int IndexOfType(const QString& name) const;
+    int IndexOfEntry(const QString& name) const;
     tmibentry* FindEntry(const QString& name) const; // exact case
     // The SYNTAX value followed through named types: a "@" base, a name that
     // names no type, or empty without SYNTAX. A cycle of types stops at the
@@ -197,9 +213,10 @@ public:
 private:
     std::vector<std::unique_ptr<tasntype>> FTypes;
     std::vector<std::unique_ptr<tmibentry>> FEntries;
-    QHash<QString, int> FTypeIndex;       // lower-case name -> first index
-    QHash<QString, int> FEntryIndex;      // lower-case name -> first index
+    QHash<QString, int> FTypeExactIndex;  // name -> first index
     QHash<QString, int> FEntryExactIndex; // name -> first index
+    QHash<tnocasekey, int> FTypeIndex;    // name, any case -> first index
+    QHash<tnocasekey, int> FEntryIndex;   // name, any case -> first index
     int FTypeDepth = 0;                   // nesting of types being read
 
     // lexer helpers (miblexer.cpp)
@@ -207,6 +224,8 @@ private:
     void ReadName(tmibitem& item);
     void SkipTag();
     QChar CharAt(qsizetype position) const;
+    void SetText(QString&& text, const QString& fileName);
+    QStringView PeekWordView(qsizetype start, int n) const;
 
     // parser helpers (mibparser.cpp)
     std::unique_ptr<tasntype> ReadType(tmibitem& item, const QString& name);
@@ -216,6 +235,7 @@ private:
     void ReadTypeAssignment(tmibitem& item);
     void ReadValueAssignment(tmibitem& item);
     QString ReadListText(tmibitem& item);
+    qint64 OidNumber(const tmibitem& item) const;
     void AddType(std::unique_ptr<tasntype> type);
     void AddEntry(std::unique_ptr<tmibentry> entry);
 };

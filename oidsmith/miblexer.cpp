@@ -160,7 +160,7 @@ bool IsNameChar(QChar c)
 }
 
 // A whole 32-bit integer: optional sign and decimal digits.
-bool ParseInt32(const QString& word, qint64& value)
+bool ParseInt32(QStringView word, qint64& value)
 {
     qsizetype i = 0;
     bool negative = false;
@@ -186,10 +186,11 @@ bool ParseInt32(const QString& word, qint64& value)
     return true;
 }
 
-// Hexadecimal or binary digits of a quoted string; false when they do not
-// make a 64-bit number.
-bool ParseRadix(const QString& digits, int radix, qint64& value)
+// Hexadecimal or binary digits of a quoted string; false when a digit does
+// not belong to the radix. wide is set when the value needs more than 64 bits.
+bool ParseRadix(const QString& digits, int radix, qint64& value, bool& wide)
 {
+    wide = false;
     quint64 v = 0;
     const int bits = radix == 16 ? 4 : 1;
     for (const QChar c : digits) {
@@ -204,10 +205,10 @@ bool ParseRadix(const QString& digits, int radix, qint64& value)
         if (d < 0 || d >= radix)
             return false;
         if (v >> (64 - bits))
-            return false; // overflow
+            wide = true; // the digits are still checked to the end
         v = (v << bits) | quint64(d);
     }
-    value = qint64(v);
+    value = wide ? std::numeric_limits<qint64>::max() : qint64(v);
     return true;
 }
 
@@ -216,9 +217,32 @@ bool ParseRadix(const QString& digits, int radix, qint64& value)
 int LookupKeyword(const QString& text)
 {
     static const tkeywordmaps maps = BuildKeywordMaps();
-    if (const auto it = maps.exact.constFind(text); it != maps.exact.cend())
-        return it.value();
-    return maps.upper.value(text.toUpper(), 0);
+    if (text.isEmpty())
+        return 0;
+    // Every keyword starts with a capital; most names of a module do not.
+    const ushort first = text.at(0).unicode();
+    if (first >= 'A' && first <= 'Z') {
+        if (const auto it = maps.exact.constFind(text); it != maps.exact.cend())
+            return it.value();
+    }
+    // The integer types match without regard to case, compared in place:
+    // nearly every name of a module comes through here.
+    if (text.size() < 5 || text.size() > 10)
+        return 0;
+    switch (first | 0x20) {
+    case 'c':
+    case 'g':
+    case 'i':
+    case 't':
+    case 'u':
+        break;
+    default:
+        return 0;
+    }
+    for (auto it = maps.upper.cbegin(); it != maps.upper.cend(); ++it)
+        if (text.compare(it.key(), Qt::CaseInsensitive) == 0)
+            return it.value();
+    return 0;
 }
 
 QChar tmibfile::CharAt(qsizetype position) const
@@ -228,9 +252,14 @@ QChar tmibfile::CharAt(qsizetype position) const
 
 QString tmibfile::PeekWords(qsizetype start, int n) const
 {
+    return PeekWordView(start, n).toString();
+}
+
+QStringView tmibfile::PeekWordView(qsizetype start, int n) const
+{
     const qsizetype len = ModuleText.size();
     qsizetype i = std::max<qsizetype>(start, 1) - 1;
-    QString word;
+    QStringView word;
     for (int k = 0; k < n; ++k) {
         while (i < len && IsWhite(ModuleText[i]))
             ++i;
@@ -239,7 +268,7 @@ QString tmibfile::PeekWords(qsizetype start, int n) const
         const qsizetype begin = i;
         while (i < len && !IsWhite(ModuleText[i]))
             ++i;
-        word = ModuleText.mid(begin, i - begin);
+        word = QStringView(ModuleText).mid(begin, i - begin);
     }
     return word;
 }
@@ -307,11 +336,17 @@ bool tmibfile::ReadOneToken(tmibitem& item)
             return true;
         }
         qint64 value = 0;
-        if (!ParseRadix(digits, (s == 'h' || s == 'H') ? 16 : 2, value))
+        bool wide = false;
+        if (!ParseRadix(digits, (s == 'h' || s == 'H') ? 16 : 2, value, wide))
             RaiseError(QStringLiteral("Unsupported Hex or binary number format (Value=") + digits +
                        QStringLiteral(")."));
         item.tokenkind = mtNumber;
         item.tokennumber = value;
+        // Default values may be wider than 64 bits; only the parser knows
+        // whether the number is one an entry needs.
+        item.tokenwide = wide;
+        if (wide)
+            item.tokentext = QLatin1Char('\'') + digits + QLatin1Char('\'') + suffix;
         return true;
     }
 
@@ -344,6 +379,7 @@ bool tmibfile::ReadOneToken(tmibitem& item)
             ++i;
         const qsizetype count = i - (Position - 1);
         item.tokenkind = mtNumber;
+        item.tokenwide = false;
         item.tokennumber = count < 19 ? ModuleText.mid(Position - 1, count).toLongLong()
                                       : std::numeric_limits<qint64>::max();
         Position = i + 1;
@@ -356,7 +392,7 @@ bool tmibfile::ReadOneToken(tmibitem& item)
         item.tokenchar = c;
         ++Position;
         if ((c == QLatin1Char('{') || c == QLatin1Char('}')) &&
-            PeekWords(Position, 1) == QString(c)) {
+            PeekWordView(Position, 1) == QStringView(&c, 1)) {
             // "{ {" and "} }" read as one brace.
             while (Position <= len && IsWhite(ModuleText[Position - 1]))
                 ++Position;
@@ -409,16 +445,16 @@ void tmibfile::ReadName(tmibitem& item)
     if (code != 0) {
         item.tokentext = text;
         item.tokenkind = mtKeyword;
-        if (code == mibkw::kInteger && PeekWords(Position, 1) == QLatin1String("::=")) {
+        if (code == mibkw::kInteger && PeekWordView(Position, 1) == QLatin1String("::=")) {
             // "Counter32 ::= [APPLICATION 1] ..." defines the type.
-            const QString after = PeekWords(Position, 2);
+            const QStringView after = PeekWordView(Position, 2);
             if (after != QLatin1String("BEGIN") && after != QLatin1String("{"))
                 item.tokenkind = mtTypeReference;
         }
         return;
     }
 
-    QString w = PeekWords(Position, 1);
+    QStringView w = PeekWordView(Position, 1);
     if (w.endsWith(QLatin1Char('}')))
         w.chop(1);
     const QChar first = text[0];

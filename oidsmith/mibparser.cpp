@@ -33,7 +33,7 @@ bool IsWhiteOrControl(QChar c)
     return c.unicode() <= 32;
 }
 
-QString TrimControl(QStringView line)
+QStringView TrimControl(QStringView line)
 {
     qsizetype b = 0;
     qsizetype e = line.size();
@@ -41,30 +41,36 @@ QString TrimControl(QStringView line)
         ++b;
     while (e > b && IsWhiteOrControl(line[e - 1]))
         --e;
-    return line.mid(b, e - b).toString();
+    return line.mid(b, e - b);
 }
 
 } // namespace
 
 QString NormalizeClauseText(const QString& text)
 {
-    QStringList lines;
+    // One pass: every description of a module comes through here.
+    QString joined;
+    joined.reserve(text.size());
     qsizetype start = 0;
     const qsizetype n = text.size();
+    bool first = true;
+    const auto addLine = [&](QStringView line) {
+        if (!first)
+            joined += QLatin1Char(' ');
+        first = false;
+        joined += TrimControl(line);
+    };
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            lines << TrimControl(QStringView(text).mid(start, i - start));
+            addLine(QStringView(text).mid(start, i - start));
             if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        lines << TrimControl(QStringView(text).mid(start));
-    QString joined = lines.join(QLatin1Char(' '));
-    joined.remove(QLatin1Char('\r'));
-    joined.remove(QLatin1Char('\n'));
+        addLine(QStringView(text).mid(start));
     return joined;
 }
 
@@ -368,12 +374,21 @@ QString tmibfile::ReadListText(tmibitem& item)
         if (item.tokenkind == mtEndOfText || IsSymbol(item, '}'))
             return text;
         if (item.tokenkind == mtNumber)
-            text += QString::number(item.tokennumber);
+            text += item.tokenwide ? item.tokentext : QString::number(item.tokennumber);
         else if (item.tokenkind == mtSymbol)
             text += item.tokenchar;
         else if (item.tokenkind == mtValueReference)
             text += item.tokentext;
     }
+}
+
+// A number of an OID value: the one place where a number must fit 64 bits.
+qint64 tmibfile::OidNumber(const tmibitem& item) const
+{
+    if (item.tokenwide)
+        RaiseError(QStringLiteral("Unsupported Hex or binary number format (Value=") +
+                   item.tokentext + QStringLiteral(")."));
+    return item.tokennumber;
 }
 
 void tmibfile::ReadValueAssignment(tmibitem& item)
@@ -421,7 +436,7 @@ void tmibfile::ReadValueAssignment(tmibitem& item)
             if (IsSymbol(item, '{'))
                 value = ReadListText(item);
             else if (item.tokenkind == mtNumber)
-                value = QString::number(item.tokennumber);
+                value = item.tokenwide ? item.tokentext : QString::number(item.tokennumber);
             else
                 value = NormalizeClauseText(item.tokentext);
             entry->Clauses << clause + QLatin1Char('=') + value;
@@ -430,14 +445,14 @@ void tmibfile::ReadValueAssignment(tmibitem& item)
 
     NextToken(item);
     if (item.tokenkind == mtNumber) {
-        entry->OidParts << toidpart{QStringLiteral("???"), item.tokennumber};
+        entry->OidParts << toidpart{QStringLiteral("???"), OidNumber(item)};
     } else if (IsSymbol(item, '{')) {
         for (;;) {
             NextToken(item);
             if (IsSymbol(item, '}'))
                 break;
             if (item.tokenkind == mtNumber) {
-                entry->OidParts << toidpart{QStringLiteral("???"), item.tokennumber};
+                entry->OidParts << toidpart{QStringLiteral("???"), OidNumber(item)};
             } else if (item.tokenkind == mtValueReference) {
                 toidpart part{item.tokentext, 0};
                 const qsizetype saved = Position;
@@ -446,7 +461,7 @@ void tmibfile::ReadValueAssignment(tmibitem& item)
                     NextToken(item);
                     if (item.tokenkind != mtNumber)
                         RaiseError(QStringLiteral("Number expected."));
-                    part.number = item.tokennumber;
+                    part.number = OidNumber(item);
                     NextToken(item);
                     if (!IsSymbol(item, ')'))
                         RaiseError(QStringLiteral("\")\" expected."));

@@ -3,6 +3,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace {
 
@@ -18,8 +20,17 @@ bool IsAsciiUpper(QChar c)
 
 bool IsWordBreak(QChar c)
 {
-    static const QString breaks = QStringLiteral("!\"()*+,-./:;<=>?[\\]^{|}");
-    return c.unicode() < 32 || c == QLatin1Char(' ') || breaks.contains(c);
+    // Every character of every description passes here: a table, not a search.
+    static const auto breaks = [] {
+        std::array<bool, 128> table{};
+        for (int i = 0; i <= 32; ++i)
+            table[size_t(i)] = true;
+        for (const char b : std::string_view("!\"()*+,-./:;<=>?[\\]^{|}"))
+            table[size_t(b)] = true;
+        return table;
+    }();
+    const ushort u = c.unicode();
+    return u < 128 && breaks[u];
 }
 
 // Puts a blank before and after every occurrence of the word, searching on
@@ -49,6 +60,21 @@ qsizetype FindWholeWord(const QString& text, const QString& name)
 {
     if (name.isEmpty())
         return -1;
+    if (!name.contains(QLatin1Char(' '))) {
+        // A name of one word: compare the blank-separated words in place
+        // (a search without case folds every character of the text).
+        qsizetype start = 0;
+        while (start <= text.size()) {
+            qsizetype end = text.indexOf(QLatin1Char(' '), start);
+            if (end < 0)
+                end = text.size();
+            if (end - start == name.size() &&
+                QStringView(text).mid(start, end - start).compare(name, Qt::CaseInsensitive) == 0)
+                return start;
+            start = end + 1;
+        }
+        return -1;
+    }
     qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive);
     while (at >= 0) {
         const qsizetype end = at + name.size();
@@ -114,6 +140,8 @@ QString timportnames::MakeReadableName(const QString& text, bool useWords) const
     QString result = text;
     if (useWords) {
         for (const QString& word : DescriptionWords) {
+            if (word.size() > result.size() + 1)
+                continue; // neither the word nor the word without its "s" fits
             if (result.contains(word, Qt::CaseSensitive))
                 SpaceOutWord(result, word);
             else if (word.endsWith(QLatin1Char('s')))

@@ -62,19 +62,18 @@ tnumericsyntax LookThroughConventions(const tmibfile& mib, const tmibentry& entr
 {
     tnumericsyntax result;
     QString value = entry.Clause(QStringLiteral("SYNTAX"));
-    QSet<QString> seen;
+    QSet<int> seen;
     while (!value.isEmpty()) {
         if (value.startsWith(QLatin1Char('@'))) {
             result.numeric = IsNumericBase(value);
             break;
         }
-        const QString key = value.toLower();
-        if (seen.contains(key))
-            break; // a cycle of type names is no number
-        seen.insert(key);
         const int index = mib.IndexOfType(value);
         if (index < 0)
             break;
+        if (seen.contains(index))
+            break; // a cycle of type names is no number
+        seen.insert(index);
         const tasntype* type = mib.TypeAt(index);
         if (type->ConventionSyntax.isEmpty()) {
             value = type->BaseType;

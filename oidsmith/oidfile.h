@@ -12,6 +12,7 @@
 #include <vector>
 
 class timportstat;
+class tmodulecache;
 
 // A library file that cannot be read, written or parsed as XML.
 class eoidfileerror : public std::runtime_error
@@ -66,8 +67,12 @@ public:
     timportstat& Stats();
     bool ImportMib(const QString& fileName, const QString& mibFolder, const QString& stdMibFolder);
     QString FindModuleFile(const QString& moduleName, const QString& fileMask);
+    // Modules parsed and found by earlier imports of this library, reused
+    // while their files are unchanged, for as long as the library lives.
+    tmodulecache& ModuleCache();
 
 private:
     std::vector<std::unique_ptr<Toiddata>> FItems;
-    std::shared_ptr<timportstat> FStats; // made by Stats() on first use
+    std::shared_ptr<timportstat> FStats;        // made by Stats() on first use
+    std::shared_ptr<tmodulecache> FModuleCache; // made by ModuleCache() on first use
 };

@@ -4,6 +4,7 @@
 
 #include "oidsmith/importstat.h"
 #include "oidsmith/mibfile.h"
+#include "oidsmith/modulecache.h"
 #include "oidsmith/modulesearch.h"
 #include "oidsmith/namerules.h"
 #include "oidsmith/oidchain.h"
@@ -60,8 +61,8 @@ struct tcolumnplace
 class tmibimport
 {
 public:
-    tmibimport(toidfile& library, tmibfile& mib, timportnames& names)
-        : FLibrary(library), FMib(mib), FNames(names), FStats(library.Stats())
+    tmibimport(toidfile& library, tmibfile& mib, timportnames& names, tmodulecache& cache)
+        : FLibrary(library), FMib(mib), FNames(names), FStats(library.Stats()), FCache(cache)
     {
     }
 
@@ -76,6 +77,7 @@ private:
     tmibfile& FMib;
     timportnames& FNames;
     timportstat& FStats;
+    tmodulecache& FCache;
 
     QString FindModule(const QString& module, const QString& fileName, const QString& mibFolder,
                        const QString& stdMibFolder);
@@ -94,14 +96,21 @@ void tmibimport::LogObject(const tmibentry& object, const QString& why)
 QString tmibimport::FindModule(const QString& module, const QString& fileName,
                                const QString& mibFolder, const QString& stdMibFolder)
 {
+    const QString second = stdMibFolder.isEmpty() ? QFileInfo(fileName).path() : stdMibFolder;
+    // Several files of one run import the same modules: each is looked for
+    // once (a folder scan reads the head of every file in it).
+    const QString key = mibFolder + QLatin1Char('\n') + second + QLatin1Char('\n') + module;
+    QString path = FCache.FoundModule(key);
+    if (!path.isEmpty())
+        return path;
     const tmodulesearchevent onSearch = [this](const QString& name, const QString& file) {
         FLibrary.ReportSearch(name, file);
     };
-    QString path = FindModuleInFolder(mibFolder, module, onSearch);
-    if (path.isEmpty()) {
-        const QString second = stdMibFolder.isEmpty() ? QFileInfo(fileName).path() : stdMibFolder;
+    path = FindModuleInFolder(mibFolder, module, onSearch);
+    if (path.isEmpty())
         path = FindModuleInFolder(second, module, onSearch);
-    }
+    if (!path.isEmpty())
+        FCache.SetFoundModule(key, path);
     return path;
 }
 
@@ -128,8 +137,7 @@ void tmibimport::LoadImports(const QString& fileName, const QString& mibFolder,
             }
             FLibrary.Log(QStringLiteral("Load: ") + path);
             FStats.AddModule(module);
-            FMib.LoadFromFile(path);
-            FMib.ParseModule();
+            FCache.LoadModule(FMib, path);
             FLibrary.Log(QStringLiteral("MIB: ") + FMib.ModuleName);
             loaded.insert(module.toLower());
             loadedAny = true;
@@ -248,12 +256,22 @@ tcolumnplace tmibimport::PlaceColumn(const tmibentry& object, const tmibentry& r
 
     if (!rest.isEmpty()) {
         const int second = rowType->IndexOfMember(rest);
-        if (second < 0) {
-            place.makeEntry = false; // more index objects than a label can show
+        if (second >= 0) {
+            place.suffix = QStringLiteral(": #[") + LastDotPrefix(oid) +
+                           QString::number(second + 1) + QLatin1Char(']');
             return place;
         }
-        place.suffix = QStringLiteral(": #[") + LastDotPrefix(oid) + QString::number(second + 1) +
-                       QLatin1Char(']');
+        // A second index that is a column of another table (a row indexed
+        // by its parent table's index and one of its own ids, say) is
+        // labelled by that column; only more index objects than a label can
+        // show leave the column out.
+        const int other = rest.contains(QLatin1Char(',')) ? -1 : FMib.IndexOfEntry(rest);
+        if (other < 0) {
+            place.makeEntry = false;
+            return place;
+        }
+        place.suffix =
+            QStringLiteral(": #[") + BuildChain(FMib, *FMib.EntryAt(other)).oid + QLatin1Char(']');
     } else if (!firstFound) {
         place.makeEntry = false;
     }
@@ -343,8 +361,11 @@ void tmibimport::MakeEntry(const tmibentry& object, const QString& agentName, bo
 QString OidsmithProgramFolder()
 {
     QString folder = qEnvironmentVariable("OIDSMITH_HOME");
-    if (folder.isEmpty())
+    // A command-line import runs without an application object.
+    if (folder.isEmpty() && QCoreApplication::instance() != nullptr)
         folder = QCoreApplication::applicationDirPath();
+    if (folder.isEmpty())
+        folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;
@@ -360,6 +381,13 @@ timportstat& toidfile::Stats()
     if (!FStats)
         FStats = std::make_shared<timportstat>();
     return *FStats;
+}
+
+tmodulecache& toidfile::ModuleCache()
+{
+    if (!FModuleCache)
+        FModuleCache = std::make_shared<tmodulecache>();
+    return *FModuleCache;
 }
 
 QString toidfile::FindModuleFile(const QString& moduleName, const QString& fileMask)
@@ -380,21 +408,20 @@ bool toidfile::ImportMib(const QString& fileName, const QString& mibFolder,
     stats.Clear();
     stats.SourceFile = fileName;
 
+    tmodulecache& cache = ModuleCache();
     tmibfile mib;
     mib.OnLog = [this](tmibfile&, const QString& text) { Log(text); };
     mib.Verbosity = Verbosity;
-    mib.LoadFromFile(StandardMibFile());
-    mib.ParseModule();
+    cache.LoadModule(mib, StandardMibFile());
 
     mib.FromImport = false;
-    mib.LoadFromFile(fileName);
-    mib.ParseModule();
+    cache.LoadModule(mib, fileName);
     const QString agentName = mib.ModuleName;
     QSet<QString> loaded{agentName.toLower()};
     Log(QStringLiteral("MIB: ") + agentName);
     mib.FromImport = true;
 
-    tmibimport import(*this, mib, names);
+    tmibimport import(*this, mib, names, cache);
     import.LoadImports(fileName, mibFolder, stdMibFolder, loaded);
     import.MakeEntries(agentName);
     return import.Result;

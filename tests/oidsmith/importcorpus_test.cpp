@@ -123,17 +123,11 @@ QStringList ErlangMibFolders()
     return folders;
 }
 
-// Modules whose import must stop: no Debian package installs RFC1158-MIB,
-// and one of our modules imports a module that does not exist.
+// Modules whose import must stop: one of our modules imports a module that
+// does not exist.
 const QHash<QString, QString>& ExpectedFailures()
 {
     static const QHash<QString, QString> failures = {
-        {QStringLiteral("debian/RFC1213-MIB.mib"),
-         QStringLiteral("Missing import module: RFC1158-MIB")},
-        {QStringLiteral("debian/STANDARD-MIB.mib"),
-         QStringLiteral("Missing import module: RFC1158-MIB")},
-        {QStringLiteral("debian/RFC-1212.mib"),
-         QStringLiteral("Missing import module: RFC1158-MIB")},
         {QStringLiteral("ours/KESTRIN-MISSING-TEST-MIB.mib"),
          QStringLiteral("Missing import module: KESTRIN-NOWHERE-MIB")},
     };

@@ -22,7 +22,8 @@ std::string Describe(const tmibitem& t)
     case mtKeyword:
         return "K:" + t.tokentext.toStdString();
     case mtNumber:
-        return "N:" + std::to_string(t.tokennumber);
+        return t.tokenwide ? "W:" + t.tokentext.toStdString()
+                           : "N:" + std::to_string(t.tokennumber);
     case mtEmptyBitString:
         return "E:";
     case mtString:
@@ -80,6 +81,16 @@ TEST(MibLexer, TokensOfTypicalAndOddText)
         {"hex string, small suffix", "'FF'h", {"N:255"}},
         {"binary string", "'101'B", {"N:5"}},
         {"empty bit string", "''H", {"E:"}},
+        {"sixteen hex digits still fit", "'FFFFFFFFFFFFFFFF'H", {"N:-1"}},
+        {"hex wider than 64 bits is kept as written",
+         "'AA000000000000000000000000000000'H x",
+         {"W:'AA000000000000000000000000000000'H", "V:x"}},
+        {"binary wider than 64 bits",
+         "'10000000000000000000000000000000000000000000000000000000000000000'b",
+         {"W:'10000000000000000000000000000000000000000000000000000000000000000'b"}},
+        {"a number after a wide one is plain again",
+         "'1FFFFFFFFFFFFFFFF'H 7",
+         {"W:'1FFFFFFFFFFFFFFFF'H", "N:7"}},
         {"twenty digits", "12345678901234567890", {"N:9223372036854775807"}},
         {"eighteen digits", "123456789012345678", {"N:123456789012345678"}},
         {"string keeps line breaks", "\"a\nb\" c", {"Q:a\r\nb", "V:c"}},
@@ -208,8 +219,8 @@ TEST(MibLexer, ErrorsCarryMessageFileAndPosition)
         {"'1", "Unsupported Hex or binary number format.", 5},
         {"a # b", "Unexpected character \"#\".", 4},
         {"a \xE9", "Unexpected character \"\xE9\".", 4},
-        {"'11111111111111111'H",
-         "Unsupported Hex or binary number format (Value=11111111111111111).", 21},
+        {"'1FFFFFFFFFFFFFFFFG'H",
+         "Unsupported Hex or binary number format (Value=1FFFFFFFFFFFFFFFFG).", 22},
     };
     for (const LexError& c : cases) {
         tmibfile mib;

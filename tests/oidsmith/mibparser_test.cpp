@@ -363,6 +363,11 @@ TEST(MibParser, OtherErrors)
         {"o OBJECT-TYPE AUGMENTS a ::= { a 1 }", "\"{\" expected."},
         {"o OBJECT IDENTIFIER ::= { a \"x\" }", "Identifier or Number expected."},
         {"o OBJECT IDENTIFIER ::= { a 1", "Identifier or Number expected."},
+        // An OID arc must fit 64 bits, however wide a default value may be.
+        {"o OBJECT IDENTIFIER ::= { a '1FFFFFFFFFFFFFFFF'H }",
+         "Unsupported Hex or binary number format (Value='1FFFFFFFFFFFFFFFF'H)."},
+        {"o OBJECT IDENTIFIER ::= { a b('1FFFFFFFFFFFFFFFF'H) }",
+         "Unsupported Hex or binary number format (Value='1FFFFFFFFFFFFFFFF'H)."},
     };
     for (const InlineError& c : cases) {
         try {
