@@ -89,9 +89,9 @@ TFrmMain::TFrmMain(TMainWindowOptions options, QWidget* parent)
     tSMSReSend = new QTimer(this);
     connect(tSMSReSend, &QTimer::timeout, this,
             [this] { TSmsActivity::ResendPass(Work->SmsSender()); });
-    Timer3 = new QTimer(this); // the open generic device's value lookup
+    // The open generic device's value lookup, started with that view.
+    Timer3 = new QTimer(this);
     Timer3->setInterval(1000);
-    Timer3->start();
 
     FormCreate();
 }

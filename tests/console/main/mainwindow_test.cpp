@@ -11,6 +11,7 @@
 #include "core/alarm/notedelay.h"
 #include "core/alarm/trapthread.h"
 #include "core/base/inifile.h"
+#include "core/db/queries.h"
 #include "core/jobs/getthread.h"
 #include "core/ui/hintfrm.h"
 #include "core/ui/ucontrols.h"
@@ -24,7 +25,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QThread>
 #include <QUdpSocket>
+
+#include <atomic>
 
 namespace {
 
@@ -122,19 +126,47 @@ TEST_F(MainWindow, WithoutSpeechTheStartGoesOnAndIsLogged)
     EXPECT_TRUE(w.isVisible());
 }
 
-TEST_F(MainWindow, ClosingJoinsEveryThreadItStarted)
+TEST_F(MainWindow, ClosingJoinsEveryThreadItStartedWithoutWaitingForSilentDevices)
 {
+    // A live transmitter that never answers: the presence poller and the
+    // input-level watch are both inside a read of it when the window closes.
+    TQuery q;
+    ASSERT_TRUE(ExcuteQuery(q,
+                            SqlStatement("insert into Devicestation (parentid, SORT_INDEX, "
+                                         "Devtype, ip, mac, name, del, mode) values "
+                                         "(1, 7, 8, '10.9.9.9', 'public', 'silent', 0, 2)"),
+                            false));
+    std::atomic<int> reads{0};
+    auto silent = [&reads](std::stop_token stop) {
+        ++reads;
+        for (int i = 0; i < 3000 && !stop.stop_requested(); ++i)
+            QThread::msleep(10);
+        return false;
+    };
+    TMainWindowOptions o = Options();
+    o.Threads.PresenceGetNext = [silent](QString&, const QString&, const QString&, QString&,
+                                         std::stop_token stop) { return silent(stop); };
+    o.Threads.LevelGet = [silent](const QString&, const QString&, const QString&, QString&,
+                                  std::stop_token stop) { return silent(stop); };
+    SpecialDeviceReload = true;
     const int before = ThreadCount();
     {
-        auto w = Open();
-        w->Threads().StartPoller(60000); // the presence poller too
-        SetNoteDelay(30);                // and the notification delay
+        TFrmMain w(o);
+        w.show();
+        w.Threads().StartPoller(60000);
+        SetNoteDelay(30);
         EXPECT_GT(ThreadCount(), before + 4);
+        QElapsedTimer wait;
+        wait.start();
+        while (reads < 2 && wait.elapsed() < 5000)
+            QThread::msleep(10);
+        EXPECT_EQ(reads, 2);
         QElapsedTimer t;
         t.start();
-        w->close();
+        w.close();
         EXPECT_LT(t.elapsed(), 3000);
         EXPECT_FALSE(NoteDelayRunning());
+        EXPECT_EQ(GetThread, nullptr);
     }
     ProcessEvents();
     EXPECT_EQ(ThreadCount(), before);
