@@ -358,6 +358,38 @@ TEST_F(MainWindow, ALanguageFromTheMenuTakesEffectAtTheNextStart)
     EXPECT_EQ(Ini("language"), "");
 }
 
+TEST_F(MainWindow, LoadingALanguageCopiesItAndAsksBeforeReplacing)
+{
+    QTemporaryDir elsewhere;
+    IniFile fr;
+    fr.WriteString("Glob", "caption", "Francais");
+    ASSERT_TRUE(fr.Save(elsewhere.filePath("french.lng")));
+    TMainWindowOptions o = Options();
+    QString picked = elsewhere.filePath("french.lng");
+    o.PickLanguageFile = [&picked] { return picked; };
+    TFrmMain w(o);
+    w.show();
+
+    ItemOf(w, "N27").trigger(); // new: copied without a question
+    EXPECT_EQ(Prompter->Count(), 0);
+    EXPECT_EQ(IniFile(Home() + "language/french.lng").ReadString("Glob", "caption"), "Francais");
+
+    fr.WriteString("Glob", "caption", "Français 2");
+    ASSERT_TRUE(fr.Save(elsewhere.filePath("french.lng")));
+    Prompter->Answer(IDNO);
+    ItemOf(w, "N27").trigger();
+    ASSERT_EQ(Prompter->Count(), 1);
+    EXPECT_EQ(Prompter->Boxes()[0].Text, "是否覆盖同名文件？");
+    EXPECT_EQ(IniFile(Home() + "language/french.lng").ReadString("Glob", "caption"), "Francais");
+    Prompter->Answer(IDYES);
+    ItemOf(w, "N27").trigger();
+    EXPECT_EQ(IniFile(Home() + "language/french.lng").ReadString("Glob", "caption"), "Français 2");
+
+    picked.clear(); // the dialog cancelled
+    ItemOf(w, "N27").trigger();
+    EXPECT_EQ(Prompter->Count(), 2);
+}
+
 TEST_F(MainWindow, BoundAddressIsStoredCheckedAndClosesTheWindow)
 {
     auto w = Open();
