@@ -82,6 +82,7 @@ TFrmAbout::TFrmAbout(QWidget* parent) : TbForm(parent)
     lblOthers = MakeLabel(this, "lblOthers", QStringLiteral("系统说明："));
     btnClose = MakeButton(this, "btnClose", QStringLiteral("关闭"));
     lblOs->setMinimumHeight(2 * fontMetrics().height());
+    lblOs->setWordWrap(true);
     lblOthers->setMinimumHeight(3 * fontMetrics().height());
 
     auto* panel = new QFrame(this);

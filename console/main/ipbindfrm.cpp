@@ -17,7 +17,7 @@ Tbipconfig::Tbipconfig(QWidget* parent) : TbForm(parent)
     cb_iplist = new TUComboBox(this);
     cb_iplist->setObjectName(QStringLiteral("cb_iplist"));
     cb_iplist->setEditable(true);
-    cb_iplist->setMinimumWidth(180);
+    cb_iplist->setMinimumWidth(220);
     BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("确定"));
     BitBtn1->setDefault(true);
     BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("取消"));
