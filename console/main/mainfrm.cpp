@@ -86,6 +86,7 @@ TFrmMain::TFrmMain(TMainWindowOptions options, QWidget* parent)
     Timer1->start();
     tSingnal = new QTimer(this); // the modem's signal check
     tSingnal->setInterval(3000);
+    connect(tSingnal, &QTimer::timeout, this, &TFrmMain::tSingnalTimer);
     tSMSReSend = new QTimer(this);
     connect(tSMSReSend, &QTimer::timeout, this,
             [this] { TSmsActivity::ResendPass(Work->SmsSender()); });
@@ -125,6 +126,7 @@ void TFrmMain::FormCreate()
     WriteSystemLog(GetUserMessage(QStringLiteral("syslog_welcome"), U("欢迎%s登陆%s"),
                                   {CurrentOperator.OpeName, ProgramTitle}),
                    false);
+    LoadCurrentAlarms(); // voice alarms are still off: none is spoken
     if (IniReadBool(MessageIniFile, Main, QStringLiteral("inisyxd"), true))
         Options.OpenWizard(*this);
 }
@@ -206,7 +208,14 @@ void TFrmMain::RestoreSwitches()
     tvNetDevice->hide();
     pnlAllDevice->show();
     pnlNetDevice->setVisible(RingNetExists());
+    RebuildTrees();
 }
+
+void TFrmMain::RebuildTrees() {}
+
+void TFrmMain::LoadCurrentAlarms() {}
+
+void TFrmMain::tSingnalTimer() {}
 
 void TFrmMain::ShowSwitchState(bool restoring)
 {

@@ -154,6 +154,12 @@ private:
     void FormClose();
     void ApplyRights();
     void TitleDocks();
+    // Filled by the trees and the alarm list: the plant and group trees
+    // (lazily, at every showing), the current alarms (once, at creation)
+    // and the modem's signal check (every 3 s).
+    void RebuildTrees();
+    void LoadCurrentAlarms();
+    void tSingnalTimer();
     // The buttons, marks and captions of the switches; restoring takes the
     // captions from the language file's texts.
     void ShowSwitchState(bool restoring = false);
