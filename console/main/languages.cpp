@@ -10,8 +10,11 @@
 std::vector<TLanguageItem> ListLanguageFiles(const QString& folder)
 {
     std::vector<TLanguageItem> items;
-    const QFileInfoList files =
-        QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    // Only language files: the folder also holds standard.ini, the reference
+    // the language editor compares with, which is no language to choose.
+    const QFileInfoList files = QDir(folder).entryInfoList(
+        {QStringLiteral("*.lng"), QStringLiteral("*.LNG"), QStringLiteral("*.Lng")},
+        QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {
         const IniFile ini(file.absoluteFilePath());
         const QString name = file.fileName();

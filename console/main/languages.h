@@ -13,7 +13,8 @@ struct TLanguageItem
     QString Hint;    // the file name without its last four characters
 };
 
-// Every file of folder in name order (none when the folder is missing).
+// The language files (*.lng) of folder in name order (none when the
+// folder is missing).
 std::vector<TLanguageItem> ListLanguageFiles(const QString& folder);
 
 enum class TLanguageCopy { Copied, Declined, Failed };

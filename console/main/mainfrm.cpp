@@ -405,7 +405,7 @@ void TFrmMain::ToTray()
 void TFrmMain::FromTray()
 {
     HiddenInTray = false;
-    showMaximized();
+    show();
     SetTrayImage(1);
     raise();
     activateWindow();

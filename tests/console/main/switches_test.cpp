@@ -166,6 +166,9 @@ TEST(LanguageFiles, ListedByCaptionOrFileNameAndCopiedOnlyWhenAllowed)
     ASSERT_TRUE(bare.open(QIODevice::WriteOnly));
     bare.write("[UserMessage]\n");
     bare.close();
+    QFile reference(folder + "/standard.ini"); // the editor's reference, no language
+    ASSERT_TRUE(reference.open(QIODevice::WriteOnly));
+    reference.close();
 
     const auto items = ListLanguageFiles(folder);
     ASSERT_EQ(items.size(), 2u);
