@@ -3,6 +3,7 @@
 
 #include "console/main/referencerows.h"
 #include "core/base/inifile.h"
+#include "core/db/connstring.h"
 #include "core/db/queries.h"
 
 #include <QDir>
@@ -98,6 +99,48 @@ TEST_F(ReferenceRows, AFailingStatementLeavesEveryRowAsItWas)
     EXPECT_EQ(Scalar("select count(*) from mibp where SORT_INDEX = 15 and NAME = 'kept'"), "1");
     EXPECT_EQ(Scalar("select del from DevType where id = 1"), "0");
     EXPECT_EQ(Prompter->Count(), 0);
+}
+
+// The SQL Server path: the same statements through ODBC (the SQLite ODBC
+// driver registered under the name the SQL Server mapping asks for).
+class ReferenceRowsOdbc : public ReferenceRows
+{
+protected:
+    void SetUp() override
+    {
+        ReferenceRows::SetUp();
+        QString driver;
+        for (const QString& dir : QDir("/usr/lib").entryList({"*-linux-gnu*"}, QDir::Dirs))
+            if (QFile::exists("/usr/lib/" + dir + "/odbc/libsqlite3odbc.so"))
+                driver = "/usr/lib/" + dir + "/odbc/libsqlite3odbc.so";
+        ASSERT_FALSE(driver.isEmpty()) << "the SQLite ODBC driver (libsqliteodbc) is not installed";
+        QFile ini(Home() + "odbcinst.ini");
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[FreeTDS]\nDriver=" + driver.toUtf8() + "\n");
+        ini.close();
+        qputenv("ODBCSYSINI", Home().toUtf8());
+        qputenv("ODBCINSTINI", "odbcinst.ini");
+        ConnectionString = "Provider=SQLOLEDB.1;Password=x;Persist Security Info=True;User ID=sa;"
+                           "Initial Catalog=" +
+                           DatabaseFile() + ";Data Source=localhost";
+    }
+    void TearDown() override
+    {
+        ReferenceRows::TearDown();
+        qunsetenv("ODBCSYSINI");
+        qunsetenv("ODBCINSTINI");
+    }
+};
+
+TEST_F(ReferenceRowsOdbc, RewrittenThroughOdbc)
+{
+    Exec("update DevType set del = 1 - del, labele = 'old'");
+    ASSERT_TRUE(RewriteReferenceRows(Dm->connHFC));
+    EXPECT_EQ(Dm->connHFC.TargetKind(), DbTarget::SqlServerOdbc);
+    EXPECT_EQ(Scalar("select count(*) from DevType where id between 1 and 10 and del = 0"), "6");
+    EXPECT_EQ(Labele(15), "光开关");
+    EXPECT_EQ(Scalar("select count(*) from mibp where SORT_INDEX = 16"), "6");
+    EXPECT_EQ(Scalar("select LALBEL from Mibnote where SORT_INDEX = 16 and ID = 411"), "机箱温度");
 }
 
 } // namespace
