@@ -1,3 +1,4 @@
+#include "console/main/runmain.h"
 #include "console/programblock.h"
 #include "core/base/globals.h"
 
@@ -9,5 +10,6 @@ int main(int argc, char** argv)
     InitGlobals();
     ProgramOptions options;
     options.StartupWaitMs = StartupWaitFromEnvironment();
+    options.MainWindow = [] { return RunMainWindow(); };
     return RunProgram(options);
 }

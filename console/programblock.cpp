@@ -38,9 +38,11 @@ int RunProgram(const ProgramOptions& options)
     }
     if (!loggedIn)
         return 0;
+    if (options.MainWindow)
+        return options.MainWindow();
 
-    // The main window comes with its own screens; until then a login ends
-    // the run with a line in the run log.
+    // Without a main window (the login's own tests) a login ends the run
+    // with a line in the run log.
     WriteRunLog(GetUserMessage(QStringLiteral("Startup_login_no_main_window"),
                                QStringLiteral("%s登录成功（主窗口尚未提供，程序结束）"),
                                {CurrentOperator.OpeName}));

@@ -18,6 +18,9 @@ struct ProgramOptions
     // Called once the login window is up, inside its modal loop (tests
     // drive the window from here).
     std::function<void(TFrmLogin&)> LoginShown;
+    // The rest of the run after a successful login (the main window); its
+    // result is the program's exit code.
+    std::function<int()> MainWindow;
 };
 
 // The wait from $HALVEX_STARTUP_WAIT_MS when it holds a number of

@@ -15,5 +15,6 @@ if [ "${1:-}" = "--oidsmith" ]; then
 fi
 # The login window opens on the embedded database: operator "admin", with the
 # password halvex-initdb printed when it made the database (or
-# $HALVEX_ADMIN_PASSWORD).
+# $HALVEX_ADMIN_PASSWORD). After the login the main window opens; closing it
+# ends the program.
 exec "$HALVEX_HOME/halvex"

@@ -1,0 +1,46 @@
+#include "console/main/languages.h"
+
+#include "core/base/inifile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+std::vector<TLanguageItem> ListLanguageFiles(const QString& folder)
+{
+    std::vector<TLanguageItem> items;
+    // Only language files: the folder also holds standard.ini, the reference
+    // the language editor compares with, which is no language to choose.
+    const QFileInfoList files = QDir(folder).entryInfoList(
+        {QStringLiteral("*.lng"), QStringLiteral("*.LNG"), QStringLiteral("*.Lng")},
+        QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& file : files) {
+        const IniFile ini(file.absoluteFilePath());
+        const QString name = file.fileName();
+        items.push_back({ini.ReadString(QStringLiteral("Glob"), QStringLiteral("caption"), name),
+                         name.left(qMax(0, int(name.size()) - 4))});
+    }
+    return items;
+}
+
+TLanguageCopy CopyLanguageFile(const QString& file, const QString& folder,
+                               const std::function<bool()>& overwrite)
+{
+    const QFileInfo source(file);
+    const QString target = QDir(folder).filePath(source.fileName());
+    if (QFileInfo::exists(target)) {
+        if (!overwrite())
+            return TLanguageCopy::Declined;
+        if (QFileInfo(target).canonicalFilePath() == source.canonicalFilePath())
+            return TLanguageCopy::Copied;
+    }
+    QFile in(file);
+    if (!QDir().mkpath(folder) || !in.open(QIODevice::ReadOnly))
+        return TLanguageCopy::Failed;
+    // Written whole or not at all, so a failed copy keeps the old file.
+    QSaveFile out(target);
+    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit())
+        return TLanguageCopy::Failed;
+    return TLanguageCopy::Copied;
+}

@@ -1,0 +1,211 @@
+// The main window: from the login to the end of the program. It rewrites the
+// reference rows, starts and owns the station's background work, carries the
+// menu, tool bar, dockable lists, device area, status bar and tray icon, and
+// the operator's switches. Closing it stops every thread it started and ends
+// the program.
+#pragma once
+
+#include "console/main/mainthreads.h"
+#include "console/main/switches.h"
+#include "core/ui/runlog.h"
+
+#include <QDockWidget>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <functional>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class TUListview;
+class TUTreeView;
+class TFrmMain;
+
+struct TMainWindowOptions
+{
+    TMainThreadOptions Threads;
+    // The speech object (CreateStationSpeech unless a test gives another).
+    std::function<std::shared_ptr<ISpeech>()> MakeSpeech;
+    // The closing notice; 0 shows none (tests).
+    int ClosingNoticeSeconds = 5;
+    // The start-up wizard (OpenStartupWizard unless a test gives another).
+    std::function<void(TFrmMain&)> OpenWizard;
+    // Opens a file with the desktop's opener (help).
+    std::function<bool(const QString&)> OpenDocument;
+    // The file chosen for "载入语言" (an open dialog unless a test gives
+    // another); empty when none.
+    std::function<QString()> PickLanguageFile;
+};
+
+// A dock panel whose close button is reported, so its tool button comes up.
+class TDockPanel : public QDockWidget
+{
+    Q_OBJECT
+public:
+    TDockPanel(const char* name, const QString& title, QWidget* parent);
+signals:
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};
+
+class TFrmMain : public QMainWindow, public IRunLogView
+{
+    Q_OBJECT
+public:
+    explicit TFrmMain(TMainWindowOptions options = {}, QWidget* parent = nullptr);
+    ~TFrmMain() override;
+
+    // ---- Where the next screens go ----
+    TUTreeView* PlantTree() const { return tvDevice; }
+    TUTreeView* GroupTree() const { return tvNetDevice; }
+    // The device area between the picture panel and its status bar: a
+    // device panel is put into its layout.
+    QWidget* DevicePanelArea() const { return pnlDeviceBody; }
+    QWidget* DevicePicture() const { return pnlDevicePic; }
+    TUListview* ParameterList() const { return lvParameter; }
+    TUListview* AlarmList() const { return lvAlarm; }
+    TUListview* RunLogList() const { return lvLog; }
+    QMenu* AlarmPopup() const { return pmAlarm; }
+    TMainThreads& Threads() { return *Work; }
+    TStationSwitches& Switches() { return *Switch; }
+    // A menu item or tool button by its name (nullptr when none).
+    QAction* Item(const QString& name) const;
+
+    // ---- Life cycle ----
+    // The show's steps; runs at every showing (also back from the tray).
+    void FormShow();
+    bool IsClosing() const { return Closing; }
+    // Status bar panels 0 to 4.
+    QString StatusText(int panel) const;
+
+    // ---- Shell ----
+    void Timer1Timer();
+    void RefreshListViews() override;
+    void AddRunLogLine(const QString& timeText, const QString& text) override;
+    void AddAlarmLine(const QString& caption, const QString& chinese,
+                      const QString& english) override;
+    // The tray: a double click hides or brings back the window; any other
+    // activation does nothing. Without a tray the window just minimises.
+    void TrayActivated(QSystemTrayIcon::ActivationReason reason);
+    bool InTray() const { return HiddenInTray; }
+    bool TrayAvailable() const { return Tray != nullptr; }
+    // The menu item's form (through the form table).
+    void OpenForm(const QString& item);
+    void act_miSystem_LogoutExecute();
+    void act_miHelp_HelpExecute();
+
+    // ---- Switches and settings ----
+    void RestoreSwitches();
+    void act_miConfig_Check_Execute();
+    void act_miConfig_Sound_Execute();
+    void act_miConfig_NoteMessage_Execute();
+    void tbtnVoiceAlarmClick();
+    void tbtnMessageAlarmClick();
+    void TurnPresetClick(int flag);
+    void DelayPresetClick(int flag);
+    // A language item of the menu: stores its file name and closes.
+    void milngClick(QAction* item);
+    void Chinese1Click();
+    void N27Click();
+    void OpenAddressBinding();
+    // One set of the alarm-detection object to the bound address's /24
+    // broadcast address, on a worker; the result is not looked at.
+    void miAlarm_synchClick();
+
+signals:
+    // The window has closed and its threads are stopped but the trap
+    // receiver; the program ends.
+    void Closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Layout (mainshell.cpp).
+    void BuildMenu();
+    void BuildToolBar();
+    void BuildDocks();
+    void BuildDeviceArea();
+    void BuildStatusBar();
+    void BuildLanguageItems();
+    void BuildTray();
+    QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
+    QMenu* AddMenu(QMenu* parent, const char* name, const QString& caption);
+    // The items that open a form of the form table.
+    static const std::vector<const char*>& FormItems();
+
+    // Creation and closing (mainfrm.cpp).
+    void FormCreate();
+    void FormClose();
+    void ApplyRights();
+    void TitleDocks();
+    // Filled by the trees and the alarm list: the plant and group trees
+    // (lazily, at every showing), the current alarms (once, at creation)
+    // and the modem's signal check (every 3 s).
+    void RebuildTrees();
+    void LoadCurrentAlarms();
+    void tSingnalTimer();
+    // The buttons, marks and captions of the switches; restoring takes the
+    // captions from the language file's texts.
+    void ShowSwitchState(bool restoring = false);
+    void ToTray();
+    void FromTray();
+    void SetTrayImage(int image);
+
+    TMainWindowOptions Options;
+    std::unique_ptr<TMainThreads> Work;
+    std::unique_ptr<TStationSwitches> Switch;
+
+    QMenuBar* mmMenu = nullptr;
+    QToolBar* tbarWindows = nullptr;
+    QMenu* mlng = nullptr;
+    QMenu* pmAlarm = nullptr;
+    QAction* LanguageAnchor = nullptr; // language items go above it
+    TDockPanel* tdpDevice = nullptr;
+    TDockPanel* tdpParameter = nullptr;
+    TDockPanel* tdpAlarm = nullptr;
+    TDockPanel* tdpLog = nullptr;
+    QPushButton* pnlAllDevice = nullptr;
+    QPushButton* pnlNetDevice = nullptr;
+    TUTreeView* tvDevice = nullptr;
+    TUTreeView* tvNetDevice = nullptr;
+    TUListview* lvParameter = nullptr;
+    TUListview* lvAlarm = nullptr;
+    TUListview* lvLog = nullptr;
+    QWidget* pnlDeviceShow = nullptr;
+    QWidget* pnlDevicePic = nullptr;
+    QWidget* pnlDeviceBody = nullptr;
+    QStatusBar* stBar2 = nullptr;
+    QProgressBar* sttime = nullptr;
+    QLabel* stimec = nullptr;
+    QLabel* st5 = nullptr;
+    QWidget* pnlSignal = nullptr;
+    QStatusBar* stBar = nullptr;
+    QLabel* StatusPanel[5] = {};
+    QSystemTrayIcon* Tray = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* tSingnal = nullptr;
+    QTimer* tSMSReSend = nullptr;
+    QTimer* Timer3 = nullptr;
+
+    QString SignalPort;     // the signal port's device, from "Com"
+    QString SignalSettings; // "9600,N,8,1"
+    bool HiddenInTray = false;
+    bool Closing = false;
+    std::jthread SyncWorker;
+};

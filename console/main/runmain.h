@@ -1,0 +1,12 @@
+// The main window's part of the program: from a successful login to the end
+// of the run.
+#pragma once
+
+#include "console/main/mainfrm.h"
+
+#include <functional>
+
+// Shows the main window maximised and returns once it has closed and every
+// thread it started has been joined. shown (tests) runs once the window is
+// up, inside the loop.
+int RunMainWindow(TMainWindowOptions options = {}, std::function<void(TFrmMain&)> shown = {});
