@@ -100,7 +100,14 @@ TFrmConfigMessagePhone::TFrmConfigMessagePhone(QWidget* parent) : TbForm(parent)
                            QStringLiteral("新增"));
         s.Delete = MakeButton(s.Group, qPrintable(QStringLiteral("btnPhone%1Del").arg(n)),
                               QStringLiteral("删除"));
+        s.Grid->horizontalHeader()->setStretchLastSection(true);
+        for (TUBitBtn* b : {s.Replace, s.Add, s.Delete})
+            b->setMinimumWidth(0);
         auto* box = new QGridLayout(s.Group);
+        box->setContentsMargins(4, 4, 4, 4);
+        box->setHorizontalSpacing(2);
+        for (int column = 0; column < 3; ++column)
+            box->setColumnStretch(column, 1);
         box->addWidget(s.Grid, 0, 0, 1, 3);
         box->addWidget(s.Edit, 1, 0, 1, 3);
         box->addWidget(s.Replace, 2, 0);
