@@ -115,11 +115,13 @@ bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list)
     try {
         DataSet rows = AlarmRows(
             AlarmConnection(&TDMConnect::connTrap),
-            SqlStatement("select OpePhone, PhoneType from m_Module_Alarm where Stationid = ? and "
+            SqlStatement("select OpePhone, PhoneType, OpeTrueName from m_Module_Alarm where "
+                         "Stationid = ? and "
                          "Moduleid = ? and coalesce(TableName, '') = ? and AlarmState = ?",
                          {alarm.StationId, alarm.ModuleIndex, alarm.TableName, alarm.AlarmState}));
         for (rows.First(); !rows.Eof(); rows.Next())
-            notice.Recipients.append({rows.Text("OpePhone"), rows.Int("PhoneType"), texts.Sms});
+            notice.Recipients.append({rows.Text("OpePhone"), rows.Text("OpeTrueName"),
+                                      rows.Int("PhoneType"), texts.Sms});
     } catch (const std::exception& e) {
         // The line still reaches the operator; only the messages are lost.
         LogException(e, NoticeSource);
@@ -135,7 +137,7 @@ void SendAlarmSMS(const TTrapData& notice, ISmsSender* sender)
     SMSIdle = false;
     for (const TRecPhone& r : notice.Recipients) {
         try {
-            sender->sendSMS(r.Phone, r.MessageText, r.PhoneType);
+            sender->sendSMSTo(r.Name, r.Phone, r.MessageText, r.PhoneType);
         } catch (const std::exception& e) {
             LogException(e, QStringLiteral("uFunction.sendSMS"));
         }

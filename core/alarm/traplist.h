@@ -15,6 +15,7 @@
 struct TRecPhone
 {
     QString Phone;
+    QString Name;               // the recipient's OpeTrueName
     std::int32_t PhoneType = 0; // 0 mobile number, 1 PHS number
     QString MessageText;
 };

@@ -75,6 +75,12 @@ void TSmsActivity::NotSent(const QString& phone, const QString& text, int phoneT
     Log(GetUserMessage(QStringLiteral("syslog_sms_send_failed"), QStringLiteral("短信发送失败")));
 }
 
+void TSmsActivity::Refused(const QString& name, const QString& phone)
+{
+    Log(GetUserMessage(QStringLiteral("syslog_sms_phone_refused"),
+                       QStringLiteral("号码%s无效，未向%s发送短信"), {phone, name}));
+}
+
 void TSmsActivity::RemoveEntry(const QString& phone, const QString& text)
 {
     for (qsizetype i = 0; i < ReSendList.size(); ++i) {

@@ -34,6 +34,8 @@ public:
     // task list was full, the driver closed): logged as failed and kept for
     // the resend pass instead of being lost.
     void NotSent(const QString& phone, const QString& text, int phoneType);
+    // A number the station refuses to send to, with the person it was for.
+    void Refused(const QString& name, const QString& phone);
 
     // One pass over the entries of ReSendList present when it starts, each
     // sent to its phone with its own phone type; only while SMS alarms are on.

@@ -1,6 +1,7 @@
 #include "notify/sms/smscomm.h"
 
 #include "notify/sms/pducodec.h"
+#include "notify/sms/phonenumber.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -225,10 +226,13 @@ bool TSMSComm::SendShortMessage(const QString& phone, const QString& text)
 TSendOutcome TSMSComm::SendShortMessage(const QString& phone, const QString& text,
                                         TPhoneStyle phoneStyle)
 {
-    if (!active_ || phone.trimmed().isEmpty() || text.isEmpty() || !IsDialableNumber(phone))
+    // Only a number the header carries unchanged: a padded or cut number
+    // would reach someone else.
+    const TPhoneCheck number = CheckPhoneNumber(phone, phoneStyle);
+    if (!active_ || !number.Ok() || text.isEmpty())
         return {};
     TSMSItem item;
-    item.Phone = phone.trimmed();
+    item.Phone = number.Number;
     item.Text = text;
     item.Message = text;
     item.PhoneStyle = phoneStyle;

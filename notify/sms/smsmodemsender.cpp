@@ -3,7 +3,7 @@
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
 #include "core/base/texts.h"
-#include "notify/sms/pducodec.h"
+#include "notify/sms/phonenumber.h"
 
 #include <map>
 
@@ -30,34 +30,42 @@ TSmsModemSender::TSmsModemSender(TSMSComm& comm, TSmsActivity& activity,
 
 bool TSmsModemSender::sendSMS(const QString& phone, const QString& text, int phoneType)
 {
+    return sendSMSTo(QString(), phone, text, phoneType);
+}
+
+bool TSmsModemSender::sendSMSTo(const QString& name, const QString& phone, const QString& text,
+                                int phoneType)
+{
     if (!SMSEnabled)
         return false;
     // An empty text is nothing to send (the driver refuses it without an event).
     if (text.isEmpty())
         return false;
-    if (!IsDialableNumber(phone)) {
+    const TPhoneStyle style = phoneType != 0 ? psSpecialPhone : psMobilePhone;
+    const TPhoneCheck number = CheckPhoneNumber(phone, style);
+    if (!number.Ok()) {
         // Resending cannot mend a bad number, so it is logged and dropped.
         WriteLog(GetUserMessage(QStringLiteral("sms_invalid_phone"),
                                 QStringLiteral("短信号码无效:%s"), {phone}),
                  kSource);
+        activity_.Refused(name, phone);
         return false;
     }
     try {
         if (closeSignalPort_)
             closeSignalPort_();
         if (!EnsureOpen()) {
-            activity_.NotSent(phone, text, phoneType);
+            activity_.NotSent(number.Number, text, phoneType);
             return false;
         }
-        const TPhoneStyle style = phoneType != 0 ? psSpecialPhone : psMobilePhone;
         comm_.SetDestPhoneStyle(style);
-        const TSendOutcome outcome = comm_.SendShortMessage(phone, text, style);
+        const TSendOutcome outcome = comm_.SendShortMessage(number.Number, text, style);
         if (!outcome.Reported)
-            activity_.NotSent(phone, text, phoneType);
+            activity_.NotSent(number.Number, text, phoneType);
         return outcome.Sent;
     } catch (const std::exception& e) {
         LogException(e, kSource);
-        activity_.NotSent(phone, text, phoneType);
+        activity_.NotSent(number.Number, text, phoneType);
         return false;
     }
 }

@@ -28,6 +28,10 @@ public:
     // "uFunction.sendSMS"; a message that could not reach the modem goes to
     // the resend list.
     bool sendSMS(const QString& phone, const QString& text, int phoneType) override;
+    // A number the station's rule refuses is never sent: it is logged, with
+    // the recipient's name in the run log, and not kept for resending.
+    bool sendSMSTo(const QString& name, const QString& phone, const QString& text,
+                   int phoneType) override;
 
     // Deactivate the driver (and close the signal port); failures ignored.
     void CloseSMSComm();

@@ -92,11 +92,15 @@ private:
     std::function<void(const FakeSubmit&)> onSubmit_;
 };
 
+// One definition for both printers of test values.
+#ifndef HALVEX_QSTRING_PRINTTO
+#define HALVEX_QSTRING_PRINTTO
 // Readable QStrings in test failures.
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
 }
+#endif
 
 // Decodes an SMS-SUBMIT (with its service-centre octet) with Debian's
 // python3-gammu. Fields: Number, Coding, Text, Validity; Error on failure.

@@ -22,11 +22,17 @@ public:
         QString Text;
         int Type;
         bool IdleDuringSend;
+        QString Name;
     };
     bool sendSMS(const QString& phone, const QString& text, int phoneType) override
     {
+        return sendSMSTo(QString(), phone, text, phoneType);
+    }
+    bool sendSMSTo(const QString& name, const QString& phone, const QString& text,
+                   int phoneType) override
+    {
         std::lock_guard lock(Mutex);
-        Messages.append({phone, text, phoneType, SMSIdle.load()});
+        Messages.append({phone, text, phoneType, SMSIdle.load(), name});
         return !FailAll;
     }
     QList<Sent> Taken() const
@@ -71,8 +77,8 @@ protected:
     void Recipient(const QString& phone, int type, int module, const QString& table, int state)
     {
         Exec("insert into m_Module_Alarm (Stationid, Moduleid, TableName, OpePhone, AlarmState, "
-             "PhoneType) values (?, ?, ?, ?, ?, ?)",
-             {Station, module, table, phone, state, type});
+             "PhoneType, OpeTrueName) values (?, ?, ?, ?, ?, ?, ?)",
+             {Station, module, table, phone, state, type, "name of " + phone});
     }
     TAlarmEvent LevelAlarm(int state, const QString& value = QStringLiteral("12.5")) const
     {
@@ -184,6 +190,8 @@ TEST_F(NoticeTest, PassGivesLinesInOrderAndMessagesOnlyWithSmsOn)
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[1].Phone, QStringLiteral("0755123"));
     EXPECT_EQ(sent[1].Type, 1);
+    // The name goes along, so a refused number can be reported with it.
+    EXPECT_EQ(sent[1].Name, QStringLiteral("name of 0755123"));
     EXPECT_FALSE(sent[0].IdleDuringSend);
     EXPECT_TRUE(SMSIdle);
     EXPECT_EQ(Lines.Taken().size(), 3);

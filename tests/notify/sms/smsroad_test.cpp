@@ -234,6 +234,22 @@ TEST_F(SmsRoadTest, BadNumbersAreLoggedNotResent)
     EXPECT_TRUE(DailyLog().contains(QStringLiteral("uFunction.sendSMS : 短信号码无效")));
 }
 
+TEST_F(SmsRoadTest, CountryCodeIsRemovedAndChangedNumbersAreRefusedWithTheName)
+{
+    EXPECT_TRUE(sender.sendSMSTo(QStringLiteral("张三"), "8613812345678", "abc", 0));
+    ASSERT_EQ(modem.Submits().size(), 1u);
+    EXPECT_EQ(GammuDecodePdu(modem.Submits()[0].Pdu)["Number"], "+8613812345678");
+
+    // Nine digits would go out padded with "00": someone else's phone.
+    EXPECT_FALSE(sender.sendSMSTo(QStringLiteral("李四"), "138123456", "abc", 0));
+    EXPECT_FALSE(sender.sendSMSTo(QStringLiteral("王五"), "+4915112345678", "abc", 0));
+    EXPECT_EQ(modem.Submits().size(), 1u);
+    EXPECT_TRUE(ReSendList.isEmpty());
+    const QStringList lines = Lines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("号码138123456无效，未向李四发送短信")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("号码+4915112345678无效，未向王五发送短信")));
+}
+
 TEST_F(SmsRoadTest, ClosingReleasesTheModem)
 {
     ASSERT_TRUE(comm.OpenModem());

@@ -1,0 +1,113 @@
+#include "notify/sms/forms/smsportsettings.h"
+
+#include "core/base/inifile.h"
+#include "core/base/texts.h"
+#include "notify/sms/smsmodemsender.h"
+#include "platform/serialport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace {
+const QString kSection = QStringLiteral("MESSAGE");
+}
+
+QStringList SmsPortNames(const QString& devRoot)
+{
+    QStringList names = {QStringLiteral("Com1"), QStringLiteral("Com2"), QStringLiteral("Com3"),
+                         QStringLiteral("Com4")};
+    // The built-in ttyS nodes exist whether or not there is a port behind
+    // them, so only the plugged-in kinds are listed by path.
+    const QDir dev(devRoot);
+    const QStringList found = dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
+                                            QDir::System | QDir::Files, QDir::Name);
+    for (const QString& name : found)
+        names.append(QStringLiteral("/dev/") + name);
+    return names;
+}
+
+QStringList SmsRateTexts()
+{
+    return {"300", "600", "1200", "2400", "4800", "9600", "14400", "19200", "38400", "56000"};
+}
+
+TSmsPortSettings ReadSmsPortSettings(const QString& fileName, bool* created, QString* error)
+{
+    TSmsPortSettings s;
+    if (created)
+        *created = false;
+    if (QFileInfo::exists(fileName)) {
+        IniFile ini(fileName);
+        s.Com = ini.ReadString(kSection, QStringLiteral("Com"), DefaultSmsPort);
+        s.BandRate = ini.ReadString(kSection, QStringLiteral("BandRate"), DefaultSmsRate);
+        return s;
+    }
+    IniFile ini;
+    ini.WriteString(QStringLiteral("Message"), QStringLiteral("Com"), s.Com);
+    ini.WriteString(QStringLiteral("Message"), QStringLiteral("BandRate"), s.BandRate);
+    const bool ok = ini.Save(fileName, error);
+    if (created)
+        *created = ok;
+    return s;
+}
+
+bool WriteSmsPortSetting(const QString& fileName, const QString& key, const QString& value)
+{
+    IniFile ini;
+    if (QFileInfo::exists(fileName) && !ini.Load(fileName))
+        return false;
+    ini.WriteString(kSection, key, value);
+    return ini.Save(fileName);
+}
+
+bool OpenAndProbeModem(TComPort& port, const QString& portName, const QString& rateText,
+                       QString& error, int waitMs)
+{
+    port.Close();
+    if (SerialDevicePath(portName).isEmpty()) {
+        error = GetUserMessage(QStringLiteral("cs_configmessage_bad_port"),
+                               QStringLiteral("端口名称%s无效"), {portName});
+        return false;
+    }
+    port.SetPort(portName);
+    port.SetBaudRate(BaudTextToBaudRate(rateText));
+    port.SetDataBits(dbEight);
+    port.SetStopBits(sbOneStopBit);
+    port.Parity().SetBits(prNone);
+    try {
+        port.Open();
+    } catch (const std::exception& e) {
+        error = GetUserMessage(QStringLiteral("cs_configmessage_open_failed"),
+                               QStringLiteral("无法打开端口%s：%s"),
+                               {portName, QString::fromLocal8Bit(e.what())});
+        return false;
+    }
+    TComTimeouts timeouts(nullptr);
+    timeouts.SetReadInterval(-1);
+    timeouts.SetReadTotalMultiplier(0);
+    timeouts.SetReadTotalConstant(100);
+    port.SetTimeouts(timeouts);
+    port.Purge();
+    QByteArray reply;
+    if (port.Write("AT\r")) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < waitMs) {
+            QByteArray byte;
+            if (!port.Read(byte, 1)) {
+                if (port.Lost())
+                    break;
+                continue;
+            }
+            reply += byte;
+            // Verbose "OK" or, after the driver's set-up, the numeric "0".
+            if (reply.contains("OK\r") || reply == "0\r" || reply.endsWith("\n0\r"))
+                return true;
+        }
+    }
+    port.Close();
+    error = GetUserMessage(QStringLiteral("cs_configmessage_no_modem"),
+                           QStringLiteral("端口%s上没有短信猫应答"), {portName});
+    return false;
+}

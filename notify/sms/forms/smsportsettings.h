@@ -1,0 +1,37 @@
+// The SMS modem's port settings (Message.ini [MESSAGE] "Com" and "BandRate")
+// and the port test of the settings window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TComPort;
+
+inline const QString DefaultSmsPort = QStringLiteral("Com1");
+inline const QString DefaultSmsRate = QStringLiteral("9600");
+
+// The port names offered: Com1..Com4, then the USB and ACM serial devices
+// this machine has (under devRoot, "/dev" unless a test says otherwise).
+QStringList SmsPortNames(const QString& devRoot = QStringLiteral("/dev"));
+// The bit rates offered, "300" to "56000".
+QStringList SmsRateTexts();
+
+struct TSmsPortSettings
+{
+    QString Com = DefaultSmsPort;
+    QString BandRate = DefaultSmsRate;
+};
+
+// Reads the file; when it does not exist it is created with the defaults
+// (section written "Message"). created tells which happened; error holds
+// the reason a file could not be created.
+TSmsPortSettings ReadSmsPortSettings(const QString& fileName, bool* created = nullptr,
+                                     QString* error = nullptr);
+// Writes one key ("Com" or "BandRate") under [MESSAGE], keeping the rest.
+bool WriteSmsPortSetting(const QString& fileName, const QString& key, const QString& value);
+
+// Opens port on the named device at the rate, 8 data bits, no parity, one
+// stop bit, and asks the modem "AT". True when it answered OK; otherwise the
+// port is closed again and error says why.
+bool OpenAndProbeModem(TComPort& port, const QString& portName, const QString& rateText,
+                       QString& error, int waitMs = 1500);

@@ -1,0 +1,222 @@
+// The SMS alarm settings window: Message.ini, the port test against the
+// scripted modem, the module and recipient lists, and the pause of alarm
+// messages while it is open.
+#include "notify/sms/forms/configmessagefrm.h"
+#include "notify/sms/forms/smsportsettings.h"
+#include "notify/sms/smsmodemsender.h"
+#include "smsforms_fixture.h"
+#include "tests/support/fakemodem.h"
+
+#include "core/base/inifile.h"
+#include "core/ui/ucontrols.h"
+#include "platform/serialport.h"
+
+#include <QFile>
+
+namespace {
+
+class ConfigMessage : public SmsFormsTest
+{
+protected:
+    void SetUp() override
+    {
+        SmsFormsTest::SetUp();
+        MessageIniFile = Home() + "Message.ini";
+        QFile::remove(MessageIniFile);
+        host.SignalPort = &signal;
+        host.CloseSMSModem = [this] { ++released; };
+    }
+    void WriteIni(const QString& text)
+    {
+        QFile file(MessageIniFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    QString IniValue(const QString& key)
+    {
+        return IniFile(MessageIniFile).ReadString("message", key);
+    }
+    void AddDevice(int id, const QString& name, const QString& model, int modules)
+    {
+        Exec("insert into Devicestation (id, name, model, del) values (?, ?, ?, 0)",
+             {id, name, model});
+        for (int i = 1; i <= modules; ++i)
+            Exec("insert into moduleinfo (StationID, mdINDEX, mdname, mdnamee, tablename) "
+                 "values (?, ?, ?, ?, ?)",
+                 {id, i, QString("模块%1").arg(i), QString("Module %1").arg(i),
+                  QString("table%1").arg(i)});
+    }
+
+    FakeModem modem;
+    TComPort signal;
+    TSmsSettingsHost host;
+    int released = 0;
+};
+
+TEST_F(ConfigMessage, SavedPortAndRateAreSelectedAndTheModemAnswers)
+{
+    WriteIni("[Message]\nCom=" + modem.SlavePath() + "\nBandRate=19200\n");
+    TSMSComm comm;
+    host.Modem = &comm;
+    TFrmConfigMessage form(nullptr, host);
+    EXPECT_EQ(form.cboCom->currentText(), modem.SlavePath());
+    EXPECT_EQ(form.cboBandRate->currentText(), "19200");
+    EXPECT_TRUE(form.PortOpen());
+    EXPECT_TRUE(signal.Connected());
+    EXPECT_EQ(signal.BaudRate(), br19200);
+    EXPECT_TRUE(modem.Commands().contains("AT"));
+    EXPECT_EQ(comm.ComPort().Port(), modem.SlavePath());
+    EXPECT_EQ(comm.ComPort().BaudRate(), br19200);
+    EXPECT_EQ(form.btnOpenClose->text(), "关闭端口");
+    EXPECT_EQ(RunLog(), QStringList{"admin打开端口" + modem.SlavePath() + "成功"});
+    EXPECT_TRUE(BoxTexts().isEmpty());
+
+    form.btnOpenCloseClick();
+    EXPECT_FALSE(signal.Connected());
+    EXPECT_FALSE(form.PortOpen());
+    EXPECT_EQ(form.btnOpenClose->text(), "打开端口");
+    EXPECT_EQ(RunLog().last(), "admin关闭端口" + modem.SlavePath() + "成功");
+}
+
+TEST_F(ConfigMessage, PortTestFailsClearlyWhereNoModemAnswers)
+{
+    modem.Silent = true;
+    const struct
+    {
+        const char* name;
+        QString port;
+        QString box;
+    } cases[] = {
+        {"silent line", modem.SlavePath(), "端口" + modem.SlavePath() + "上没有短信猫应答"},
+        {"no device", "/dev/halvex-no-such-port", "无法打开端口/dev/halvex-no-such-port："},
+        {"not a port name", "LPT1", "端口名称LPT1无效"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(OpenAndProbeModem(signal, c.port, "9600", error, 300));
+        EXPECT_TRUE(error.startsWith(c.box)) << error.toStdString();
+        EXPECT_FALSE(signal.Connected());
+    }
+    modem.Silent = false;
+    QString error;
+    EXPECT_TRUE(OpenAndProbeModem(signal, modem.SlavePath(), "9600", error));
+}
+
+TEST_F(ConfigMessage, MissingIniIsCreatedAndChoicesAreWrittenAtOnce)
+{
+    {
+        TFrmConfigMessage form(nullptr, host);
+        EXPECT_EQ(form.cboCom->currentText(), "Com1");
+        EXPECT_EQ(form.cboBandRate->currentText(), "9600");
+        QFile file(MessageIniFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(file.readAll()).split('\n').first().trimmed(), "[Message]");
+        EXPECT_EQ(IniValue("Com"), "Com1");
+
+        // Written even though the port then fails to open.
+        form.cboCom->setCurrentIndex(1);
+        EXPECT_EQ(IniValue("Com"), "Com2");
+        EXPECT_FALSE(form.PortOpen());
+        EXPECT_EQ(form.spColor->property("open").toBool(), false);
+        EXPECT_EQ(RunLog().last(), "admin打开端口Com2失败");
+        form.cboBandRate->setCurrentText("4800");
+        EXPECT_EQ(IniValue("BandRate"), "4800");
+    }
+    // One section whatever its case; a rate not offered leaves 9600.
+    WriteIni("[MESSAGE]\ncom=Com2\nBANDRATE=115200\n");
+    TFrmConfigMessage form(nullptr, host);
+    EXPECT_EQ(form.cboCom->currentText(), "Com2");
+    EXPECT_EQ(form.cboBandRate->currentText(), "9600");
+}
+
+TEST_F(ConfigMessage, ModulesRecipientsAndDeletingOneLine)
+{
+    AddDevice(7, "一号光机", "OR-860", 2);
+    AddDevice(8, "空设备", "X", 0);
+    Exec("insert into m_Module_Alarm (Stationid, Moduleid, TableName, OpeTrueName, OpePhone, "
+         "OpeLink, AlarmState, PhoneType) values "
+         "(7, 2, 'table2', '张三', '13812345678', '机房', 2, 0), "
+         "(7, 2, 'table2', '张三', '13812345678', '机房', 3, 0), "
+         "(7, 2, 'table2', '张三', '13812345678', '机房', 9, 0), "
+         "(7, 1, 'table1', '张三', '13812345678', '机房', 3, 0)");
+    TFrmConfigMessage form(nullptr, host);
+    EXPECT_EQ(form.cboDevice->count(), 2);
+    EXPECT_EQ(form.cboDevice->itemText(0), "一号光机(OR-860)");
+    EXPECT_EQ(form.cboDevice->currentIndex(), -1);
+
+    form.btnAddNewClick();
+    form.btnModifyClick();
+    form.btnDeleteClick();
+    EXPECT_EQ(
+        BoxTexts().mid(BoxTexts().size() - 3),
+        QStringList({"请选择要配置的模块/节点！", "请选择要修改的用户！", "请选择要删除的用户！"}));
+
+    form.cboDevice->setCurrentIndex(0);
+    ASSERT_EQ(form.lvDevice->topLevelItemCount(), 3);
+    EXPECT_EQ(form.lvDevice->topLevelItem(2)->text(0), "机箱节点");
+    EXPECT_EQ(TUListview::ItemObject<TObjAlarmModule>(form.lvDevice->topLevelItem(2))->ModuleIndex,
+              "0");
+
+    form.lvDevice->setCurrentItem(form.lvDevice->topLevelItem(1));
+    ASSERT_EQ(form.lvPhone->topLevelItemCount(), 3);
+    EXPECT_EQ(form.lvPhone->topLevelItem(0)->text(2), "极高告警");
+
+    Prompter->Answer(IDYES);
+    form.lvPhone->setCurrentItem(form.lvPhone->topLevelItem(0)); // state 2
+    form.btnDeleteClick();
+    EXPECT_EQ(Rows("select Moduleid, AlarmState from m_Module_Alarm order by Moduleid, AlarmState"),
+              QStringList({"1|3", "2|3", "2|9"}));
+    EXPECT_EQ(form.lvPhone->topLevelItemCount(), 2);
+    EXPECT_EQ(RunLog().last(), "admin删除13812345678成功");
+
+    form.cboDevice->setCurrentIndex(1);
+    EXPECT_EQ(form.lvDevice->topLevelItemCount(), 0);
+}
+
+TEST_F(ConfigMessage, RulesButtonIsForManagersOnly)
+{
+    {
+        TFrmConfigMessage form(nullptr, host);
+        EXPECT_FALSE(form.btnConfig->isHidden());
+    }
+    CurrentOperator.IsManager = 0;
+    TFrmConfigMessage form(nullptr, host);
+    EXPECT_TRUE(form.btnConfig->isHidden());
+}
+
+TEST_F(ConfigMessage, AlarmsWaitWhileOpenAndReachTheModemAfterwards)
+{
+    WriteIni("[Message]\nCom=" + modem.SlavePath() + "\nBandRate=9600\n");
+    TSMSComm comm;
+    comm.ComPort().SetPort(modem.SlavePath());
+    comm.SetTimings(TModemTimings{}.Scaled(0.05));
+    TSmsActivity activity([](const QString&) {});
+    activity.Attach(comm);
+    TSmsModemSender sender(comm, activity, [this] { signal.Close(); });
+    host.Modem = &comm;
+    host.CloseSMSModem = [&] { sender.CloseSMSModem(); };
+    SMSEnabled = true;
+    ASSERT_TRUE(sender.sendSMS("13812345678", "before", 0));
+    ASSERT_TRUE(comm.Active());
+    {
+        TFrmConfigMessage form(nullptr, host);
+        EXPECT_FALSE(comm.Active());
+        EXPECT_FALSE(SMSEnabled);
+        EXPECT_FALSE(SMSIdle);
+        EXPECT_FALSE(sender.sendSMS("13812345678", "while open", 0));
+        form.close();
+        EXPECT_TRUE(SMSEnabled);
+        EXPECT_TRUE(SMSIdle);
+    }
+    ASSERT_TRUE(sender.sendSMS("+8613812345678", "after", 0));
+    const auto submits = modem.Submits();
+    ASSERT_EQ(submits.size(), 2u);
+    auto decoded = GammuDecodePdu(submits[1].Pdu);
+    EXPECT_EQ(decoded["Number"], "+8613812345678");
+    EXPECT_EQ(decoded["Text"], "after");
+    SMSEnabled = false;
+    ReSendList.clear();
+}
+
+} // namespace
