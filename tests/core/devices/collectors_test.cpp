@@ -55,7 +55,8 @@ TEST_F(CollectorsTest, EveryLiveFamilyGivesThePanelLines)
         // Optical amplifier: pump mask 5 reads pumps 1 and 3, in slot order.
         {"oa", "pumps", CollectOaPumps, true, {"1,3120,45,250", "3,2980,41,252"}},
         {"oa", "supplies", CollectOaDCPower, true, {"51,900,+5V", "-51,900,-5V"}},
-        {"oa", "main scalars", CollectOaScalars, true, {"200", "30", "298"}},
+        // The output-power setting follows the three main values.
+        {"oa", "main scalars", CollectOaScalars, true, {"200", "30", "298", "200"}},
         {"oa", "second port", CollectOaExtra, true, {"185", "25"}},
         // Switches: ten values, the switch point second and tenth.
         {"osw",
