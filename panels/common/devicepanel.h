@@ -15,7 +15,7 @@
 #include "panels/common/thresholds.h"
 
 
-class QLabel;
+#include <QLabel>
 class TGetThread;
 
 namespace panels {

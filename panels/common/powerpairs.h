@@ -10,9 +10,9 @@
 #include <array>
 #include <functional>
 
-class QGroupBox;
-class QLabel;
-class QLineEdit;
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 class QWidget;
 
 namespace panels {

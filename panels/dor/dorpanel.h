@@ -9,8 +9,8 @@
 #include <array>
 #include <memory>
 
-class TUEdit;
-class QLabel;
+#include "core/ui/uedit.h"
+#include <QLabel>
 
 class TFmeDorJXN : public panels::TDevicePanel
 {

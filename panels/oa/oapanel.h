@@ -11,9 +11,9 @@
 #include <functional>
 #include <optional>
 
-class TUEdit;
-class QLabel;
-class QPushButton;
+#include "core/ui/uedit.h"
+#include <QLabel>
+#include <QPushButton>
 
 class TFmeOa : public panels::TDevicePanel
 {

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-class TUEdit;
-class QLabel;
+#include "core/ui/uedit.h"
+#include <QLabel>
 
 class TFmeOtd : public panels::TDevicePanel
 {

@@ -10,8 +10,8 @@
 
 #include <memory>
 
-class TUEdit;
-class QLabel;
+#include "core/ui/uedit.h"
+#include <QLabel>
 
 class TFmeOtx : public panels::TDevicePanel
 {

@@ -9,10 +9,10 @@
 #include <QGroupBox>
 
 class QButtonGroup;
-class QCheckBox;
-class QSlider;
-class QToolButton;
-class TUEdit;
+#include <QCheckBox>
+#include <QSlider>
+#include <QToolButton>
+#include "core/ui/uedit.h"
 
 // A titled group of radio buttons with an item index (-1: none).
 class TRadioGroup : public QGroupBox
