@@ -86,7 +86,8 @@ void TFmeOtx::ShowModule(const QString& line)
     const auto omi = FieldNumber(LineField(f, 9));
     edt_sbs->setText(sbs ? FixedText(*sbs, 10, 1) : QString());
     edt_omi->setText(omi ? FixedText(*omi, 10, 1) : QString());
-    Panel2->setVisible(sbs && *sbs >= 10);
+    // The band shows from an SBS setting of 10.0 dBm (field 100) up.
+    Panel2->setVisible(sbs && *sbs >= 100);
 
     const TThresholdSet rows = TableRows(1, QStringLiteral("otxModuleTable"));
     if (rows.Empty())
