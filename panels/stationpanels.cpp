@@ -22,12 +22,10 @@ panels::TPanelFactory Build()
             return IsOtdDevice(n.SortIndex, n.Model) && !IsOtdPlatform(n.SortIndex, n.Model);
         },
         Make<TFmeOtd>);
-    f.Register([](const TMainNode& n) { return IsOtxDevice(n.SortIndex, n.Model); },
-               Make<TFmeOtx>);
+    f.Register([](const TMainNode& n) { return IsOtxDevice(n.SortIndex, n.Model); }, Make<TFmeOtx>);
     f.Register([](const TMainNode& n) { return IsDorDevice(n.SortIndex, n.Model); },
                Make<TFmeDorJXN>);
-    f.Register([](const TMainNode& n) { return IsOaDevice(n.SortIndex, n.Model); },
-               Make<TFmeOa>);
+    f.Register([](const TMainNode& n) { return IsOaDevice(n.SortIndex, n.Model); }, Make<TFmeOa>);
     f.Register([](const TMainNode& n) { return n.SortIndex == -2; }, Make<TbFm_sarvoemot>);
     return f;
 }

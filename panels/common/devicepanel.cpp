@@ -30,8 +30,7 @@ void TDevicePanel::AttachPoller(TGetThread* poller)
     Poller = poller;
     if (!poller)
         return;
-    poller->Arm(NodeCopy.IP, NodeCopy.Mac, Tag, this, RefreshCallback(*this),
-                ResetCallback(*this));
+    poller->Arm(NodeCopy.IP, NodeCopy.Mac, Tag, this, RefreshCallback(*this), ResetCallback(*this));
 }
 
 void TDevicePanel::RefreshFromPoll()

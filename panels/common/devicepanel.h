@@ -14,7 +14,6 @@
 #include "panels/common/pollsnapshot.h"
 #include "panels/common/thresholds.h"
 
-
 #include <QLabel>
 class TGetThread;
 

@@ -10,19 +10,17 @@
 
 namespace panels {
 
-bool RunIntegerSets(const TMainNode& node, const QList<TIntegerSet>& sets,
-                    const QString& waitText)
+bool RunIntegerSets(const TMainNode& node, const QList<TIntegerSet>& sets, const QString& waitText)
 {
     if (sets.isEmpty())
         return true;
     auto ok = std::make_shared<std::atomic<bool>>(false);
-    RunJobBehindWait(JobWaitText(waitText),
-                     [ok, sets, host = node.IP, community = node.Mac] {
-                         for (const TIntegerSet& s : sets)
-                             if (!SetOidValue(s.Oid, community, host, QString::number(s.Value), 2))
-                                 return;
-                         *ok = true;
-                     });
+    RunJobBehindWait(JobWaitText(waitText), [ok, sets, host = node.IP, community = node.Mac] {
+        for (const TIntegerSet& s : sets)
+            if (!SetOidValue(s.Oid, community, host, QString::number(s.Value), 2))
+                return;
+        *ok = true;
+    });
     return *ok;
 }
 

@@ -45,8 +45,9 @@ QString FixedPowerOfTen(qint64 raw, int digits, int decimals)
     const quint64 scale = quint64(TenTo(digits));
     QString text = QString::number(magnitude / scale);
     if (decimals > 0) {
-        QString fraction =
-            digits > 0 ? QString::number(magnitude % scale).rightJustified(digits, u'0') : QString();
+        QString fraction = digits > 0
+                               ? QString::number(magnitude % scale).rightJustified(digits, u'0')
+                               : QString();
         fraction += QString(decimals - digits, u'0');
         text += u'.' + fraction;
     }

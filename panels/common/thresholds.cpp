@@ -80,33 +80,35 @@ const TThresholdRow* TThresholdSet::ByOid(const QString& oid) const
 
 TThresholdSet TableThresholds(int stationId, int row, const QString& table)
 {
-    return Load(SqlStatement(QStringLiteral("select analogPropertyTb.*,divisionvalue,name,tablename "
-                                            "from analogPropertyTb,mibnote where "
-                                            "analogPropertyTb.stationid=? and analogParameterOID=") +
-                                 JoinedOid() +
-                                 QStringLiteral(" and tablename=? order by analogPropertyTb.id"),
-                             {stationId, QStringLiteral(".%1").arg(row), table}),
-                true);
+    return Load(
+        SqlStatement(QStringLiteral("select analogPropertyTb.*,divisionvalue,name,tablename "
+                                    "from analogPropertyTb,mibnote where "
+                                    "analogPropertyTb.stationid=? and analogParameterOID=") +
+                         JoinedOid() +
+                         QStringLiteral(" and tablename=? order by analogPropertyTb.id"),
+                     {stationId, QStringLiteral(".%1").arg(row), table}),
+        true);
 }
 
 TThresholdSet DeviceLevelThresholds(int stationId, int row)
 {
-    return Load(SqlStatement(QStringLiteral("select analogPropertyTb.*,divisionvalue,name,tablename "
-                                            "from analogPropertyTb,mibnote where "
-                                            "analogPropertyTb.stationid=? and analogParameterOID=") +
-                                 JoinedOid() +
-                                 QStringLiteral(" and ModuleId=-99 order by analogPropertyTb.id"),
-                             {stationId, QStringLiteral(".%1").arg(row)}),
-                true);
+    return Load(
+        SqlStatement(QStringLiteral("select analogPropertyTb.*,divisionvalue,name,tablename "
+                                    "from analogPropertyTb,mibnote where "
+                                    "analogPropertyTb.stationid=? and analogParameterOID=") +
+                         JoinedOid() +
+                         QStringLiteral(" and ModuleId=-99 order by analogPropertyTb.id"),
+                     {stationId, QStringLiteral(".%1").arg(row)}),
+        true);
 }
 
 TThresholdSet DeviceRowsByOid(int stationId)
 {
-    TThresholdSet set = Load(
-        SqlStatement(QStringLiteral("select * from analogPropertyTb where stationid=? and "
-                                    "moduleid<=0 order by id"),
-                     {stationId}),
-        false);
+    TThresholdSet set =
+        Load(SqlStatement(QStringLiteral("select * from analogPropertyTb where stationid=? and "
+                                         "moduleid<=0 order by id"),
+                          {stationId}),
+             false);
     if (!set.Ok || set.Empty())
         return set;
     DataSet notes;

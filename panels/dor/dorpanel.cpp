@@ -205,8 +205,8 @@ void TFmeDorJXN::ShowTemperature(const QString& text)
 
 void TFmeDorJXN::ShowJobResult()
 {
-    ShowDeviceData(Node(), ThreadInfo.Result1, DeviceTableList1, DeviceTableList2,
-                   DeviceTableList3, DeviceTableList4);
+    ShowDeviceData(Node(), ThreadInfo.Result1, DeviceTableList1, DeviceTableList2, DeviceTableList3,
+                   DeviceTableList4);
 }
 
 void TFmeDorJXN::ShowPoll(const TPollSnapshot& poll)

@@ -43,8 +43,8 @@ TFmeOa::TFmeOa(QWidget* owner) : TDevicePanel(owner, QStringLiteral("oa"), StepO
     configoutpower->setFixedWidth(40);
     configoutpower->hide();
     grid->addWidget(configoutpower, 1, 3);
-    edt_temp = AddValueRow(grid, 2, 0, "lb_temp", QStringLiteral("机箱温度"), "edt_temp",
-                           "Label3", QStringLiteral("[℃]"));
+    edt_temp = AddValueRow(grid, 2, 0, "lb_temp", QStringLiteral("机箱温度"), "edt_temp", "Label3",
+                           QStringLiteral("[℃]"));
     lb_temp = qobject_cast<QLabel*>(grid->itemAtPosition(2, 0)->widget());
     lb_temp_unit = qobject_cast<QLabel*>(grid->itemAtPosition(2, 2)->widget());
     edt_temp->setText(QStringLiteral("  --"));
@@ -110,8 +110,8 @@ QWidget* TFmeOa::PumpControl(int tag) const
 {
     const bool label = tag % 10 == 0;
     for (QWidget* w : gplaser->findChildren<QWidget*>())
-        if (TagOf(w) == tag && (label ? qobject_cast<QLabel*>(w) != nullptr
-                                      : qobject_cast<QLineEdit*>(w) != nullptr))
+        if (TagOf(w) == tag &&
+            (label ? qobject_cast<QLabel*>(w) != nullptr : qobject_cast<QLineEdit*>(w) != nullptr))
             return w;
     return label ? static_cast<QWidget*>(dftlable) : static_cast<QWidget*>(UEdit1);
 }

@@ -24,10 +24,10 @@ TFmeOtd::TFmeOtd(QWidget* owner) : TDevicePanel(owner, QStringLiteral("otd"), St
     g->itemAtPosition(0, 2)->widget()->hide(); // the level's unit is not shown
     m_optcurrent = AddValueRow(g, 1, 0, "Label2", QStringLiteral("工作电流"), "m_optcurrent",
                                "Label7", QStringLiteral("[mA]"));
-    m_optpower = AddValueRow(g, 2, 0, "Label3", QStringLiteral("输出功率"), "m_optpower",
-                             "Label8", QStringLiteral("[dBm]"));
-    m_opt_temp = AddValueRow(g, 0, 3, "Label4", QStringLiteral("泵浦温度"), "m_opt_temp",
-                             "Label9", QStringLiteral("[℃]"));
+    m_optpower = AddValueRow(g, 2, 0, "Label3", QStringLiteral("输出功率"), "m_optpower", "Label8",
+                             QStringLiteral("[dBm]"));
+    m_opt_temp = AddValueRow(g, 0, 3, "Label4", QStringLiteral("泵浦温度"), "m_opt_temp", "Label9",
+                             QStringLiteral("[℃]"));
     m_tec = AddValueRow(g, 1, 3, "Label5", QStringLiteral("制冷电流"), "m_tec", "Label10",
                         QStringLiteral("[mA]"));
     g->setColumnStretch(6, 1);
@@ -62,7 +62,8 @@ TFmeOtd::TFmeOtd(QWidget* owner) : TDevicePanel(owner, QStringLiteral("otd"), St
     static const char* const channels[] = {"A", "B", "C", "D"};
     for (int i = 0; i < 4; ++i) {
         const QByteArray n = QByteArray::number(i + 1);
-        QLabel* ch = Unit(sat, QByteArray("lbCh" + n).constData(), QString::fromLatin1(channels[i]));
+        QLabel* ch =
+            Unit(sat, QByteArray("lbCh" + n).constData(), QString::fromLatin1(channels[i]));
         TUEdit* level = ValueEdit(sat, QByteArray("edt_if" + n).constData());
         auto* levelUpDown = new TUUpDown(sat);
         levelUpDown->setObjectName(QString::fromLatin1("ud_if" + n));
@@ -103,9 +104,7 @@ void TFmeOtd::ShowModule(const QString& line)
     const auto tec = FieldNumber(LineField(f, 5));
 
     // First display without the database; a missing reading shows empty.
-    auto tenths = [](const std::optional<qint64>& v) {
-        return v ? ScaledText(*v, 10) : QString();
-    };
+    auto tenths = [](const std::optional<qint64>& v) { return v ? ScaledText(*v, 10) : QString(); };
     m_inlevel->setText(tenths(input));
     m_opt_temp->setText(tenths(laserTemp));
     m_optcurrent->setText(tenths(current));

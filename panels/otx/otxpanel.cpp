@@ -21,10 +21,10 @@ TFmeOtx::TFmeOtx(QWidget* owner) : TDevicePanel(owner, QStringLiteral("otx"), St
                             QStringLiteral("[dBuV]"));
     m_optcurrent = AddValueRow(g, 1, 0, "Label2", QStringLiteral("工作电流"), "m_optcurrent",
                                "Label7", QStringLiteral("[mA]"));
-    m_optpower = AddValueRow(g, 2, 0, "Label3", QStringLiteral("输出功率"), "m_optpower",
-                             "Label8", QStringLiteral("[dBm]"));
-    m_opt_temp = AddValueRow(g, 0, 3, "Label4", QStringLiteral("泵浦温度"), "m_opt_temp",
-                             "Label9", QStringLiteral("[℃]"));
+    m_optpower = AddValueRow(g, 2, 0, "Label3", QStringLiteral("输出功率"), "m_optpower", "Label8",
+                             QStringLiteral("[dBm]"));
+    m_opt_temp = AddValueRow(g, 0, 3, "Label4", QStringLiteral("泵浦温度"), "m_opt_temp", "Label9",
+                             QStringLiteral("[℃]"));
     m_tec = AddValueRow(g, 1, 3, "Label5", QStringLiteral("制冷电流"), "m_tec", "Label10",
                         QStringLiteral("[mA]"));
     g->setColumnStretch(6, 1);
@@ -33,8 +33,8 @@ TFmeOtx::TFmeOtx(QWidget* owner) : TDevicePanel(owner, QStringLiteral("otx"), St
     TUGroupBox* config = Group(Panel2, "Groupconfigurtion", QStringLiteral("配置"));
     Panel2->layout()->addWidget(config);
     QGridLayout* cg = GridOf(config);
-    edt_agc = AddValueRow(cg, 0, 0, "Label11", QStringLiteral("RF Mode"), "edt_agc", nullptr,
-                          QString());
+    edt_agc =
+        AddValueRow(cg, 0, 0, "Label11", QStringLiteral("RF Mode"), "edt_agc", nullptr, QString());
     edt_sbs = AddValueRow(cg, 1, 0, "Label12", QStringLiteral("SBS"), "edt_sbs", "Label13",
                           QStringLiteral("[dBm]"));
     edt_omi = AddValueRow(cg, 2, 0, "Label14", QStringLiteral("OMI Adjust"), "edt_omi", "Label15",
@@ -81,7 +81,7 @@ void TFmeOtx::ShowModule(const QString& line)
     f = f.mid(0, 9) << last;
 
     edt_agc->setText(LineField(f, 7).trimmed() == QLatin1String("0") ? QStringLiteral("AGC")
-                                                                      : QStringLiteral("MGC"));
+                                                                     : QStringLiteral("MGC"));
     const auto sbs = FieldNumber(LineField(f, 8));
     const auto omi = FieldNumber(LineField(f, 9));
     edt_sbs->setText(sbs ? FixedText(*sbs, 10, 1) : QString());
@@ -109,8 +109,7 @@ void TFmeOtx::ShowModule(const QString& line)
 void TFmeOtx::ShowTemperature(const QString& text)
 {
     const TThresholdSet rows = DeviceLevelRows(1);
-    ShowNamed(edt_temp, rows, QStringLiteral("commonDeviceInternalTemperature"),
-              FieldNumber(text));
+    ShowNamed(edt_temp, rows, QStringLiteral("commonDeviceInternalTemperature"), FieldNumber(text));
 }
 
 void TFmeOtx::ShowJobResult()

@@ -163,10 +163,9 @@ TbFm_sarvoemot::TbFm_sarvoemot(QWidget* owner)
     control->layout()->addWidget(GENT);
     auto* cg = new QGridLayout(GENT);
     cg->setContentsMargins(4, 2, 4, 2);
-    edt_rfmod = new TRadioGroup(QStringLiteral("AGC Mode"),
-                                {QStringLiteral("Manual"), QStringLiteral("CW"),
-                                 QStringLiteral("Video")},
-                                GENT);
+    edt_rfmod = new TRadioGroup(
+        QStringLiteral("AGC Mode"),
+        {QStringLiteral("Manual"), QStringLiteral("CW"), QStringLiteral("Video")}, GENT);
     edt_rfmod->setObjectName(QStringLiteral("edt_rfmod"));
     cg->addWidget(edt_rfmod, 0, 0, 2, 1);
     edt_cnt = new TRadioGroup(QStringLiteral("Fiber Disp Control"),
@@ -195,9 +194,8 @@ TbFm_sarvoemot::TbFm_sarvoemot(QWidget* owner)
     GENT->setEnabled(false);
 
     auto follow = [this](QSlider* s, QLineEdit* e, int divisor, const QString& unit) {
-        connect(s, &QSlider::valueChanged, this, [e, divisor, unit](int v) {
-            e->setText(ScaledText(v, divisor) + unit);
-        });
+        connect(s, &QSlider::valueChanged, this,
+                [e, divisor, unit](int v) { e->setText(ScaledText(v, divisor) + unit); });
     };
     follow(TRA, edt_att, 10, QStringLiteral("dB"));
     follow(TOM, edt_omi, 10, QStringLiteral("dB"));
@@ -320,12 +318,10 @@ void TbFm_sarvoemot::ShowMasks(const QStringList& s)
         int bits;
     };
     const Group groups[] = {
-        {m_inlevel, false, 0, 0x03},   {m_opt_temp, false, 0, 0x0C},
-        {m_optcurrent, false, 0, 0x30}, {systemp, false, 0, 0xC0},
-        {m_optpower1, false, 1, 0xC0}, {m_optpower2, false, 1, 0xC0},
-        {m_tec, false, 1, 0x20},       {p5v, true, 0, 0x03},
-        {p12v, true, 0, 0x0C},         {p24v, true, 1, 0xC0},
-        {pn5v, true, 1, 0x30},         {pn12v, true, 1, 0x0C},
+        {m_inlevel, false, 0, 0x03}, {m_opt_temp, false, 0, 0x0C},  {m_optcurrent, false, 0, 0x30},
+        {systemp, false, 0, 0xC0},   {m_optpower1, false, 1, 0xC0}, {m_optpower2, false, 1, 0xC0},
+        {m_tec, false, 1, 0x20},     {p5v, true, 0, 0x03},          {p12v, true, 0, 0x0C},
+        {p24v, true, 1, 0xC0},       {pn5v, true, 1, 0x30},         {pn12v, true, 1, 0x0C},
         {p12v, true, 1, 0x02},
     };
     for (const Group& g : groups) {
@@ -341,7 +337,8 @@ void TbFm_sarvoemot::ShowMasks(const QStringList& s)
 
 void TbFm_sarvoemot::ShowConfiguration(const QStringList& c)
 {
-    auto bar = [](QSlider* s, QLineEdit* e, const QString& text, int position, const QString& unit) {
+    auto bar = [](QSlider* s, QLineEdit* e, const QString& text, int position,
+                  const QString& unit) {
         const auto v = FieldNumber(text);
         if (!v) {
             e->clear();

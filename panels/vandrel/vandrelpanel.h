@@ -9,10 +9,10 @@
 #include <QGroupBox>
 
 class QButtonGroup;
+#include "core/ui/uedit.h"
 #include <QCheckBox>
 #include <QSlider>
 #include <QToolButton>
-#include "core/ui/uedit.h"
 
 // A titled group of radio buttons with an item index (-1: none).
 class TRadioGroup : public QGroupBox

@@ -48,8 +48,8 @@ void AddRows(const TMainNode& node, std::initializer_list<Row> rows)
                     SqlStatement("insert into analogPropertyTb (StationID, analogParameterOID, "
                                  "alarmEnable, analogAlarmHIHI, analogAlarmHI, analogAlarmLO, "
                                  "analogAlarmLOLO, MODULEID) values (?, ?, '1111', ?, ?, ?, ?, ?)",
-                                 {node.Id, devices::EOid(QString::fromLatin1(r.tail)), r.hihi,
-                                  r.hi, r.lo, r.lolo, r.module}),
+                                 {node.Id, devices::EOid(QString::fromLatin1(r.tail)), r.hihi, r.hi,
+                                  r.lo, r.lolo, r.module}),
                     false);
 }
 
@@ -84,9 +84,9 @@ static GalleryShot shotOtd("panels-otd", [](const GalleryEnv&) {
     auto panel = std::make_unique<TFmeOtd>();
     panel->SetNode(node);
     // The input level above HIHI: red.
-    panel->DeliverPoll(Poll(node, "otd", {QStringList{"1,1100,250,452,100,35"},
-                                          QStringList{"52,120,+5V", "243,310,+24V"}},
-                            "285"));
+    panel->DeliverPoll(Poll(
+        node, "otd",
+        {QStringList{"1,1100,250,452,100,35"}, QStringList{"52,120,+5V", "243,310,+24V"}}, "285"));
     return Framed(std::move(panel), 692, 490);
 });
 
@@ -102,10 +102,10 @@ static GalleryShot shotOtx("panels-otx", [](const GalleryEnv&) {
     auto panel = std::make_unique<TFmeOtx>();
     panel->SetNode(node);
     // The input level below LO: "level low" in red.
-    panel->DeliverPoll(Poll(node, "otx",
-                            {QStringList{"1,1,650,1205,90,250,320,0,160,35"},
-                             QStringList{"51,800,+5V", "-50,300,-5V"}},
-                            "312"));
+    panel->DeliverPoll(Poll(
+        node, "otx",
+        {QStringList{"1,1,650,1205,90,250,320,0,160,35"}, QStringList{"51,800,+5V", "-50,300,-5V"}},
+        "312"));
     return Framed(std::move(panel), 621, 496);
 });
 
@@ -123,12 +123,12 @@ static GalleryShot shotDor("panels-dor", [](const GalleryEnv&) {
     auto panel = std::make_unique<TFmeDorJXN>();
     panel->SetNode(node);
     // The second input without light: "No Input" in red.
-    panel->DeliverPoll(Poll(node, "jxn",
-                            {QStringList{"1,12,1310,1", "2,0,1550,1"},
-                             QStringList{"51,450,+5V", "241,820,+24V"},
-                             QStringList{"1,1,1,1079,1080,40,40,0", "2,1,1,980,1080,40,40,0"},
-                             QStringList{}, QStringList{"1,20,35"}},
-                            "265"));
+    panel->DeliverPoll(
+        Poll(node, "jxn",
+             {QStringList{"1,12,1310,1", "2,0,1550,1"}, QStringList{"51,450,+5V", "241,820,+24V"},
+              QStringList{"1,1,1,1079,1080,40,40,0", "2,1,1,980,1080,40,40,0"}, QStringList{},
+              QStringList{"1,20,35"}},
+             "265"));
     return Framed(std::move(panel), 672, 578);
 });
 
@@ -174,11 +174,36 @@ static GalleryShot shotVandrel("panels-vandrel", [](const GalleryEnv&) {
         return s;
     };
     // The simulated device's status, with a major alarm on the input RF level.
-    QStringList status{octets({0x24}), "1", "1", "1", "2", "95", "250", "180", "175", "90",
-                       "88", "320", "0", "0", "51", "121", "241", "-50", "-120", "312",
-                       octets({0xFF, 0xE0}), octets({0x01, 0x00}), octets({0x02, 0x00}),
-                       octets({0x00}), octets({0x0F, 0xFE}), octets({0x00, 0x00}),
-                       octets({0x00, 0x02}), octets({0x00}), "2", "2"};
+    QStringList status{octets({0x24}),
+                       "1",
+                       "1",
+                       "1",
+                       "2",
+                       "95",
+                       "250",
+                       "180",
+                       "175",
+                       "90",
+                       "88",
+                       "320",
+                       "0",
+                       "0",
+                       "51",
+                       "121",
+                       "241",
+                       "-50",
+                       "-120",
+                       "312",
+                       octets({0xFF, 0xE0}),
+                       octets({0x01, 0x00}),
+                       octets({0x02, 0x00}),
+                       octets({0x00}),
+                       octets({0x0F, 0xFE}),
+                       octets({0x00, 0x00}),
+                       octets({0x00, 0x02}),
+                       octets({0x00}),
+                       "2",
+                       "2"};
     panel->DeliverPoll(Poll(node, "Vandrel6800",
                             {status, QStringList{"-20", "35", "2", "170", "1", "5", "-3", "10"}}));
     return Framed(std::move(panel), 712, 627);

@@ -39,7 +39,8 @@ protected:
     }
     template <class T> T* Open(const TMainNode& node, bool readOnce = true)
     {
-        panels::TDevicePanel* panel = StationPanels().Open(node, &Container, Poller.get(), readOnce);
+        panels::TDevicePanel* panel =
+            StationPanels().Open(node, &Container, Poller.get(), readOnce);
         EXPECT_NE(panel, nullptr);
         return dynamic_cast<T*>(panel);
     }

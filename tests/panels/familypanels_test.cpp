@@ -1,11 +1,11 @@
 // The family panels' own rules, from value lines and hand-made threshold
 // rows: the transmitter's module line and level word, the receiver's bands
 // and words, the amplifier's layout by its scalar lists and pumps.
+#include "core/ui/translate.h"
+#include "panelfixture.h"
 #include "panels/dor/dorpanel.h"
 #include "panels/oa/oapanel.h"
 #include "panels/otx/otxpanel.h"
-#include "core/ui/translate.h"
-#include "panelfixture.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ TEST_F(FamilyPanelTest, ExternalModulationModuleLine)
         const char16_t* word;
         QColor colour;
     } words[] = {
-        {750, u"电平正常", Black}, {749, u"电平偏低", Red}, {600, u"电平偏低", Red},
+        {750, u"电平正常", Black}, {749, u"电平偏低", Red},   {600, u"电平偏低", Red},
         {851, u"电平偏高", Red},   {850, u"电平正常", Black},
     };
     for (const auto& w : words) {
@@ -103,10 +103,9 @@ TEST_F(FamilyPanelTest, DownstreamReceiverBandsAndWords)
     AddThreshold(node, "9.3.1.2.1", 25, 20, 3, 1);
     AddThreshold(node, "9.5.1.4.1", 1150, 1120, 1000, 950);
     AddThreshold(node, "3.3.2.2.1.12.1", 650, 550, 0, -100, -99);
-    panel.DeliverPoll(Poll(node, "jxn",
-                           {QStringList{"1,0,1310,1"}, {}, QStringList{"1,1,1,980,1080,40,40,0"},
-                            {}, {}},
-                           "285"));
+    panel.DeliverPoll(Poll(
+        node, "jxn", {QStringList{"1,0,1310,1"}, {}, QStringList{"1,1,1,980,1080,40,40,0"}, {}, {}},
+        "285"));
     EXPECT_EQ(panel.m_ipt_mw[0]->text(), "0");
     EXPECT_EQ(panel.m_ipt_dbm[0]->text(), "No Input");
     EXPECT_EQ(Colour(panel.m_ipt_mw[0]), Red);
@@ -187,8 +186,9 @@ TEST_F(FamilyPanelTest, AmplifierLayoutPumpsAndSupplies)
     TMainNode special = node;
     special.Model = "kwj-1";
     panel.SetNode(special);
-    panel.DeliverPoll(Poll(special, "oa", {QStringList{"1,3000,45,250"}, QStringList{},
-                                           QStringList{"200", "30", "298"}, QStringList{}}));
+    panel.DeliverPoll(Poll(special, "oa",
+                           {QStringList{"1,3000,45,250"}, QStringList{},
+                            QStringList{"200", "30", "298"}, QStringList{}}));
     EXPECT_TRUE(panel.p_device->isHidden());
     EXPECT_EQ(qobject_cast<QLineEdit*>(panel.PumpControl(11))->text(), "300");
 }

@@ -5,14 +5,14 @@
 // right family.
 #include "core/base/logfile.h"
 #include "core/jobs/getthread.h"
+#include "panelfixture.h"
 #include "panels/common/trapreceivers.h"
+#include "panels/dor/dorpanel.h"
 #include "panels/oa/oapanel.h"
 #include "panels/otd/otdpanel.h"
 #include "panels/otx/otxpanel.h"
 #include "panels/stationpanels.h"
 #include "panels/vandrel/vandrelpanel.h"
-#include "panels/dor/dorpanel.h"
-#include "panelfixture.h"
 #include "tests/core/devices/devicesim.h"
 
 #include <QTest>
@@ -212,11 +212,15 @@ TEST_F(FrameworkTest, ThePanelTableOpensEachPolledFamily)
         const char* className; // empty: no panel
         const char* tag;
     } cases[] = {
-        {6, "QJ-4710", "TFmeOtd", "otd"},       {7, "QJWGF", "TFmeOtx", "otx"},
-        {9, "JXN-5", "TFmeDorJXN", "jxn"},      {11, "KQB", "TFmeOa", "oa"},
+        {6, "QJ-4710", "TFmeOtd", "otd"},
+        {7, "QJWGF", "TFmeOtx", "otx"},
+        {9, "JXN-5", "TFmeDorJXN", "jxn"},
+        {11, "KQB", "TFmeOa", "oa"},
         {-2, "Vandrel", "TbFm_sarvoemot", "Vandrel6800"},
-        {8, "ZKT", "", ""},                     {10, "PMV", "", ""},
-        {12, "QDW", "", ""},                    {15, "KUVM201", "", ""},
+        {8, "ZKT", "", ""},
+        {10, "PMV", "", ""},
+        {12, "QDW", "", ""},
+        {15, "KUVM201", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

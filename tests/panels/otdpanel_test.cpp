@@ -42,10 +42,10 @@ TEST_F(OtdPanelTest, WithoutThresholdsShowsTenthsAndTenTimesTheCoolingCurrentInB
 
 TEST_F(OtdPanelTest, ThresholdRowsScaleAndColourEachValueByItsOwnReading)
 {
-    AddThreshold(Node, "6.3.1.5.1", 900, 800, 700, 600);  // input level
-    AddThreshold(Node, "6.3.1.8.1", 400, 300, 200, 100);  // laser temperature
-    AddThreshold(Node, "6.3.1.10.1", 120, 100, 50, 30);   // output power
-    AddThreshold(Node, "6.3.1.11.1", 100, 50, 10, 0);     // TEC current
+    AddThreshold(Node, "6.3.1.5.1", 900, 800, 700, 600); // input level
+    AddThreshold(Node, "6.3.1.8.1", 400, 300, 200, 100); // laser temperature
+    AddThreshold(Node, "6.3.1.10.1", 120, 100, 50, 30);  // output power
+    AddThreshold(Node, "6.3.1.11.1", 100, 50, 10, 0);    // TEC current
     // Input 650 is between LOLO and LO (olive), temperature 250 inside (black),
     // output power 130 above HIHI (red), TEC 35 inside.
     Show({"1,650,250,300,130,35"});

@@ -18,8 +18,9 @@ TEST(PanelValues, FieldsCountOnlyAsIntegersOtherThanMinusOne)
         const char* text;
         std::optional<qint64> value;
     } cases[] = {
-        {"125", 125}, {" 42 ", 42}, {"0", 0}, {"-35", -35}, {"-1", std::nullopt},
-        {"", std::nullopt}, {"12.5", std::nullopt}, {"abc", std::nullopt}, {"3x", std::nullopt},
+        {"125", 125},           {" 42 ", 42},          {"0", 0},
+        {"-35", -35},           {"-1", std::nullopt},  {"", std::nullopt},
+        {"12.5", std::nullopt}, {"abc", std::nullopt}, {"3x", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FieldNumber(QString::fromLatin1(c.text)), c.value) << c.text;
@@ -34,9 +35,18 @@ TEST(PanelValues, ScaledTextIsExactAndIgnoresTheLocale)
         int divisor;
         const char* text;
     } cases[] = {
-        {123, 10, "12.3"}, {50, 10, "5"},     {173, 10, "17.3"}, {-5, 10, "-0.5"},
-        {-50, 10, "-5"},   {435, 100, "4.35"}, {430, 100, "4.3"}, {7, 100, "0.07"},
-        {0, 10, "0"},      {52, 1, "52"},     {52, 0, "52"},     {-2147483648LL, 10, "-214748364.8"},
+        {123, 10, "12.3"},
+        {50, 10, "5"},
+        {173, 10, "17.3"},
+        {-5, 10, "-0.5"},
+        {-50, 10, "-5"},
+        {435, 100, "4.35"},
+        {430, 100, "4.3"},
+        {7, 100, "0.07"},
+        {0, 10, "0"},
+        {52, 1, "52"},
+        {52, 0, "52"},
+        {-2147483648LL, 10, "-214748364.8"},
         {10, 3, "3.33333333333333"},
     };
     for (const auto& c : cases)
@@ -73,7 +83,7 @@ TEST(PanelValues, ClassesAreStrictAndEmptyThresholdsCountAsMinusOne)
         {"30", "20", "10", "0", 0, ClassAlarm}, // equal to LOLO
         {"30", "20", "10", "0", 30, ClassAlarm},
         {"30", "20", "10", "0", -5, ClassAlarm},
-        {"", "", "", "", 0, ClassAlarm},        // no thresholds at all
+        {"", "", "", "", 0, ClassAlarm}, // no thresholds at all
         {"", "20", "10", "", 15, ClassNormal},
         {"x", "20", "10", "0", 25, ClassAlarm}, // HIHI not a number: -1
     };
@@ -108,13 +118,26 @@ TEST(PanelValues, TypedDecimalsScaleExactly)
         int divisor;
         std::optional<qint64> value;
     } cases[] = {
-        {"4.35", 100, 435},  {"0.29", 100, 29},    {"1.1", 10, 11},    {"23.2", 10, 232},
-        {" 36 ", 10, 360},   {"-2.5", 10, -25},    {"+3", 10, 30},     {".5", 10, 5},
-        {"5.", 10, 50},      {"4.35", 10, std::nullopt}, // more decimals than tenths
-        {"", 10, std::nullopt}, {".", 10, std::nullopt}, {"1,5", 10, std::nullopt},
-        {"1e2", 10, std::nullopt}, {"abc", 10, std::nullopt}, {"12", 1, 12},
-        {"1.0", 1, std::nullopt}, {"214748364.7", 10, 2147483647},
-        {"214748364.8", 10, std::nullopt}, {"99999999999999999999", 1, std::nullopt},
+        {"4.35", 100, 435},
+        {"0.29", 100, 29},
+        {"1.1", 10, 11},
+        {"23.2", 10, 232},
+        {" 36 ", 10, 360},
+        {"-2.5", 10, -25},
+        {"+3", 10, 30},
+        {".5", 10, 5},
+        {"5.", 10, 50},
+        {"4.35", 10, std::nullopt}, // more decimals than tenths
+        {"", 10, std::nullopt},
+        {".", 10, std::nullopt},
+        {"1,5", 10, std::nullopt},
+        {"1e2", 10, std::nullopt},
+        {"abc", 10, std::nullopt},
+        {"12", 1, 12},
+        {"1.0", 1, std::nullopt},
+        {"214748364.7", 10, 2147483647},
+        {"214748364.8", 10, std::nullopt},
+        {"99999999999999999999", 1, std::nullopt},
         {"1.5", 3, std::nullopt},
     };
     for (const auto& c : cases)

@@ -3,10 +3,10 @@
 // device refuses reports failure and leaves the panel as it was.
 #include "core/devices/familytables.h"
 #include "core/ui/translate.h"
+#include "panels/common/panelvalues.h"
 #include "panels/oa/oapanel.h"
 #include "panels/oa/powersetfrm.h"
 #include "panels/vandrel/vandrelpanel.h"
-#include "panels/common/panelvalues.h"
 #include "simplant.h"
 
 namespace {
@@ -43,8 +43,8 @@ TEST(PowerDialog, FollowsTheTrackBarAndReadsTypedTenthsExactly)
     {
         const char* typed;
         int position; // -1: refused, the position stays
-    } cases[] = {{"23.5", 235}, {"0", 0}, {"36", 360}, {"4.35", -1}, {"36.1", -1},
-                 {"-1", -1},    {"abc", -1}, {"", -1}};
+    } cases[] = {{"23.5", 235}, {"0", 0},   {"36", 360}, {"4.35", -1},
+                 {"36.1", -1},  {"-1", -1}, {"abc", -1}, {"", -1}};
     int boxes = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

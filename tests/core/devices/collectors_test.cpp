@@ -5,6 +5,9 @@
 #include "core/snmp/devicebase.h"
 #include "devicesim.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 using Collector = bool (*)(const QString&, const QString&, QStringList&);
@@ -126,6 +129,31 @@ TEST_F(CollectorsTest, InternalTemperatureReadBeforeTheTables)
     ASSERT_TRUE(
         GetOidValue(devices::InternalTemperatureOid(), QStringLiteral("otx"), Host(), value));
     EXPECT_EQ(value, "312");
+}
+
+} // namespace
+
+namespace {
+
+TEST(OaScalars, AnAmplifierWithoutAnOutputPowerSettingKeepsItsThreeValues)
+{
+    // The setting is read on its own: asked with the main values, its absence
+    // (noSuchName) would take the three values with it.
+    QTemporaryDir dir;
+    QFile in(SourcePath("tests/data/devices/oa.snmprec"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile out(dir.path() + "/oa.snmprec");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (const QByteArray& line : in.readAll().split('\n'))
+        if (!line.isEmpty() && !line.startsWith("1.3.6.1.4.1.39652.1.11.11.0|"))
+            out.write(line + "\n");
+    out.close();
+    SnmpSimulator sim(out.fileName());
+    ASSERT_TRUE(sim.Ready()) << sim.Error().toStdString();
+    TScopedPinger pinger(std::make_shared<TAlwaysAnswers>());
+    QStringList lines;
+    EXPECT_TRUE(CollectOaScalars(QStringLiteral("oa"), sim.Target(), lines));
+    EXPECT_EQ(lines, QStringList({"200", "30", "298"}));
 }
 
 } // namespace
