@@ -203,7 +203,16 @@ bool CollectDorDCPower(const QString& community, const QString& host, QStringLis
 
 bool CollectOaScalars(const QString& community, const QString& host, QStringList& result)
 {
-    return CollectScalarGroup(OaScalarGroup(), community, host, result);
+    if (!CollectScalarGroup(OaScalarGroup(), community, host, result))
+        return false;
+    // The output-power setting, read on its own: an amplifier without it
+    // would fail a request that carried it (noSuchName) and lose its three
+    // main values with it. When it answers, it is the fourth line.
+    QStringList setting;
+    if (ReadScalarList({OaOutputPowerSettingOid()}, community, host, setting) &&
+        setting.size() == 1 && !setting.first().trimmed().isEmpty())
+        result << setting.first();
+    return true;
 }
 
 bool CollectOaExtra(const QString& community, const QString& host, QStringList& result)

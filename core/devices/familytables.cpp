@@ -150,6 +150,11 @@ QStringList OaScalarGroup()
     return EList({"11.2.0", "11.3.0", "3.3.2.2.1.12.1"});
 }
 
+QString OaOutputPowerSettingOid()
+{
+    return EOid(QStringLiteral("11.11.0"));
+}
+
 QStringList OaExtraGroup()
 {
     return EList({"11.9.0", "11.10.0"});

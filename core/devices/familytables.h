@@ -67,5 +67,8 @@ QStringList VandrelControlGroup(); // 8 values under E2
 QString InternalTemperatureOid(); // E.3.3.2.2.1.12.1
 QString UporStatusOid();          // E.8.7.0
 QString ModelOid();               // E.3.1.3.0
+// The amplifier's output-power setting E.11.11.0 (tenths of dBm), read after
+// its main scalars.
+QString OaOutputPowerSettingOid();
 
 } // namespace devices

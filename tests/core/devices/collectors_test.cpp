@@ -5,6 +5,9 @@
 #include "core/snmp/devicebase.h"
 #include "devicesim.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 using Collector = bool (*)(const QString&, const QString&, QStringList&);
@@ -55,7 +58,8 @@ TEST_F(CollectorsTest, EveryLiveFamilyGivesThePanelLines)
         // Optical amplifier: pump mask 5 reads pumps 1 and 3, in slot order.
         {"oa", "pumps", CollectOaPumps, true, {"1,3120,45,250", "3,2980,41,252"}},
         {"oa", "supplies", CollectOaDCPower, true, {"51,900,+5V", "-51,900,-5V"}},
-        {"oa", "main scalars", CollectOaScalars, true, {"200", "30", "298"}},
+        // The output-power setting follows the three main values.
+        {"oa", "main scalars", CollectOaScalars, true, {"200", "30", "298", "200"}},
         {"oa", "second port", CollectOaExtra, true, {"185", "25"}},
         // Switches: ten values, the switch point second and tenth.
         {"osw",
@@ -125,6 +129,31 @@ TEST_F(CollectorsTest, InternalTemperatureReadBeforeTheTables)
     ASSERT_TRUE(
         GetOidValue(devices::InternalTemperatureOid(), QStringLiteral("otx"), Host(), value));
     EXPECT_EQ(value, "312");
+}
+
+} // namespace
+
+namespace {
+
+TEST(OaScalars, AnAmplifierWithoutAnOutputPowerSettingKeepsItsThreeValues)
+{
+    // The setting is read on its own: asked with the main values, its absence
+    // (noSuchName) would take the three values with it.
+    QTemporaryDir dir;
+    QFile in(SourcePath("tests/data/devices/oa.snmprec"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile out(dir.path() + "/oa.snmprec");
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    for (const QByteArray& line : in.readAll().split('\n'))
+        if (!line.isEmpty() && !line.startsWith("1.3.6.1.4.1.39652.1.11.11.0|"))
+            out.write(line + "\n");
+    out.close();
+    SnmpSimulator sim(out.fileName());
+    ASSERT_TRUE(sim.Ready()) << sim.Error().toStdString();
+    TScopedPinger pinger(std::make_shared<TAlwaysAnswers>());
+    QStringList lines;
+    EXPECT_TRUE(CollectOaScalars(QStringLiteral("oa"), sim.Target(), lines));
+    EXPECT_EQ(lines, QStringList({"200", "30", "298"}));
 }
 
 } // namespace

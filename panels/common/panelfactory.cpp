@@ -1,0 +1,111 @@
+#include "panels/common/panelfactory.h"
+
+#include "core/base/stationpath.h"
+#include "core/base/texts.h"
+#include "core/jobs/getthread.h"
+#include "core/jobs/jobthreads.h"
+#include "panels/common/devicepanel.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+namespace panels {
+
+void TPanelFactory::Register(Accepts accepts, Maker make)
+{
+    Families.push_back(Family{std::move(accepts), std::move(make)});
+}
+
+bool TPanelFactory::HasPanel(const TMainNode& node) const
+{
+    for (const Family& f : Families)
+        if (f.accepts(node))
+            return true;
+    return false;
+}
+
+TDevicePanel* TPanelFactory::Create(const TMainNode& node, QWidget* container) const
+{
+    for (const Family& f : Families) {
+        if (!f.accepts(node))
+            continue;
+        TDevicePanel* panel = f.make(container);
+        if (!panel)
+            return nullptr;
+        panel->SetNode(node);
+        panel->TranslateFrame();
+        if (container) {
+            if (!container->layout()) {
+                auto* layout = new QVBoxLayout(container);
+                layout->setContentsMargins(0, 0, 0, 0);
+            }
+            container->layout()->addWidget(panel);
+        }
+        return panel;
+    }
+    return nullptr;
+}
+
+TDevicePanel* TPanelFactory::Open(const TMainNode& node, QWidget* container, TGetThread* poller,
+                                  bool readOnce) const
+{
+    if (poller)
+        poller->Clear();
+    if (container) {
+        for (TDevicePanel* old :
+             container->findChildren<TDevicePanel*>(QString(), Qt::FindDirectChildrenOnly))
+            delete old;
+    }
+    TDevicePanel* panel = Create(node, container);
+    if (!panel)
+        return nullptr;
+    if (QLabel* picture = panel->Picture())
+        LoadDevicePicture(picture, panel->PictureKey());
+    bool read = false;
+    if (readOnce && panel->JobStep() != 0) {
+        DescribeGetJob(node, panel->JobStep());
+        RunGetThread(GetUserMessage(QStringLiteral("ThreadInfo_get_rundate_info"),
+                                    QStringLiteral("系统正在采集设备信息...")));
+        read = JobResult;
+    }
+    if (!panel->PollTag().isEmpty())
+        panel->AttachPoller(poller);
+    if (read)
+        panel->ShowJobResult();
+    panel->show();
+    return panel;
+}
+
+bool LoadDevicePicture(QWidget* label, const QString& key)
+{
+    auto* image = qobject_cast<QLabel*>(label);
+    const QString name = key.trimmed().toUpper();
+    if (!image || name.isEmpty() || name.contains(u'/') || name.contains(u'\\') ||
+        name.startsWith(u'.'))
+        return false; // a key never names a file outside the picture folder
+    const QString path = StationFile(QStringLiteral("Resource/") + name + QStringLiteral(".jpg"));
+    if (!QFileInfo(path).isFile())
+        return false;
+    QPixmap pixmap(path);
+    if (pixmap.isNull())
+        return false;
+    image->setPixmap(pixmap.scaled(image->width() > 0 ? QSize(600, 117) : pixmap.size(),
+                                   Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return true;
+}
+
+void DescribeGetJob(const TMainNode& node, int step)
+{
+    ThreadInfo.ClearSteps();
+    ThreadInfo.DeviceId = node.Id;
+    ThreadInfo.SortIndex = node.SortIndex;
+    ThreadInfo.Community = node.Mac;
+    ThreadInfo.Model = node.Model;
+    ThreadInfo.Host = node.IP;
+    ThreadInfo.Mode = node.Mode;
+    ThreadInfo.Step(step) = 1;
+}
+
+} // namespace panels
