@@ -91,8 +91,11 @@ bool LoadDevicePicture(QWidget* label, const QString& key)
     QPixmap pixmap(path);
     if (pixmap.isNull())
         return false;
-    image->setPixmap(pixmap.scaled(image->width() > 0 ? QSize(600, 117) : pixmap.size(),
-                                   Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // Shown whole inside the picture band, never enlarged.
+    const QSize band(600, 115);
+    if (pixmap.width() > band.width() || pixmap.height() > band.height())
+        pixmap = pixmap.scaled(band, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    image->setPixmap(pixmap);
     return true;
 }
 

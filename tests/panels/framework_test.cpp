@@ -6,6 +6,7 @@
 #include "core/base/logfile.h"
 #include "core/jobs/getthread.h"
 #include "panelfixture.h"
+#include "panels/common/panelfactory.h"
 #include "panels/common/trapreceivers.h"
 #include "panels/dor/dorpanel.h"
 #include "panels/oa/oapanel.h"
@@ -15,6 +16,8 @@
 #include "panels/vandrel/vandrelpanel.h"
 #include "tests/core/devices/devicesim.h"
 
+#include <QDir>
+#include <QImage>
 #include <QTest>
 
 #include <condition_variable>
@@ -270,6 +273,41 @@ TEST_F(FrameworkTest, OpeningAnotherDeviceReplacesThePanelAndAFailedReadStaysQui
     EXPECT_TRUE(second.isNull());
     EXPECT_EQ(poller.Host(), "0.0.0.0");
     EXPECT_TRUE(poller.Tag().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameworkTest, DevicePicturesByModelOrByTheAmplifiersIdentity)
+{
+    QDir(Home()).mkpath("resource");
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(Home() + "resource/QJ-4710.jpg", "JPG"));
+    ASSERT_TRUE(picture.save(Home() + "resource/OA-1104.jpg", "JPG"));
+
+    QLabel label;
+    EXPECT_TRUE(panels::LoadDevicePicture(&label, " qj-4710 "));
+    EXPECT_FALSE(label.pixmap().isNull());
+    QLabel other;
+    EXPECT_FALSE(panels::LoadDevicePicture(&other, "../resource/QJ-4710"));
+    EXPECT_FALSE(panels::LoadDevicePicture(&other, ""));
+    EXPECT_TRUE(other.pixmap().isNull());
+
+    // The amplifier looks its picture up by the identity text: with that
+    // empty, no picture even when one exists for the model.
+    TMainNode oa;
+    oa.SortIndex = 11;
+    oa.Model = "QJ-4710";
+    oa.DevIdStr = "oa-1104";
+    QWidget container;
+    panels::TDevicePanel* panel = StationPanels().Open(oa, &container, nullptr, false);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->Picture()->pixmap().isNull());
+    oa.DevIdStr.clear();
+    panel = StationPanels().Open(oa, &container, nullptr, false);
+    EXPECT_TRUE(panel->Picture()->pixmap().isNull());
 }
 
 } // namespace
