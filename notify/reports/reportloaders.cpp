@@ -324,7 +324,8 @@ void FillFnRecord(const TReportRead& read, const TReportScales& scales, TRecFnPr
 {
     rec.ReturnLasers.assign(read.List1.size(), {});
     for (int i = 0; i < read.List1.size(); ++i) {
-        const QStringList f = Fields(read.List1[i], 6);
+        // The line carries eight columns; the channel is the sixth.
+        const QStringList f = Fields(read.List1[i], 8);
         TRecFnReturnLaser& l = rec.ReturnLasers[i];
         SetInteger(l.Index, f, 0);
         SetScaled(l.BiasCurrent, f, 1, scales, "fnReturnLaserCurrent");

@@ -3,10 +3,12 @@
 // that does not answer fails the job before any workbook is made.
 #include "core/base/globals.h"
 #include "core/db/queries.h"
+#include "core/devices/familytables.h"
 #include "notify/reports/reportjobs.h"
 #include "tests/core/devices/devicesim.h"
 #include "tests/notify/sheets/sheetpeers.h"
 #include "tests/support/dbfixture.h"
+#include "tests/support/fakeagent.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -157,4 +159,50 @@ TEST_F(ReportJobs, ADeviceThatDoesNotAnswerFailsWithoutAWorkbook)
     EXPECT_FALSE(QFile::exists(Desk->SaveAs));
     EXPECT_EQ(RunOtdReportPrint(404, 2, "wait"), TJobOutcome::Failed);
     EXPECT_EQ(Desk->PreviewsShown(), 0);
+}
+
+TEST_F(ReportJobs, OpticalNodeExportWritesEveryBlockInOrder)
+{
+    // The optical node has no simulated data: an agent of our own serves one
+    // row of each table (cell value = column * 100 + row) and its scalars.
+    TFakeAgent agent;
+    for (const char* table : {"fnReturnLaserTable", "fnOpticalReceiverTable", "fnRFActiveTable",
+                              "fnRFPortTable", "fnABSwitchTable", "fnDCPowerTable"}) {
+        const devices::TFamilyTable* t = devices::FindFamilyTable(QString::fromLatin1(table));
+        ASSERT_NE(t, nullptr) << table;
+        for (int column : t->columns)
+            agent.SetValue(t->CellOid(column, 1), QString::number(column * 100 + 1), 0x02);
+    }
+    for (const char* count : {"10.2.0", "10.4.0", "10.7.0", "10.9.0", "10.12.0", "10.17.0"})
+        agent.SetValue(devices::EOid(QString::fromLatin1(count)), "1", 0x02);
+    const QStringList scalars = devices::FnScalarGroup();
+    for (int i = 0; i < scalars.size(); ++i)
+        agent.SetValue(scalars[i], QString::number(i == 0 ? 41 : i), 0x02);
+    Exec(QStringLiteral("INSERT INTO Devicestation (id, parentid, SORT_INDEX, Devtype, ip, mac, "
+                        "name, del) VALUES (4, 1, 10, 4, '%1', 'public', '光工作站D', 0)")
+             .arg(agent.Target()));
+
+    Desk->SaveAs = Home() + "fn.xlsx";
+    ASSERT_EQ(RunFnReportExport(4, "wait"), TJobOutcome::Done);
+    const QJsonObject book = ReadWorkbook(Desk->SaveAs);
+    ASSERT_FALSE(book.isEmpty());
+    const QJsonObject cells = book["cells"].toObject();
+    EXPECT_EQ(cells["A1"].toString(), "光工作站运行状态");
+    EXPECT_EQ(Row(cells, 4)[6], "") << "no installation date";
+    // Chassis rows 7 to 10, then one row per block.
+    EXPECT_EQ(Row(cells, 7), (QStringList{"机箱温度(℃)", "", "41", "", "", "是否包含放大器", "",
+                                          "不包含放大器", ""}));
+    EXPECT_EQ(Row(cells, 10)[2], "7");
+    EXPECT_EQ(Row(cells, 10)[7], "6");
+    EXPECT_EQ(Row(cells, 11)[0], "光发模块");
+    EXPECT_EQ(Row(cells, 13)[0], "101");
+    EXPECT_EQ(Row(cells, 13)[5], "601") << "the channel column";
+    EXPECT_EQ(Row(cells, 14)[0], "光收模块");
+    EXPECT_EQ(Row(cells, 17)[0], "RF端口模块");
+    EXPECT_EQ(Row(cells, 20)[0], "电源模块");
+    EXPECT_EQ(Row(cells, 22)[0], "101");
+    EXPECT_EQ(Row(cells, 23)[0], "AB开关");
+    EXPECT_EQ(Row(cells, 26)[0], "RF工作通道");
+    EXPECT_EQ(Row(cells, 28)[0], "101");
+    EXPECT_EQ(book["maxrow"].toInt(), 28);
 }
