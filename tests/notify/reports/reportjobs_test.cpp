@@ -206,3 +206,51 @@ TEST_F(ReportJobs, OpticalNodeExportWritesEveryBlockInOrder)
     EXPECT_EQ(Row(cells, 28)[0], "101");
     EXPECT_EQ(book["maxrow"].toInt(), 28);
 }
+
+TEST_F(ReportJobs, ReceiverPlatformPrintShowsTheFittedSlots)
+{
+    // Sixteen receiver rows (two per slot) and three supplies from an agent
+    // of our own; the slot mask 5 fits slots 0 and 2.
+    TFakeAgent agent;
+    const devices::TFamilyTable* receivers = devices::FindFamilyTable("uporDeviceTable");
+    const devices::TFamilyTable* supplies = devices::FindFamilyTable("uporDCPowerTable");
+    ASSERT_TRUE(receivers && supplies);
+    for (int row = 1; row <= 16; ++row)
+        for (int column : receivers->columns)
+            agent.SetValue(receivers->CellOid(column, row),
+                           QString::number(column == 5 ? 1 : column * 100 + row), 0x02);
+    for (int row = 1; row <= 3; ++row)
+        for (int column : supplies->columns)
+            agent.SetValue(supplies->CellOid(column, row), QString::number(column * 100 + row),
+                           column == 4 ? 0x04 : 0x02);
+    agent.SetValue(devices::EOid("8.4.0"), "3", 0x02);
+    agent.SetValue(devices::UporStatusOid(), "5", 0x02);
+    agent.SetValue(devices::InternalTemperatureOid(), "30", 0x02);
+    Exec(QStringLiteral("INSERT INTO Devicestation (id, parentid, SORT_INDEX, Devtype, ip, mac, "
+                        "name, del) VALUES (5, 1, 8, 7, '%1', 'public', '上行光收平台E', 0)")
+             .arg(agent.Target()));
+
+    ASSERT_EQ(RunZKTReportPrint(5, "wait"), TJobOutcome::Done);
+    EXPECT_EQ(Desk->LastCaption(), "光收平台运行状况");
+    const auto sheet = Desk->LastSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->DisplayText(1, 1), "光收平台运行状态");
+    EXPECT_EQ(sheet->Page().CenterHeader, "光收平台运行状态");
+    EXPECT_EQ(sheet->ColumnWidth(2), 12);
+    auto row = [&](int r) {
+        QStringList out;
+        for (int c = 1; c <= 9; ++c)
+            out << sheet->DisplayText(r, c);
+        return out;
+    };
+    EXPECT_EQ(row(6), (QStringList{"双路光收模块", "", "", "", "", "", "", "", ""}));
+    // Slot 0: receivers 1 and 2; slot 1 absent; slot 2: receivers 5 and 6,
+    // under the index of its own first receiver.
+    EXPECT_EQ(row(8), (QStringList{"101", "20.1", "", "", "20.2", "", "", "关闭", ""}));
+    EXPECT_EQ(row(9), QStringList(9, ""));
+    EXPECT_EQ(row(10), (QStringList{"105", "20.5", "", "", "20.6", "", "", "关闭", ""}));
+    EXPECT_EQ(row(11)[0], "电源模块");
+    EXPECT_EQ(row(13),
+              (QStringList{"1", "401电源", "20.1", "301", "402电源", "20.2", "302", "", ""}));
+    EXPECT_EQ(row(14), (QStringList{"3", "403电源", "20.3", "303", "", "", "", "", ""}));
+}
