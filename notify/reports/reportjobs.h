@@ -1,0 +1,60 @@
+// The print and export jobs of the device running-state reports, and their
+// starters. A job loads its report record (one live read of the device) on
+// its own thread, then lays out the report's sheet: caption, device header,
+// page set-up, columns and the family's blocks in order.
+#pragma once
+
+#include "notify/reports/reportsheets.h"
+#include "notify/sheets/sheetjob.h"
+
+#include <variant>
+
+// The five reports, numbered by the device type (Devicestation.Devtype) they
+// report on.
+enum class TReportKind {
+    TransmitterPlatform = 1,
+    Transmitter = 2,
+    DownstreamReceiver = 3,
+    OpticalNode = 4,
+    ReceiverPlatform = 7,
+};
+
+// The fixed texts and layout of a report.
+struct TReportLayout
+{
+    QString PrintCaption;
+    QString ExportCaption;
+    QString Title;
+    TReportWidths PrintWidths;
+    TReportWidths ExportWidths;
+};
+const TReportLayout& ReportLayout(TReportKind kind);
+// The kind of a device type number; false when no report covers it.
+bool ReportKindOf(int deviceType, TReportKind& kind);
+
+class TDeviceReportJob : public TSheetJob
+{
+public:
+    TDeviceReportJob(TReportKind kind, TOutput output, int stationId);
+
+protected:
+    bool Load() override;
+    bool Fill(TExcelApp& app) override;
+
+private:
+    TReportKind Kind;
+    int StationId;
+    std::variant<TRecOtdPrint, TRecUporPrint, TRecDorPrint, TRecFnPrint> Record;
+};
+
+// The starters: each runs its job behind the wait window with waitText and
+// returns its outcome once it has ended (JobResult: true for Done only).
+// mode 1 reports a transmitter platform, any other a single transmitter.
+TJobOutcome RunOtdReportPrint(int stationId, int mode, const QString& waitText);
+TJobOutcome RunOtdReportExport(int stationId, int mode, const QString& waitText);
+TJobOutcome RunZKTReportPrint(int stationId, const QString& waitText);
+TJobOutcome RunZKTReportExport(int stationId, const QString& waitText);
+TJobOutcome RunDorReportPrint(int stationId, const QString& waitText);
+TJobOutcome RunDorReportExport(int stationId, const QString& waitText);
+TJobOutcome RunFnReportPrint(int stationId, const QString& waitText);
+TJobOutcome RunFnReportExport(int stationId, const QString& waitText);
