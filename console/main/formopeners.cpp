@@ -6,6 +6,7 @@
 #include "console/main/mainfrm.h"
 #include "console/opemanfrm.h"
 #include "console/opesetfrm.h"
+#include "notify/reports/reportfrm.h"
 
 namespace {
 
@@ -18,6 +19,12 @@ template <class Form> TFormOpener Modal()
     };
 }
 
+// A device report window of one family (the device kind's report number).
+TFormOpener Report(int family)
+{
+    return [family](TFrmMain& main) { OpenDeviceReportWindow(family, &main); };
+}
+
 } // namespace
 
 const std::map<QString, TFormOpener>& FormOpeners()
@@ -28,6 +35,11 @@ const std::map<QString, TFormOpener>& FormOpeners()
         {QStringLiteral("miUser_Right"), Modal<TFrmOpeSet>()},
         {QStringLiteral("N15"), Modal<Tlngman>()},
         {QStringLiteral("miHelp_About"), Modal<TFrmAbout>()},
+        {QStringLiteral("miReport_Jbm"), Report(1)},
+        {QStringLiteral("miReport_QJ47XX"), Report(2)},
+        {QStringLiteral("miReport_NZR"), Report(3)},
+        {QStringLiteral("miReport_PMV"), Report(4)},
+        {QStringLiteral("miReport_ZKT"), Report(7)},
     };
     return table;
 }
