@@ -1,13 +1,17 @@
-// The trap receiver's throughput: SNMPv1 alarm traps sent from a second
-// process on loopback, each stored in SQLite (current alarm, history row)
-// and acknowledged to a small agent; beside it net-snmp's snmptrapd logging
-// the same traps to a file, as the reference. The sender keeps at most a
-// window of traps in flight (credits come back through its stdin as the
-// receiver finishes traps), so no trap is lost in a socket buffer and every
-// trap sent is a history row.
+// The trap receiver under a flood, open loop: a second process sends SNMPv1
+// alarm traps at a fixed offered rate from ten loopback source addresses
+// (several alarmed objects each), whatever the receiver does, and sends each
+// datagram to net-snmp's snmptrapd as well, which logs it to a file as the
+// reference. The station stores into SQLite (current alarm, history row,
+// notice) and acknowledges to the devices, played by snmpsimd; a second pass
+// has one device that never answers.
 //
-//   trap_bench [--benchmark_...]        runs both figures
-//   trap_bench --send-traps PORT COUNT  the sender (started by the benchmark)
+// For each rate it prints: sent, stored (history rows), acknowledgements the
+// devices answered, snmptrapd's count, and how long after the last stored
+// row the answering devices had all their acknowledgements.
+//
+//   trap_bench [--count N] [--rates 2000,5000,...]
+//   trap_bench --send-traps STATION_PORT TRAPD_PORT COUNT RATE   (the sender)
 #include "core/alarm/trapack.h"
 #include "core/alarm/traphandler.h"
 #include "core/alarm/traplist.h"
@@ -16,13 +20,10 @@
 #include "core/db/dmconnect.h"
 #include "core/db/initdb.h"
 #include "core/db/queries.h"
-#include "core/snmp/snmprec.h"
 #include "tests/core/alarm/trapbuilder.h"
-
-#include <benchmark/benchmark.h>
+#include "tests/support/agentprocess.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -31,155 +32,84 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
-#include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
-constexpr int TrapCount = 20000;
-constexpr int Window = 64; // traps in flight at most: well inside a default socket buffer
-constexpr int CreditBatch = 16;
-const QByteArray Phys = QByteArray::fromHex("0011AABB2233");
+using Steady = std::chrono::steady_clock;
+constexpr int Devices = 10;
+constexpr int ObjectsPerDevice = 4;
 
-quint16 FreePort()
+QString SourceAddress(int device)
 {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t l = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &l);
-    ::close(s);
-    return ntohs(a.sin_port);
+    return QStringLiteral("127.0.0.%1").arg(111 + device);
 }
 
-// ---- The sender process ----
-
-int SendTraps(quint16 port, int count)
+QByteArray PhysOf(int device)
 {
-    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    long credit = Window;
-    for (int i = 0; i < count; ++i) {
-        while (credit <= 0) {
-            char buf[256];
-            const ssize_t n = ::read(0, buf, sizeof buf);
-            if (n <= 0)
-                return 1;
-            credit += n * CreditBatch;
-        }
-        // Two modules take turns; every trap carries its own time and value.
-        const QString oid = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.12.%1").arg(1 + i % 2);
-        const QByteArray trap =
-            AlarmTrap(Phys, QStringLiteral("bench"),
-                      AlarmInformation(1700000000u + i, 2 + i % 4, oid, ValueOctets(i)));
-        ::sendto(s, trap.constData(), trap.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to);
-        --credit;
+    return QByteArray::fromHex(
+        QStringLiteral("0011AABB2A%1").arg(device, 2, 10, QChar('0')).toLatin1());
+}
+
+// ---- The sender process: keeps the rate, never waits for the receiver ----
+
+int SendTraps(quint16 stationPort, quint16 trapdPort, int count, int rate)
+{
+    std::vector<int> sockets;
+    for (int d = 0; d < Devices; ++d) {
+        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        ::inet_pton(AF_INET, SourceAddress(d).toLatin1().constData(), &a.sin_addr);
+        if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+            return 2;
+        sockets.push_back(s);
     }
-    ::close(s);
+    const auto target = [](quint16 port) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return to;
+    };
+    const sockaddr_in station = target(stationPort);
+    const sockaddr_in trapd = target(trapdPort);
+    // Made before the clock starts, so making them costs no rate.
+    std::vector<QByteArray> traps;
+    traps.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int device = i % Devices;
+        const int object = (i / Devices) % ObjectsPerDevice;
+        const QString oid = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.12.%1").arg(1 + object);
+        traps.push_back(
+            AlarmTrap(PhysOf(device), QStringLiteral("bench"),
+                      AlarmInformation(1700000000u + i, 2 + i % 4, oid, ValueOctets(i))));
+    }
+    const auto start = Steady::now();
+    for (int i = 0; i < count; ++i) {
+        const auto due = start + std::chrono::nanoseconds(qint64(i) * 1000000000 / rate);
+        if (Steady::now() < due)
+            std::this_thread::sleep_until(due);
+        const int s = sockets[size_t(i % Devices)];
+        const QByteArray& t = traps[size_t(i)];
+        ::sendto(s, t.constData(), size_t(t.size()), 0, reinterpret_cast<const sockaddr*>(&station),
+                 sizeof station);
+        ::sendto(s, t.constData(), size_t(t.size()), 0, reinterpret_cast<const sockaddr*>(&trapd),
+                 sizeof trapd);
+    }
+    const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+    std::printf("%.3f\n", seconds);
     return 0;
 }
 
-// Runs the sender against port; done() tells how many traps the receiver has
-// finished. Seconds from the first trap until all count are finished.
-double Drive(quint16 port, int count, const std::function<qint64()>& done)
-{
-    QProcess sender;
-    sender.start(QCoreApplication::applicationFilePath(),
-                 {"--send-traps", QString::number(port), QString::number(count)});
-    if (!sender.waitForStarted(5000))
-        return -1;
-    const auto start = std::chrono::steady_clock::now();
-    qint64 granted = Window;
-    auto last = start;
-    qint64 lastDone = 0;
-    while (true) {
-        const qint64 finished = done();
-        if (finished >= count)
-            break;
-        if (finished != lastDone) {
-            lastDone = finished;
-            last = std::chrono::steady_clock::now();
-        } else if (std::chrono::steady_clock::now() - last > std::chrono::seconds(10)) {
-            break; // traps were lost: the figure is reported with the rows counted
-        }
-        // Credits for what has been finished beyond the window.
-        while (granted < count && finished + Window >= granted + CreditBatch) {
-            sender.write("c", 1);
-            granted += CreditBatch;
-        }
-        sender.waitForBytesWritten(0);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    sender.closeWriteChannel();
-    sender.waitForFinished(5000);
-    return seconds;
-}
-
-// ---- The acknowledged device: answers every set with its request id ----
-
-class AckAgent
-{
-public:
-    AckAgent()
-    {
-        Socket = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(Socket, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t l = sizeof a;
-        ::getsockname(Socket, reinterpret_cast<sockaddr*>(&a), &l);
-        Port = ntohs(a.sin_port);
-        Thread = std::jthread([this](std::stop_token stop) { Run(stop); });
-    }
-    ~AckAgent()
-    {
-        Thread.request_stop();
-        Thread.join();
-        ::close(Socket);
-    }
-    quint16 Port = 0;
-    std::atomic<int> Sets{0};
-
-private:
-    void Run(std::stop_token stop)
-    {
-        QByteArray buf(65535, Qt::Uninitialized);
-        pollfd p{Socket, POLLIN, 0};
-        while (!stop.stop_requested()) {
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            sockaddr_in from{};
-            socklen_t l = sizeof from;
-            const ssize_t n = ::recvfrom(Socket, buf.data(), buf.size(), 0,
-                                         reinterpret_cast<sockaddr*>(&from), &l);
-            TSNMPRec rec;
-            if (n <= 0 || !rec.Decode(buf.left(n)))
-                continue;
-            rec.PduType = 0xA2;
-            const QByteArray reply = rec.Encode();
-            ::sendto(Socket, reply.constData(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from),
-                     l);
-            ++Sets;
-        }
-    }
-    int Socket = -1;
-    std::jthread Thread;
-};
+// ---- The station's side ----
 
 QString SchemaDir()
 {
@@ -189,8 +119,207 @@ QString SchemaDir()
     return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../db");
 }
 
-void BM_TrapReceiverIntoSqlite(benchmark::State& state)
+// The acknowledgements go to each device's own simulator (its address and
+// port); the silent device's address has nobody listening.
+class TRoutedAck : public ITrapAcknowledger
 {
+public:
+    TRoutedAck(TTrapAcknowledger& ack, QHash<QString, QString> targets)
+        : Ack(ack), Targets(std::move(targets))
+    {
+    }
+    void Acknowledge(const QString& host, const QString& community, const QByteArray& o) override
+    {
+        Ack.Acknowledge(Targets.value(host, host), community, o);
+    }
+
+private:
+    TTrapAcknowledger& Ack;
+    QHash<QString, QString> Targets;
+};
+
+qint64 Scalar(const QString& sql)
+{
+    DataSet rows;
+    OpenDataSet(rows, SqlStatement(sql), true);
+    rows.First();
+    return rows.Int64("n");
+}
+
+struct TResult
+{
+    int Rate = 0;
+    int Sent = 0;
+    double SendSeconds = 0;
+    qint64 Stored = 0;
+    quint64 Acked = 0;
+    qint64 AckExpected = 0;
+    qint64 Logged = 0;
+    double DrainSeconds = 0;  // from the first trap until the last row
+    double AckAfterRows = -1; // answering devices all acknowledged, after the last row
+};
+
+class TTrapd
+{
+public:
+    bool Start()
+    {
+        const QString program = QStandardPaths::findExecutable(QStringLiteral("snmptrapd"),
+                                                               {"/usr/sbin", "/usr/bin", "/sbin"});
+        if (program.isEmpty())
+            return false;
+        const QString conf = Work.filePath(QStringLiteral("snmptrapd.conf"));
+        Log = Work.filePath(QStringLiteral("traps.log"));
+        QFile c(conf);
+        c.open(QIODevice::WriteOnly);
+        c.write("disableAuthorization yes\ndoNotRetainNotificationLogs yes\n");
+        c.close();
+        Port = FreeUdpPort(QStringLiteral("127.0.0.1"));
+        // Its standard error is the log file, written line by line.
+        Daemon.setStandardErrorFile(Log);
+        Daemon.start(program, {"-f", "-C", "-c", conf, "-n", "-On", "-Le", "-F", "TRAP %a %W %v\n",
+                               QStringLiteral("udp:127.0.0.1:%1").arg(Port)});
+        if (!Daemon.waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 100 && QFileInfo(Log).size() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        File.setFileName(Log);
+        File.open(QIODevice::ReadOnly);
+        File.readAll();
+        return true;
+    }
+    ~TTrapd()
+    {
+        Daemon.terminate();
+        Daemon.waitForFinished(5000);
+    }
+    // One "TRAP " per trap logged since the last call.
+    qint64 Take()
+    {
+        Tail += File.readAll();
+        const qint64 n = Tail.count("TRAP ");
+        Tail = Tail.right(4);
+        return n;
+    }
+    quint16 Port = 0;
+
+private:
+    QTemporaryDir Work;
+    QString Log;
+    QProcess Daemon;
+    QFile File;
+    QByteArray Tail;
+};
+
+TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
+                const QHash<QString, QString>& targets)
+{
+    TResult r;
+    r.Rate = rate;
+    r.Sent = count;
+    TQuery q;
+    ExcuteQuery(q, SqlStatement("delete from trapAlarmRecord"), true);
+    ExcuteQuery(q, SqlStatement("delete from currentAlarmTb"), true);
+    trapd.Take();
+
+    TTrapAcknowledger ack;
+    TRoutedAck routed(ack, targets);
+    TTrapThread receiver(std::make_unique<TTrapHandler>(&routed));
+    if (!receiver.Start(FreeUdpPort(QStringLiteral("127.0.0.1")))) {
+        std::fprintf(stderr, "cannot bind the trap port\n");
+        return r;
+    }
+    // The notices are worked off once a second, as the trap-check thread
+    // does (lines and messages are not part of this figure).
+    std::jthread checker([](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            TrapList.Clear();
+        }
+    });
+
+    QProcess sender;
+    sender.start(QCoreApplication::applicationFilePath(),
+                 {"--send-traps", QString::number(receiver.BoundPort()),
+                  QString::number(trapd.Port), QString::number(count), QString::number(rate)});
+    const auto start = Steady::now();
+    sender.waitForStarted(5000);
+
+    // Until the receiver has taken every datagram it got and nothing moved
+    // for two seconds after the sender ended.
+    quint64 lastDone = 0;
+    quint64 lastAcked = 0;
+    auto lastMove = Steady::now();
+    auto lastRow = start;
+    auto lastAck = start;
+    const auto watchAcks = [&] {
+        const quint64 acked = ack.Answered();
+        if (acked != lastAcked) {
+            lastAcked = acked;
+            lastAck = Steady::now();
+        }
+    };
+    while (true) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        r.Logged += trapd.Take();
+        watchAcks();
+        const quint64 done = receiver.Handled();
+        if (done != lastDone) {
+            lastDone = done;
+            lastMove = lastRow = Steady::now();
+        }
+        const bool sent = sender.state() == QProcess::NotRunning || sender.waitForFinished(0);
+        if (sent && done >= receiver.Received() &&
+            Steady::now() - lastMove > std::chrono::seconds(2))
+            break;
+        if (Steady::now() - start > std::chrono::seconds(120))
+            break;
+    }
+    r.SendSeconds = QString::fromLatin1(sender.readAllStandardOutput()).trimmed().toDouble();
+    r.DrainSeconds = std::chrono::duration<double>(lastRow - start).count();
+    r.Stored = Scalar(QStringLiteral("select count(*) as n from trapAlarmRecord"));
+    const qint64 silentRows =
+        silentDevice < 0
+            ? 0
+            : Scalar(QStringLiteral("select count(*) as n from trapAlarmRecord where "
+                                    "commonPhysAddress = '%1'")
+                         .arg(QString::fromLatin1(PhysOf(silentDevice).toHex().toUpper())));
+    r.AckExpected = r.Stored - silentRows;
+    // The answering devices' acknowledgements, timed from the last row.
+    while (qint64(ack.Answered()) < r.AckExpected &&
+           Steady::now() - lastRow < std::chrono::seconds(30)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        watchAcks();
+    }
+    watchAcks();
+    if (qint64(lastAcked) >= r.AckExpected)
+        r.AckAfterRows = std::chrono::duration<double>(lastAck - lastRow).count();
+    r.Acked = ack.Answered();
+    r.Logged += trapd.Take();
+    receiver.Stop();
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 6 && std::strcmp(argv[1], "--send-traps") == 0)
+        return SendTraps(quint16(std::atoi(argv[2])), quint16(std::atoi(argv[3])),
+                         std::atoi(argv[4]), std::atoi(argv[5]));
+    QCoreApplication app(argc, argv);
+    int count = 20000;
+    QList<int> rates{2000, 5000, 10000, 20000};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--count") == 0)
+            count = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--rates") == 0) {
+            rates.clear();
+            for (const QString& r : QString::fromLatin1(argv[i + 1]).split(u','))
+                rates << r.toInt();
+        }
+    }
+
     QTemporaryDir home;
     qputenv("HALVEX_HOME", home.path().toUtf8());
     InitGlobals();
@@ -198,115 +327,67 @@ void BM_TrapReceiverIntoSqlite(benchmark::State& state)
     const InitDbResult made =
         InitializeStationDatabase(SchemaDir(), file, QStringLiteral("bench-Pa55"));
     if (!made.ok) {
-        state.SkipWithError(made.error.toStdString().c_str());
-        return;
+        std::fprintf(stderr, "%s\n", qPrintable(made.error));
+        return 1;
     }
     ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file;
     TDMConnect dm;
-    AckAgent agent;
-    qputenv("HALVEX_SNMP_PORT", QByteArray::number(agent.Port));
     LocalIP = QStringLiteral("127.0.0.1");
+
+    // Ten devices, each its own simulator answering the acknowledgement
+    // under its physical address.
+    const QString data = QStringLiteral("tests/data/alarm/otx-trap.snmprec");
+    std::vector<std::unique_ptr<SnmpSimulator>> sims;
+    QHash<QString, QString> answering;
     TQuery q;
-    ExcuteQuery(
-        q,
-        SqlStatement("insert into Devicestation (SORT_INDEX, ip, mac, name, model, mode, del) "
-                     "values (7, '127.0.0.1', '0011aabb2233', 'bench', 'OTX', 2, 0)"),
-        true);
-    ExcuteQuery(
-        q,
-        SqlStatement("insert into moduleinfo (StationID, mdINDEX, mdname, mdnamee, tablename) "
-                     "values (1, 1, 'm1', 'm1', 'otxModuleTable'), "
-                     "(1, 2, 'm2', 'm2', 'otxModuleTable')"),
-        true);
-
-    for (auto _ : state) {
-        TTrapAcknowledger ack;
-        TTrapThread receiver(std::make_unique<TTrapHandler>(&ack));
-        if (!receiver.Start(FreePort())) {
-            state.SkipWithError("cannot bind the trap port");
-            return;
+    for (int d = 0; d < Devices; ++d) {
+        const QString phys = QString::fromLatin1(PhysOf(d).toHex().toUpper());
+        sims.push_back(std::make_unique<SnmpSimulator>(data, phys, SourceAddress(d)));
+        if (!sims.back()->Ready()) {
+            std::fprintf(stderr, "snmpsimd: %s\n", qPrintable(sims.back()->Error()));
+            return 1;
         }
-        const double seconds =
-            Drive(receiver.BoundPort(), TrapCount, [&] { return qint64(receiver.Handled()); });
-        receiver.Stop();
-        ack.WaitIdle(30000);
-        state.SetIterationTime(seconds);
-        DataSet rows;
-        OpenDataSet(rows, SqlStatement("select count(*) as n from trapAlarmRecord"), true);
-        state.counters["sent"] = TrapCount;
-        state.counters["history_rows"] = rows.Int("n");
-        state.counters["acks"] = agent.Sets.load();
-        state.counters["traps_per_s"] = TrapCount / seconds;
-        TrapList.Clear(); // nobody works the notices off here
+        answering.insert(SourceAddress(d), sims.back()->Target());
+        ExcuteQuery(
+            q,
+            SqlStatement("insert into Devicestation (SORT_INDEX, ip, mac, name, model, "
+                         "mode, del) values (7, ?, ?, ?, 'OTX', 2, 0)",
+                         {SourceAddress(d), phys.toLower(), QStringLiteral("bench%1").arg(d)}),
+            true);
+        for (int m = 1; m <= ObjectsPerDevice; ++m)
+            ExcuteQuery(q,
+                        SqlStatement("insert into moduleinfo (StationID, mdINDEX, mdname, mdnamee, "
+                                     "tablename) values (?, ?, 'm', 'm', 'otxModuleTable')",
+                                     {d + 1, m}),
+                        true);
     }
-    qunsetenv("HALVEX_SNMP_PORT");
-}
-BENCHMARK(BM_TrapReceiverIntoSqlite)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+    // The second pass: device 0's address has nobody listening.
+    QHash<QString, QString> oneSilent = answering;
+    oneSilent.insert(SourceAddress(0),
+                     SourceAddress(0) + u':' + QString::number(FreeUdpPort(SourceAddress(0))));
 
-// net-snmp's snmptrapd writing one line per trap to a log file.
-void BM_SnmptrapdIntoLogFile(benchmark::State& state)
-{
-    const QString program = QStandardPaths::findExecutable(QStringLiteral("snmptrapd"),
-                                                           {"/usr/sbin", "/usr/bin", "/sbin"});
-    if (program.isEmpty()) {
-        state.SkipWithError("snmptrapd is not installed");
-        return;
-    }
-    QTemporaryDir work;
-    const QString conf = work.filePath(QStringLiteral("snmptrapd.conf"));
-    const QString log = work.filePath(QStringLiteral("traps.log"));
-    QFile c(conf);
-    c.open(QIODevice::WriteOnly);
-    c.write("disableAuthorization yes\ndoNotRetainNotificationLogs yes\n");
-    c.close();
-    for (auto _ : state) {
-        const quint16 port = FreePort();
-        QProcess daemon;
-        // Its standard error is the log file: written line by line, where
-        // "-Lf" would keep the last lines in a stdio buffer until it exits.
-        daemon.setStandardErrorFile(log);
-        daemon.start(program, {"-f", "-C", "-c", conf, "-n", "-On", "-Le", "-F", "TRAP %a %W %v\n",
-                               QStringLiteral("udp:127.0.0.1:%1").arg(port)});
-        if (!daemon.waitForStarted(5000)) {
-            state.SkipWithError("snmptrapd did not start");
-            return;
-        }
-        // Ready when its start-up line is in the log.
-        for (int i = 0; i < 100 && QFileInfo(log).size() == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        QFile f(log);
-        f.open(QIODevice::ReadOnly);
-        f.readAll();
-        // One "TRAP " per trap: a long value may take more than one line.
-        qint64 lines = 0;
-        QByteArray tail;
-        const double seconds = Drive(port, TrapCount, [&] {
-            tail += f.readAll();
-            lines += tail.count("TRAP ");
-            tail = tail.right(4); // a marker cut between two reads is counted next time
-            return lines;
-        });
-        state.SetIterationTime(seconds);
-        state.counters["sent"] = TrapCount;
-        state.counters["logged"] = double(lines);
-        state.counters["traps_per_s"] = TrapCount / seconds;
-        daemon.terminate();
-        daemon.waitForFinished(5000);
-    }
-}
-BENCHMARK(BM_SnmptrapdIntoLogFile)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-} // namespace
-
-int main(int argc, char** argv)
-{
-    if (argc == 4 && std::strcmp(argv[1], "--send-traps") == 0)
-        return SendTraps(quint16(std::atoi(argv[2])), std::atoi(argv[3]));
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    TTrapd trapd;
+    if (!trapd.Start()) {
+        std::fprintf(stderr, "snmptrapd is not available\n");
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    }
+    std::printf("%d traps per rate from %d devices, %d objects each\n", count, Devices,
+                ObjectsPerDevice);
+    std::printf("%-14s %7s %8s %7s %8s %8s %9s %10s %12s\n", "devices", "rate/s", "send s", "sent",
+                "stored", "drain s", "acked", "snmptrapd", "acks after");
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int rate : rates) {
+            const TResult r =
+                RunRate(rate, count, pass ? 0 : -1, trapd, pass ? oneSilent : answering);
+            std::printf("%-14s %7d %8.2f %7d %8lld %8.2f %9llu %10lld %12s\n",
+                        pass ? "one silent" : "all answer", r.Rate, r.SendSeconds, r.Sent,
+                        (long long)r.Stored, r.DrainSeconds, (unsigned long long)r.Acked,
+                        (long long)r.Logged,
+                        r.AckAfterRows < 0 ? "incomplete"
+                                           : qPrintable(QStringLiteral("%1 s").arg(
+                                                 qMax(0.0, r.AckAfterRows), 0, 'f', 2)));
+            std::fflush(stdout);
+        }
+    }
     return 0;
 }

@@ -31,12 +31,35 @@ std::recursive_mutex& CurrentAlarmIdLock()
     return lock;
 }
 
-void InsertCurrentAlarmRow(TDbConnection& connection, const QString& columns, QVariantList values)
+namespace {
+
+// The largest ID handed out, per data module (a test's fresh database
+// starts again from its own rows).
+struct TIssued
+{
+    std::uint64_t Instance = 0;
+    qint64 Last = 0;
+};
+TIssued Issued;
+
+} // namespace
+
+qint64 NewCurrentAlarmId(TDbConnection& connection)
 {
     std::lock_guard lock(CurrentAlarmIdLock());
     DataSet top =
         AlarmRows(connection, SqlStatement("select max(ID) as maxid from currentAlarmTb"));
-    const qint64 id = top.IsNull("maxid") ? 1 : top.Int64("maxid") + 1;
+    const qint64 stored = top.IsNull("maxid") ? 0 : top.Int64("maxid");
+    const std::uint64_t instance = DMConnect ? DMConnect->InstanceId() : 0;
+    if (Issued.Instance != instance)
+        Issued = TIssued{instance, 0};
+    Issued.Last = qMax(stored, Issued.Last) + 1;
+    return Issued.Last;
+}
+
+void InsertCurrentAlarmRow(TDbConnection& connection, const QString& columns, QVariantList values)
+{
+    const qint64 id = NewCurrentAlarmId(connection);
     QString marks;
     for (qsizetype i = 0; i <= values.size(); ++i)
         marks += i ? QStringLiteral(", ?") : QStringLiteral("?");

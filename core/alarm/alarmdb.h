@@ -19,12 +19,14 @@ int AlarmExec(TDbConnection& connection, const SqlStatement& statement);
 
 // The station-wide lock under which a new currentAlarmTb row takes the
 // largest ID plus 1 (the trap receiver and the presence poller write them).
-// Taken before the database's write lock: the receiver holds it across a
-// batch transaction, so another writer never reads a largest ID that an
-// uncommitted batch has already used, and the two locks are always taken in
-// the same order. Recursive, as the batch's own inserts take it again.
 std::recursive_mutex& CurrentAlarmIdLock();
 
-// Inserts a currentAlarmTb row with a new ID under that lock: columns names
-// the columns but ID ("StationID, ip, ..."), values holds theirs in order.
+// A new currentAlarmTb ID: the largest ID that connection sees or that was
+// handed out before in this process (uncommitted rows of another writer
+// included), plus 1. The lock is held for the look-up only, never across a
+// transaction or while waiting for the database's write lock.
+qint64 NewCurrentAlarmId(TDbConnection& connection);
+
+// Inserts a currentAlarmTb row with a new ID: columns names the columns but
+// ID ("StationID, ip, ..."), values holds theirs in order.
 void InsertCurrentAlarmRow(TDbConnection& connection, const QString& columns, QVariantList values);

@@ -5,6 +5,10 @@
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
 
+#include <QHash>
+
+#include <chrono>
+
 namespace {
 
 const QString NoticeSource = QStringLiteral("BuildAlarmNotice");
@@ -15,11 +19,47 @@ QString ObjectOidOf(const QString& oid)
     return dot < 0 ? QString() : oid.left(dot);
 }
 
+// The texts and recipients of notices change with the operator's lists, not
+// with each alarm: a look-up is served from memory for a second on the
+// thread that made it, so a flood of alarms does not repeat them. Failures
+// are not kept.
+constexpr auto LookupLifetime = std::chrono::seconds(1);
+
+struct TLookupCache
+{
+    std::chrono::steady_clock::time_point Loaded{};
+    QHash<QString, DataSet> Rows;
+};
+
+QString CacheKey(const SqlStatement& statement)
+{
+    QString key = statement.text;
+    for (const QVariant& v : statement.params)
+        key += QChar(0x1F) + v.toString();
+    return key;
+}
+
+DataSet CachedRows(const SqlStatement& statement)
+{
+    thread_local TLookupCache cache;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - cache.Loaded >= LookupLifetime) {
+        cache.Rows.clear();
+        cache.Loaded = now;
+    }
+    const QString key = CacheKey(statement);
+    if (auto it = cache.Rows.constFind(key); it != cache.Rows.cend())
+        return *it;
+    DataSet rows = AlarmRows(AlarmConnection(&TDMConnect::connTrap), statement);
+    cache.Rows.insert(key, rows);
+    return rows;
+}
+
 // The first row of a look-up, or nothing when it fails or finds none.
 std::optional<DataSet> FirstRow(const SqlStatement& statement)
 {
     try {
-        DataSet rows = AlarmRows(AlarmConnection(&TDMConnect::connTrap), statement);
+        DataSet rows = CachedRows(statement);
         if (rows.IsEmpty())
             return std::nullopt;
         rows.First();
@@ -113,10 +153,8 @@ bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list)
     notice.LineEn = texts.English;
 
     try {
-        DataSet rows = AlarmRows(
-            AlarmConnection(&TDMConnect::connTrap),
-            SqlStatement("select OpePhone, PhoneType, OpeTrueName from m_Module_Alarm where "
-                         "Stationid = ? and "
+        DataSet rows = CachedRows(
+            SqlStatement("select OpePhone, PhoneType, OpeTrueName from m_Module_Alarm where Stationid = ? and "
                          "Moduleid = ? and coalesce(TableName, '') = ? and AlarmState = ?",
                          {alarm.StationId, alarm.ModuleIndex, alarm.TableName, alarm.AlarmState}));
         for (rows.First(); !rows.Eof(); rows.Next())

@@ -25,6 +25,19 @@ template <class F> void Guarded(F&& statement)
 
 } // namespace
 
+bool TIsExistDeviceThread::Watched(int kind)
+{
+    return kind >= 4 || kind == SecondVendorKind;
+}
+
+QString TIsExistDeviceThread::ProbeOid(int kind)
+{
+    // The second vendor's transmitter answers under its own enterprise.
+    if (kind == SecondVendorKind)
+        return QStringLiteral("1.3.6.1.4.1.72519.1");
+    return QStringLiteral("1.3.6.1.4.1.39652.1.") + QString::number(kind);
+}
+
 TIsExistDeviceThread::TIsExistDeviceThread(int intervalMs, IAlarmLineSink& lines,
                                            std::shared_ptr<IAlarmClock> clock, GetNext getNext)
     : IntervalMs(intervalMs), Lines(lines), Clock(clock ? std::move(clock) : SystemAlarmClock()),
@@ -71,12 +84,20 @@ void TIsExistDeviceThread::Run(std::stop_token stop)
 void TIsExistDeviceThread::Rebuild()
 {
     QList<TDeviceThreadNode> fresh;
+    int live = 0;
     try {
         TDbConnection& conn = AlarmConnection(&TDMConnect::connThread);
         DataSet rows =
             AlarmRows(conn, SqlStatement("select id, SORT_INDEX, mode, ip, mac, name "
                                          "from Devicestation where del = 0 order by id"));
         for (rows.First(); !rows.Eof(); rows.Next()) {
+            ++live;
+            // Kinds below 4 other than the second vendor's transmitter have
+            // nothing to answer a probe with: they are not watched, rather
+            // than announced as disconnected.
+            const int kind = rows.Int("SORT_INDEX");
+            if (!Watched(kind))
+                continue;
             TDeviceThreadNode node;
             node.Id = rows.Int("id");
             node.SortIndex = rows.Int("SORT_INDEX");
@@ -106,7 +127,7 @@ void TIsExistDeviceThread::Rebuild()
         LogException(e, LogSource);
         return;
     }
-    if (fresh.isEmpty())
+    if (live == 0)
         return;
     std::lock_guard lock(NodesLock);
     List = std::move(fresh);
@@ -114,10 +135,9 @@ void TIsExistDeviceThread::Rebuild()
 
 std::optional<bool> TIsExistDeviceThread::Probe(const TDeviceThreadNode& node, std::stop_token stop)
 {
-    if (node.SortIndex < 4)
+    if (!Watched(node.SortIndex))
         return false;
-    const QString subtree =
-        QStringLiteral("1.3.6.1.4.1.39652.1.") + QString::number(node.SortIndex);
+    const QString subtree = ProbeOid(node.SortIndex);
     for (int attempt = 1; attempt <= 3; ++attempt) {
         if (stop.stop_requested())
             return std::nullopt;

@@ -58,9 +58,17 @@ public:
     void Pass(std::stop_token stop = {});
     QList<TDeviceThreadNode> Nodes() const;
 
-    // Whether the node answers: kinds below 4 never do; otherwise up to
-    // three get-nexts of its family's subtree, 1 s apart. nullopt when
-    // stopped meanwhile.
+    // The kind of the second vendor's transmitter.
+    static constexpr int SecondVendorKind = -2;
+    // Kinds the poller watches: 4 and above, and the second vendor's
+    // transmitter; the other devices are left out of the list.
+    static bool Watched(int kind);
+    // The subtree a probe of a kind walks into.
+    static QString ProbeOid(int kind);
+
+    // Whether the node answers: up to three get-nexts of ProbeOid, 1 s
+    // apart; a kind that is not watched never does. nullopt when stopped
+    // meanwhile.
     std::optional<bool> Probe(const TDeviceThreadNode& node, std::stop_token stop);
 
 private:

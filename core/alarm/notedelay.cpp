@@ -7,6 +7,7 @@
 #include "core/base/logfile.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -173,8 +174,14 @@ void StopNoteDelay()
     stopping.reset();
 }
 
-void SetNoteDelay(int seconds)
+bool SetNoteDelay(int seconds)
 {
+    // A delay cannot lie in the past, nor beyond what the thread can count.
+    if (seconds < 0 || seconds > std::numeric_limits<int>::max() / 1000) {
+        WriteLog(QStringLiteral("notification delay of %1 s refused").arg(seconds),
+                 QStringLiteral("SetNoteDelay"));
+        return false;
+    }
     if (seconds == 0) {
         StopNoteDelay();
     } else {
@@ -188,6 +195,7 @@ void SetNoteDelay(int seconds)
     }
     UpdateIniFileItem(MessageIniFile, QStringLiteral("IniMain"), QStringLiteral("NoteTime"),
                       QString::number(seconds));
+    return true;
 }
 
 bool NoteDelayRunning()

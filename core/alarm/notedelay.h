@@ -48,7 +48,12 @@ public:
     void Stop();
 
     void Enqueue(const TAlarmEvent& alarm);
-    void SetDelay(int delayMs) { DelayMs = delayMs; }
+    // A negative delay is refused (the delay stays).
+    void SetDelay(int delayMs)
+    {
+        if (delayMs >= 0)
+            DelayMs = delayMs;
+    }
     int Delay() const { return DelayMs; }
     int QueueLength() const;
 
@@ -88,8 +93,10 @@ private:
 void PassOnAlarm(const TAlarmEvent& alarm);
 
 // 0 stops the delay (the held alarms are notified), another value starts the
-// thread or changes its delay; writes [IniMain] "NoteTime".
-void SetNoteDelay(int seconds);
+// thread or changes its delay; writes [IniMain] "NoteTime". A negative delay
+// (or one too long to count in milliseconds) is refused and logged: false,
+// nothing changed.
+bool SetNoteDelay(int seconds);
 bool NoteDelayRunning();
 // Stops the delay thread (held alarms are notified) without touching
 // Message.ini: the main window's close.

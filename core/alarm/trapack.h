@@ -4,12 +4,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class ITrapAcknowledger
 {
@@ -19,35 +23,76 @@ public:
                              const QByteArray& alarmInformation) = 0;
 };
 
-// Sends the sets from a thread of its own, in the order given, so a device
-// that does not answer (three attempts of a full time-out each) never holds
-// the receiver while more traps arrive. At most Capacity sets wait; beyond
-// that the oldest waiting one is dropped and logged.
+// Sends the sets from a thread of its own with one socket. Each device's
+// sets go out in the order given, several in flight at once, each answer
+// matched by request id and source address; a set without an answer is
+// sent again after the SNMP time-out, three attempts in all. A device that
+// does not answer holds back only its own sets: at most Capacity of them
+// wait per device, beyond that its oldest waiting one is dropped, and the
+// drops are logged once with their count.
 class TTrapAcknowledger : public ITrapAcknowledger
 {
 public:
-    static constexpr int Capacity = 4096;
-    TTrapAcknowledger();
-    // Drops what still waits and abandons the set under way.
+    static constexpr int Capacity = 1024; // waiting per device
+    static constexpr int InFlight = 8;    // sent and unanswered per device
+    static constexpr int Attempts = 3;
+
+    // capacity: sets waiting per device at most.
+    explicit TTrapAcknowledger(int capacity = Capacity);
+    // Drops what still waits and abandons the sets under way.
     ~TTrapAcknowledger() override;
+    TTrapAcknowledger(const TTrapAcknowledger&) = delete;
+    TTrapAcknowledger& operator=(const TTrapAcknowledger&) = delete;
+
+    // host: dotted IPv4, optionally ":port" (else the SNMP port).
     void Acknowledge(const QString& host, const QString& community,
                      const QByteArray& alarmInformation) override;
     // Waits until nothing is waiting or being sent (tests, benchmarks).
     bool WaitIdle(int timeoutMs);
+    // Sets answered by their device so far.
+    quint64 Answered() const;
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct TAck
     {
-        QString Host;
         QString Community;
         QByteArray Octets;
     };
+    struct TSent
+    {
+        std::int32_t RequestId = 0;
+        QByteArray Message;
+        int Attempt = 1;
+        Clock::time_point Deadline;
+    };
+    struct TDevice
+    {
+        QString Host;
+        bool Valid = false;
+        quint32 Address = 0; // network order
+        quint16 Port = 0;    // network order
+        std::deque<TAck> Waiting;
+        std::vector<TSent> Sent;
+        quint64 Dropped = 0;
+    };
     void Run(std::stop_token stop);
+    void SendMore(TDevice& device);
+    void Transmit(const TDevice& device, const QByteArray& message);
+    void Receive();
+    void Expire(Clock::time_point now);
+    void ReportDrops(TDevice& device);
+    bool IdleLocked() const;
 
-    std::mutex Lock;
-    std::condition_variable_any Wake;
-    std::condition_variable_any Idle;
-    std::deque<TAck> Waiting;
-    bool Busy = false;
+    mutable std::mutex Lock;
+    std::condition_variable Idle;
+    std::map<QString, TDevice> Devices;
+    QHash<std::int32_t, QString> ByRequest; // request id -> device key
+    std::int32_t NextRequest = 1;
+    quint64 AnsweredCount = 0;
+    const std::size_t Waitable;
+    std::chrono::milliseconds Timeout;
+    int Socket = -1;
+    int Wake = -1; // eventfd
     std::jthread Thread;
 };

@@ -1,14 +1,19 @@
 #include "core/alarm/traphandler.h"
 
 #include "core/alarm/alarmdb.h"
-#include "core/alarm/alarmstate.h"
 #include "core/alarm/notedelay.h"
 #include "core/alarm/trapack.h"
 #include "core/base/convert.h"
 #include "core/base/logfile.h"
+#include "core/db/dbexec.h"
 #include "core/snmp/ber.h"
 #include "core/snmp/snmprec.h"
 
+#include <QHash>
+#include <QSqlQuery>
+
+#include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -32,38 +37,190 @@ QString TextOf(const TSNMPRec& message, int index)
     return v->Value;
 }
 
-// The station id of the device behind source, nullopt when none is live.
-std::optional<int> FindStation(TDbConnection& conn, const QString& source, const QString& phys)
+// A trap labels only the states a device sends; 8 and 9 belong to the
+// presence poller.
+QString TrapStateLabel(int state)
 {
-    DataSet rows = AlarmRows(conn, SqlStatement("select id, mac, mode from Devicestation "
-                                                "where ip = ? and del = 0 order by id",
-                                                {source}));
-    if (rows.IsEmpty())
-        return std::nullopt;
-    rows.First();
-    const auto idOf = [&rows] {
-        bool ok = false;
-        const int id = rows.Text("id").trimmed().toInt(&ok);
-        return ok ? id : UnmatchedStation;
-    };
-    if (rows.Int("mode", 0) != 1)
-        return idOf();
-    // Class one: several devices may share the address; the physical address
-    // tells them apart.
-    const QString wanted = phys.toLower();
-    for (; !rows.Eof(); rows.Next())
-        if (rows.Text("mac").trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
-            return idOf();
-    return UnmatchedStation;
+    return state >= AlarmNormal && state <= AlarmMinor ? AlarmStateLabel(state) : QString();
 }
 
+enum TStatementKey {
+    SelDevices,
+    SelLabelsDevice,
+    SelLabelsModule,
+    SelMeaning,
+    SelNote,
+    SelDescribed,
+    UpdCurrent,
+    InsCurrent,
+    InsHistory,
+    InsEvent,
+};
+
+const char* StatementText(TStatementKey key)
+{
+    switch (key) {
+    case SelDevices:
+        return "select id, mac, mode from Devicestation where ip = ? and del = 0 order by id";
+    case SelLabelsDevice:
+        return "select LALBEL, LALBELe, TABLENAME from mibp where OID = ?";
+    case SelLabelsModule:
+        return "select mibp.LALBEL, mibp.LALBELe, mibp.TABLENAME from mibp "
+               "inner join moduleinfo on mibp.TABLENAME = moduleinfo.tablename "
+               "where mibp.OID = ? and moduleinfo.mdINDEX = ?";
+    case SelMeaning:
+        return "select meaning from MibpropertyTb where oid = ? and numvalue = ?";
+    case SelNote:
+        return "select Mibnote.divisionvalue, Mibnote.basalunit from Mibnote "
+               "inner join mibp on Mibnote.Oid = mibp.OID where Mibnote.Oid = ?";
+    case SelDescribed:
+        return "select OID from mibp where OID = ?";
+    case UpdCurrent:
+        return "update currentAlarmTb set currentAlarmState = ?, currentAlarmType = ?, "
+               "currentAlarmValue = ?, happentime = ? "
+               "where currentAlarmOID = ? and mdindex = ? and StationID = ?";
+    case InsCurrent:
+        return "insert into currentAlarmTb (StationID, ip, currentAlarmOID, mdindex, "
+               "currentAlarmType, currentAlarmState, currentAlarmValue, happentime, ID) "
+               "values (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    case InsHistory:
+        return "insert into trapAlarmRecord (StationID, currentAlarmOID, MIBPOID, "
+               "commonPhysAddress, commonNELogicalID, alarmText, currentAlarmState, "
+               "currentAlarmValue, AlarmTIME, happenDate, MODULEID) "
+               "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    case InsEvent:
+        return "insert into TrapInfo (traptype, mac, logicalID, happenDate) values (?, ?, ?, ?)";
+    }
+    return "";
+}
+
+struct TDeviceRow
+{
+    QString Id;
+    QString Mac;
+    int Mode = 0;
+};
+
+struct TLabels
+{
+    QString Cn;
+    QString En;
+    QString Table;
+};
+
+struct TNote
+{
+    int Divisor = 1;
+    QString Unit;
+};
+
 } // namespace
+
+// The statements of the receiver, prepared once per connection and kept.
+struct TTrapHandler::TStatements
+{
+    QString Connection;
+    std::map<int, QSqlQuery> Prepared;
+
+    QSqlQuery& Run(TStatementKey key, const QVariantList& values)
+    {
+        TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+        conn.Connect();
+        const QSqlDatabase db = conn.Database();
+        if (db.connectionName() != Connection) {
+            Prepared.clear();
+            Connection = db.connectionName();
+        }
+        auto it = Prepared.find(key);
+        if (it == Prepared.end()) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            if (!q.prepare(QString::fromLatin1(StatementText(key))))
+                throw DbError(SqlErrorText(q.lastError()));
+            it = Prepared.emplace(key, std::move(q)).first;
+        }
+        QSqlQuery& q = it->second;
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        if (!q.exec()) {
+            const QString error = SqlErrorText(q.lastError());
+            q.finish();
+            throw DbError(error);
+        }
+        return q;
+    }
+    // Runs a select and gives its rows' columns.
+    QList<QVariantList> Rows(TStatementKey key, const QVariantList& values, int columns)
+    {
+        QSqlQuery& q = Run(key, values);
+        QList<QVariantList> rows;
+        while (q.next()) {
+            QVariantList row;
+            for (int c = 0; c < columns; ++c)
+                row << q.value(c);
+            rows << row;
+        }
+        q.finish();
+        return rows;
+    }
+    int Exec(TStatementKey key, const QVariantList& values)
+    {
+        QSqlQuery& q = Run(key, values);
+        const int n = q.numRowsAffected();
+        q.finish();
+        return n;
+    }
+};
+
+// What the look-ups found, served from memory until RefreshAfter has passed.
+struct TTrapHandler::TCache
+{
+    IAlarmClock::Monotonic Loaded{};
+    bool Valid = false;
+    QHash<QString, QList<TDeviceRow>> Devices;
+    QHash<QString, TLabels> Labels;
+    QHash<QString, QString> Meanings;
+    QHash<QString, std::optional<TNote>> Notes;
+    QHash<QString, bool> Described;
+    void Clear()
+    {
+        Devices.clear();
+        Labels.clear();
+        Meanings.clear();
+        Notes.clear();
+        Described.clear();
+    }
+};
 
 TTrapHandler::TTrapHandler(ITrapAcknowledger* ack, std::shared_ptr<IAlarmClock> clock,
                            Notify notify)
     : Ack(ack), Clock(clock ? std::move(clock) : SystemAlarmClock()),
-      PassOn(notify ? std::move(notify) : Notify([](const TAlarmEvent& a) { PassOnAlarm(a); }))
+      PassOn(notify ? std::move(notify) : Notify([](const TAlarmEvent& a) { PassOnAlarm(a); })),
+      Limiter(Clock), Cache(std::make_unique<TCache>()), Statements(std::make_unique<TStatements>())
 {
+}
+
+TTrapHandler::~TTrapHandler() = default;
+
+void TTrapHandler::ReleaseStatements()
+{
+    Statements->Prepared.clear();
+    Statements->Connection.clear();
+}
+
+void TTrapHandler::Log(const QString& source, const QString& message, const QString& logSource)
+{
+    Limiter.Write(source, message, logSource);
+}
+
+void TTrapHandler::FreshCache()
+{
+    const IAlarmClock::Monotonic now = Clock->Steady();
+    if (!Cache->Valid || now - Cache->Loaded >= RefreshAfter) {
+        Cache->Clear();
+        Cache->Loaded = now;
+        Cache->Valid = true;
+    }
 }
 
 TTrapOutcome TTrapHandler::HandleDatagram(const QByteArray& datagram, const QString& sourceAddress)
@@ -71,25 +228,61 @@ TTrapOutcome TTrapHandler::HandleDatagram(const QByteArray& datagram, const QStr
     TSNMPRec message;
     if (!message.Decode(datagram))
         return TTrapOutcome::Dropped;
+    return HandleMessage(message, datagram, sourceAddress);
+}
+
+TTrapOutcome TTrapHandler::HandleMessage(const TSNMPRec& message, const QByteArray& datagram,
+                                         const QString& sourceAddress)
+{
     if (message.PduType != Asn1::Trap && message.PduType != 4)
         return TTrapOutcome::Dropped;
     try {
+        FreshCache();
         switch (message.GenericTrap) {
         case 1:
             return HandleAlarm(message, datagram, sourceAddress);
         case 0:
         case 2:
-            return HandleEvent(message);
+            return HandleEvent(message, sourceAddress);
         default:
             return TTrapOutcome::Dropped;
         }
     } catch (const std::exception& e) {
-        LogException(e, LogSource);
+        Log(sourceAddress, QString::fromLocal8Bit(e.what()), LogSource);
         return TTrapOutcome::Failed;
     } catch (...) {
-        WriteLog(QStringLiteral("unknown failure"), LogSource);
+        Log(sourceAddress, QStringLiteral("unknown failure"), LogSource);
         return TTrapOutcome::Failed;
     }
+}
+
+// The station id of the device behind source, nullopt when none is live.
+std::optional<int> TTrapHandler::FindStation(const QString& source, const QString& phys)
+{
+    auto found = Cache->Devices.constFind(source);
+    if (found == Cache->Devices.cend()) {
+        QList<TDeviceRow> rows;
+        for (const QVariantList& r : Statements->Rows(SelDevices, {source}, 3))
+            rows.append({r.at(0).toString(), r.at(1).toString(), r.at(2).toInt()});
+        found = Cache->Devices.insert(source, rows);
+    }
+    const QList<TDeviceRow>& rows = *found;
+    if (rows.isEmpty())
+        return std::nullopt;
+    const auto idOf = [](const TDeviceRow& row) {
+        bool ok = false;
+        const int id = row.Id.trimmed().toInt(&ok);
+        return ok ? id : UnmatchedStation;
+    };
+    if (rows.first().Mode != 1)
+        return idOf(rows.first());
+    // Class one: several devices may share the address; the physical address
+    // tells them apart.
+    const QString wanted = phys.toLower();
+    for (const TDeviceRow& row : rows)
+        if (row.Mac.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return idOf(row);
+    return UnmatchedStation;
 }
 
 TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray& datagram,
@@ -99,17 +292,16 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
     Alarm.PhysAddress = CleanText(HexText(OctetsOf(message, 0)));
     const QByteArray info = OctetsOf(message, 2);
     if (info.isEmpty()) {
-        WriteLog(HexDump(datagram), QStringLiteral("Trap数据无法解析"));
+        Log(source, HexDump(datagram), QStringLiteral("Trap数据无法解析"));
         return TTrapOutcome::Dropped;
     }
     QString error;
     if (!ParseAlarmInformation(info, Alarm, &error))
         throw std::runtime_error(error.toStdString());
     Alarm.LogicalId = TextOf(message, 1);
-    const QString stateLabel = AlarmStateLabel(Alarm.AlarmState);
+    const QString stateLabel = TrapStateLabel(Alarm.AlarmState);
 
-    TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
-    const std::optional<int> found = FindStation(conn, source, Alarm.PhysAddress);
+    const std::optional<int> found = FindStation(source, Alarm.PhysAddress);
     if (!found)
         return TTrapOutcome::Unregistered;
     const int station = *found;
@@ -123,80 +315,81 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
         throw std::runtime_error("module index of the alarmed OID is not a number");
     const bool device = indexText == QStringLiteral("0");
 
-    QString tableName;
-    {
-        DataSet labels = AlarmRows(
-            conn,
-            device ? SqlStatement("select LALBEL, LALBELe, TABLENAME from mibp where OID = ?",
-                                  {Alarm.ObjectOid})
-                   : SqlStatement("select mibp.LALBEL, mibp.LALBELe, mibp.TABLENAME from mibp "
-                                  "inner join moduleinfo on mibp.TABLENAME = moduleinfo.tablename "
-                                  "where mibp.OID = ? and moduleinfo.mdINDEX = ?",
-                                  {Alarm.ObjectOid, Alarm.ModuleIndex}));
-        if (!labels.IsEmpty()) {
-            labels.First();
-            Alarm.LabelCn = labels.Text("LALBEL");
-            Alarm.LabelEn = labels.Text("LALBELe");
-            tableName = labels.Text("TABLENAME");
-        }
+    const QString labelKey = Alarm.ObjectOid + u'|' + (device ? QStringLiteral("0") : indexText);
+    auto labels = Cache->Labels.constFind(labelKey);
+    if (labels == Cache->Labels.cend()) {
+        const QList<QVariantList> rows =
+            device ? Statements->Rows(SelLabelsDevice, {Alarm.ObjectOid}, 3)
+                   : Statements->Rows(SelLabelsModule, {Alarm.ObjectOid, Alarm.ModuleIndex}, 3);
+        TLabels l;
+        if (!rows.isEmpty())
+            l = {rows[0].at(0).toString(), rows[0].at(1).toString(), rows[0].at(2).toString()};
+        labels = Cache->Labels.insert(labelKey, l);
     }
+    Alarm.LabelCn = labels->Cn;
+    Alarm.LabelEn = labels->En;
+    const QString tableName = labels->Table;
 
     QString valueText = QString::number(Alarm.Value);
     if (Alarm.AlarmState == AlarmMajor || Alarm.AlarmState == AlarmMinor) {
-        DataSet meaning = AlarmRows(
-            conn, SqlStatement("select meaning from MibpropertyTb where oid = ? and numvalue = ?",
-                               {Alarm.ObjectOid, Alarm.Value}));
-        meaning.First();
-        valueText = meaning.Text("meaning");
+        const QString key = Alarm.ObjectOid + u'|' + valueText;
+        auto meaning = Cache->Meanings.constFind(key);
+        if (meaning == Cache->Meanings.cend()) {
+            const QList<QVariantList> rows =
+                Statements->Rows(SelMeaning, {Alarm.ObjectOid, Alarm.Value}, 1);
+            meaning =
+                Cache->Meanings.insert(key, rows.isEmpty() ? QString() : rows[0].at(0).toString());
+        }
+        valueText = *meaning;
     } else {
-        DataSet note = AlarmRows(
-            conn, SqlStatement("select Mibnote.divisionvalue, Mibnote.basalunit from Mibnote "
-                               "inner join mibp on Mibnote.Oid = mibp.OID where Mibnote.Oid = ?",
-                               {Alarm.ObjectOid}));
-        if (!note.IsEmpty()) {
-            note.First();
-            valueText = ScaledValueText(Alarm.Value, note.Int("divisionvalue", 1));
-            Alarm.Unit = note.Text("basalunit");
+        auto note = Cache->Notes.constFind(Alarm.ObjectOid);
+        if (note == Cache->Notes.cend()) {
+            const QList<QVariantList> rows = Statements->Rows(SelNote, {Alarm.ObjectOid}, 2);
+            std::optional<TNote> n;
+            if (!rows.isEmpty()) {
+                bool ok = false;
+                const int divisor = rows[0].at(0).toString().trimmed().toInt(&ok);
+                n = TNote{ok ? divisor : 1, rows[0].at(1).toString()};
+            }
+            note = Cache->Notes.insert(Alarm.ObjectOid, n);
+        }
+        if (*note) {
+            valueText = ScaledValueText(Alarm.Value, (*note)->Divisor);
+            Alarm.Unit = (*note)->Unit;
         }
     }
 
     const QDateTime now = Clock->Now();
     const QString nowText = AlarmRowTime(now);
-    DataSet current =
-        AlarmRows(conn, SqlStatement("select ID from currentAlarmTb where currentAlarmOID = ? and "
-                                     "mdindex = ? and StationID = ?",
-                                     {Alarm.ObjectOid, Alarm.ModuleIndex, station}));
-    try {
-        if (current.IsEmpty()) {
-            InsertCurrentAlarmRow(conn,
-                                  QStringLiteral("StationID, ip, currentAlarmOID, mdindex, "
-                                                 "currentAlarmType, currentAlarmState, "
-                                                 "currentAlarmValue, happentime"),
-                                  {station, source, Alarm.ObjectOid, Alarm.ModuleIndex,
-                                   Alarm.AlarmState, stateLabel, valueText, nowText});
-        } else {
-            current.First();
-            AlarmExec(conn, SqlStatement("update currentAlarmTb set currentAlarmState = ?, "
-                                         "currentAlarmType = ?, currentAlarmValue = ?, "
-                                         "happentime = ? where ID = ?",
-                                         {stateLabel, Alarm.AlarmState, valueText, nowText,
-                                          current.Value("ID")}));
+    // The row of this device, object and module index is updated (a failure
+    // there is the failure of finding it); the first alarm of the key
+    // inserts it.
+    if (Statements->Exec(UpdCurrent, {stateLabel, Alarm.AlarmState, valueText, nowText,
+                                      Alarm.ObjectOid, Alarm.ModuleIndex, station}) <= 0) {
+        try {
+            Statements->Exec(InsCurrent,
+                             {station, source, Alarm.ObjectOid, Alarm.ModuleIndex, Alarm.AlarmState,
+                              stateLabel, valueText, nowText,
+                              NewCurrentAlarmId(AlarmConnection(&TDMConnect::connTrap))});
+        } catch (const DbError& e) {
+            // The current alarm is the receiver's best effort; the road goes on.
+            Log(source, e.text(), LogSource);
         }
-    } catch (const DbError& e) {
-        // The current alarm is the receiver's best effort; the road goes on.
-        LogException(e, LogSource);
     }
 
     // The gate: a module object the station does not describe is kept as a
     // current alarm only.
     if (!device) {
         try {
-            if (AlarmRows(conn,
-                          SqlStatement("select OID from mibp where OID = ?", {Alarm.ObjectOid}))
-                    .IsEmpty())
+            auto described = Cache->Described.constFind(Alarm.ObjectOid);
+            if (described == Cache->Described.cend())
+                described = Cache->Described.insert(
+                    Alarm.ObjectOid,
+                    !Statements->Rows(SelDescribed, {Alarm.ObjectOid}, 1).isEmpty());
+            if (!*described)
                 return TTrapOutcome::CurrentOnly;
         } catch (const DbError& e) {
-            LogException(e, LogSource);
+            Log(source, e.text(), LogSource);
             return TTrapOutcome::CurrentOnly;
         }
     }
@@ -214,64 +407,54 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
     event.LabelCn = Alarm.LabelCn;
     event.LabelEn = Alarm.LabelEn;
     event.Time = now;
-    PassOn(event);
+    if (Batching)
+        PendingNotices.append(event);
+    else
+        PassOn(event);
 
     try {
-        AlarmExec(
-            conn,
-            SqlStatement("insert into trapAlarmRecord (StationID, currentAlarmOID, MIBPOID, "
-                         "commonPhysAddress, commonNELogicalID, alarmText, currentAlarmState, "
-                         "currentAlarmValue, AlarmTIME, happenDate, MODULEID) "
-                         "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        Statements->Exec(InsHistory,
                          {station, Alarm.Oid, Alarm.ObjectOid, Alarm.PhysAddress,
                           CleanText(Alarm.LogicalId), CleanText(Alarm.AlarmText), Alarm.AlarmState,
-                          Alarm.Value, Alarm.TimeText, nowText, Alarm.ModuleIndex}));
+                          Alarm.Value, Alarm.TimeText, nowText, Alarm.ModuleIndex});
     } catch (const DbError& e) {
         // Not stored, so not acknowledged: the device keeps the alarm.
-        LogException(e, QStringLiteral("InsertTrapAlarmRecord"));
+        Log(source, e.text(), QStringLiteral("InsertTrapAlarmRecord"));
         return TTrapOutcome::Failed;
     }
-    Acknowledge(source, Alarm.PhysAddress, info);
+    if (Ack) {
+        if (Batching)
+            PendingAcks.append({source, Alarm.PhysAddress, info});
+        else
+            Ack->Acknowledge(source, Alarm.PhysAddress, info);
+    }
     return TTrapOutcome::Stored;
-}
-
-void TTrapHandler::Acknowledge(const QString& host, const QString& community,
-                               const QByteArray& octets)
-{
-    if (!Ack)
-        return;
-    if (Batching)
-        Pending.append({host, community, octets});
-    else
-        Ack->Acknowledge(host, community, octets);
 }
 
 void TTrapHandler::BeginBatch()
 {
-    Pending.clear();
-    BatchLock = std::unique_lock(CurrentAlarmIdLock());
+    PendingNotices.clear();
+    PendingAcks.clear();
     try {
         Batching = AlarmConnection(&TDMConnect::connTrap).BeginTrans();
     } catch (const std::exception& e) {
         LogException(e, LogSource);
         Batching = false;
     }
-    if (!Batching)
-        BatchLock.unlock();
 }
 
-void TTrapHandler::EndBatch()
+bool TTrapHandler::EndBatch()
 {
     if (!Batching)
-        return;
+        return true;
     Batching = false;
     bool stored = false;
     try {
         TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
         stored = conn.CommitTrans();
         if (!stored) {
-            WriteLog(QStringLiteral("%1 acknowledgements withheld, commit failed: %2")
-                         .arg(Pending.size())
+            WriteLog(QStringLiteral("%1 traps rolled back, neither notified nor acknowledged: %2")
+                         .arg(PendingAcks.size())
                          .arg(conn.LastError()),
                      LogSource);
             conn.RollbackTrans();
@@ -279,20 +462,27 @@ void TTrapHandler::EndBatch()
     } catch (const std::exception& e) {
         LogException(e, LogSource);
     }
-    BatchLock.unlock();
-    if (stored && Ack)
-        for (const TPendingAck& a : Pending)
-            Ack->Acknowledge(a.Host, a.Community, a.Octets);
-    Pending.clear();
+    // What the devices' rows say is known now: notices first (the order of
+    // one trap's road), then the acknowledgements.
+    if (stored) {
+        for (const TAlarmEvent& event : std::as_const(PendingNotices))
+            PassOn(event);
+        if (Ack)
+            for (const TPendingAck& a : std::as_const(PendingAcks))
+                Ack->Acknowledge(a.Host, a.Community, a.Octets);
+    }
+    PendingNotices.clear();
+    PendingAcks.clear();
+    return stored;
 }
 
-TTrapOutcome TTrapHandler::HandleEvent(const TSNMPRec& message)
+TTrapOutcome TTrapHandler::HandleEvent(const TSNMPRec& message, const QString& source)
 {
     const QString mac = HexText(OctetsOf(message, 0));
     const QString logicalId = CleanText(TextOf(message, 1));
-    AlarmExec(AlarmConnection(&TDMConnect::connTrap),
-              SqlStatement("insert into TrapInfo (traptype, mac, logicalID, happenDate) "
-                           "values (?, ?, ?, ?)",
-                           {message.GenericTrap, mac, logicalId, AlarmRowTime(Clock->Now())}));
+    // Nothing is recorded from an address without a live device.
+    if (!FindStation(source, mac))
+        return TTrapOutcome::Unregistered;
+    Statements->Exec(InsEvent, {message.GenericTrap, mac, logicalId, AlarmRowTime(Clock->Now())});
     return TTrapOutcome::EventRow;
 }

@@ -1,28 +1,30 @@
 // What the trap receiver does with one datagram: an alarm trap becomes the
 // current alarm, a notice, a history row and an acknowledgement; generic
-// traps 0 and 2 leave an event row; anything else is dropped.
+// traps 0 and 2 from a registered device leave an event row; anything else
+// is dropped.
 #pragma once
 
 #include "core/alarm/alarmclock.h"
 #include "core/alarm/alarminfo.h"
+#include "core/alarm/alarmstate.h"
+#include "core/alarm/loglimit.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 class ITrapAcknowledger;
 class TSNMPRec;
-struct TAlarmEvent;
 
 enum class TTrapOutcome {
     Dropped,      // not a trap, another generic trap, no alarm information
     Unregistered, // no live device with the source address
     EventRow,     // generic trap 0 or 2
     CurrentOnly,  // current alarm written, stopped at the gate
-    Stored,       // history row written, acknowledgement sent
+    Stored,       // history row written, acknowledgement sent (or due at the commit)
     Failed,       // logged under "uSnmpThread"
 };
 
@@ -35,38 +37,61 @@ public:
     explicit TTrapHandler(ITrapAcknowledger* ack,
                           std::shared_ptr<IAlarmClock> clock = SystemAlarmClock(),
                           Notify notify = {});
+    ~TTrapHandler();
+    TTrapHandler(const TTrapHandler&) = delete;
+    TTrapHandler& operator=(const TTrapHandler&) = delete;
 
-    // Never throws: every failure is logged and the next datagram follows.
+    // Never throws: every failure is logged (at most a line per source
+    // address and minute) and the next datagram follows.
     TTrapOutcome HandleDatagram(const QByteArray& datagram, const QString& sourceAddress);
+    // The same for a message decoded already (the receiver decodes on its
+    // socket thread).
+    TTrapOutcome HandleMessage(const TSNMPRec& message, const QByteArray& datagram,
+                               const QString& sourceAddress);
 
     // Traps that arrive together are stored in one transaction: one commit
-    // instead of one per statement. Their acknowledgements wait for the
-    // commit, so a device is only acknowledged for what is really stored.
+    // instead of one per statement. Their notices and acknowledgements wait
+    // for the commit, so nothing is told of rows that were rolled back.
     // Without a transaction (it cannot begin) each trap stands alone.
     void BeginBatch();
-    void EndBatch();
+    // False when the batch was rolled back.
+    bool EndBatch();
+
+    // Frees the prepared statements of the calling thread's connection (the
+    // receiver calls it before its thread ends).
+    void ReleaseStatements();
 
     // The alarm of the last alarm trap (tests).
     const TAlarmRecord& LastAlarm() const { return Alarm; }
 
+    // How long looked-up devices and descriptions are served from memory.
+    static constexpr std::chrono::milliseconds RefreshAfter{1000};
+
 private:
-    TTrapOutcome HandleAlarm(const TSNMPRec& message, const QByteArray& datagram,
-                             const QString& source);
-    TTrapOutcome HandleEvent(const TSNMPRec& message);
-
-    void Acknowledge(const QString& host, const QString& community, const QByteArray& octets);
-
+    struct TCache;
+    struct TStatements;
     struct TPendingAck
     {
         QString Host;
         QString Community;
         QByteArray Octets;
     };
+
+    TTrapOutcome HandleAlarm(const TSNMPRec& message, const QByteArray& datagram,
+                             const QString& source);
+    TTrapOutcome HandleEvent(const TSNMPRec& message, const QString& source);
+    std::optional<int> FindStation(const QString& source, const QString& phys);
+    void FreshCache();
+    void Log(const QString& source, const QString& message, const QString& logSource);
+
     ITrapAcknowledger* Ack;
     std::shared_ptr<IAlarmClock> Clock;
     Notify PassOn;
+    TLogLimiter Limiter;
     TAlarmRecord Alarm;
+    std::unique_ptr<TCache> Cache;
+    std::unique_ptr<TStatements> Statements;
     bool Batching = false;
-    std::unique_lock<std::recursive_mutex> BatchLock;
-    QList<TPendingAck> Pending;
+    QList<TAlarmEvent> PendingNotices;
+    QList<TPendingAck> PendingAcks;
 };

@@ -2,6 +2,7 @@
 
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
+#include "core/snmp/snmprec.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -15,13 +16,18 @@ namespace {
 
 // The longest UDP payload: no datagram is cut short.
 constexpr int MaxDatagram = 65535;
-// Traps stored in one transaction at most; bounds how long the receiver
-// holds the database's write lock.
-constexpr quint64 MaxBatch = 200;
 // Bursts of traps wait in the socket while one is being stored.
 constexpr int ReceiveBuffer = 4 * 1024 * 1024;
 
 } // namespace
+
+struct TTrapThread::TReceived
+{
+    QByteArray Datagram;
+    QString Source;
+    TSNMPRec Message;
+    bool Decoded = false;
+};
 
 quint16 TTrapThread::ConfiguredPort()
 {
@@ -69,7 +75,8 @@ bool TTrapThread::Start(quint16 port)
     socklen_t length = sizeof bound;
     ::getsockname(Socket, reinterpret_cast<sockaddr*>(&bound), &length);
     Port = ntohs(bound.sin_port);
-    Thread = std::jthread([this](std::stop_token stop) { Run(stop); });
+    Storer = std::jthread([this](std::stop_token stop) { Store(stop); });
+    Thread = std::jthread([this](std::stop_token stop) { Receive(stop); });
     return true;
 }
 
@@ -81,6 +88,15 @@ void TTrapThread::Stop()
         [[maybe_unused]] auto n = ::write(WakePipe[1], &wake, 1);
         Thread.join();
     }
+    if (Storer.joinable()) {
+        Storer.request_stop();
+        QueueWake.notify_all();
+        Storer.join();
+    }
+    {
+        std::lock_guard lock(QueueLock);
+        Waiting.clear();
+    }
     for (int* fd : {&Socket, &WakePipe[0], &WakePipe[1]}) {
         if (*fd >= 0)
             ::close(*fd);
@@ -88,7 +104,7 @@ void TTrapThread::Stop()
     }
 }
 
-void TTrapThread::Run(std::stop_token stop)
+void TTrapThread::Receive(std::stop_token stop)
 {
     QByteArray buffer(MaxDatagram, Qt::Uninitialized);
     pollfd fds[2] = {{Socket, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
@@ -97,10 +113,8 @@ void TTrapThread::Run(std::stop_token stop)
         // A time-out or an error goes back to waiting.
         if (::poll(fds, 2, 500) <= 0 || !(fds[0].revents & POLLIN))
             continue;
-        // What has arrived meanwhile is handled as one batch.
-        Handler->BeginBatch();
-        quint64 handled = 0;
-        while (handled < MaxBatch) {
+        std::deque<std::unique_ptr<TReceived>> taken;
+        while (taken.size() < 256) {
             sockaddr_in from{};
             socklen_t fromLength = sizeof from;
             const ssize_t n = ::recvfrom(Socket, buffer.data(), MaxDatagram, MSG_DONTWAIT,
@@ -110,10 +124,71 @@ void TTrapThread::Run(std::stop_token stop)
             ++Count;
             char text[INET_ADDRSTRLEN] = {};
             ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
-            Handler->HandleDatagram(QByteArray(buffer.constData(), n), QString::fromLatin1(text));
+            auto item = std::make_unique<TReceived>();
+            item->Datagram = QByteArray(buffer.constData(), n);
+            item->Source = QString::fromLatin1(text);
+            // Decoded here, off the thread that stores.
+            item->Decoded = item->Message.Decode(item->Datagram);
+            taken.push_back(std::move(item));
+        }
+        if (taken.empty())
+            continue;
+        std::size_t dropped = 0;
+        {
+            std::lock_guard lock(QueueLock);
+            for (auto& item : taken) {
+                if (Waiting.size() >= MaxWaiting) {
+                    ++dropped;
+                    continue;
+                }
+                Waiting.push_back(std::move(item));
+            }
+        }
+        QueueWake.notify_one();
+        if (dropped) {
+            Lost += dropped;
+            Done += dropped;
+        }
+    }
+}
+
+void TTrapThread::Store(std::stop_token stop)
+{
+    using Steady = std::chrono::steady_clock;
+    quint64 lostReported = 0;
+    while (!stop.stop_requested()) {
+        {
+            std::unique_lock lock(QueueLock);
+            if (!QueueWake.wait(lock, stop, [this] { return !Waiting.empty(); }))
+                break;
+        }
+        if (const quint64 lost = Lost.load(); lost != lostReported) {
+            WriteLog(QStringLiteral("%1 traps dropped: more than %2 waited to be stored")
+                         .arg(lost - lostReported)
+                         .arg(MaxWaiting),
+                     QStringLiteral("uSnmpThread"));
+            lostReported = lost;
+        }
+        // What has arrived meanwhile is stored as one batch, as long as the
+        // batch stays small and short.
+        Handler->BeginBatch();
+        const auto started = Steady::now();
+        quint64 handled = 0;
+        while (handled < MaxBatch && Steady::now() - started < MaxBatchTime) {
+            std::unique_ptr<TReceived> item;
+            {
+                std::lock_guard lock(QueueLock);
+                if (Waiting.empty())
+                    break;
+                item = std::move(Waiting.front());
+                Waiting.pop_front();
+            }
+            if (item->Decoded)
+                Handler->HandleMessage(item->Message, item->Datagram, item->Source);
             ++handled;
         }
         Handler->EndBatch();
         Done += handled;
     }
+    Handler->ReleaseStatements();
 }

@@ -1,15 +1,24 @@
 // The trap receiver: one thread listening for SNMPv1 traps on UDP port 162
-// (HALVEX_TRAP_PORT when set) of the local address, handing each datagram to
-// a TTrapHandler.
+// (HALVEX_TRAP_PORT when set) of the local address and decoding them, and one
+// storing them through a TTrapHandler in batches bounded in size and time.
+// The socket is emptied as fast as datagrams come, so a burst waits in
+// memory rather than overflowing the socket's buffer.
 #pragma once
 
 #include "core/alarm/traphandler.h"
 
 #include <QString>
 
+#include <QByteArray>
+
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <thread>
+
+class TSNMPRec;
 
 class TTrapThread
 {
@@ -27,8 +36,9 @@ public:
     // False when the port cannot be bound; that is logged once and no
     // thread runs.
     bool Start(quint16 port = 0);
-    // Ends the receiver at once and waits for it; a datagram being handled
-    // is finished first.
+    // Ends the receiver at once and waits for it; the batch being stored is
+    // finished first, traps still waiting are dropped (not acknowledged, so
+    // the devices send them again).
     void Stop();
     bool Running() const { return Thread.joinable(); }
     quint16 BoundPort() const { return Port; }
@@ -36,9 +46,20 @@ public:
     // handling has ended.
     quint64 Received() const { return Count; }
     quint64 Handled() const { return Done; }
+    // Datagrams dropped because too many waited to be stored.
+    quint64 Overflowed() const { return Lost; }
+
+    // Traps waiting to be stored at most.
+    static constexpr std::size_t MaxWaiting = 100000;
+    // A batch ends after this many traps or this long, whichever is first:
+    // it bounds how long the database's write lock is held.
+    static constexpr std::size_t MaxBatch = 2000;
+    static constexpr std::chrono::milliseconds MaxBatchTime{100};
 
 private:
-    void Run(std::stop_token stop);
+    struct TReceived;
+    void Receive(std::stop_token stop);
+    void Store(std::stop_token stop);
 
     std::unique_ptr<TTrapHandler> Handler;
     int Socket = -1;
@@ -46,5 +67,10 @@ private:
     quint16 Port = 0;
     std::atomic<quint64> Count{0};
     std::atomic<quint64> Done{0};
+    std::atomic<quint64> Lost{0};
+    std::mutex QueueLock;
+    std::condition_variable_any QueueWake;
+    std::deque<std::unique_ptr<TReceived>> Waiting;
+    std::jthread Storer;
     std::jthread Thread;
 };

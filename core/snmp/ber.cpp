@@ -38,22 +38,6 @@ QByteArray DecimalOfUnsigned(const QByteArray& content)
     return QByteArray::number(r);
 }
 
-// A decimal arc (blanks around it allowed); anything that is not a whole
-// number 0..2^32-1 counts as 0.
-std::uint64_t ArcOfText(QStringView part)
-{
-    part = part.trimmed();
-    if (part.isEmpty() || part.size() > 10)
-        return 0;
-    std::uint64_t value = 0;
-    for (QChar c : part) {
-        if (c < u'0' || c > u'9')
-            return 0;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    return value <= 0xFFFFFFFFull ? value : 0;
-}
-
 } // namespace
 
 // Appends one sub-identifier to out (no temporary buffers: OIDs are
@@ -198,71 +182,136 @@ QByteArray BerReadItem(qsizetype& cursor, const QByteArray& buffer, int& type)
     }
 }
 
-QByteArray OidToBer(const QString& text)
+qsizetype OidToBerInto(QStringView text, char* out, qsizetype capacity)
 {
     // Arcs in order; a part that is empty or not a number counts as 0.
-    QByteArray out;
-    out.reserve(text.size() / 2 + 4);
+    qsizetype n = 0;
+    const auto put = [&](std::uint64_t value) {
+        if (value < 0x80 && n < capacity) {
+            out[n++] = char(value);
+            return true;
+        }
+        char groups[10];
+        int g = 0;
+        do {
+            groups[g++] = char(value & 0x7F);
+            value >>= 7;
+        } while (value != 0);
+        if (n + g > capacity)
+            return false;
+        while (g > 1)
+            out[n++] = char(0x80 | groups[--g]);
+        out[n++] = groups[0];
+        return true;
+    };
     std::uint64_t first = 0;
     int index = 0;
+    const QChar* chars = text.data();
+    const qsizetype size = text.size();
     qsizetype start = 0;
-    const QStringView view(text);
     for (;;) {
-        qsizetype end = view.indexOf(u'.', start);
-        if (end < 0)
-            end = view.size();
-        const std::uint64_t arc = ArcOfText(view.mid(start, end - start));
+        // One part: digits, blanks around them allowed (ArcOfText's rules,
+        // in one pass over the characters).
+        qsizetype end = start;
+        std::uint64_t arc = 0;
+        int digits = 0;
+        bool valid = true;
+        bool trailing = false;
+        // Plain digits are the rule; blanks and other characters the
+        // exception handled below.
+        for (; end < size; ++end) {
+            const unsigned d = unsigned(chars[end].unicode()) - u'0';
+            if (d > 9)
+                break;
+            arc = arc * 10 + d;
+            ++digits;
+        }
+        if (digits > 20)
+            arc = 0;
+        for (; end < size && chars[end] != u'.'; ++end) {
+            const char16_t c = chars[end].unicode();
+            if (c >= u'0' && c <= u'9' && !trailing) {
+                arc = arc * 10 + (c - u'0');
+                ++digits;
+            } else if (chars[end].isSpace()) {
+                trailing = digits > 0;
+            } else {
+                valid = false;
+            }
+        }
+        if (!valid || digits == 0 || digits > 10 || arc > 0xFFFFFFFFull)
+            arc = 0;
         if (index == 0)
             first = arc;
-        else if (index == 1)
-            AppendArc(out, first * 40 + arc);
-        else
-            AppendArc(out, arc);
+        else if (!put(index == 1 ? first * 40 + arc : arc))
+            return -1;
         ++index;
-        if (end >= view.size())
+        if (end >= size)
             break;
         start = end + 1;
     }
-    if (index == 1)
-        AppendArc(out, first * 40);
+    if (index == 1 && !put(first * 40))
+        return -1;
+    return n;
+}
+
+QByteArray OidToBer(const QString& text)
+{
+    char small[256];
+    const qsizetype n = OidToBerInto(text, small, sizeof small);
+    if (n >= 0)
+        return QByteArray(small, n);
+    // Longer than any OID a device sends: sized for the worst case.
+    QByteArray out(text.size() * 5 + 10, Qt::Uninitialized);
+    out.resize(OidToBerInto(text, out.data(), out.size()));
     return out;
 }
 
-namespace {
-
-void AppendDecimal(QByteArray& out, std::uint64_t value)
-{
-    char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n > 0)
-        out.append(digits[--n]);
-}
-
-} // namespace
-
 QString BerToOid(const QByteArray& content)
 {
-    QByteArray text;
-    text.reserve(content.size() * 3);
+    // At most four characters per content byte ("127."), plus a split first
+    // arc: a stack buffer does for every OID a device sends.
+    char small[1024];
+    QByteArray large;
+    char* text = small;
+    if (content.size() * 4 + 8 > qsizetype(sizeof small)) {
+        large.resize(content.size() * 4 + 8);
+        text = large.data();
+    }
+    qsizetype n = 0;
+    const auto decimal = [&](std::uint64_t value) {
+        char digits[20];
+        int d = 0;
+        do {
+            digits[d++] = char('0' + value % 10);
+            value /= 10;
+        } while (value != 0);
+        while (d > 0)
+            text[n++] = digits[--d];
+    };
+    const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(content.constData());
+    const qsizetype size = content.size();
     qsizetype cursor = 0;
     bool first = true;
-    while (cursor < content.size()) {
+    while (cursor < size) {
         const qsizetype start = cursor;
-        const std::uint64_t arc = BerDecodeArc(cursor, content);
+        std::uint64_t arc = 0;
+        while (cursor < size) {
+            const std::uint8_t b = bytes[cursor++];
+            arc = (arc << 7) | (b & 0x7F);
+            if (!(b & 0x80))
+                break;
+        }
         if (!first)
-            text.append('.');
+            text[n++] = '.';
         if (first && cursor - start == 1 && arc >= 40) {
-            AppendDecimal(text, arc / 40);
-            text.append('.');
-            AppendDecimal(text, arc % 40);
+            decimal(arc / 40);
+            text[n++] = '.';
+            decimal(arc % 40);
         } else {
-            AppendDecimal(text, arc);
+            decimal(arc);
         }
         first = false;
     }
-    return QString::fromLatin1(text);
+    return QString::fromLatin1(text, n);
 }

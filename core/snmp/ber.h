@@ -66,5 +66,8 @@ QByteArray BerReadItem(qsizetype& cursor, const QByteArray& buffer, int& type);
 // Content of an OBJECT IDENTIFIER from dotted text; parts that are not
 // numbers count as 0.
 QByteArray OidToBer(const QString& text);
+// The same written into out; its length, or -1 when it needs more than
+// capacity bytes.
+qsizetype OidToBerInto(QStringView text, char* out, qsizetype capacity);
 // Dotted text of an OBJECT IDENTIFIER content.
 QString BerToOid(const QByteArray& content);

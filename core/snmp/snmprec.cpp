@@ -2,75 +2,353 @@
 
 #include "core/snmp/ber.h"
 
+#include <cstdio>
+#include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace {
 
 std::mutex CommunityLock;
 QString CommunitySetting = QStringLiteral("public");
 
-// A decimal text as a 64-bit number; 0 when it is not a whole number.
-qint64 NumberOfText(const QString& text)
+// A decimal text (blanks around it, an optional sign) as a 64-bit number;
+// 0 when it is not a whole number that fits.
+qint64 NumberOfText(QStringView text)
 {
-    bool ok = false;
-    const qint64 v = text.trimmed().toLongLong(&ok);
-    return ok ? v : 0;
+    const QChar* p = text.data();
+    const QChar* e = p + text.size();
+    while (p < e && p->isSpace())
+        ++p;
+    while (e > p && (e - 1)->isSpace())
+        --e;
+    bool negative = false;
+    if (p < e && (*p == u'+' || *p == u'-'))
+        negative = *p++ == u'-';
+    if (p == e)
+        return 0;
+    std::uint64_t v = 0;
+    for (; p < e; ++p) {
+        const char16_t c = p->unicode();
+        if (c < u'0' || c > u'9')
+            return 0;
+        if (v > (std::uint64_t(1) << 63) / 10)
+            return 0;
+        v = v * 10 + (c - u'0');
+    }
+    if (negative)
+        return v <= (std::uint64_t(1) << 63) ? qint64(0 - v) : 0;
+    return v <= std::uint64_t(INT64_MAX) ? qint64(v) : 0;
 }
 
-std::int32_t IntOfText(const QString& text)
+std::int32_t IntOfText(QStringView text)
 {
     const qint64 v = NumberOfText(text);
     return (v < INT32_MIN || v > INT32_MAX) ? 0 : std::int32_t(v);
 }
 
-std::uint32_t UIntOfText(const QString& text)
+std::uint32_t UIntOfText(QStringView text)
 {
     const qint64 v = NumberOfText(text);
     return (v < INT32_MIN || v > qint64(UINT32_MAX)) ? 0 : std::uint32_t(v);
 }
 
-QByteArray IpAddressBytes(const QString& text)
+// Writes a message back to front, so every length is known when its
+// header is written: one buffer, no item copied twice.
+class TBackWriter
 {
-    const QStringList parts = text.split(u'.');
-    QByteArray out(4, 0);
-    for (int i = 0; i < 4 && i < parts.size(); ++i)
-        out[i] = char(NumberOfText(parts.at(i)) & 0xFF);
-    return out;
-}
+public:
+    TBackWriter() : Data(Stack), Capacity(sizeof Stack), Pos(sizeof Stack) {}
+    qsizetype Size() const { return Capacity - Pos; }
+    void Byte(std::uint8_t b)
+    {
+        Reserve(1);
+        Data[--Pos] = char(b);
+    }
+    void Bytes(const char* bytes, qsizetype n)
+    {
+        Reserve(n);
+        Pos -= n;
+        if (n)
+            std::memcpy(Data + Pos, bytes, size_t(n));
+    }
+    // The header of an item whose content is what was written since mark.
+    void Header(qsizetype mark, int type)
+    {
+        const qsizetype length = Size() - mark;
+        if (length < 0x80) {
+            Byte(std::uint8_t(length));
+        } else {
+            int n = 0;
+            for (std::uint64_t l = std::uint64_t(length); l; l >>= 8, ++n)
+                Byte(std::uint8_t(l & 0xFF));
+            Byte(std::uint8_t(0x80 + n));
+        }
+        Byte(std::uint8_t(type));
+    }
+    void Int(std::int32_t value)
+    {
+        const qsizetype mark = Size();
+        if (value < 0) {
+            const std::uint32_t u = std::uint32_t(value);
+            for (int i = 0; i < 4; ++i)
+                Byte(std::uint8_t(u >> (8 * i)));
+        } else {
+            UnsignedContent(std::uint32_t(value));
+        }
+        Header(mark, Asn1::Integer);
+    }
+    void UnsignedContent(std::uint32_t value)
+    {
+        std::uint8_t last = 0;
+        do {
+            last = std::uint8_t(value & 0xFF);
+            Byte(last);
+            value >>= 8;
+        } while (value != 0);
+        if (last & 0x80)
+            Byte(0);
+    }
+    // Characters up to U+00FF as one byte each, else the text as UTF-8.
+    void Text(const QString& text)
+    {
+        const qsizetype n = text.size();
+        const QChar* chars = text.constData();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (chars[i].unicode() > 0xFF) {
+                const QByteArray utf8 = text.toUtf8();
+                Bytes(utf8.constData(), utf8.size());
+                return;
+            }
+        }
+        Reserve(n);
+        Pos -= n;
+        for (qsizetype i = 0; i < n; ++i)
+            Data[Pos + i] = char(chars[i].unicode());
+    }
+    void Oid(const QString& text)
+    {
+        char content[256];
+        const qsizetype n = OidToBerInto(text, content, sizeof content);
+        if (n >= 0) {
+            Bytes(content, n);
+        } else {
+            const QByteArray long_ = OidToBer(text);
+            Bytes(long_.constData(), long_.size());
+        }
+    }
+    QByteArray Take() const { return QByteArray(Data + Pos, Size()); }
 
-QByteArray ValueItem(const TSNMPMib& mib)
+private:
+    void Reserve(qsizetype n)
+    {
+        if (Pos >= n)
+            return;
+        const qsizetype used = Size();
+        const qsizetype capacity = qMax(Capacity * 2, used + n + 256);
+        Heap.resize(size_t(capacity));
+        std::memcpy(Heap.data() + capacity - used, Data + Pos, size_t(used));
+        Data = Heap.data();
+        Capacity = capacity;
+        Pos = capacity - used;
+    }
+    char Stack[1536];
+    std::vector<char> Heap;
+    char* Data;
+    qsizetype Capacity;
+    qsizetype Pos;
+};
+
+void WriteValue(TBackWriter& out, const TSNMPMib& mib)
 {
+    const qsizetype mark = out.Size();
     switch (mib.ValueType) {
-    case 0x02:
-        return BerWrap(BerEncodeInt(IntOfText(mib.Value)), 0x02);
+    case 0x02: {
+        const std::int32_t v = IntOfText(mib.Value);
+        if (v < 0) {
+            for (int i = 0; i < 4; ++i)
+                out.Byte(std::uint8_t(std::uint32_t(v) >> (8 * i)));
+        } else {
+            out.UnsignedContent(std::uint32_t(v));
+        }
+        break;
+    }
     case 0x05:
-        return BerWrap({}, 0x05);
+        break;
     case 0x06:
-        return BerWrap(OidToBer(mib.Value), 0x06);
-    case 0x40:
-        return BerWrap(IpAddressBytes(mib.Value), 0x40);
+        out.Oid(mib.Value);
+        break;
+    case 0x40: {
+        // Four bytes from the first four dotted parts; missing parts are 0.
+        std::uint8_t bytes[4] = {0, 0, 0, 0};
+        const QStringView text(mib.Value);
+        qsizetype start = 0;
+        for (int i = 0; i < 4 && start <= text.size(); ++i) {
+            qsizetype end = text.indexOf(u'.', start);
+            if (end < 0)
+                end = text.size();
+            bytes[i] = std::uint8_t(NumberOfText(text.mid(start, end - start)) & 0xFF);
+            start = end + 1;
+        }
+        out.Bytes(reinterpret_cast<const char*>(bytes), 4);
+        break;
+    }
     case 0x41:
     case 0x42:
     case 0x43:
-        return BerWrap(BerEncodeUInt(UIntOfText(mib.Value)), mib.ValueType);
+        out.UnsignedContent(UIntOfText(mib.Value));
+        break;
     default:
-        return BerWrap(SnmpTextToBytes(mib.Value), mib.ValueType);
+        out.Text(mib.Value);
+        break;
+    }
+    out.Header(mark, mib.ValueType);
+}
+
+// Reading: the items of a message in place, bounded by size. The cursor
+// moves as BerReadItem moves it.
+struct TItem
+{
+    int Type = Asn1::Null;
+    const char* Content = nullptr;
+    qsizetype Length = 0;
+    bool Complete = false; // the content lies inside the buffer
+};
+
+qint64 LengthAt(qsizetype& cursor, const char* data, qsizetype size)
+{
+    if (cursor < 0 || cursor >= size)
+        return 0;
+    const std::uint8_t first = std::uint8_t(data[cursor++]);
+    if (first < 0x80)
+        return first;
+    const int count = first & 0x7F;
+    std::uint64_t length = 0;
+    bool usable = true;
+    for (int i = 0; i < count; ++i) {
+        if (cursor >= size)
+            return -1;
+        if (length > (0x7FFFFFFFFFFFFFFFull >> 8))
+            usable = false;
+        length = (length << 8) | std::uint8_t(data[cursor++]);
+    }
+    return usable ? qint64(length) : -1;
+}
+
+TItem ItemAt(qsizetype& cursor, const char* data, qsizetype size)
+{
+    TItem item;
+    if (cursor < 0 || size - cursor < 2)
+        return item;
+    item.Type = std::uint8_t(data[cursor++]);
+    const qint64 length = LengthAt(cursor, data, size);
+    if (length < 0 || length > size - cursor)
+        return item;
+    item.Content = data + cursor;
+    item.Length = qsizetype(length);
+    item.Complete = true;
+    if (!(item.Type & 0x20))
+        cursor += item.Length;
+    return item;
+}
+
+std::uint32_t BigEndian(const TItem& item, std::uint32_t start)
+{
+    std::uint32_t r = start;
+    for (qsizetype i = 0; i < item.Length; ++i)
+        r = (r << 8) | std::uint8_t(item.Content[i]);
+    return r;
+}
+
+std::int32_t SignedOf(const TItem& item)
+{
+    const bool negative = item.Length > 0 && (std::uint8_t(item.Content[0]) & 0x80);
+    return std::int32_t(BigEndian(item, negative ? 0xFFFFFFFFu : 0u));
+}
+
+QString DecimalText(std::uint32_t value, bool negative)
+{
+    char digits[12];
+    int n = sizeof digits;
+    do {
+        digits[--n] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (negative)
+        digits[--n] = '-';
+    return QString::fromLatin1(digits + n, qsizetype(sizeof digits) - n);
+}
+
+// The text form of an item, as BerReadItem gives it.
+QString TextOf(const TItem& item)
+{
+    if (!item.Complete)
+        return {};
+    if (item.Type & 0x20)
+        return QString::fromLatin1(item.Content, item.Length);
+    switch (item.Type) {
+    case 0x01:
+    case 0x02:
+    case 0x0A: {
+        const std::int32_t v = SignedOf(item);
+        return DecimalText(v < 0 ? 0u - std::uint32_t(v) : std::uint32_t(v), v < 0);
+    }
+    case 0x41:
+    case 0x42:
+    case 0x43:
+        return DecimalText(BigEndian(item, 0), false);
+    case 0x06:
+        return BerToOid(QByteArray::fromRawData(item.Content, item.Length));
+    case 0x40: {
+        QString out;
+        out.reserve(item.Length * 4);
+        for (qsizetype i = 0; i < item.Length; ++i) {
+            if (i)
+                out += u'.';
+            out += QString::number(std::uint8_t(item.Content[i]));
+        }
+        return out;
+    }
+    case 0x05:
+        return {};
+    default:
+        return QString::fromLatin1(item.Content, item.Length);
+    }
+}
+
+// An item read as a 32-bit integer: its text form as a number, 0 when that
+// is not one.
+std::int32_t IntOf(const TItem& item)
+{
+    if (!item.Complete)
+        return 0;
+    switch (item.Type) {
+    case 0x01:
+    case 0x02:
+    case 0x0A:
+        return SignedOf(item);
+    case 0x41:
+    case 0x42:
+    case 0x43: {
+        const std::uint32_t v = BigEndian(item, 0);
+        return v > std::uint32_t(INT32_MAX) ? 0 : std::int32_t(v);
+    }
+    default:
+        if (item.Type & 0x20)
+            return IntOfText(QString::fromLatin1(item.Content, item.Length));
+        return IntOfText(TextOf(item));
     }
 }
 
 // Reads the next primitive item as text; int items as numbers.
 QString ReadText(qsizetype& cursor, const QByteArray& buffer)
 {
-    int type = 0;
-    return SnmpBytesToText(BerReadItem(cursor, buffer, type));
+    return TextOf(ItemAt(cursor, buffer.constData(), buffer.size()));
 }
 
 std::int32_t ReadInt(qsizetype& cursor, const QByteArray& buffer)
 {
-    int type = 0;
-    bool ok = false;
-    const qint64 v = BerReadItem(cursor, buffer, type).toLongLong(&ok);
-    return (ok && v >= INT32_MIN && v <= INT32_MAX) ? std::int32_t(v) : 0;
+    return IntOf(ItemAt(cursor, buffer.constData(), buffer.size()));
 }
 
 QByteArray ReadRaw(qsizetype& cursor, const QByteArray& buffer)
@@ -83,13 +361,7 @@ QByteArray ReadRaw(qsizetype& cursor, const QByteArray& buffer)
 // copying the content: into a constructed item, over a primitive one.
 void SkipHeader(qsizetype& cursor, const QByteArray& buffer)
 {
-    if (cursor < 0 || buffer.size() - cursor < 2)
-        return;
-    const bool constructed = static_cast<quint8>(buffer.at(cursor++)) & 0x20;
-    const qint64 length = BerDecodeLength(cursor, buffer);
-    if (length < 0 || length > buffer.size() - cursor || constructed)
-        return;
-    cursor += qsizetype(length);
+    ItemAt(cursor, buffer.constData(), buffer.size());
 }
 
 } // namespace
@@ -167,21 +439,28 @@ QString TSNMPRec::ValueOf(const QString& oid) const
 
 QByteArray TSNMPRec::Encode() const
 {
-    QByteArray list;
-    list.reserve(Varbinds.size() * 32);
-    for (const TSNMPMib& mib : Varbinds) {
-        QByteArray varbind = BerWrap(OidToBer(mib.Oid), 0x06);
-        varbind.append(ValueItem(mib));
-        list.append(BerWrap(varbind, 0x30));
+    TBackWriter out;
+    const qsizetype list = out.Size();
+    for (qsizetype i = Varbinds.size() - 1; i >= 0; --i) {
+        const TSNMPMib& mib = Varbinds.at(i);
+        const qsizetype varbind = out.Size();
+        WriteValue(out, mib);
+        const qsizetype oid = out.Size();
+        out.Oid(mib.Oid);
+        out.Header(oid, Asn1::ObjectId);
+        out.Header(varbind, Asn1::Sequence);
     }
-    QByteArray pdu = BerWrap(BerEncodeInt(RequestId), 0x02);
-    pdu.append(BerWrap(BerEncodeInt(ErrorStatus), 0x02));
-    pdu.append(BerWrap(BerEncodeInt(ErrorIndex), 0x02));
-    pdu.append(BerWrap(list, 0x30));
-    QByteArray message = BerWrap(BerEncodeInt(Version), 0x02);
-    message.append(BerWrap(SnmpTextToBytes(Community), 0x04));
-    message.append(BerWrap(pdu, PduType));
-    return BerWrap(message, 0x30);
+    out.Header(list, Asn1::Sequence);
+    out.Int(ErrorIndex);
+    out.Int(ErrorStatus);
+    out.Int(RequestId);
+    out.Header(0, PduType);
+    const qsizetype community = out.Size();
+    out.Text(Community);
+    out.Header(community, Asn1::OctetString);
+    out.Int(Version);
+    out.Header(0, Asn1::Sequence);
+    return out.Take();
 }
 
 bool TSNMPRec::Decode(const QByteArray& input)
@@ -193,8 +472,9 @@ bool TSNMPRec::Decode(const QByteArray& input)
     const qint64 length = BerDecodeLength(cursor, input);
     if (length < 0 || length > input.size() - 2)
         return false;
-    // Everything below reads inside the outer item only.
-    const QByteArray buffer = input.left(qsizetype(qMin<qint64>(input.size(), cursor + length)));
+    // Everything below reads inside the outer item only (a view, no copy).
+    const QByteArray buffer = QByteArray::fromRawData(
+        input.constData(), qsizetype(qMin<qint64>(input.size(), cursor + length)));
 
     Version = ReadInt(cursor, buffer);
     if (Version == 3) {
@@ -240,15 +520,30 @@ bool TSNMPRec::Decode(const QByteArray& input)
     }
 
     SkipHeader(cursor, buffer); // variable list SEQUENCE
-    while (cursor < buffer.size()) {
+    const char* data = buffer.constData();
+    const qsizetype size = buffer.size();
+    {
+        // Room for every variable at once.
+        qsizetype at = cursor;
+        int count = 0;
+        while (at < size && count < 4096) {
+            const qsizetype before = at;
+            const TItem sequence = ItemAt(at, data, size);
+            if (!sequence.Complete || at == before)
+                break;
+            at = sequence.Content - data + sequence.Length;
+            ++count;
+        }
+        Varbinds.reserve(count);
+    }
+    while (cursor < size) {
         const qsizetype before = cursor;
-        SkipHeader(cursor, buffer); // variable SEQUENCE
-        const QString oid = ReadText(cursor, buffer);
-        int valueType = 0;
-        const QByteArray value = BerReadItem(cursor, buffer, valueType);
+        ItemAt(cursor, data, size); // variable SEQUENCE
+        QString oid = TextOf(ItemAt(cursor, data, size));
+        const TItem value = ItemAt(cursor, data, size);
         if (cursor == before)
             break; // fewer than two bytes left
-        AddVarbind(oid, SnmpBytesToText(value), valueType);
+        Varbinds.append(TSNMPMib{std::move(oid), TextOf(value), value.Type});
     }
     return true;
 }

@@ -87,18 +87,36 @@ TEST_F(PresenceTest, LostAndRestoredOncePerTransition)
     EXPECT_EQ(TrapList.Count(), 3);
 }
 
-TEST_F(PresenceTest, LowKindsAndModeZeroNeverCountAsAnswering)
+// The second vendor's transmitter is probed in its own subtree; the other
+// kinds below 4 are not watched at all; mode 0 never counts as answering.
+TEST_F(PresenceTest, WatchedKindsAndModeZero)
 {
     AddDevice("10.1.1.2", "a", 2, -2, "平台");
     AddDevice("10.1.1.3", "b", 2, 3, "三类");
+    AddDevice("10.1.1.8", "d", 2, -1, "负一");
+    AddDevice("10.1.1.9", "e", 2, 0, "零类");
     AddDevice("10.1.1.4", "c", 0, 9, "无模式");
-    Answering = {"10.1.1.2", "10.1.1.3", "10.1.1.4"};
+    Answering = {"10.1.1.2", "10.1.1.3", "10.1.1.4", "10.1.1.8", "10.1.1.9"};
     TIsExistDeviceThread poller(1000, Lines, Clock, Scripted());
     poller.Rebuild();
+    QStringList watched;
+    for (const TDeviceThreadNode& node : poller.Nodes())
+        watched << node.Name;
+    EXPECT_EQ(watched, (QStringList{"平台", "无模式"}));
     poller.Pass();
-    EXPECT_EQ(Asked, QStringList{"10.1.1.4 c 1.3.6.1.4.1.39652.1.9"});
-    EXPECT_EQ(Chinese(),
-              (QStringList{"设备'平台'断开连接", "设备'三类'断开连接", "设备'无模式'断开连接"}));
+    EXPECT_EQ(Asked,
+              (QStringList{"10.1.1.2 a 1.3.6.1.4.1.72519.1", "10.1.1.4 c 1.3.6.1.4.1.39652.1.9"}));
+    EXPECT_EQ(Chinese(), QStringList{"设备'无模式'断开连接"});
+
+    // Silent, the transmitter is announced like any other device.
+    Answering.clear();
+    poller.Pass();
+    EXPECT_EQ(Chinese().last(), QStringLiteral("设备'平台'断开连接"));
+
+    // Only unwatched devices left: the list empties rather than keeping them.
+    Exec("update Devicestation set del = 1 where SORT_INDEX in (-2, 9)");
+    poller.Rebuild();
+    EXPECT_TRUE(poller.Nodes().isEmpty());
 }
 
 TEST_F(PresenceTest, StartStateComesFromTheConnectionRow)

@@ -167,4 +167,21 @@ TEST_F(NoteDelayTest, PassOnAlarmRoutesThroughTheRunningDelay)
     EXPECT_EQ(IniReadString(MessageIniFile, "IniMain", "NoteTime", ""), QStringLiteral("0"));
 }
 
+TEST_F(NoteDelayTest, NegativeDelayIsRefused)
+{
+    EXPECT_FALSE(SetNoteDelay(-30));
+    EXPECT_FALSE(NoteDelayRunning());
+    EXPECT_EQ(IniReadString(MessageIniFile, "IniMain", "NoteTime", "none"), QStringLiteral("none"));
+    EXPECT_TRUE(LogLines().join('\n').contains("-30"));
+
+    ASSERT_TRUE(SetNoteDelay(30));
+    EXPECT_FALSE(SetNoteDelay(-1));
+    EXPECT_TRUE(NoteDelayRunning()); // the running delay is kept as it was
+    EXPECT_EQ(IniReadString(MessageIniFile, "IniMain", "NoteTime", ""), QStringLiteral("30"));
+    TIsNoteDelayThread thread(5000);
+    thread.SetDelay(-5000);
+    EXPECT_EQ(thread.Delay(), 5000);
+    SetNoteDelay(0);
+}
+
 } // namespace

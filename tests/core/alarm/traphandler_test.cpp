@@ -3,11 +3,13 @@
 #include "alarm_fixture.h"
 #include "trapbuilder.h"
 
+#include "core/alarm/alarmdb.h"
 #include "core/alarm/alarmnotice.h"
 #include "core/alarm/traphandler.h"
 #include "tests/support/fakeagent.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 
 namespace {
 
@@ -206,11 +208,14 @@ TEST_F(TrapHandlerTest, ValueTextsAndStateLabels)
     EXPECT_EQ(Rows("select AlarmTIME from trapAlarmRecord where currentAlarmValue = -1")
                   .Text("AlarmTIME"),
               QStringLiteral("1970-01-01 00:00:00"));
-    // A state outside 1 to 7: no label, the number kept.
-    ASSERT_EQ(Send(Info(12, Logical + ".0", 1)), TTrapOutcome::Stored);
-    DataSet odd = Rows("select * from currentAlarmTb where currentAlarmOID = ?", {Logical});
-    EXPECT_EQ(odd.Int("currentAlarmType"), 12);
-    EXPECT_TRUE(odd.Text("currentAlarmState").isEmpty());
+    // A state outside 1 to 7 (the poller's 8 and 9 included): no label, the
+    // number kept.
+    for (int state : {0, 8, 9, 12}) {
+        ASSERT_EQ(Send(Info(state, Logical + ".0", 1)), TTrapOutcome::Stored) << state;
+        DataSet odd = Rows("select * from currentAlarmTb where currentAlarmOID = ?", {Logical});
+        EXPECT_EQ(odd.Int("currentAlarmType"), state);
+        EXPECT_TRUE(odd.Text("currentAlarmState").isEmpty()) << state;
+    }
 }
 
 TEST_F(TrapHandlerTest, HistoryFailureMeansNoAcknowledgement)
@@ -225,14 +230,28 @@ TEST_F(TrapHandlerTest, HistoryFailureMeansNoAcknowledgement)
     EXPECT_EQ(Prompter->Count(), 0); // logged, never a box
 }
 
-TEST_F(TrapHandlerTest, EventTrapsLeaveTrapInfoRowsFromAnyAddress)
+TEST_F(TrapHandlerTest, EventTrapsLeaveTrapInfoRowsFromRegisteredDevicesOnly)
 {
-    for (int generic : {0, 2, 3, 6}) {
+    struct Case
+    {
+        int Generic;
+        QString From;
+        TTrapOutcome Expected;
+    };
+    const Case cases[] = {
+        {0, Device, TTrapOutcome::EventRow},
+        {2, Device, TTrapOutcome::EventRow},
+        {3, Device, TTrapOutcome::Dropped},
+        {6, Device, TTrapOutcome::Dropped},
+        {0, QStringLiteral("10.9.9.9"), TTrapOutcome::Unregistered},
+        {2, QStringLiteral("10.9.9.9"), TTrapOutcome::Unregistered},
+    };
+    for (const Case& c : cases) {
         const QByteArray trap =
-            TrapDatagram(generic, {{"1.3.6.1.4.1.39652.1.3.3.1.1.0", Phys},
-                                   {"1.3.6.1.4.1.39652.1.3.1.1.0", " node-9 "}});
-        const TTrapOutcome expected = generic <= 2 ? TTrapOutcome::EventRow : TTrapOutcome::Dropped;
-        EXPECT_EQ(Handler.HandleDatagram(trap, QStringLiteral("10.9.9.9")), expected) << generic;
+            TrapDatagram(c.Generic, {{"1.3.6.1.4.1.39652.1.3.3.1.1.0", Phys},
+                                     {"1.3.6.1.4.1.39652.1.3.1.1.0", " node-9 "}});
+        EXPECT_EQ(Handler.HandleDatagram(trap, c.From), c.Expected)
+            << c.Generic << ' ' << c.From.toStdString();
     }
     DataSet rows = Rows("select * from TrapInfo order by traptype");
     ASSERT_EQ(rows.RecordCount(), 2);
@@ -243,6 +262,49 @@ TEST_F(TrapHandlerTest, EventTrapsLeaveTrapInfoRowsFromAnyAddress)
     rows.Next();
     EXPECT_EQ(rows.Int("traptype"), 2);
     EXPECT_EQ(Count("currentAlarmTb"), 0);
+}
+
+// A flood of bad datagrams writes one line per source address and minute;
+// the next line of an address tells how many were left out.
+TEST_F(TrapHandlerTest, LogLinesOfBadDatagramsAreLimitedPerAddress)
+{
+    const QString other = QStringLiteral("127.0.0.23");
+    AddDevice(other, "0011aabb2233", 2, 7, "发射机B");
+    struct Case
+    {
+        const char* Name;
+        QByteArray Datagram;
+        const char* Marker;
+    };
+    const Case cases[] = {
+        {"empty information", AlarmTrap(Phys, "L", {}), "Trap数据无法解析"},
+        {"two variables", TrapDatagram(1, {{"1.3", Phys}, {"1.3", "L"}}), "too few variables"},
+        {"module index not a number", // no OID at all
+         AlarmTrap(Phys, "L",
+                   QByteArray::fromHex("00000000030000000000"
+                                       "01")),
+         "not a number"},
+        {"value too long",
+         AlarmTrap(Phys, "L", AlarmInformation(0, 3, Level + ".2", QByteArray(5, '\x01'))),
+         "longer than four"},
+    };
+    for (const Case& c : cases) {
+        const auto lines = [&] {
+            return int(LogLines().filter(QString::fromUtf8(c.Marker)).size());
+        };
+        const int before = int(LogLines().size());
+        for (int i = 0; i < 50; ++i) {
+            Handler.HandleDatagram(c.Datagram, Device);
+            Handler.HandleDatagram(c.Datagram, other);
+        }
+        EXPECT_EQ(int(LogLines().size()) - before, 2) << c.Name;
+        EXPECT_EQ(lines(), 2) << c.Name;
+        Clock->Advance(std::chrono::seconds(61));
+        Handler.HandleDatagram(c.Datagram, Device);
+        EXPECT_EQ(lines(), 3) << c.Name;
+        EXPECT_TRUE(LogLines().last().contains(QStringLiteral("49 more"))) << c.Name;
+        Clock->Advance(std::chrono::seconds(61));
+    }
 }
 
 TEST_F(TrapHandlerTest, MalformedDatagramsAreDroppedOrLogged)
@@ -265,8 +327,10 @@ TEST_F(TrapHandlerTest, MalformedDatagramsAreDroppedOrLogged)
         {"no value", AlarmTrap(Phys, "L", AlarmInformation(0, 3, "1.3", {})), TTrapOutcome::Failed},
         {"event without logical id", TrapDatagram(2, {{"1.3", Phys}}), TTrapOutcome::Failed},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(Handler.HandleDatagram(c.Datagram, Device), c.Expected) << c.Name;
+        Clock->Advance(std::chrono::seconds(61)); // each its own log line
+    }
     EXPECT_EQ(Count("trapAlarmRecord"), 0);
     const QString log = LogLines().join('\n');
     EXPECT_TRUE(log.contains(QStringLiteral("Trap数据无法解析")));
@@ -275,18 +339,52 @@ TEST_F(TrapHandlerTest, MalformedDatagramsAreDroppedOrLogged)
     EXPECT_EQ(Handler.HandleDatagram(good, Device), TTrapOutcome::Stored);
 }
 
-TEST_F(TrapHandlerTest, BatchAcknowledgesOnlyAfterItsCommit)
+TEST_F(TrapHandlerTest, BatchNotifiesAndAcknowledgesOnlyAfterItsCommit)
 {
     Handler.BeginBatch();
     ASSERT_EQ(Send(Info(3, Level + ".2", 1)), TTrapOutcome::Stored);
-    ASSERT_EQ(Send(Info(4, Level + ".2", 2)), TTrapOutcome::Stored);
+    ASSERT_EQ(Send(Info(4, Level + ".3", 2)), TTrapOutcome::Stored);
     EXPECT_TRUE(Acks.Taken().isEmpty());
+    EXPECT_EQ(TrapList.Count(), 0);
     // Another connection sees nothing of the batch yet.
     EXPECT_EQ(Count("trapAlarmRecord"), 0);
-    Handler.EndBatch();
+    EXPECT_TRUE(Handler.EndBatch());
     EXPECT_EQ(Count("trapAlarmRecord"), 2);
+    EXPECT_EQ(TrapList.Count(), 2);
     ASSERT_EQ(Acks.Taken().size(), 2);
-    EXPECT_EQ(Acks.Taken()[1].Octets, Info(4, Level + ".2", 2));
+    EXPECT_EQ(Acks.Taken()[1].Octets, Info(4, Level + ".3", 2));
+}
+
+// A commit that fails (a deferred constraint) rolls the batch back: no
+// notice and no acknowledgement tell of rows that are not there.
+TEST_F(TrapHandlerTest, FailedCommitSendsNeitherNoticesNorAcknowledgements)
+{
+    Exec("create table nowhere (id integer primary key)");
+    Exec("create table guard (id integer primary key, parent integer "
+         "references nowhere(id) deferrable initially deferred)");
+    Exec("create trigger fail_at_commit after insert on trapAlarmRecord "
+         "begin insert into guard (parent) values (42); end");
+    TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+    conn.Connect();
+    QSqlQuery(conn.Database()).exec("pragma foreign_keys = on");
+    Handler.BeginBatch();
+    ASSERT_EQ(Send(Info(3, Level + ".2", 1)), TTrapOutcome::Stored);
+    ASSERT_EQ(Send(Info(2, Logical + ".0", 2)), TTrapOutcome::Stored);
+    EXPECT_FALSE(Handler.EndBatch());
+    EXPECT_EQ(Count("trapAlarmRecord"), 0);
+    EXPECT_EQ(Count("currentAlarmTb"), 0);
+    EXPECT_EQ(TrapList.Count(), 0);
+    EXPECT_TRUE(Acks.Taken().isEmpty());
+    EXPECT_TRUE(LogLines().join('\n').contains("rolled back"));
+
+    // The next batch stands on its own.
+    Exec("drop trigger fail_at_commit");
+    Clock->Advance(std::chrono::seconds(61));
+    Handler.BeginBatch();
+    ASSERT_EQ(Send(Info(3, Level + ".2", 1)), TTrapOutcome::Stored);
+    EXPECT_TRUE(Handler.EndBatch());
+    EXPECT_EQ(TrapList.Count(), 1);
+    EXPECT_EQ(Acks.Taken().size(), 1);
 }
 
 TEST_F(TrapHandlerTest, DatabaseGoneIsLoggedAndNeverABox)
@@ -299,7 +397,7 @@ TEST_F(TrapHandlerTest, DatabaseGoneIsLoggedAndNeverABox)
 }
 
 // The acknowledgements go out in order from their own thread; stopping it
-// abandons the set waiting for a silent device and drops the rest.
+// abandons the sets waiting for a silent device and drops the rest.
 TEST(TrapAcknowledger, SendsInOrderAndStopsAtOnce)
 {
     TFakeAgent device(QStringLiteral("127.0.0.1"));
@@ -310,23 +408,108 @@ TEST(TrapAcknowledger, SendsInOrderAndStopsAtOnce)
     ack->Acknowledge("127.0.0.1", "0011AABB2233", QByteArray::fromHex("01"));
     ack->Acknowledge("127.0.0.1", "0011AABB2233", QByteArray::fromHex("02ff"));
     ASSERT_TRUE(ack->WaitIdle(3000));
+    EXPECT_EQ(ack->Answered(), 2u);
     const auto sets = device.Requests();
     ASSERT_EQ(sets.size(), 2u);
     EXPECT_EQ(sets[1].Message.PduType, 0xA3);
     EXPECT_EQ(sets[1].Message.Community, QStringLiteral("0011AABB2233"));
     EXPECT_EQ(sets[1].Message.Varbinds[0].Oid, AlarmAckOid);
     EXPECT_EQ(SnmpTextToBytes(sets[1].Message.Varbinds[0].Value), QByteArray::fromHex("02ff"));
+    EXPECT_NE(sets[0].Message.RequestId, sets[1].Message.RequestId);
 
     device.SetResponder([](const TSNMPRec&, int) { return std::vector<TFakeReply>{}; });
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 20; ++i)
         ack->Acknowledge("127.0.0.1", "0011AABB2233", QByteArray::fromHex("03"));
-    ASSERT_TRUE(device.WaitForRequests(3, 3000));
+    ASSERT_TRUE(device.WaitForRequests(2 + TTrapAcknowledger::InFlight, 3000));
     QElapsedTimer t;
     t.start();
     ack.reset();
     EXPECT_LT(t.elapsed(), 500);
-    EXPECT_EQ(device.RequestCount(), 3);
+    EXPECT_EQ(device.RequestCount(), 2 + TTrapAcknowledger::InFlight);
     qunsetenv("HALVEX_SNMP_PORT");
+    qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
+}
+
+QList<QByteArray> OctetsSent(const TFakeAgent& device)
+{
+    QList<QByteArray> out;
+    for (const TFakeRequest& r : device.Requests()) {
+        const QByteArray o = SnmpTextToBytes(r.Message.Varbinds.value(0).Value);
+        if (!out.contains(o)) // a resend repeats its set
+            out << o;
+    }
+    return out;
+}
+
+QString HostOf(const TFakeAgent& device, const QString& address)
+{
+    return address + u':' + QString::number(device.Port());
+}
+
+// A device that never answers (each attempt waits 30 s) holds back none of
+// another device's acknowledgements.
+TEST(TrapAcknowledger, SilentDeviceDoesNotDelayAnother)
+{
+    qputenv("HALVEX_SNMP_TIMEOUT_MS", "30000");
+    TFakeAgent answering(QStringLiteral("127.0.0.1"));
+    answering.SetValue(AlarmAckOid, QString(), Asn1::OctetString);
+    TFakeAgent silent(QStringLiteral("127.0.0.2"));
+    silent.SetResponder([](const TSNMPRec&, int) { return std::vector<TFakeReply>{}; });
+    TTrapAcknowledger ack;
+    QList<QByteArray> expected;
+    for (int i = 0; i < 40; ++i) {
+        ack.Acknowledge(HostOf(silent, "127.0.0.2"), "AA", QByteArray(1, char(i)));
+        ack.Acknowledge(HostOf(answering, "127.0.0.1"), "BB", QByteArray(1, char(i)));
+        expected << QByteArray(1, char(i));
+    }
+    ASSERT_TRUE(answering.WaitForRequests(40, 5000));
+    EXPECT_EQ(OctetsSent(answering), expected); // all of them, in order
+    ASSERT_TRUE(silent.WaitForRequests(TTrapAcknowledger::InFlight, 5000));
+    EXPECT_EQ(silent.RequestCount(), TTrapAcknowledger::InFlight); // the rest wait their turn
+    qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
+}
+
+// The per-device bound drops the silent device's oldest waiting sets only,
+// and the drops are logged once with their count.
+TEST_F(TrapHandlerTest, PerDeviceBoundDropsOnlyThatDevicesOldest)
+{
+    qputenv("HALVEX_SNMP_TIMEOUT_MS", "100");
+    TFakeAgent answering(QStringLiteral("127.0.0.1"));
+    answering.SetValue(AlarmAckOid, QString(), Asn1::OctetString);
+    TFakeAgent silent(QStringLiteral("127.0.0.2"));
+    silent.SetResponder([](const TSNMPRec&, int) { return std::vector<TFakeReply>{}; });
+    const QString mute = HostOf(silent, "127.0.0.2");
+    {
+        TTrapAcknowledger ack(4);
+        const auto octets = [](int i) { return QByteArray(1, char(i)); };
+        // Fill what may be in flight, four (the room that waits) at a time.
+        for (int i = 0; i < TTrapAcknowledger::InFlight; ++i) {
+            ack.Acknowledge(mute, "AA", octets(i));
+            if (i % 4 == 3)
+                ASSERT_TRUE(silent.WaitForRequests(i + 1, 3000));
+        }
+        // In flight is full: 7 more wait in a room for 4, the 3 oldest go.
+        QList<QByteArray> expected, others;
+        for (int i = 0; i < TTrapAcknowledger::InFlight; ++i)
+            expected << octets(i);
+        for (int i = 8; i < 15; ++i) {
+            ack.Acknowledge(mute, "AA", octets(i));
+            if (i >= 11)
+                expected << octets(i);
+        }
+        for (int i = 0; i < 12; ++i) {
+            ack.Acknowledge(HostOf(answering, "127.0.0.1"), "BB", octets(i));
+            others << octets(i);
+            if (i % 4 == 3)
+                ASSERT_TRUE(answering.WaitForRequests(i + 1, 3000));
+        }
+        ASSERT_TRUE(ack.WaitIdle(10000));
+        EXPECT_EQ(OctetsSent(silent), expected);
+        EXPECT_EQ(OctetsSent(answering), others);
+    }
+    const QStringList drops = LogLines().filter("dropped");
+    ASSERT_EQ(drops.size(), 1);
+    EXPECT_TRUE(drops[0].contains("3 acknowledgements to " + mute)) << drops[0].toStdString();
     qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
 }
 

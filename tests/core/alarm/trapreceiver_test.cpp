@@ -138,17 +138,17 @@ TEST_F(TrapReceiverTest, RealTrapBecomesAlarmHistoryNoticeAndAcknowledgement)
     EXPECT_EQ(SnmpTextToBytes(held).toHex(), info.toHex());
 }
 
-TEST_F(TrapReceiverTest, UnregisteredSourceLeavesNoRowButEventsAlwaysDo)
+TEST_F(TrapReceiverTest, UnregisteredSourceLeavesNoRowOfAnyKind)
 {
     const QString stranger = NextLoopbackAddress();
     SnmpTrap(stranger, 1, AlarmInformation(1, 3, Level + ".2", ValueOctets(5)));
     SnmpTrap(stranger, 0);
     SnmpTrap(Sim->Host(), 2);
-    // Traps are handled in arrival order: once both event rows are there the
-    // alarm trap before them has been dropped.
-    ASSERT_TRUE(WaitRows("TrapInfo", 2));
-    EXPECT_EQ(Count("TrapInfo", "traptype = 0"), 1);
+    // Traps are handled in arrival order: once the device's event row is
+    // there, the stranger's two traps before it have been dropped.
+    ASSERT_TRUE(WaitRows("TrapInfo", 1));
     EXPECT_EQ(Count("TrapInfo", "traptype = 2 and mac = ?", {PhysHex}), 1);
+    EXPECT_EQ(Count("TrapInfo", "traptype = 0"), 0);
     EXPECT_EQ(Count("currentAlarmTb"), 0);
     EXPECT_EQ(Count("trapAlarmRecord"), 0);
     EXPECT_EQ(TrapList.Count(), 0);
