@@ -57,6 +57,18 @@ void StateCondition(Builder& b, const QString& column, const QList<int>& states)
     b.Add(QStringLiteral(")"));
 }
 
+// The time of a history row as "yyyy-mm-dd hh:mm:ss": on the embedded
+// database the rows stored with a two-digit year get their century. The
+// schema indexes this very expression, so a search by dates reads the rows
+// in time order from the index and a first screen stops early.
+QString HistoryTime()
+{
+    if (SqlDialect::IsSqlServer())
+        return QStringLiteral("t.happenDate");
+    return QStringLiteral("CASE WHEN substr(t.happenDate, 3, 1) = '-' THEN '20' || t.happenDate "
+                          "ELSE t.happenDate END");
+}
+
 void HistoryConditions(Builder& b, const THistoryFilter& f, const QList<int>& states)
 {
     if (f.DevType)
@@ -67,17 +79,11 @@ void HistoryConditions(Builder& b, const THistoryFilter& f, const QList<int>& st
     if (!f.DeviceName.isEmpty())
         b.Bind(QStringLiteral(" AND d.name = ?"), f.DeviceName);
     StateCondition(b, QStringLiteral("t.currentAlarmState"), states);
-    // Both bounds included, the whole last day; on the embedded database also
-    // the rows stored with a two-digit year.
-    b.Bind(QStringLiteral(" AND (t.happenDate BETWEEN ?"),
+    // Both bounds included, the whole last day; old rows compare by their
+    // four-digit form.
+    b.Bind(QStringLiteral(" AND ") + HistoryTime() + QStringLiteral(" BETWEEN ?"),
            SqlDialect::DateBoundText(f.Begin, false));
     b.Bind(QStringLiteral(" AND ?"), SqlDialect::DateBoundText(f.End, true));
-    if (!SqlDialect::IsSqlServer() && f.Begin.year() / 100 == f.End.year() / 100) {
-        b.Bind(QStringLiteral(" OR t.happenDate BETWEEN ?"),
-               SqlDialect::DateBoundText(f.Begin, false).toString().mid(2));
-        b.Bind(QStringLiteral(" AND ?"), SqlDialect::DateBoundText(f.End, true).toString().mid(2));
-    }
-    b.Add(QStringLiteral(")"));
 }
 
 // The value divided by its divisor; null (an empty cell) for a divisor of 0.
@@ -172,7 +178,7 @@ QStringList HistoryRow(const QStringList& fields, const QString& module, const Q
         QStringLiteral("t.currentAlarmValue"),
         unit,
         divisor,
-        QStringLiteral("t.happenDate"),
+        HistoryTime(),
     };
     QStringList items;
     for (int i = 0; i < values.size(); ++i)
@@ -252,16 +258,16 @@ SqlStatement HistoryExportStatement(const THistoryFilter& f, bool english)
                                QStringLiteral("d.ip"),
                                module ? QStringLiteral("m.mdname") + e : QStringLiteral("''"),
                                state, QStringLiteral("n.lalbel") + e, HistoryValue(),
-                               QStringLiteral("n.basalunit"), QStringLiteral("t.happenDate")},
+                               QStringLiteral("n.basalunit"), HistoryTime()},
                               names);
         };
     };
     const PartSelect connection = [&names, e](Builder&) {
-        return SelectList(
-            {QStringLiteral("d.address"), QStringLiteral("d.name"), QStringLiteral("d.ip"),
-             QStringLiteral("''"), QStringLiteral("a.lalbel") + e, QStringLiteral("''"),
-             QStringLiteral("NULL"), QStringLiteral("''"), QStringLiteral("t.happenDate")},
-            names);
+        return SelectList({QStringLiteral("d.address"), QStringLiteral("d.name"),
+                           QStringLiteral("d.ip"), QStringLiteral("''"),
+                           QStringLiteral("a.lalbel") + e, QStringLiteral("''"),
+                           QStringLiteral("NULL"), QStringLiteral("''"), HistoryTime()},
+                          names);
     };
     return HistoryUnion(f, moduleOrDevice(true), moduleOrDevice(false), connection,
                         QStringLiteral("9"));

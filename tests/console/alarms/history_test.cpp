@@ -64,7 +64,7 @@ protected:
 TEST_F(HistoryTest, EachConditionAloneAndCombinedFindsItsRowsInListAndExportAlike)
 {
     const QString m1 = "2026-12-01 10:00:00", dev = "2026-12-01 11:00:00",
-                  conn = "2026-12-02 23:59:59", old = "26-12-02 08:00:00",
+                  conn = "2026-12-02 23:59:59", old = "2026-12-02 08:00:00",
                   after = "2026-12-03 00:00:00";
     struct Case
     {
