@@ -22,7 +22,7 @@
 
 namespace {
 
-const QList<int> Widths = {120, 120, 100, 120, 100, 150, 50, 50, 120};
+const QList<int> Widths = {120, 120, 100, 120, 100, 150, 50, 50, 140};
 
 void DeleteFailedBox()
 {

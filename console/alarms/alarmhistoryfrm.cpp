@@ -25,7 +25,7 @@
 
 namespace {
 
-const QList<int> Widths = {120, 120, 120, 120, 100, 150, 50, 50, 120};
+const QList<int> Widths = {120, 120, 120, 120, 100, 150, 50, 50, 140};
 
 // The sixteen standard colours, as the colour boxes offer them.
 const QRgb StandardColours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,

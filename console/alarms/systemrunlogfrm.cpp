@@ -54,6 +54,7 @@ TFrmSystemRunLog::TFrmSystemRunLog(QWidget* parent)
     top->addWidget(edtOpeName, 1, 1);
     top->addWidget(chkLogInfo, 1, 2);
     top->addWidget(edtLogInfo, 1, 3, 1, 3);
+    top->setColumnStretch(1, 1);
     top->setColumnStretch(3, 1);
 
     dbgAlarm = new TUDBGrid(this);
@@ -111,5 +112,5 @@ void TFrmSystemRunLog::btnSearchClick()
         adsLog->Load(rows);
     else
         adsLog->Close();
-    ShowGridColumns(dbgAlarm, {120, 120, 400});
+    ShowGridColumns(dbgAlarm, {120, 140, 400});
 }
