@@ -64,7 +64,8 @@ void StateCondition(Builder& b, const QString& column, const QList<int>& states)
 QString HistoryTime()
 {
     if (SqlDialect::IsSqlServer())
-        return QStringLiteral("t.happenDate");
+        return QStringLiteral("CASE WHEN substring(t.happenDate, 3, 1) = '-' THEN '20' + "
+                              "t.happenDate ELSE t.happenDate END");
     return QStringLiteral("CASE WHEN substr(t.happenDate, 3, 1) = '-' THEN '20' || t.happenDate "
                           "ELSE t.happenDate END");
 }
