@@ -132,9 +132,10 @@ bool TFrmAlarmCurrent::ClearAlarm(int id)
 
 void TFrmAlarmCurrent::btnDeleteOneClick()
 {
-    bool ok = true;
+    // A closed list (its query failed) clears nothing and says it failed.
+    bool ok = adsAlarm->Open();
     const QModelIndex current = dbgAlarm->currentIndex();
-    if (adsAlarm->Open() && adsAlarm->rowCount() > 0) {
+    if (ok && adsAlarm->rowCount() > 0) {
         // The grid's current row, whatever it is sorted by.
         const int row = current.isValid() ? current.row() : 0;
         const int id = dbgAlarm->model()

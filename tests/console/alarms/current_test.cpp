@@ -139,6 +139,11 @@ TEST_F(CurrentAlarmTest, ClearingOneAndAllSetsRowsBackToNormalAndLogsIt)
     form.btnDeleteAllClick();
     EXPECT_EQ(RunLog.Lines.size(), 4);
     EXPECT_EQ(RunLog.Lines.last(), "admin删除当前所有的告警信息成功");
+
+    // A list whose query failed: nothing to clear, and the line says it failed.
+    form.Alarms()->Close();
+    form.btnDeleteOneClick();
+    EXPECT_EQ(RunLog.Lines.last(), "admin删除当前所有的告警信息失败");
 }
 
 namespace {
