@@ -177,6 +177,13 @@ CREATE TABLE trapAlarmRecord (
 );
 CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID);
 CREATE INDEX ix_trapAlarmRecord_happenDate ON trapAlarmRecord (happenDate);
+-- The history searches order and bound rows by their time in four-digit
+-- form (old rows carry a two-digit year): the same expression as theirs,
+-- kept and indexed so the server can read a first screen in time order.
+ALTER TABLE trapAlarmRecord ADD happenTime AS
+    (CASE WHEN substring(happenDate, 3, 1) = '-' THEN '20' + happenDate ELSE happenDate END)
+    PERSISTED;
+CREATE INDEX ix_trapAlarmRecord_happenTime ON trapAlarmRecord (happenTime);
 
 CREATE TABLE TrapInfo (
     traptype      INT NULL,

@@ -173,6 +173,10 @@ CREATE TABLE trapAlarmRecord (
 );
 CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID);
 CREATE INDEX ix_trapAlarmRecord_happenDate ON trapAlarmRecord (happenDate);
+-- The history searches order and bound rows by their time in four-digit
+-- form (old rows carry a two-digit year); the same expression as theirs.
+CREATE INDEX ix_trapAlarmRecord_happenTime ON trapAlarmRecord (
+    (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END));
 
 CREATE TABLE TrapInfo (
     traptype      INTEGER,

@@ -1,5 +1,6 @@
 #include "console/main/formopeners.h"
 
+#include "console/alarms/alarmwindows.h"
 #include "console/lngmanfrm.h"
 #include "console/main/aboutfrm.h"
 #include "console/main/ipbindfrm.h"
@@ -19,6 +20,12 @@ template <class Form> TFormOpener Modal()
     };
 }
 
+// A window that takes the main window as its parent.
+TFormOpener Window(void (*open)(QWidget*))
+{
+    return [open](TFrmMain& main) { open(&main); };
+}
+
 // A device report window of one family (the device kind's report number).
 TFormOpener Report(int family)
 {
@@ -35,6 +42,11 @@ const std::map<QString, TFormOpener>& FormOpeners()
         {QStringLiteral("miUser_Right"), Modal<TFrmOpeSet>()},
         {QStringLiteral("N15"), Modal<Tlngman>()},
         {QStringLiteral("miHelp_About"), Modal<TFrmAbout>()},
+        {QStringLiteral("miSearch_CurrentAlarm"), Window(OpenCurrentAlarmWindow)},
+        {QStringLiteral("miReport_CurrentAlarm"), Window(OpenCurrentAlarmReport)},
+        {QStringLiteral("miSearch_OldAlarm"), Window(OpenAlarmHistoryWindow)},
+        {QStringLiteral("miReport_HistoryAlarm"), Window(OpenAlarmHistoryReport)},
+        {QStringLiteral("miSearch_RunLog"), Window(OpenSystemRunLogWindow)},
         {QStringLiteral("miReport_Jbm"), Report(1)},
         {QStringLiteral("miReport_QJ47XX"), Report(2)},
         {QStringLiteral("miReport_NZR"), Report(3)},

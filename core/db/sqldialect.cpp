@@ -71,6 +71,19 @@ QString LastInsertIdSql()
                          : QStringLiteral("select last_insert_rowid()");
 }
 
+SqlStatement PageOf(const SqlStatement& ordered, int offset, int count)
+{
+    SqlStatement page = ordered;
+    if (IsSqlServer()) {
+        page.text += QStringLiteral(" OFFSET ? ROWS FETCH NEXT ? ROWS ONLY");
+        page.params << offset << count;
+    } else {
+        page.text += QStringLiteral(" LIMIT ? OFFSET ?");
+        page.params << count << offset;
+    }
+    return page;
+}
+
 } // namespace SqlDialect
 
 QDateTime ParseDbDateTime(const QVariant& value)

@@ -52,6 +52,10 @@ QVariant DateBoundText(const QDate& day, bool endBound);
 // it on the same connection (InsertAndGetId does either).
 QString LastInsertIdSql();
 
+// Limits an ordered statement to count rows from offset (0-based): LIMIT on
+// the embedded database, OFFSET ... FETCH on SQL Server; both bound.
+SqlStatement PageOf(const SqlStatement& ordered, int offset, int count);
+
 } // namespace SqlDialect
 
 // Reads a date-time as the station stores it: "yyyy-mm-dd hh:mm:ss", the ISO

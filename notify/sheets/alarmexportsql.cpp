@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace {
 
 QStringList ColumnNames(bool english)
@@ -55,6 +57,19 @@ void StateCondition(Builder& b, const QString& column, const QList<int>& states)
     b.Add(QStringLiteral(")"));
 }
 
+// The time of a history row as "yyyy-mm-dd hh:mm:ss": on the embedded
+// database the rows stored with a two-digit year get their century. The
+// schema indexes this very expression, so a search by dates reads the rows
+// in time order from the index and a first screen stops early.
+QString HistoryTime()
+{
+    if (SqlDialect::IsSqlServer())
+        return QStringLiteral("CASE WHEN substring(t.happenDate, 3, 1) = '-' THEN '20' + "
+                              "t.happenDate ELSE t.happenDate END");
+    return QStringLiteral("CASE WHEN substr(t.happenDate, 3, 1) = '-' THEN '20' || t.happenDate "
+                          "ELSE t.happenDate END");
+}
+
 void HistoryConditions(Builder& b, const THistoryFilter& f, const QList<int>& states)
 {
     if (f.DevType)
@@ -65,17 +80,11 @@ void HistoryConditions(Builder& b, const THistoryFilter& f, const QList<int>& st
     if (!f.DeviceName.isEmpty())
         b.Bind(QStringLiteral(" AND d.name = ?"), f.DeviceName);
     StateCondition(b, QStringLiteral("t.currentAlarmState"), states);
-    // Both bounds included, the whole last day; on the embedded database also
-    // the rows stored with a two-digit year.
-    b.Bind(QStringLiteral(" AND (t.happenDate BETWEEN ?"),
+    // Both bounds included, the whole last day; old rows compare by their
+    // four-digit form.
+    b.Bind(QStringLiteral(" AND ") + HistoryTime() + QStringLiteral(" BETWEEN ?"),
            SqlDialect::DateBoundText(f.Begin, false));
     b.Bind(QStringLiteral(" AND ?"), SqlDialect::DateBoundText(f.End, true));
-    if (!SqlDialect::IsSqlServer() && f.Begin.year() / 100 == f.End.year() / 100) {
-        b.Bind(QStringLiteral(" OR t.happenDate BETWEEN ?"),
-               SqlDialect::DateBoundText(f.Begin, false).toString().mid(2));
-        b.Bind(QStringLiteral(" AND ?"), SqlDialect::DateBoundText(f.End, true).toString().mid(2));
-    }
-    b.Add(QStringLiteral(")"));
 }
 
 // The value divided by its divisor; null (an empty cell) for a divisor of 0.
@@ -101,19 +110,20 @@ QString StateText(Builder& b, bool english)
 
 } // namespace
 
-SqlStatement HistoryExportStatement(const THistoryFilter& f, bool english)
-{
-    const QStringList names = ColumnNames(english);
-    const QString e = english ? QStringLiteral("e") : QString();
-    Builder b;
+namespace {
 
+// The three parts of the history with their joins and the window's
+// conditions; each part's select list comes from the caller, which may bind
+// values of its own (the state texts' defaults) before the conditions'.
+using PartSelect = std::function<QString(Builder&)>;
+
+SqlStatement HistoryUnion(const THistoryFilter& f, const PartSelect& module,
+                          const PartSelect& device, const PartSelect& connection,
+                          const QString& orderBy)
+{
+    Builder b;
     // Module rows.
-    QString state = StateText(b, english);
-    b.Add(
-        SelectList({QStringLiteral("d.address"), QStringLiteral("d.name"), QStringLiteral("d.ip"),
-                    QStringLiteral("m.mdname") + e, state, QStringLiteral("n.lalbel") + e,
-                    HistoryValue(), QStringLiteral("n.basalunit"), QStringLiteral("t.happenDate")},
-                   names));
+    b.Add(module(b));
     b.Add(QStringLiteral(
         " FROM trapAlarmRecord t"
         " JOIN Devicestation d ON d.id = t.StationID"
@@ -125,11 +135,7 @@ SqlStatement HistoryExportStatement(const THistoryFilter& f, bool english)
 
     // Device-level rows: the device's own objects (module index 0).
     b.Add(QStringLiteral(" UNION ALL "));
-    state = StateText(b, english);
-    b.Add(SelectList({QStringLiteral("d.address"), QStringLiteral("d.name"), QStringLiteral("d.ip"),
-                      QStringLiteral("''"), state, QStringLiteral("n.lalbel") + e, HistoryValue(),
-                      QStringLiteral("n.basalunit"), QStringLiteral("t.happenDate")},
-                     names));
+    b.Add(device(b));
     b.Add(QStringLiteral(" FROM trapAlarmRecord t"
                          " JOIN Devicestation d ON d.id = t.StationID"
                          " JOIN Mibnote n ON n.Oid = t.MIBPOID"
@@ -138,17 +144,134 @@ SqlStatement HistoryExportStatement(const THistoryFilter& f, bool english)
 
     // Connection rows.
     b.Add(QStringLiteral(" UNION ALL "));
-    b.Add(SelectList({QStringLiteral("d.address"), QStringLiteral("d.name"), QStringLiteral("d.ip"),
-                      QStringLiteral("''"), QStringLiteral("a.lalbel") + e, QStringLiteral("''"),
-                      QStringLiteral("NULL"), QStringLiteral("''"), QStringLiteral("t.happenDate")},
-                     names));
+    b.Add(connection(b));
     b.Add(QStringLiteral(" FROM trapAlarmRecord t"
                          " JOIN Devicestation d ON d.id = t.StationID"
                          " JOIN AlarmValueTb a ON a.id = t.currentAlarmState"
                          " WHERE t.currentAlarmState > 7"));
     HistoryConditions(b, f, f.ConnectionStates);
-    b.Add(QStringLiteral(" ORDER BY 9"));
+    b.Add(QStringLiteral(" ORDER BY ") + orderBy);
     return SqlStatement(b.Text, b.Params);
+}
+
+// The value as the list data set carries it: raw, as stored.
+QStringList HistoryRow(const QStringList& fields, const QString& module, const QString& moduleE,
+                       const QString& state, const QString& stateE, const QString& content,
+                       const QString& contentE, const QString& unit, const QString& divisor,
+                       bool connection)
+{
+    const QString empty = QStringLiteral("''");
+    const QStringList values = {
+        QStringLiteral("d.id"),
+        connection ? empty : QStringLiteral("t.currentAlarmOID"),
+        connection ? empty : QStringLiteral("t.MIBPOID"),
+        QStringLiteral("d.address"),
+        QStringLiteral("d.name"),
+        QStringLiteral("d.ip"),
+        module,
+        moduleE,
+        QStringLiteral("t.currentAlarmState"),
+        state,
+        stateE,
+        QStringLiteral("t.MODULEID"),
+        content,
+        contentE,
+        QStringLiteral("t.currentAlarmValue"),
+        unit,
+        divisor,
+        HistoryTime(),
+    };
+    QStringList items;
+    for (int i = 0; i < values.size(); ++i)
+        items << values[i] + QStringLiteral(" AS ") + fields[i];
+    return items;
+}
+
+} // namespace
+
+const QStringList& HistoryListFields()
+{
+    static const QStringList fields = {QStringLiteral("id"),
+                                       QStringLiteral("currentAlarmOID"),
+                                       QStringLiteral("MIBPOID"),
+                                       QStringLiteral("address"),
+                                       QStringLiteral("name"),
+                                       QStringLiteral("ip"),
+                                       QStringLiteral("mdname"),
+                                       QStringLiteral("mdnamee"),
+                                       QStringLiteral("currentAlarmState"),
+                                       QStringLiteral("currentAlarmStateValue"),
+                                       QStringLiteral("currentAlarmStateValuee"),
+                                       QStringLiteral("moduleid"),
+                                       QStringLiteral("lalbel"),
+                                       QStringLiteral("lalbele"),
+                                       QStringLiteral("currentAlarmvalue"),
+                                       QStringLiteral("basalunit"),
+                                       QStringLiteral("divisionvalue"),
+                                       QStringLiteral("happendate")};
+    return fields;
+}
+
+SqlStatement HistoryListStatement(const THistoryFilter& f, int orderField, bool descending)
+{
+    const QStringList& fields = HistoryListFields();
+    if (orderField < 0 || orderField >= fields.size())
+        orderField = int(fields.size()) - 1;
+    const auto withStates = [&fields](bool module) {
+        return [&fields, module](Builder& b) {
+            const QString state = StateText(b, false);
+            const QString stateE = StateText(b, true);
+            const QString empty = QStringLiteral("''");
+            return QStringLiteral("SELECT ") +
+                   HistoryRow(fields, module ? QStringLiteral("m.mdname") : empty,
+                              module ? QStringLiteral("m.mdnamee") : empty, state, stateE,
+                              QStringLiteral("n.lalbel"), QStringLiteral("n.lalbele"),
+                              QStringLiteral("n.basalunit"), QStringLiteral("n.divisionvalue"),
+                              false)
+                       .join(QStringLiteral(", "));
+        };
+    };
+    const PartSelect connection = [&fields](Builder&) {
+        const QString empty = QStringLiteral("''");
+        return QStringLiteral("SELECT ") + HistoryRow(fields, empty, empty,
+                                                      QStringLiteral("a.lalbel"),
+                                                      QStringLiteral("a.lalbele"), empty, empty,
+                                                      empty, QStringLiteral("0"), true)
+                                               .join(QStringLiteral(", "));
+    };
+    // The chosen column (a position, never a text from outside), then time.
+    QString order = QString::number(orderField + 1);
+    if (descending)
+        order += QStringLiteral(" DESC");
+    if (orderField != int(fields.size()) - 1)
+        order += QStringLiteral(", ") + QString::number(fields.size());
+    return HistoryUnion(f, withStates(true), withStates(false), connection, order);
+}
+
+SqlStatement HistoryExportStatement(const THistoryFilter& f, bool english)
+{
+    const QStringList names = ColumnNames(english);
+    const QString e = english ? QStringLiteral("e") : QString();
+    const auto moduleOrDevice = [&](bool module) {
+        return [&names, e, english, module](Builder& b) {
+            const QString state = StateText(b, english);
+            return SelectList({QStringLiteral("d.address"), QStringLiteral("d.name"),
+                               QStringLiteral("d.ip"),
+                               module ? QStringLiteral("m.mdname") + e : QStringLiteral("''"),
+                               state, QStringLiteral("n.lalbel") + e, HistoryValue(),
+                               QStringLiteral("n.basalunit"), HistoryTime()},
+                              names);
+        };
+    };
+    const PartSelect connection = [&names, e](Builder&) {
+        return SelectList({QStringLiteral("d.address"), QStringLiteral("d.name"),
+                           QStringLiteral("d.ip"), QStringLiteral("''"),
+                           QStringLiteral("a.lalbel") + e, QStringLiteral("''"),
+                           QStringLiteral("NULL"), QStringLiteral("''"), HistoryTime()},
+                          names);
+    };
+    return HistoryUnion(f, moduleOrDevice(true), moduleOrDevice(false), connection,
+                        QStringLiteral("9"));
 }
 
 SqlStatement CurrentExportStatement(bool english)

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +24,13 @@ struct THistoryFilter
     QList<int> ModuleStates;     // the ticked states among 7, 6, 5, 2, 4, 3, 1
     QList<int> ConnectionStates; // the ticked states among 9, 8
 };
+
+// The history window's list: the eighteen fields of HistoryListFields() over
+// the same parts and conditions as the export, ordered by the field at
+// orderField (0-based), then by time.
+const QStringList& HistoryListFields();
+SqlStatement HistoryListStatement(const THistoryFilter& filter, int orderField = 17,
+                                  bool descending = false);
 
 // The history export: module rows, device-level rows (module index 0) and
 // connection rows, ordered by time. English headings and texts when english.

@@ -1,0 +1,176 @@
+// The alarm-history window's first screen over a long history: 1,000,000
+// history rows of a year in the embedded database (module rows, device-level
+// rows and connection rows of 50 devices), searched the way the window does
+// (its list statement, ordered by time, first page only).
+//
+//   alarms_bench                       every figure
+//   alarms_bench --benchmark_filter=Year
+#include "core/base/globals.h"
+#include "core/db/dmconnect.h"
+#include "core/db/initdb.h"
+#include "core/db/queries.h"
+#include "core/db/sqldialect.h"
+#include "notify/sheets/alarmexportsql.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int Rows = 1000000;
+constexpr int Devices = 50;
+constexpr int ScreenRows = 200; // the window's page
+
+QString SchemaDir()
+{
+    const QString source = qEnvironmentVariable("HALVEX_SOURCE_DIR");
+    if (!source.isEmpty())
+        return source + QStringLiteral("/db");
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../db");
+}
+
+// A station folder whose database holds Rows history rows, one every 31
+// seconds from 2026-01-01: 80 % module rows, 10 % device-level, 10 %
+// connection rows.
+struct Station
+{
+    QTemporaryDir Home;
+    std::unique_ptr<TDMConnect> Dm;
+    bool Ok = false;
+
+    Station()
+    {
+        qputenv("HALVEX_HOME", Home.path().toUtf8());
+        InitGlobals();
+        const QString file = Home.filePath(QStringLiteral("dat.mdb"));
+        if (!InitializeStationDatabase(SchemaDir(), file, QStringLiteral("bench-Pa55")).ok)
+            return;
+        ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
+        Dm = std::make_unique<TDMConnect>();
+        if (!OpenHFCConnection())
+            return;
+        QSqlDatabase db = DMConnect->connHFC.Database();
+        db.transaction();
+        QSqlQuery q(db);
+        for (int d = 1; d <= Devices; ++d) {
+            q.exec(QStringLiteral("INSERT INTO Devicestation (id, SORT_INDEX, Devtype, ip, mac, "
+                                  "address, name, del) VALUES (%1, 6, 2, '10.1.0.%1', 'public', "
+                                  "'机房%1', '发射机%1', 0)")
+                       .arg(d));
+            q.exec(QStringLiteral("INSERT INTO moduleinfo (StationID, mdINDEX, mdname, mdnamee, "
+                                  "tablename) VALUES (%1, 1, '激光器1', 'Laser 1', 'benchTable')")
+                       .arg(d));
+        }
+        q.exec(QStringLiteral("INSERT INTO Mibnote (SORT_INDEX, Oid, NAME, LALBEL, LALBELe, "
+                              "basalunit, divisionvalue, tablename) VALUES (6, '1.3.6.1.4.1.39652."
+                              "1.99.1', 'power', '输出光功率', 'Output power', 'dBm', 10, "
+                              "'benchTable')"));
+        q.exec(QStringLiteral("INSERT INTO Mibnote (SORT_INDEX, Oid, NAME, LALBEL, LALBELe, "
+                              "basalunit, divisionvalue, tablename) VALUES (6, '1.3.6.1.4.1.39652."
+                              "1.99.2', 'temp', '机内温度', 'Temperature', 'C', 1, '')"));
+        q.prepare(QStringLiteral("INSERT INTO trapAlarmRecord (StationID, MIBPOID, "
+                                 "currentAlarmState, currentAlarmValue, happenDate, MODULEID) "
+                                 "VALUES (?, ?, ?, ?, ?, ?)"));
+        const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
+        for (int i = 0; i < Rows; ++i) {
+            const int kind = i % 10; // 9: connection, 8: device-level
+            q.addBindValue(i % Devices + 1);
+            q.addBindValue(kind == 9   ? QString()
+                           : kind == 8 ? QStringLiteral("1.3.6.1.4.1.39652.1.99.2")
+                                       : QStringLiteral("1.3.6.1.4.1.39652.1.99.1"));
+            q.addBindValue(kind == 9 ? 9 : 2 + i % 4);
+            q.addBindValue(kind == 9 ? 0 : 100 + i % 50);
+            q.addBindValue(
+                start.addSecs(qint64(i) * 31).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+            q.addBindValue(kind == 9 ? -1 : kind == 8 ? 0 : 1);
+            if (!q.exec())
+                return;
+        }
+        Ok = db.commit();
+        QSqlQuery(db).exec(QStringLiteral("ANALYZE"));
+    }
+};
+
+// Built once by main, after the application object and before the runs.
+Station* Fixture = nullptr;
+
+Station& TheStation()
+{
+    return *Fixture;
+}
+
+THistoryFilter Range(QDate begin, QDate end)
+{
+    THistoryFilter f;
+    f.Begin = begin;
+    f.End = end;
+    f.ModuleStates = {7, 6, 5, 2, 4, 3, 1};
+    f.ConnectionStates = {9, 8};
+    return f;
+}
+
+void FirstScreen(benchmark::State& state, const THistoryFilter& filter, int orderField)
+{
+    if (!TheStation().Ok) {
+        state.SkipWithError("no fixture database");
+        return;
+    }
+    const SqlStatement page =
+        SqlDialect::PageOf(HistoryListStatement(filter, orderField), 0, ScreenRows);
+    int got = 0;
+    for (auto _ : state) {
+        DataSet data;
+        if (!ReopenDataSet(data, page, true))
+            state.SkipWithError("the search failed");
+        got = data.RecordCount();
+    }
+    state.counters["history_rows"] = Rows;
+    state.counters["shown_rows"] = got;
+}
+
+// The whole year: every row matches; the first screen is the oldest rows.
+void BM_HistoryFirstScreenYear(benchmark::State& state)
+{
+    FirstScreen(state, Range(QDate(2026, 1, 1), QDate(2026, 12, 31)), 17);
+}
+BENCHMARK(BM_HistoryFirstScreenYear)->Unit(benchmark::kMillisecond);
+
+// One day in the middle of the year.
+void BM_HistoryFirstScreenDay(benchmark::State& state)
+{
+    FirstScreen(state, Range(QDate(2026, 6, 1), QDate(2026, 6, 1)), 17);
+}
+BENCHMARK(BM_HistoryFirstScreenDay)->Unit(benchmark::kMillisecond);
+
+// One device over the year.
+void BM_HistoryFirstScreenDevice(benchmark::State& state)
+{
+    THistoryFilter f = Range(QDate(2026, 1, 1), QDate(2026, 12, 31));
+    f.DeviceName = QStringLiteral("发射机7");
+    FirstScreen(state, f, 17);
+}
+BENCHMARK(BM_HistoryFirstScreenDevice)->Unit(benchmark::kMillisecond);
+
+// The year ordered by a title click on the device name.
+void BM_HistoryFirstScreenYearByName(benchmark::State& state)
+{
+    FirstScreen(state, Range(QDate(2026, 1, 1), QDate(2026, 12, 31)), 4);
+}
+BENCHMARK(BM_HistoryFirstScreenYearByName)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Station station;
+    Fixture = &station;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

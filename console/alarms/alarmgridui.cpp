@@ -1,0 +1,33 @@
+#include "console/alarms/alarmgridui.h"
+
+#include "core/base/globals.h"
+#include "core/base/texts.h"
+#include "core/ui/runlog.h"
+#include "core/ui/udbgrid.h"
+
+#include <QHeaderView>
+
+void ShowGridColumns(TUDBGrid* grid, const QList<int>& widths)
+{
+    const int columns = grid->model() ? grid->model()->columnCount() : 0;
+    for (int c = 0; c < columns; ++c) {
+        grid->setColumnHidden(c, c >= widths.size());
+        if (c < widths.size())
+            grid->setColumnWidth(c, widths[c]);
+    }
+}
+
+void SetUpAlarmGrid(TUDBGrid* grid, const char* name, const QStringList& titles)
+{
+    grid->setObjectName(QString::fromLatin1(name));
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->SetColumns(titles);
+}
+
+void WriteOperatorLine(const QString& key, const QString& def)
+{
+    WriteSystemLog(GetUserMessage(key, def, {CurrentOperator.OpeName}), false);
+}

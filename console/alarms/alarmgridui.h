@@ -1,0 +1,19 @@
+// Grid set-up shared by the alarm and log windows.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TUDBGrid;
+
+// Shows the first widths.size() columns of the grid's data set at these
+// widths and hides the fields after them (the grid's model puts the shown
+// fields first). Called again after each load: a reset shows every column.
+void ShowGridColumns(TUDBGrid* grid, const QList<int>& widths);
+
+// A read-only, whole-row grid with these design titles.
+void SetUpAlarmGrid(TUDBGrid* grid, const char* name, const QStringList& titles);
+
+// "%s" of key filled with the logged-in operator's name, as a run-log line.
+void WriteOperatorLine(const QString& key, const QString& def);

@@ -1,0 +1,391 @@
+#include "console/alarms/alarmhistoryfrm.h"
+
+#include "console/alarms/alarmgridmodel.h"
+#include "console/alarms/alarmgridui.h"
+#include "console/consoleui.h"
+#include "console/rights.h"
+#include "core/base/globals.h"
+#include "core/base/logfile.h"
+#include "core/db/queries.h"
+#include "core/db/sqldialect.h"
+#include "core/ui/ucontrols.h"
+#include "core/ui/udbgrid.h"
+#include "core/ui/uedit.h"
+#include "notify/sheets/alarmjobs.h"
+#include "notify/sheets/alarmsheets.h"
+
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPixmap>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+const QList<int> Widths = {120, 120, 120, 120, 100, 150, 50, 50, 140};
+
+// The sixteen standard colours, as the colour boxes offer them.
+const QRgb StandardColours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
+                                  0x008080, 0x808080, 0xC0C0C0, 0xFF0000, 0x00FF00, 0xFFFF00,
+                                  0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF};
+
+struct StateBox
+{
+    int State;
+    const char* Check;
+    const char16_t* Caption;
+    const char* Colour;
+    QRgb Initial;
+};
+const StateBox StateBoxes[] = {
+    {1, "chkZhengchang", u"恢复正常", "cbZhengchang", 0x000000},
+    {2, "chkJigao", u"极高告警", "cbJigao", 0xFF0000},
+    {3, "chkGao", u"高告警", "cbGao", 0x00FF00},
+    {4, "chkDi", u"低告警", "cbDi", 0xFFFF00},
+    {5, "chkJidi", u"极低告警", "cbJidi", 0x0000FF},
+    {6, "chkGaolisan", u"高离散告警", "cbGaolisan", 0x008080},
+    {7, "chkDilisan", u"低离散告警", "cbDilisan", 0x800080},
+    {8, "chkConnect", u"恢复连接", "cbConnect", 0x808080},
+    {9, "chkDisConnect", u"断开连接", "cbDisConnect", 0x800000},
+};
+
+QComboBox* MakeColourBox(QWidget* parent, const char* name, QRgb initial)
+{
+    auto* box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setIconSize(QSize(48, 12));
+    for (QRgb rgb : StandardColours) {
+        QPixmap swatch(48, 12);
+        swatch.fill(QColor(rgb));
+        QPainter(&swatch).drawRect(0, 0, 47, 11);
+        box->addItem(QIcon(swatch), QString(), QColor(rgb));
+    }
+    box->setCurrentIndex(box->findData(QColor(initial)));
+    return box;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text)
+{
+    return MakeLabel(parent, name, text);
+}
+
+} // namespace
+
+TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
+    : TbForm(parent), ShowReport(showReport), adsAlarm(new TAlarmGridModel(this)),
+      SortField(int(HistoryListFields().size()) - 1)
+{
+    setObjectName(QStringLiteral("FrmAlarmHistory"));
+    setWindowTitle(QStringLiteral("历史报警信息"));
+    resize(985, 468);
+    grpTop = new TUGroupBox(QStringLiteral("查询条件"), this);
+    grpTop->setObjectName(QStringLiteral("grpTop"));
+    RdoExist = new QRadioButton(QStringLiteral("现存的设备"), grpTop);
+    RdoExist->setObjectName(QStringLiteral("RdoExist"));
+    RdoExist->setChecked(true);
+    RdoDelete = new QRadioButton(QStringLiteral("删除的设备"), grpTop);
+    RdoDelete->setObjectName(QStringLiteral("RdoDelete"));
+    dtpBeginDate = new QDateEdit(grpTop);
+    dtpBeginDate->setObjectName(QStringLiteral("dtpBeginDate"));
+    dtpEndDate = new QDateEdit(grpTop);
+    dtpEndDate->setObjectName(QStringLiteral("dtpEndDate"));
+    for (QDateEdit* d : {dtpBeginDate, dtpEndDate}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+    EdtDeviceIp = MakeEdit(grpTop, "EdtDeviceIp", 15);
+    cboDeviceType = new TUComboBox(grpTop);
+    cboDeviceType->setObjectName(QStringLiteral("cboDeviceType"));
+    cboDevice = new TUComboBox(grpTop);
+    cboDevice->setObjectName(QStringLiteral("cboDevice"));
+    for (const StateBox& s : StateBoxes) {
+        StateCheck[s.State] = new TUCheckBox(QString::fromUtf16(s.Caption), grpTop);
+        StateCheck[s.State]->setObjectName(QString::fromLatin1(s.Check));
+        StateCheck[s.State]->setChecked(true);
+        StateColour[s.State] = MakeColourBox(grpTop, s.Colour, s.Initial);
+        connect(StateColour[s.State], &QComboBox::currentIndexChanged, this,
+                [this] { dbgAlarm->viewport()->update(); });
+    }
+    BtnExport = MakeButton(grpTop, "BtnExport", QStringLiteral("导出"));
+    btnPrint = MakeButton(grpTop, "btnPrint", QStringLiteral("打印"));
+    btnSearch = MakeButton(grpTop, "btnSearch", QStringLiteral("查询"));
+    btnClose = MakeButton(grpTop, "btnClose", QStringLiteral("退出"));
+
+    auto* rows = new QGridLayout;
+    auto* radios = new QHBoxLayout;
+    radios->addWidget(RdoExist);
+    radios->addWidget(RdoDelete);
+    rows->addLayout(radios, 0, 0, 1, 2);
+    rows->addWidget(Label(grpTop, "lblBeginDate", QStringLiteral("起始日期")), 0, 2);
+    rows->addWidget(dtpBeginDate, 0, 3, 1, 3);
+    rows->addWidget(Label(grpTop, "lblEndDate", QStringLiteral("结束日期")), 0, 6);
+    rows->addWidget(dtpEndDate, 0, 7);
+    rows->addWidget(Label(grpTop, "lblDeviceIp", QStringLiteral("设备IP")), 1, 0);
+    rows->addWidget(EdtDeviceIp, 1, 1);
+    rows->addWidget(Label(grpTop, "lblDeviceType", QStringLiteral("设备类型")), 2, 0);
+    rows->addWidget(cboDeviceType, 2, 1);
+    rows->addWidget(Label(grpTop, "lblDevice", QStringLiteral("设备名称")), 3, 0);
+    rows->addWidget(cboDevice, 3, 1);
+    // Middle: two states a row; right: one.
+    const int middle[3][2] = {{5, 4}, {2, 3}, {7, 6}};
+    const int right[3] = {9, 8, 1};
+    for (int r = 0; r < 3; ++r) {
+        for (int k = 0; k < 2; ++k) {
+            rows->addWidget(StateCheck[middle[r][k]], r + 1, 2 + 2 * k);
+            rows->addWidget(StateColour[middle[r][k]], r + 1, 3 + 2 * k);
+        }
+        rows->addWidget(StateCheck[right[r]], r + 1, 6);
+        rows->addWidget(StateColour[right[r]], r + 1, 7);
+    }
+    rows->setColumnStretch(1, 1);
+    auto* buttons = new QVBoxLayout;
+    for (TUBitBtn* b : {BtnExport, btnPrint, btnSearch, btnClose})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    auto* top = new QHBoxLayout(grpTop);
+    top->addLayout(rows, 1);
+    top->addLayout(buttons);
+
+    dbgAlarm = new TUDBGrid(this);
+    SetUpAlarmGrid(dbgAlarm, "dbgAlarm",
+                   {QStringLiteral("设备地址"), QStringLiteral("设备名称"),
+                    QStringLiteral("IP地址"), QStringLiteral("模块名称"),
+                    QStringLiteral("告警状态"), QStringLiteral("告警内容"),
+                    QStringLiteral("告警值"), QStringLiteral("单位"), QStringLiteral("告警时间")});
+    // The database sorts: a long history is never read whole for a title click.
+    dbgAlarm->setACanSort(false);
+    dbgAlarm->SetDataSet(adsAlarm);
+    connect(dbgAlarm->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TFrmAlarmHistory::TitleClick);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grpTop);
+    layout->addWidget(dbgAlarm, 1);
+
+    adsAlarm->SetDisplayHook([](const TAlarmGridModel& m, int row, int column) -> QVariant {
+        const QVariant raw = m.index(row, column).data(Qt::EditRole);
+        if (m.FieldOf(column).compare(QStringLiteral("currentAlarmvalue"), Qt::CaseInsensitive))
+            return raw;
+        const qint64 divisor = m.Value(row, QStringLiteral("divisionvalue")).toLongLong();
+        if (divisor == 0 || raw.isNull())
+            return QString();
+        return HistoryAlarmValueText(raw.toLongLong(), divisor);
+    });
+    adsAlarm->SetForegroundHook([this](const TAlarmGridModel& m, int row) -> QVariant {
+        const int state = m.Value(row, QStringLiteral("currentAlarmState")).toInt();
+        if (state < 1 || state > 9)
+            return {};
+        return StateColor(state);
+    });
+
+    connect(RdoExist, &QRadioButton::clicked, this, &TFrmAlarmHistory::RdoExistClick);
+    connect(RdoDelete, &QRadioButton::clicked, this, &TFrmAlarmHistory::RdoDeleteClick);
+    connect(btnSearch, &QPushButton::clicked, this, &TFrmAlarmHistory::btnSearchClick);
+    connect(btnPrint, &QPushButton::clicked, this, &TFrmAlarmHistory::btnPrintClick);
+    connect(BtnExport, &QPushButton::clicked, this, &TFrmAlarmHistory::BtnExportClick);
+    connect(btnClose, &QPushButton::clicked, this, &TFrmAlarmHistory::reject);
+    FormCreate();
+}
+
+void TFrmAlarmHistory::showEvent(QShowEvent* event)
+{
+    TbForm::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+QColor TFrmAlarmHistory::StateColor(int state) const
+{
+    if (state < 1 || state > 9)
+        return {};
+    return StateColour[state]->currentData().value<QColor>();
+}
+
+void TFrmAlarmHistory::SetStateColor(int state, const QColor& color)
+{
+    if (state >= 1 && state <= 9)
+        StateColour[state]->setCurrentIndex(StateColour[state]->findData(color));
+}
+
+void TFrmAlarmHistory::FormShow()
+{
+    if (CurrentOperator.IsManager == 0)
+        btnPrint->setEnabled(OperatorRights[RightReports]);
+    btnPrint->setVisible(ShowReport);
+    BtnExport->setVisible(ShowReport);
+    dtpBeginDate->setDate(QDate::currentDate());
+    dtpEndDate->setDate(QDate::currentDate());
+
+    const bool english = !LanguageName.isEmpty();
+    cboDeviceType->FreeItemObjects();
+    cboDeviceType->clear();
+    cboDeviceType->addItem(
+        GetUserMessage(QStringLiteral("cs_alarmhistry_alltype"), QStringLiteral("所有设备类型")));
+    DataSet kinds;
+    if (ReopenDataSet(kinds, SqlStatement("SELECT id, label, labele FROM DevType WHERE del = 0"),
+                      false))
+        for (kinds.First(); !kinds.Eof(); kinds.Next())
+            cboDeviceType->AddValueItem(
+                (english ? kinds.Text("labele") : kinds.Text("label")).trimmed(),
+                QString::number(kinds.Int("id")));
+    cboDeviceType->setCurrentIndex(0);
+    FillDevices(
+        RdoDelete->isChecked() ? 1 : 0,
+        GetUserMessage(QStringLiteral("cs_alarmhistry_alldevice"), QStringLiteral("所有设备")));
+}
+
+void TFrmAlarmHistory::FillDevices(int del, const QString& first)
+{
+    cboDevice->clear();
+    cboDevice->addItem(first);
+    DataSet devices;
+    if (ReopenDataSet(
+            devices,
+            SqlStatement("SELECT name FROM Devicestation WHERE del = ? ORDER BY id", {del}), false))
+        for (devices.First(); !devices.Eof(); devices.Next())
+            cboDevice->addItem(devices.Text("name").trimmed());
+    cboDevice->setCurrentIndex(0);
+}
+
+void TFrmAlarmHistory::RdoExistClick()
+{
+    FillDevices(0, QStringLiteral("所有设备"));
+}
+
+void TFrmAlarmHistory::RdoDeleteClick()
+{
+    FillDevices(1, QStringLiteral("所有设备"));
+}
+
+THistoryFilter TFrmAlarmHistory::Filter() const
+{
+    THistoryFilter f;
+    f.Begin = dtpBeginDate->date();
+    f.End = dtpEndDate->date();
+    if (cboDeviceType->currentIndex() > 0) {
+        bool ok = false;
+        const int id = cboDeviceType->GetSelectedValue().toInt(&ok);
+        if (ok)
+            f.DevType = id;
+    }
+    f.DeviceIp = EdtDeviceIp->text().trimmed();
+    if (cboDevice->currentIndex() > 0)
+        f.DeviceName = cboDevice->currentText();
+    for (int s : {7, 6, 5, 2, 4, 3, 1})
+        if (StateCheck[s]->isChecked())
+            f.ModuleStates << s;
+    for (int s : {9, 8})
+        if (StateCheck[s]->isChecked())
+            f.ConnectionStates << s;
+    return f;
+}
+
+void TFrmAlarmHistory::ShowColumns()
+{
+    const bool english = !LanguageName.isEmpty();
+    adsAlarm->SetShownFields({QStringLiteral("address"), QStringLiteral("name"),
+                              QStringLiteral("ip"),
+                              english ? QStringLiteral("mdnamee") : QStringLiteral("mdname"),
+                              english ? QStringLiteral("currentAlarmStateValuee")
+                                      : QStringLiteral("currentAlarmStateValue"),
+                              english ? QStringLiteral("lalbele") : QStringLiteral("lalbel"),
+                              QStringLiteral("currentAlarmvalue"), QStringLiteral("basalunit"),
+                              QStringLiteral("happendate")});
+}
+
+bool TFrmAlarmHistory::RunSearch(const THistoryFilter& filter)
+{
+    ShowColumns();
+    const SqlStatement ordered = HistoryListStatement(filter, SortField, SortDescending);
+    // The first page reports a failure in a box; a later one, read while the
+    // grid scrolls, only in the daily log.
+    const bool ok = adsAlarm->StartPaged(
+        [ordered](int offset, int count, DataSet& page) {
+            const SqlStatement st = SqlDialect::PageOf(ordered, offset, count);
+            if (offset == 0)
+                return ReopenDataSet(page, st, false);
+            try {
+                return ReopenDataSet(page, st, true);
+            } catch (const DbError& e) {
+                WriteLog(e.text(), QStringLiteral("OpenDataSet"));
+                return false;
+            }
+        },
+        PageSize);
+    ShowGridColumns(dbgAlarm, Widths);
+    return ok;
+}
+
+void TFrmAlarmHistory::btnSearchClick()
+{
+    Searched = Filter();
+    SortField = int(HistoryListFields().size()) - 1;
+    SortDescending = false;
+    for (int c = 0; c < dbgAlarm->ColumnCount(); ++c) {
+        QString t = dbgAlarm->ColumnTitle(c);
+        if (t.startsWith(TUDBGrid::AscendingMark) || t.startsWith(TUDBGrid::DescendingMark))
+            dbgAlarm->SetColumnTitle(c, t.mid(1));
+    }
+    if (!RunSearch(Searched))
+        return;
+    if (adsAlarm->rowCount() == 0)
+        SayUserMessage(QStringLiteral("TFrmAlarmHistory_no_result"),
+                       QStringLiteral("未检索到相关信息。"));
+}
+
+void TFrmAlarmHistory::TitleClick(int column)
+{
+    if (!adsAlarm->Open() || column < 0 || column >= dbgAlarm->ColumnCount())
+        return;
+    const int field = int(HistoryListFields().indexOf(adsAlarm->FieldOf(column)));
+    if (field < 0)
+        return;
+    SortDescending = field == SortField ? !SortDescending : false;
+    SortField = field;
+    for (int c = 0; c < dbgAlarm->ColumnCount(); ++c) {
+        QString t = dbgAlarm->ColumnTitle(c);
+        if (t.startsWith(TUDBGrid::AscendingMark) || t.startsWith(TUDBGrid::DescendingMark))
+            t.remove(0, 1);
+        if (c == column)
+            t.prepend(SortDescending ? TUDBGrid::DescendingMark : TUDBGrid::AscendingMark);
+        dbgAlarm->SetColumnTitle(c, t);
+    }
+    RunSearch(Searched);
+}
+
+void TFrmAlarmHistory::btnPrintClick()
+{
+    const bool english = !LanguageName.isEmpty();
+    const THistoryFilter filter = Filter();
+    const QString title = HistoryJobTitle(filter.Begin, filter.End, english);
+    const QString wait = HistoryPrintWaitText(english);
+    if (adsAlarm->Open()) {
+        // The listed rows in the listed order, also those not scrolled to yet.
+        adsAlarm->FetchAll();
+        const TJobOutcome outcome =
+            RunAlarmPrint(AlarmRowsOf(*dbgAlarm->model()), title, TAlarmListKind::History, wait);
+        if (outcome == TJobOutcome::Failed)
+            ShowAlarmPrintOutcome(outcome);
+        return;
+    }
+    DataSet own;
+    if (!ReopenDataSet(own, HistoryListStatement(filter), false)) {
+        ShowAlarmPrintOutcome(TJobOutcome::Failed);
+        return;
+    }
+    if (english && !SqlDialect::IsSqlServer() && own.IsEmpty())
+        SayUserMessage(QStringLiteral("TFrmAlarmHistory_no_result"),
+                       QStringLiteral("未检索到相关信息。"));
+    ShowAlarmPrintOutcome(RunAlarmPrint(AlarmRowsOf(own), title, TAlarmListKind::History, wait));
+}
+
+void TFrmAlarmHistory::BtnExportClick()
+{
+    const bool english = !LanguageName.isEmpty();
+    const THistoryFilter filter = Filter();
+    ShowAlarmExportOutcome(RunAlarmExport(
+        HistoryExportStatement(filter, english), HistoryJobTitle(filter.Begin, filter.End, english),
+        TAlarmListKind::History, HistoryExportWaitText(english, SqlDialect::IsSqlServer())));
+}
