@@ -214,17 +214,17 @@ TEST_F(MainWindow, RightsDisableItemsForAnOperatorAndNoneForAManager)
     {
         const char* Name;
         const char* Rights;
-        bool Check, Sound; // right 3, right 4
+        bool Check, Sound, Reports; // rights 3, 4 and 9
     };
-    for (const Case& c :
-         {Case{"op3", "1110111110", false, true}, Case{"op4", "1111011111", true, false}}) {
+    for (const Case& c : {Case{"op3", "1110111110", false, true, false},
+                          Case{"op4", "1111011111", true, false, true}}) {
         AddOperatorRow(c.Name, "x", 0, QString(c.Rights), 0);
         LogInAs(c.Name);
         ParseRightsString(CurrentOperator.IsManager, CurrentOperator.PowString);
         auto w = Open();
         EXPECT_EQ(ItemOf(*w, "miConfig_Check").isEnabled(), c.Check) << c.Name;
         EXPECT_EQ(ItemOf(*w, "miConfig_Sound").isEnabled(), c.Sound) << c.Name;
-        EXPECT_FALSE(ItemOf(*w, "miReport_HistoryAlarm").isEnabled()) << c.Name;
+        EXPECT_EQ(ItemOf(*w, "miReport_HistoryAlarm").isEnabled(), c.Reports) << c.Name;
         EXPECT_TRUE(w->StatusText(1).contains(QString("操作员:") + c.Name));
         // Rights are applied again at every showing.
         w->hide();
@@ -236,10 +236,10 @@ TEST_F(MainWindow, RightsDisableItemsForAnOperatorAndNoneForAManager)
 TEST_F(MainWindow, ItemsWithoutTheirFormAreDisabledNotInert)
 {
     auto w = Open();
-    for (const char* name : {"miManage_City", "miManage_Machine", "N7", "miSearch_RunLog",
-                             "miReport_CurrentAlarm", "miConfig_Message"})
+    for (const char* name : {"miManage_City", "miManage_Machine", "N7", "miConfig_Message"})
         EXPECT_FALSE(ItemOf(*w, name).isEnabled()) << name;
-    for (const char* name : {"miUser_Operator", "miHelp_About", "miConfig_ipbind", "N15"})
+    for (const char* name : {"miUser_Operator", "miHelp_About", "miConfig_ipbind", "N15",
+                             "miSearch_RunLog", "miReport_CurrentAlarm"})
         EXPECT_TRUE(ItemOf(*w, name).isEnabled()) << name;
     // The about box opens from its item.
     QString version;
