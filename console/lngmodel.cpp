@@ -47,6 +47,7 @@ void LanguageEditorModel::Load()
             item.Key = key;
             item.Reference = Standard.ReadString(section, key);
             item.Current = Language.ReadString(section, key);
+            item.Loaded = item.Current;
             Full.push_back(std::move(item));
         }
     }
@@ -72,29 +73,39 @@ std::vector<LngItem> LanguageEditorModel::Filter(const QString& text, LngColumn 
     return shown;
 }
 
-bool LanguageEditorModel::Write(const LngItem& item)
+template <class Change> bool LanguageEditorModel::Update(Change&& change)
 {
-    if (item.Key.isEmpty())
-        return true;
-    return Language.WriteString(item.Section, item.Key, item.Current);
-}
-
-bool LanguageEditorModel::Flush()
-{
-    return !LanguageName_.isEmpty() && Language.Save(LanguageName_);
+    if (LanguageName_.isEmpty())
+        return false;
+    IniFile fresh;
+    if (!fresh.Load(LanguageName_))
+        return false;
+    const bool ok = change(fresh);
+    if (!fresh.Save(LanguageName_))
+        return false;
+    Language = std::move(fresh);
+    return ok;
 }
 
 bool LanguageEditorModel::SaveItem(const LngItem& item)
 {
-    return Write(item) && Flush();
+    return SaveItems({item});
 }
 
 bool LanguageEditorModel::SaveItems(const std::vector<LngItem>& items)
 {
-    bool ok = true;
+    std::vector<const LngItem*> changed;
     for (const LngItem& item : items)
-        ok = Write(item) && ok;
-    return Flush() && ok;
+        if (!item.Key.isEmpty() && item.Current != item.Loaded)
+            changed.push_back(&item);
+    if (changed.empty())
+        return true;
+    return Update([&](IniFile& file) {
+        bool ok = true;
+        for (const LngItem* item : changed)
+            ok = file.WriteString(item->Section, item->Key, item->Current) && ok;
+        return ok;
+    });
 }
 
 int LanguageEditorModel::FontCharset() const
@@ -113,8 +124,9 @@ QString LanguageEditorModel::FontName() const
 
 bool LanguageEditorModel::WriteFont(const QString& fontName, int charset)
 {
-    return Language.WriteString(QStringLiteral("glob"), QStringLiteral("charset"),
+    return Update([&](IniFile& file) {
+        return file.WriteString(QStringLiteral("glob"), QStringLiteral("charset"),
                                 QString::number(charset)) &&
-           Language.WriteString(QStringLiteral("glob"), QStringLiteral("fontname"), fontName) &&
-           Flush();
+               file.WriteString(QStringLiteral("glob"), QStringLiteral("fontname"), fontName);
+    });
 }

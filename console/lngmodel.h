@@ -16,6 +16,7 @@ struct LngItem
     QString Key;
     QString Reference; // standard.ini
     QString Current;   // the language file
+    QString Loaded;    // the language file's text when the list was loaded
 };
 
 // Filter columns.
@@ -47,9 +48,11 @@ public:
     // to case); a blank text gives all items.
     std::vector<LngItem> Filter(const QString& text, LngColumn column) const;
 
-    // Writes section, key = current text into the language file (nothing for
-    // an empty key). False when the text cannot be stored or the file cannot
-    // be written.
+    // Writes section, key = current text into the language file for each
+    // item whose text was changed since the load (nothing for an empty key).
+    // The file is read again first and only those keys are written, so what
+    // others changed in it meanwhile is kept. False when a text cannot be
+    // stored or the file cannot be read or written.
     bool SaveItem(const LngItem& item);
     bool SaveItems(const std::vector<LngItem>& items);
 
@@ -59,8 +62,9 @@ public:
     bool WriteFont(const QString& fontName, int charset);
 
 private:
-    bool Write(const LngItem& item);
-    bool Flush();
+    // Reads the language file again, lets change write its keys into it and
+    // saves it; the loaded copy becomes the new content.
+    template <class Change> bool Update(Change&& change);
 
     QString StandardName;
     QString LanguageName_;

@@ -133,6 +133,12 @@ void TFrmLogin::btnLoginClick()
         ShowHint(QStringLiteral("FrmLogin_hint_input_id"),
                  QStringLiteral("『请输入操作员帐号和密码以登录本系统』"));
         return;
+    case LoginResult::DatabaseError:
+        SayUserMessage(QStringLiteral("FrmLogin_db_open_failed"),
+                       QStringLiteral("无法打开数据库：%s"), {Service.Error()});
+        ShowHint(QStringLiteral("FrmLogin_hint_input_id"),
+                 QStringLiteral("『请输入操作员帐号和密码以登录本系统』"));
+        return;
     case LoginResult::RememberFailed:
         SayUserMessage(QStringLiteral("FrmLogin_remember_failed"),
                        QStringLiteral("无法在注册表中保存登录信息"));

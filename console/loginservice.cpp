@@ -6,6 +6,7 @@
 #include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
+#include "core/db/dmconnect.h"
 #include "core/db/queries.h"
 #include "core/db/servertime.h"
 #include "platform/protectedvalue.h"
@@ -53,8 +54,27 @@ bool RememberOperator(const QString& name, const QString& password, bool remembe
     return nameOk && pwdOk;
 }
 
+bool LoginService::Read(DataSet& dataSet, const SqlStatement& statement)
+{
+    try {
+        // The query functions only log a connection that cannot be opened;
+        // here it is the answer the operator needs.
+        if (!DMConnect)
+            throw DbError(QStringLiteral("the data module is not created"));
+        if (!DMConnect->connHFC.Connected())
+            DMConnect->connHFC.Connect();
+        ReopenDataSet(dataSet, statement, true);
+        return true;
+    } catch (const std::exception& e) {
+        LastError = QString::fromStdString(e.what());
+        WriteLog(LastError, QStringLiteral("Login"));
+        return false;
+    }
+}
+
 LoginResult LoginService::Login(const QString& nameText, const QString& passwordText, bool remember)
 {
+    LastError.clear();
     const QString name = nameText.trimmed();
     if (name.isEmpty())
         return LoginResult::EmptyName;
@@ -65,13 +85,12 @@ LoginResult LoginService::Login(const QString& nameText, const QString& password
     DataSet ope;
     bool found = false;
     if (name.size() <= MaxOperatorNameLength) {
-        found = ReopenDataSet(ope,
-                              SqlStatement(QStringLiteral("select OpeId, OpeName, OpePwd, "
-                                                          "OpeTrueName, OpeLink from sp_Ope "
-                                                          "where OpeName = ? and Del = 0"),
-                                           {name}),
-                              false) &&
-                !ope.IsEmpty();
+        if (!Read(ope, SqlStatement(QStringLiteral("select OpeId, OpeName, OpePwd, "
+                                                   "OpeTrueName, OpeLink from sp_Ope "
+                                                   "where OpeName = ? and Del = 0"),
+                                    {name})))
+            return LoginResult::DatabaseError;
+        found = !ope.IsEmpty();
     }
     if (!found) {
         VerifyAgainstDummy(password.left(MaxPasswordLength));
@@ -110,12 +129,11 @@ LoginResult LoginService::Login(const QString& nameText, const QString& password
     op.LoginTime = DateTimeToSqlText(GetServerTime());
 
     DataSet pow;
-    if (!ReopenDataSet(pow,
-                       SqlStatement(QStringLiteral("select IsManager, PowString from sp_Pow "
-                                                   "where OpeId = ?"),
-                                    {op.OpeId}),
-                       false) ||
-        pow.IsEmpty())
+    if (!Read(pow, SqlStatement(QStringLiteral("select IsManager, PowString from sp_Pow "
+                                               "where OpeId = ?"),
+                                {op.OpeId})))
+        return LoginResult::DatabaseError;
+    if (pow.IsEmpty())
         return LoginResult::NoRights;
     op.IsManager = pow.Int(QStringLiteral("IsManager"));
     op.PowString = pow.Text(QStringLiteral("PowString"));

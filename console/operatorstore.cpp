@@ -204,9 +204,11 @@ bool DeleteOperator(int opeId)
 bool UpdateRightsString(int opeId, const QString& rights)
 {
     TQuery query;
+    // No row updated (the rights row went meanwhile) is no success either.
     return ExcuteQuery(
-        query,
-        SqlStatement(QStringLiteral("update sp_Pow set PowString = ? where OpeId = ?"),
-                     {rights, opeId}),
-        false);
+               query,
+               SqlStatement(QStringLiteral("update sp_Pow set PowString = ? where OpeId = ?"),
+                            {rights, opeId}),
+               false) &&
+           query.RowsAffected() > 0;
 }

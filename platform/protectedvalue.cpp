@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -25,8 +26,36 @@ bool SodiumReady()
     return ok;
 }
 
+// A key that others may read seals nothing: such a file is made owner-only
+// again (and logged) before it is used; one that cannot be is refused.
+bool KeyFileIsPrivate(const QString& file)
+{
+    const QByteArray name = QFile::encodeName(file);
+    struct stat st
+    {
+    };
+    if (::stat(name.constData(), &st) != 0)
+        return false;
+    if ((st.st_mode & 077) == 0)
+        return true;
+    const QString mode = QString::number(st.st_mode & 0777, 8);
+    if (::chmod(name.constData(), 0600) != 0) {
+        WriteLog(QStringLiteral("key file %1 may be read by others (mode %2) and cannot be made "
+                                "owner-only: it is not used")
+                     .arg(file, mode),
+                 QStringLiteral("ProtectedStore"));
+        return false;
+    }
+    WriteLog(QStringLiteral("key file %1 could be read by others (mode %2); made owner-only (600)")
+                 .arg(file, mode),
+             QStringLiteral("ProtectedStore"));
+    return true;
+}
+
 bool ReadKeyFile(const QString& file, unsigned char* key)
 {
+    if (!KeyFileIsPrivate(file))
+        return false;
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
         return false;
@@ -69,7 +98,7 @@ bool ProtectedStore::LoadKey(unsigned char* key) const
         return false;
     if (QFileInfo::exists(KeyFile))
         return ReadKeyFile(KeyFile, key);
-    if (!QDir().mkpath(QFileInfo(KeyFile).absolutePath()))
+    if (!MakePrivateFolder(QFileInfo(KeyFile).absolutePath()))
         return false;
     crypto_secretbox_keygen(key);
     // The key is written whole under a name of its own (mkstemp makes it

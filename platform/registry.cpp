@@ -1,9 +1,13 @@
 #include "platform/registry.h"
 
 #include "core/base/inifile.h"
+#include "core/base/logfile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 const QString ValuesSection = QStringLiteral("Values");
@@ -31,6 +35,20 @@ QString RegistryRoot()
     return root;
 }
 
+bool MakePrivateFolder(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    if (!MakePrivateFolder(QFileInfo(clean).absolutePath()))
+        return false;
+    const QByteArray name = QFile::encodeName(clean);
+    // mkdir's mode passes through the umask; chmod sets it as meant.
+    if (::mkdir(name.constData(), 0700) != 0 && !QFileInfo(clean).isDir())
+        return false;
+    return ::chmod(name.constData(), 0700) == 0;
+}
+
 RegistryKey::RegistryKey(const QString& keyPath, const QString& root)
 {
     // Key names compare without case: one spelling on disk. Empty segments
@@ -56,24 +74,62 @@ bool RegistryKey::Create()
 {
     if (Exists())
         return true;
-    if (!QDir().mkpath(QFileInfo(File).absolutePath()))
+    if (!MakePrivateFolder(QFileInfo(File).absolutePath()))
         return false;
     IniFile ini;
     return ini.Save(File);
 }
 
+const IniFile* RegistryKey::Values() const
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(File).constData(), &st) != 0) {
+        Cache.emplace(); // no file: an empty key
+        CacheStamp = {};
+        LastError.clear();
+        return &*Cache;
+    }
+    const Stamp now{quint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                    qint64(st.st_mtim.tv_nsec)};
+    if (now.Size > MaxFileSize) {
+        Cache.reset();
+        LastError = QStringLiteral("registry file %1 holds %2 bytes, more than a key may (%3); "
+                                   "it is not read")
+                        .arg(File)
+                        .arg(now.Size)
+                        .arg(MaxFileSize);
+        if (!TooLargeLogged)
+            WriteLog(LastError, QStringLiteral("Registry"));
+        TooLargeLogged = true;
+        return nullptr;
+    }
+    if (Cache && CacheStamp == now)
+        return &*Cache;
+    IniFile ini;
+    QString error;
+    if (!ini.Load(File, &error)) {
+        Cache.reset();
+        LastError = error;
+        return nullptr;
+    }
+    Cache = std::move(ini);
+    CacheStamp = now;
+    LastError.clear();
+    return &*Cache;
+}
+
 bool RegistryKey::ValueExists(const QString& name) const
 {
-    IniFile ini;
-    return ini.Load(File) && ini.ValueExists(ValuesSection, name);
+    const IniFile* ini = Values();
+    return ini && ini->ValueExists(ValuesSection, name);
 }
 
 QString RegistryKey::ReadString(const QString& name) const
 {
-    IniFile ini;
-    if (!ini.Load(File))
-        return QString();
-    return ini.ReadString(ValuesSection, name);
+    const IniFile* ini = Values();
+    return ini ? ini->ReadString(ValuesSection, name) : QString();
 }
 
 bool RegistryKey::WriteString(const QString& name, const QString& value)
@@ -84,18 +140,24 @@ bool RegistryKey::WriteString(const QString& name, const QString& value)
         return false;
     if (!Create())
         return false;
-    IniFile ini;
-    if (!ini.Load(File) || !ini.WriteString(ValuesSection, name, Stored(value)))
+    const IniFile* current = Values();
+    if (!current)
         return false;
-    return ini.Save(File);
+    IniFile ini = *current;
+    if (!ini.WriteString(ValuesSection, name, Stored(value)) || !ini.Save(File))
+        return false;
+    Cache.reset(); // read again: the file's new time stamp goes with it
+    return true;
 }
 
 bool RegistryKey::DeleteValue(const QString& name)
 {
-    IniFile ini;
-    if (!ini.Load(File))
+    const IniFile* current = Values();
+    if (!current)
         return false;
-    if (!ini.DeleteKey(ValuesSection, name))
+    IniFile ini = *current;
+    if (!ini.DeleteKey(ValuesSection, name) || !ini.Save(File))
         return false;
-    return ini.Save(File);
+    Cache.reset();
+    return true;
 }

@@ -34,42 +34,19 @@ bool IsBlankOrControl(QChar c)
     return c.unicode() <= 32;
 }
 
-QString ShrinkBlanks(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' ') && out.endsWith(QLatin1Char(' ')))
-            continue;
-        out += c;
-    }
-    return out;
-}
-
 QString TXmlNode::ChildText(QLatin1String name) const
 {
     const TXmlNode* c = Child(name);
     if (!c)
         return QString();
-    QStringList segments = c->Segments;
-    // Trimmed as a whole, so a line break at either end goes as well.
-    while (segments.size() > 1 && segments.first().trimmed().isEmpty())
-        segments.removeFirst();
-    while (segments.size() > 1 && segments.last().trimmed().isEmpty())
-        segments.removeLast();
-    QString& first = segments.first();
+    const QString text = c->Segments.join(QString());
     qsizetype b = 0;
-    while (b < first.size() && IsBlankOrControl(first.at(b)))
+    qsizetype e = text.size();
+    while (b < e && IsBlankOrControl(text.at(b)))
         ++b;
-    first.remove(0, b);
-    QString& last = segments.last();
-    qsizetype e = last.size();
-    while (e > 0 && IsBlankOrControl(last.at(e - 1)))
+    while (e > b && IsBlankOrControl(text.at(e - 1)))
         --e;
-    last.truncate(e);
-    for (QString& p : segments)
-        p = ShrinkBlanks(p);
-    return segments.join(QLatin1String("\r\n"));
+    return text.mid(b, e - b);
 }
 
 // The bytes as single-byte characters. Line-break pairs in character data
@@ -172,12 +149,11 @@ TOidLibEntry ReadEntry(const TXmlNode& node)
     const QString scale = text("scale");
     if (!scale.isEmpty())
         e.Scale = scale;
-    e.Multiply = OidLibYesNo(text("multiply"));
+    e.Multiply = text("multiply").compare(QLatin1String("no"), Qt::CaseInsensitive) != 0;
     e.Max = OidLibInt64(text("max"));
     e.UseGetNext = OidLibYesNo(text("usegetnext"));
     e.Is64Bit = OidLibYesNo(text("is64bit"));
-    const QString isUnsigned = text("isunsigned");
-    e.IsUnsigned = isUnsigned.isEmpty() || OidLibYesNo(isUnsigned);
+    e.IsUnsigned = OidLibYesNo(text("isunsigned"));
     e.IsFloat = OidLibYesNo(text("isfloat"));
     e.Description = text("description");
     return e;
@@ -223,24 +199,15 @@ qint64 OidLibInt64(const QString& text)
 TOidLibFile ReadOidLibData(const QByteArray& data)
 {
     TOidLibFile result;
-    if (!data.startsWith("<?xml")) {
-        result.Status = TOidLibStatus::NotLibrary;
-        return result;
-    }
     const std::unique_ptr<TXmlNode> root = ParseDocument(PrepareText(data), result.Detail);
     if (!root) {
         result.Status = TOidLibStatus::Malformed;
         return result;
     }
-    const TXmlNode* system = root->Child(QLatin1String("system"));
-    result.Version = system ? system->ChildText(QLatin1String("version")) : QString();
-    if (result.Version != QLatin1String("1")) {
-        result.Status = TOidLibStatus::WrongVersion;
-        return result;
-    }
-    if (const TXmlNode* list = root->Child(QLatin1String("list")))
-        for (const auto& child : list->Children)
-            result.Entries.push_back(ReadEntry(*child));
+    for (const auto& list : root->Children)
+        if (list->Name.compare(QLatin1String("list"), Qt::CaseInsensitive) == 0)
+            for (const auto& child : list->Children)
+                result.Entries.push_back(ReadEntry(*child));
     return result;
 }
 

@@ -1,15 +1,12 @@
 // The station's reader of OID library files (".oidlib", written by the MIB
-// import tool). It follows the tool's own reading rules, so a file the tool
-// opens reads the same here:
-// - the file starts with "<?xml"; its texts are single-byte characters;
-// - elements are found by name without case, the first of a name counts,
-//   a missing one reads as empty, unknown ones are ignored;
-// - system/version must read "1";
-// - every child element of list is one entry, in file order;
-// - a text loses blanks and control characters at both ends, line breaks
-//   inside it, and runs of blanks shrink to one; "&lt;", "&gt;", "&quot;"
-//   and, last, "&amp;" are decoded; a child element between two segments of
-//   text (the "<br/>" written for a line break) joins them with CR LF.
+// import tool), as lenient as the station has always been with them:
+// - no XML declaration or version element is needed; the texts are
+//   single-byte characters;
+// - every element named "list" (without case) directly under the document
+//   element is read, each child element of it one entry, in file order;
+// - an entry's values are found by element name without case, the first of a
+//   name counts, a missing one reads as empty, unknown ones are ignored;
+// - a text loses blanks and control characters at both ends.
 #pragma once
 
 #include <QByteArray>
@@ -28,29 +25,26 @@ struct TOidLibEntry
     QString Units;
     QString Indicator;
     QString Scale = QStringLiteral("1");
-    bool Multiply = false;
+    bool Multiply = true; // only "no" divides
     qint64 Max = 0;
     bool UseGetNext = false;
     bool Is64Bit = false;
-    bool IsUnsigned = true;
+    bool IsUnsigned = false;
     bool IsFloat = false;
     QString Description;
 };
 
 enum class TOidLibStatus {
     Ok,
-    NotFound,     // no such file
-    Unreadable,   // the file could not be read
-    NotLibrary,   // does not start with "<?xml" (the tool's encrypted files)
-    Malformed,    // not well-formed XML
-    WrongVersion, // system/version is not "1"
+    NotFound,   // no such file
+    Unreadable, // the file could not be read
+    Malformed,  // not well-formed XML (the tool's encrypted files among them)
 };
 
 struct TOidLibFile
 {
     TOidLibStatus Status = TOidLibStatus::Ok;
-    QString Version; // as read
-    QString Detail;  // the file system's or the XML reader's own text
+    QString Detail; // the file system's or the XML reader's own text
     std::vector<TOidLibEntry> Entries;
 };
 

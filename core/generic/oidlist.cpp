@@ -11,14 +11,18 @@
 
 namespace {
 
-// What a library entry becomes in the station; false when its name does not
-// give agent, group and name.
-bool MakeEntry(const TOidLibEntry& e, toidnod& n)
+// What a library entry becomes in the station. An entry whose name does not
+// give agent, group and name is kept under its whole name with every other
+// field empty (its flags 0, so the rows stay valid).
+void MakeEntry(const TOidLibEntry& e, toidnod& n)
 {
     QStringList parts;
     SplitByDelimiter(e.Name, QLatin1Char('|'), parts);
-    if (parts.size() != 3)
-        return false;
+    if (parts.size() != 3) {
+        n.Name = e.Name;
+        n.Is64Bit = n.IsUnsigned = n.IsFloat = QStringLiteral("0");
+        return;
+    }
     n.Agent = parts.at(0);
     n.Group = parts.at(1);
     n.Name = parts.at(2);
@@ -42,7 +46,6 @@ bool MakeEntry(const TOidLibEntry& e, toidnod& n)
         scale = scale == 0.0 ? 1.0 : 1.0 / scale;
     n.Scale = DecimalText(scale);
     n.Index = 0;
-    return true;
 }
 
 QString RefusalText(const TOidLibFile& file, const QString& path)
@@ -55,16 +58,9 @@ QString RefusalText(const TOidLibFile& file, const QString& path)
     case TOidLibStatus::Unreadable:
         return GetUserMessage(QStringLiteral("toidlist_FILE_UNREADABLE"),
                               QStringLiteral("无法读取OID库文件%s：%s"), {name, file.Detail});
-    case TOidLibStatus::NotLibrary:
-        return GetUserMessage(QStringLiteral("toidlist_NOT_OIDLIB"),
-                              QStringLiteral("%s不是OID库文件（或已加密）"), {name});
     case TOidLibStatus::Malformed:
         return GetUserMessage(QStringLiteral("toidlist_BAD_XML"),
                               QStringLiteral("OID库文件%s格式错误：%s"), {name, file.Detail});
-    case TOidLibStatus::WrongVersion:
-        return GetUserMessage(QStringLiteral("toidlist_BAD_VERSION"),
-                              QStringLiteral("OID库文件%s的版本“%s”不受支持"),
-                              {name, file.Version});
     case TOidLibStatus::Ok:
         break;
     }
@@ -137,8 +133,7 @@ bool toidlist::LoadFromXml(const QString& path)
     std::vector<std::unique_ptr<toidnod>> taken;
     for (const TOidLibEntry& e : file.Entries) {
         auto n = std::make_unique<toidnod>();
-        if (!MakeEntry(e, *n))
-            continue;
+        MakeEntry(e, *n);
         n->Position = Count() + int(taken.size());
         taken.push_back(std::move(n));
     }

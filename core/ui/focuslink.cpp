@@ -4,7 +4,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-FocusLink::FocusLink(QWidget* owner, Enter enter) : QObject(owner), EnterMode(enter)
+FocusLink::FocusLink(QWidget* owner) : QObject(owner)
 {
     owner->installEventFilter(this);
 }
@@ -37,7 +37,5 @@ bool FocusLink::eventFilter(QObject* watched, QEvent* event)
             return false;
         return true;
     }
-    if (EnterMode == Enter::Handle && IsEnterKey(key->key()))
-        FocusTarget(); // then the control's own handling of the key
     return false;
 }

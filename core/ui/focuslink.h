@@ -1,6 +1,8 @@
 // The focus chain of the in-house controls: Enter or Tab in a control moves
 // the focus to the control named by its aLink. A Tab in a control without a
-// link stays in the control instead of moving along the tab order.
+// link stays in the control instead of moving along the tab order. Tab is
+// handled here; each control handles Enter in its own key handler, since with
+// a link the key must end in the control instead of reaching the dialog.
 #pragma once
 
 #include <QObject>
@@ -11,11 +13,8 @@ class FocusLink : public QObject
 {
     Q_OBJECT
 public:
-    enum class Enter { Handle, Leave };
-
-    // Installs itself as an event filter on owner (and is owned by it). With
-    // Enter::Leave the control handles Enter itself and only Tab is handled here.
-    explicit FocusLink(QWidget* owner, Enter enter = Enter::Handle);
+    // Installs itself as an event filter on owner (and is owned by it).
+    explicit FocusLink(QWidget* owner);
 
     QWidget* Link() const { return Target.data(); }
     void SetLink(QWidget* target) { Target = target; }
@@ -27,7 +26,6 @@ protected:
 
 private:
     QPointer<QWidget> Target;
-    Enter EnterMode;
 };
 
 // Enter or Return without modifiers other than the keypad.

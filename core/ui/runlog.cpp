@@ -87,8 +87,9 @@ void SpeakText(const QString& text)
     ui::RunOnUi([text] {
         if (!SpeechVoice)
             return;
-        // The Windows speech markup is not sent: the engine reads plain text.
-        const bool mandarin = LanguageName.trimmed().isEmpty() || HasChinese(text);
+        // The Windows speech markup is not sent: the engine reads plain text,
+        // with the voice of the text's own language.
+        const bool mandarin = HasChinese(text);
         if (!SpeechVoice->Speak(text, mandarin ? QString() : QStringLiteral("en")))
             WriteLog(QStringLiteral("TTS Read Error"), QStringLiteral("OpenCallConnection"));
     });
@@ -105,18 +106,28 @@ void WriteSystemLog(const QString& text, bool speak)
             }
         }
         const QString cut = CutToGbkBytes(text, 200);
+        // The run log never bothers the operator with its own failure, but a
+        // row that cannot be stored (database locked, read-only, gone) goes
+        // to the daily log instead of vanishing.
+        QString failure;
         try {
             TQuery query;
-            ExcuteQuery(
-                query,
-                SqlStatement(QStringLiteral("INSERT INTO SystemLogInfo (LogTime, LogInfo, "
-                                            "LogInfo_e, LogOpeName) VALUES (?, ?, ?, ?)"),
-                             {GetServerTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), cut,
-                              cut, CurrentOperator.OpeName}),
-                true);
+            if (!ExcuteQuery(
+                    query,
+                    SqlStatement(QStringLiteral("INSERT INTO SystemLogInfo (LogTime, LogInfo, "
+                                                "LogInfo_e, LogOpeName) VALUES (?, ?, ?, ?)"),
+                                 {GetServerTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                  cut, cut, CurrentOperator.OpeName}),
+                    true))
+                failure = QStringLiteral("no connection");
+        } catch (const std::exception& e) {
+            failure = QString::fromStdString(e.what());
         } catch (...) {
-            // The run log never bothers the operator with its own failure.
+            failure = QStringLiteral("unknown error");
         }
+        if (!failure.isEmpty())
+            WriteLog(QStringLiteral("[%1] %2 (%3)").arg(CurrentOperator.OpeName, text, failure),
+                     QStringLiteral("WriteSystemLog"));
         if (speak && VoiceAlarmEnabled)
             SpeakText(text);
     });

@@ -39,13 +39,14 @@ extern std::shared_ptr<ISpeech> SpeechVoice;
 std::shared_ptr<ISpeech> CreateStationSpeech();
 
 // Adds a run-log line and a SystemLogInfo row (the text cut to 200 bytes of
-// its GBK form); speaks the whole text when asked and voice alarms are on.
+// its GBK form; a row that cannot be stored goes to the daily log); speaks the
+// whole text when asked and voice alarms are on.
 void WriteSystemLog(const QString& text, bool speak = false);
 // Adds an alarm line captioned in the current language; speaks the other
 // language's text when asked and voice alarms are on.
 void AddAlarmLine(const QString& chinese, const QString& english, bool speak);
-// Speaks text (the Mandarin voice, or the English one for a text without
-// Chinese characters while a language is set); a failure is logged.
+// Speaks text with the voice of its language: Mandarin for a text with Chinese
+// characters, English otherwise; a failure is logged.
 void SpeakText(const QString& text);
 
 // The longest head of text whose GBK form has at most maxBytes bytes (never

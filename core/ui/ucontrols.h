@@ -15,6 +15,7 @@
 #include <QDateTimeEdit>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -32,8 +33,11 @@
 
 #include <memory>
 
-// Declares the aLink accessors of a control that owns a FocusLink named Chain.
-#define HALVEX_FOCUS_CHAIN                                                                         \
+// Declares the aLink accessors of a control that owns a FocusLink named Chain,
+// and its Enter: with a link the focus moves there, the control handles the
+// key as usual and the key ends there, never clicking the dialog's default
+// button; without a link the key takes its standard way.
+#define HALVEX_FOCUS_CHAIN(Base)                                                                   \
 public:                                                                                            \
     QWidget* aLink() const                                                                         \
     {                                                                                              \
@@ -44,13 +48,22 @@ public:                                                                         
         Chain->SetLink(target);                                                                    \
     }                                                                                              \
                                                                                                    \
+protected:                                                                                         \
+    void keyPressEvent(QKeyEvent* event) override                                                  \
+    {                                                                                              \
+        const bool linked = IsEnterKey(event->key()) && Chain->FocusTarget();                      \
+        Base::keyPressEvent(event);                                                                \
+        if (linked)                                                                                \
+            event->accept();                                                                       \
+    }                                                                                              \
+                                                                                                   \
 private:                                                                                           \
     FocusLink* Chain = new FocusLink(this);
 
 class TUComboBox : public QComboBox
 {
     Q_OBJECT
-    HALVEX_FOCUS_CHAIN
+    HALVEX_FOCUS_CHAIN(QComboBox)
 public:
     explicit TUComboBox(QWidget* parent = nullptr) : QComboBox(parent) {}
 
@@ -76,7 +89,7 @@ public:
 class TUCheckListBox : public QListWidget
 {
     Q_OBJECT
-    HALVEX_FOCUS_CHAIN
+    HALVEX_FOCUS_CHAIN(QListWidget)
 public:
     explicit TUCheckListBox(QWidget* parent = nullptr) : QListWidget(parent) {}
 
@@ -102,7 +115,7 @@ public:
 class TUListview : public QTreeWidget
 {
     Q_OBJECT
-    HALVEX_FOCUS_CHAIN
+    HALVEX_FOCUS_CHAIN(QTreeWidget)
 public:
     explicit TUListview(QWidget* parent = nullptr);
 
@@ -128,7 +141,7 @@ public:
 class TUTreeView : public QTreeWidget
 {
     Q_OBJECT
-    HALVEX_FOCUS_CHAIN
+    HALVEX_FOCUS_CHAIN(QTreeWidget)
 public:
     explicit TUTreeView(QWidget* parent = nullptr) : QTreeWidget(parent) { setHeaderHidden(true); }
 };
@@ -136,7 +149,7 @@ public:
 class TUMemo : public QPlainTextEdit
 {
     Q_OBJECT
-    HALVEX_FOCUS_CHAIN
+    HALVEX_FOCUS_CHAIN(QPlainTextEdit)
 public:
     explicit TUMemo(QWidget* parent = nullptr) : QPlainTextEdit(parent) {}
 };
@@ -144,7 +157,7 @@ public:
 class TUBitBtn : public QPushButton
 {
     Q_OBJECT
-    HALVEX_FOCUS_CHAIN
+    HALVEX_FOCUS_CHAIN(QPushButton)
 public:
     explicit TUBitBtn(QWidget* parent = nullptr) : QPushButton(parent) {}
     explicit TUBitBtn(const QString& text, QWidget* parent = nullptr) : QPushButton(text, parent) {}
@@ -153,7 +166,7 @@ public:
 class TUGroupBox : public QGroupBox
 {
     Q_OBJECT
-    HALVEX_FOCUS_CHAIN
+    HALVEX_FOCUS_CHAIN(QGroupBox)
 public:
     explicit TUGroupBox(QWidget* parent = nullptr) : QGroupBox(parent) {}
     explicit TUGroupBox(const QString& title, QWidget* parent = nullptr) : QGroupBox(title, parent)
@@ -164,7 +177,7 @@ public:
 class TUCheckBox : public QCheckBox
 {
     Q_OBJECT
-    HALVEX_FOCUS_CHAIN
+    HALVEX_FOCUS_CHAIN(QCheckBox)
 public:
     explicit TUCheckBox(QWidget* parent = nullptr) : QCheckBox(parent) {}
     explicit TUCheckBox(const QString& text, QWidget* parent = nullptr) : QCheckBox(text, parent) {}

@@ -131,9 +131,12 @@ void TUDBGrid::TitleClick(int column)
 
 void TUDBGrid::keyPressEvent(QKeyEvent* event)
 {
+    bool linked = false;
     if (IsEnterKey(event->key())) {
         emit aOnEnterPress(this);
-        Chain->FocusTarget();
+        linked = Chain->FocusTarget();
     }
     QTableView::keyPressEvent(event);
+    if (linked)
+        event->accept(); // the Enter ends here, never at the default button
 }

@@ -62,7 +62,7 @@ private:
     class GridModel;
     bool DataSetOpen() const;
 
-    FocusLink* Chain = new FocusLink(this, FocusLink::Enter::Leave);
+    FocusLink* Chain = new FocusLink(this);
     GridModel* Proxy;
     QStringList Titles;
     QStringList Fields;

@@ -97,6 +97,9 @@ bool TUEdit::Normalize()
 void TUEdit::keyPressEvent(QKeyEvent* event)
 {
     const QChar c = TypedChar(event);
+    // With a link the Enter ends in the edit; without one it goes on to the
+    // dialog's default button as usual.
+    bool linked = false;
     if (c == QChar(13)) {
         if (!Normalize()) {
             event->accept();
@@ -105,7 +108,7 @@ void TUEdit::keyPressEvent(QKeyEvent* event)
         emit aOnEnterPress(this);
         if (aLink()) {
             emit aOnFocusChange(this);
-            Chain->FocusTarget();
+            linked = Chain->FocusTarget();
         }
     }
     if (EditType == etInteger || EditType == etFloat) {
@@ -131,8 +134,7 @@ void TUEdit::keyPressEvent(QKeyEvent* event)
             }
         }
         if (!c.isNull() && c != QChar(8) && !Allows(c)) {
-            // Refused; an Enter still reaches the dialog's default button.
-            if (c == QChar(13))
+            if (c == QChar(13) && !linked)
                 event->ignore();
             else
                 event->accept();
@@ -140,4 +142,6 @@ void TUEdit::keyPressEvent(QKeyEvent* event)
         }
     }
     QLineEdit::keyPressEvent(event);
+    if (linked)
+        event->accept();
 }

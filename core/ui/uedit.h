@@ -59,7 +59,7 @@ private:
     // for keys that type nothing (arrows, Delete, function keys).
     static QChar TypedChar(const QKeyEvent* event);
 
-    FocusLink* Chain = new FocusLink(this, FocusLink::Enter::Leave);
+    FocusLink* Chain = new FocusLink(this);
     TEditType EditType = etNone;
     TStringCharSet CharSet = scFull;
     int Precision = 10;

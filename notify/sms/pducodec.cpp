@@ -1,5 +1,8 @@
 #include "notify/sms/pducodec.h"
 
+#include "notify/sms/gsmalphabet.h"
+
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -103,8 +106,12 @@ bool DecodeDeliverPdu(const QString& reply, TSMSItem& item)
     if (!sc)
         return false;
     item.ServiceCentre = DecodeServiceCentre(*sc, true);
-    if (!in.TakeOctet()) // first octet
+    auto firstOctet = in.TakeOctet();
+    if (!firstOctet)
         return false;
+    // The user data starts with a header (concatenation, ports...) that is
+    // no part of the text.
+    const bool hasHeader = (*firstOctet & 0x40) != 0;
     auto digits = in.TakeOctet();
     if (!digits)
         return false;
@@ -139,28 +146,39 @@ bool DecodeDeliverPdu(const QString& reply, TSMSItem& item)
     auto udl = in.TakeOctet();
     if (!udl)
         return false;
+    // Octets of the user data, and of it the header (its length octet included).
+    const int octets = item.Encoding == esSevenBit ? (*udl * 7 + 7) / 8 : *udl;
+    auto data = in.Take(2 * octets);
+    if (!data)
+        return false;
+    auto bytes = HexToBytes(*data);
+    if (!bytes)
+        return false;
+    int headerOctets = 0;
+    if (hasHeader) {
+        if (bytes->isEmpty())
+            return false;
+        headerOctets = 1 + std::uint8_t(bytes->at(0));
+        if (headerOctets > bytes->size())
+            return false;
+    }
     switch (item.Encoding) {
-    case esEightBit: {
-        auto data = in.Take(2 * *udl);
-        if (!data)
-            return false;
-        item.Text = *data;
+    case esEightBit:
+        item.Text = data->mid(2 * headerOctets);
         break;
-    }
-    case esUnicode: {
-        auto data = in.Take(2 * *udl);
-        if (!data || !DecodeUCS2(*data, item.Text))
+    case esUnicode:
+        if (!DecodeUCS2(data->mid(2 * headerOctets), item.Text))
             return false;
         break;
-    }
     case esSevenBit: {
-        auto data = in.Take(2 * (*udl - *udl / 8));
-        if (!data)
+        // The header fills whole septets (with fill bits); the length counts
+        // septets, header included, so the text is cut to it and never ends
+        // in the padding of the last octet.
+        const int headerSeptets = (headerOctets * 8 + 6) / 7;
+        if (headerSeptets > *udl)
             return false;
-        auto octets = HexToBytes(*data);
-        if (!octets)
-            return false;
-        item.Text = QString::fromLatin1(Unpack7Bit(*octets));
+        const QByteArray septets = Unpack7Bit(*bytes).left(*udl).mid(headerSeptets);
+        item.Text = FromGsmSeptets(septets);
         break;
     }
     }
@@ -264,7 +282,11 @@ TPduPart EncodeUserData(const QString& part, TEncodeStyle encodeStyle)
     TPduPart data;
     switch (encodeStyle) {
     case esSevenBit: {
-        const QByteArray codes = SingleByteText(part);
+        // A character the alphabet lacks (the caller sends such a text in
+        // UCS-2) travels as "?".
+        QByteArray codes;
+        for (QChar c : part)
+            codes += ToGsmSeptets(QString(c)).value_or(QByteArray("?"));
         const QByteArray packed = Pack7Bit(codes);
         for (char c : packed)
             data.Hex += ByteToHex(std::uint8_t(c));
@@ -314,7 +336,11 @@ QStringList SplitMessage(const QString& text, TEncodeStyle encodeStyle)
         if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
             len = 2;
         const QString ch = text.mid(i, len);
-        const int chSize = encodeStyle == esUnicode ? int(len) : int(SingleByteText(ch).size());
+        int chSize = int(len);
+        if (encodeStyle == esEightBit)
+            chSize = int(SingleByteText(ch).size());
+        else if (encodeStyle == esSevenBit)
+            chSize = std::max(1, GsmSeptetCount(ch.at(0))); // an escape pair stays whole
         if (size + chSize > limit && !current.isEmpty()) {
             parts.append(current);
             current.clear();
@@ -327,6 +353,13 @@ QStringList SplitMessage(const QString& text, TEncodeStyle encodeStyle)
     if (!current.isEmpty())
         parts.append(current);
     return parts;
+}
+
+TEncodeStyle MessageEncoding(const QString& text, TEncodeStyle wanted)
+{
+    if (wanted == esSevenBit && !ToGsmSeptets(text))
+        return esUnicode;
+    return wanted;
 }
 
 bool IsDialableNumber(const QString& phone)

@@ -30,7 +30,7 @@ QByteArray Unpack7Bit(const QByteArray& octets);
 // Four hexadecimal digits per UTF-16 unit; false when a group is not hexadecimal.
 bool DecodeUCS2(const QString& hex, QString& text);
 
-// The bytes a text travels as with the 7-bit and 8-bit codings.
+// The bytes a text travels as with the 8-bit coding.
 QByteArray SingleByteText(const QString& text);
 
 // Header from the service-centre octet up to the validity period; Octets
@@ -48,8 +48,11 @@ TSubmitPdu BuildSubmitPdu(const QString& phone, const QString& part, TPhoneStyle
                           TEncodeStyle encodeStyle);
 
 // The text cut into the parts that each fit one message of the coding
-// (70 UTF-16 units, 160 or 140 bytes), never inside a character.
+// (70 UTF-16 units, 160 septets or 140 bytes), never inside a character.
 QStringList SplitMessage(const QString& text, TEncodeStyle encodeStyle);
+// The coding a message goes out in: UCS-2 instead of 7-bit when the GSM
+// alphabet lacks one of its characters, otherwise the coding wanted.
+TEncodeStyle MessageEncoding(const QString& text, TEncodeStyle wanted);
 
 // A number the modem can be given: digits only, after trimming.
 bool IsDialableNumber(const QString& phone);

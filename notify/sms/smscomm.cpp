@@ -264,7 +264,7 @@ TSendOutcome TSMSComm::SendShortMessage(const QString& phone, const QString& tex
     // The wait has a bound: newer sends go first, so an old one could
     // otherwise wait without end behind them.
     const TModemTimings& t = link_.Timings;
-    const int parts = int(SplitMessage(text, encodeStyle_).size());
+    const int parts = int(SplitMessage(text, MessageEncoding(text, encodeStyle_)).size());
     const auto limit = std::chrono::milliseconds(
         (long long)(parts + 1) * (t.PromptWait + t.SendResultWait + t.CommandPause));
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -295,8 +295,9 @@ bool TSMSComm::SplitAndSend(TSMSItem item)
 {
     std::lock_guard port(portLock_);
     const QString message = item.Message.isEmpty() ? item.Text : item.Message;
-    const QStringList parts = SplitMessage(message, encodeStyle_);
-    const TEncodeStyle encoding = encodeStyle_;
+    // A text the 7-bit alphabet cannot carry goes out in UCS-2 as a whole.
+    const TEncodeStyle encoding = MessageEncoding(message, encodeStyle_);
+    const QStringList parts = SplitMessage(message, encoding);
     item.Message = message;
     item.PartCount = int(parts.size());
     for (int i = 0; i < parts.size(); ++i) {

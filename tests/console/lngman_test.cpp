@@ -137,6 +137,35 @@ TEST_F(LanguageEditor, ChangingTheFilterBeforeSavingDiscardsTheEdit)
     EXPECT_EQ(IniFile(LanguageFile()).ReadString("UserMessage", "Hello"), "Hello");
 }
 
+// Saving writes the edited keys into the file as it is now: what another
+// editor changed in it since the load is kept, whether one item or all are saved.
+TEST_F(LanguageEditor, SavingKeepsWhatOthersChangedMeanwhile)
+{
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "save all" : "save selected");
+        SetUp();
+        Tlngman form(nullptr, LanguageEditorModel(StandardFile(), LanguageFile()));
+        form.SetEditPrompt([](const LngItem&) -> std::optional<QString> { return QString("Hi!"); });
+        SelectRow(form, 1); // Hello
+        form.EditSelected();
+
+        IniFile other(LanguageFile());
+        ASSERT_TRUE(other.WriteString("UserMessage", "Mixed", "Mixed text"));
+        ASSERT_TRUE(other.WriteString("UserMessage", "Added", "by another editor"));
+        ASSERT_TRUE(other.WriteString("glob", "fontname", "Courier"));
+        ASSERT_TRUE(other.Save(LanguageFile()));
+
+        all ? form.SaveAll() : form.SaveSelected();
+        IniFile lng(LanguageFile());
+        EXPECT_EQ(lng.ReadString("UserMessage", "Hello"), "Hi!");
+        EXPECT_EQ(lng.ReadString("UserMessage", "Mixed"), "Mixed text");
+        EXPECT_EQ(lng.ReadString("UserMessage", "Added"), "by another editor");
+        EXPECT_EQ(lng.ReadString("glob", "fontname"), "Courier");
+        EXPECT_FALSE(lng.ValueExists("UserMessage", "Bye")); // unedited keys are not written
+        EXPECT_FALSE(lng.ValueExists("FrmLogin", "caption"));
+    }
+}
+
 TEST_F(LanguageEditor, FontIsRecordedInGlob)
 {
     Tlngman form(nullptr, LanguageEditorModel(StandardFile(), LanguageFile()));

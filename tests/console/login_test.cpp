@@ -10,6 +10,11 @@
 #include "core/ui/uedit.h"
 #include "platform/protectedvalue.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <functional>
+
 namespace {
 
 const QString NoId = "无此操作员或已删除，请重新输入";
@@ -133,6 +138,62 @@ TEST_F(Login, ARegistryThatCannotRememberEndsTheClickBeforeTheOperatorIsSet)
     }
     qputenv("HALVEX_REGISTRY_ROOT", saved);
     EXPECT_FALSE(LogText().contains(AdminPassword));
+}
+
+// A database that cannot be opened or read is said to be so, with the
+// engine's text, instead of the operator being unknown.
+TEST_F(Login, ADatabaseThatCannotBeOpenedIsSaidToBeSo)
+{
+    struct Case
+    {
+        const char* Why;
+        std::function<QString()> Prepare; // the database file to use
+    };
+    const QString other = "login-locker";
+    const Case cases[] = {
+        {"missing", [&] { return Home() + "missing/dat.mdb"; }},
+        {"corrupt",
+         [&] {
+             const QString file = Home() + "corrupt.mdb";
+             QFile f(file);
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(QByteArray(8192, 'x'));
+             return file;
+         }},
+        {"locked",
+         [&] {
+             const QString file = MakeDatabaseCopy("locked.mdb");
+             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", other);
+             db.setDatabaseName(file);
+             EXPECT_TRUE(db.open());
+             QSqlQuery q(db);
+             // Holding the file's lock for good keeps readers out, WAL or not.
+             EXPECT_TRUE(q.exec("PRAGMA locking_mode=EXCLUSIVE"));
+             EXPECT_TRUE(q.exec("BEGIN EXCLUSIVE"));
+             EXPECT_TRUE(q.exec("UPDATE sp_Ope SET OpeLink = OpeLink"));
+             return file;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Why);
+        Dm.reset();
+        ConnectionString = JetString(c.Prepare());
+        Dm = std::make_unique<TDMConnect>();
+        Dm->SetBusyTimeout(50);
+        TFrmLogin form;
+        form.show();
+        const int before = Prompter->Count();
+        Type(form, "admin", AdminPassword, false);
+        EXPECT_FALSE(form.Succeeded());
+        EXPECT_EQ(CurrentOperator.OpeName, "");
+        ASSERT_EQ(Prompter->Count(), before + 1) << BoxTexts().join("|").toStdString();
+        const QString box = BoxTexts().last();
+        EXPECT_TRUE(box.startsWith("无法打开数据库：")) << box.toStdString();
+        EXPECT_GT(box.size(), QString("无法打开数据库：").size() + 3) << box.toStdString();
+        EXPECT_FALSE(box.contains(AdminPassword));
+    }
+    QSqlDatabase::database(other).close();
+    QSqlDatabase::removeDatabase(other);
 }
 
 TEST_F(Login, AnOperatorWithoutRightsRowCannotLogIn)

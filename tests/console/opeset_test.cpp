@@ -2,6 +2,7 @@
 
 #include "console/opesetfrm.h"
 #include "console/passwordhash.h"
+#include "core/db/queries.h"
 #include "core/ui/ucontrols.h"
 
 #include <QTabWidget>
@@ -128,6 +129,26 @@ TEST_F(RightsEditor, ButtonsNeedASelectionAndSavingWritesFortyCharacters)
     form.btnDeleteAllClick();
     form.lvOpeClick();
     EXPECT_EQ(Boxes(form), expected);
+}
+
+TEST_F(RightsEditor, SavingRightsWhoseRowWentMeanwhileIsAFailure)
+{
+    const int gina = AddOperatorRow("gina", HashPassword("x"), 0, "1111111111");
+    LogInAs("admin");
+    TFrmOpeSet form;
+    form.show();
+    Select(form, "gina");
+    const QString shown = Boxes(form);
+    TQuery query; // another station removes the rights row
+    ASSERT_TRUE(
+        ExcuteQuery(query, SqlStatement("delete from sp_Pow where OpeId = ?", {gina}), false));
+    form.btnSelectAllClick();
+    form.btnOkClick();
+    EXPECT_EQ(BoxTexts().last(), "操作员：gina   权限设置失败！请检查。");
+    EXPECT_EQ(Scalar("select LogInfo from SystemLogInfo"), "admin设置操作员gina的权限失败'");
+    // The boxes show the string the record still holds, not the one refused.
+    EXPECT_NE(shown, QString(40, '1'));
+    EXPECT_EQ(Boxes(form), shown);
 }
 
 TEST_F(RightsEditor, AnOperatorSeesHisOwnRightsAndCannotChangeThem)

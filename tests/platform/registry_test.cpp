@@ -2,7 +2,9 @@
 #include "platform/registry.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -155,6 +157,93 @@ TEST_F(RegistryTest, TwoSealsOfOneTextDiffer)
     EXPECT_NE(a, b);
     EXPECT_EQ(store.Unprotect(a), QString("same"));
     EXPECT_EQ(store.Unprotect(b), QString("same"));
+}
+
+int ModeOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    EXPECT_EQ(stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return int(st.st_mode & 0777);
+}
+
+TEST_F(RegistryTest, AKeyFileLargerThanABoundIsRefusedAndLeftAlone)
+{
+    RegistryKey key("\\SoftWare\\Big", R());
+    ASSERT_TRUE(key.WriteString("A", "host"));
+    QFile f(key.FileName());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("; " + QByteArray(RegistryKey::MaxFileSize, 'x') + "\n");
+    f.close();
+    const qint64 size = QFileInfo(key.FileName()).size();
+
+    RegistryKey again("\\SoftWare\\Big", R());
+    for (RegistryKey* k : {&key, &again}) {
+        EXPECT_EQ(k->ReadString("A"), "");
+        EXPECT_FALSE(k->ValueExists("A"));
+        EXPECT_TRUE(k->Error().contains("more than")) << k->Error().toStdString();
+        EXPECT_FALSE(k->WriteString("B", "x"));
+        EXPECT_FALSE(k->DeleteValue("A"));
+    }
+    EXPECT_EQ(QFileInfo(key.FileName()).size(), size); // never rewritten
+}
+
+TEST_F(RegistryTest, ReadsParseTheFileOnlyWhenItChanged)
+{
+    RegistryKey key("\\SoftWare\\Wide", R());
+    ASSERT_TRUE(key.WriteString("Wanted", "yes"));
+    // A key near the bound: parsing it for every read of a few thousand
+    // would take seconds.
+    QFile f(key.FileName());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    for (int i = 0; i < 20000; ++i)
+        f.write(QString("filler%1=%2\n").arg(i).arg(QString(30, 'v')).toUtf8());
+    f.close();
+    ASSERT_LT(QFileInfo(key.FileName()).size(), RegistryKey::MaxFileSize);
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(key.ReadString("Wanted"), "yes");
+    EXPECT_LT(clock.elapsed(), 3000);
+
+    // What another writer stores is read at once.
+    RegistryKey other("\\SoftWare\\Wide", R());
+    ASSERT_TRUE(other.WriteString("Wanted", "no"));
+    EXPECT_EQ(key.ReadString("Wanted"), "no");
+    ASSERT_TRUE(other.DeleteValue("Wanted"));
+    EXPECT_FALSE(key.ValueExists("Wanted"));
+}
+
+TEST_F(RegistryTest, FoldersAndKeyAreOwnerOnlyWhateverTheUmask)
+{
+    for (mode_t mask : {mode_t(0), mode_t(022), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        QTemporaryDir root;
+        const mode_t old = umask(mask);
+        RegistryKey key("\\SoftWare\\Morvane\\Quenfor", root.path());
+        ProtectedStore store(root.path());
+        const bool written = store.WriteValue(key, "C", "pw");
+        umask(old);
+        ASSERT_TRUE(written);
+        for (const QString& folder :
+             {QString("/halvex-registry"), QString("/halvex-registry/software"),
+              QString("/halvex-registry/software/morvane")})
+            EXPECT_EQ(ModeOf(root.path() + folder), 0700) << folder.toStdString();
+        EXPECT_EQ(ModeOf(store.KeyFileName()), 0600);
+    }
+}
+
+TEST_F(RegistryTest, AKeyFileOthersCanReadIsMadeOwnerOnlyBeforeUse)
+{
+    ProtectedStore store(R());
+    const QString sealed = store.Protect("secret");
+    for (int mode : {0644, 0604, 0640, 0666}) {
+        ASSERT_EQ(chmod(QFile::encodeName(store.KeyFileName()).constData(), mode_t(mode)), 0);
+        EXPECT_EQ(store.Unprotect(sealed), QString("secret")) << mode;
+        EXPECT_EQ(ModeOf(store.KeyFileName()), 0600) << mode;
+    }
 }
 
 } // namespace

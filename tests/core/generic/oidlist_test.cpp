@@ -93,20 +93,20 @@ TEST_F(OidListFile, HandEditedFileFollowsTheToleranceRules)
 {
     toidlist list;
     ASSERT_TRUE(list.LoadFromXml(DataFile("hand-edited.oidlib"))) << list.LastError().toStdString();
-    // The entry without three name parts is not taken; the second list
-    // element is not read (the first of a name counts).
-    ASSERT_EQ(list.Count(), 2);
+    // Every list element is read, and an entry without three name parts is
+    // kept under its whole name.
+    ASSERT_EQ(list.Count(), 4);
     const toidnod& a = *list.Item(0);
-    EXPECT_EQ(a.Name, "in octets");
+    EXPECT_EQ(a.Agent, "acme");
+    EXPECT_EQ(a.Name, "in   octets"); // trimmed only
     EXPECT_EQ(a.Oid, "1.3.6.1.4.1.99999.1.3.1.3");
     EXPECT_EQ(a.Kind, "mkTable");
     EXPECT_EQ(a.Type, "vmDiff");
     EXPECT_EQ(a.Unit, QString::fromUtf8("°C")); // a single-byte character
-    EXPECT_EQ(a.Scale, "0.125");                // no multiply element: divide
-    EXPECT_EQ(a.IsUnsigned, "1");               // missing reads yes
+    EXPECT_EQ(a.Scale, "8");                    // no multiply element: multiply
+    EXPECT_EQ(a.IsUnsigned, "0");               // missing reads "0"
     EXPECT_EQ(a.Is64Bit, "0");
-    // "&amp;" is decoded last, so "&amp;lt;" stays "&lt;"; the <br/> joins.
-    EXPECT_EQ(a.Caption, "A &lt; B &amp; \"C\"\r\nsecond line");
+    EXPECT_EQ(a.Caption, "A &lt; B &amp; \"C\"second   line");
     const toidnod& b = *list.Item(1);
     EXPECT_EQ(b.Position, 1);
     EXPECT_EQ(b.Type, "vmAbsolute"); // unknown name: the first value
@@ -115,6 +115,16 @@ TEST_F(OidListFile, HandEditedFileFollowsTheToleranceRules)
     EXPECT_EQ(b.IsUnsigned, "0");
     EXPECT_EQ(b.IsFloat, "1");
     EXPECT_EQ(b.Unit, "");
+    const toidnod& c = *list.Item(2);
+    EXPECT_EQ(c.Position, 2);
+    EXPECT_EQ(c.Name, "no-bars-here");
+    EXPECT_EQ(c.Agent, "");
+    EXPECT_EQ(c.Oid, "");
+    EXPECT_EQ(c.Kind, "");
+    const toidnod& d = *list.Item(3); // from the second list element
+    EXPECT_EQ(d.Position, 3);
+    EXPECT_EQ(d.Group, "y");
+    EXPECT_EQ(d.Name, "z");
 }
 
 TEST_F(OidListFile, ScaleTexts)
@@ -161,17 +171,11 @@ TEST_F(OidListFile, RefusedFilesAddNothingAndSayWhy)
         const char* Message; // part of the Chinese text
     };
     const std::vector<Case> cases = {
-        {"not xml", QByteArray("\x01\x02 encrypted"), "不是OID库文件"},
-        {"no declaration", QByteArray("<oidlist/>"), "不是OID库文件"},
+        {"not xml", QByteArray("\x01\x02 encrypted"), "格式错误"},
         {"malformed", LibDocument({{.Name = "a|b|c"}}).replace("</list>", "</lst>"), "格式错误"},
         {"content after root", LibDocument({{.Name = "a|b|c"}}) + "<x/>", "格式错误"},
-        {"wrong version", LibDocument({{.Name = "a|b|c"}}, "2"), "版本“2”不受支持"},
-        {"no system",
-         QByteArray("<?xml version=\"1.0\"?><oidlist><list><entry><name>a|b|c</name>"
-                    "</entry></list></oidlist>"),
-         "版本“”不受支持"},
         {"no entries", LibDocument({}), "没有可用的条目"},
-        {"no usable entry", LibDocument({{.Name = "a|b"}, {.Name = "a|b|c|d"}}), "没有可用的条目"},
+        {"no list", QByteArray("<oidlist/>"), "没有可用的条目"},
     };
     for (const Case& c : cases) {
         toidlist list;
@@ -190,6 +194,34 @@ TEST_F(OidListFile, RefusedFilesAddNothingAndSayWhy)
     EXPECT_TRUE(list.LastError().contains(QString::fromUtf8("无法读取OID库文件")))
         << list.LastError().toStdString();
     EXPECT_EQ(list.Count(), 0);
+}
+
+// Neither a declaration nor a version is needed, and entries are taken
+// whatever their names.
+TEST_F(OidListFile, LenientFilesAreRead)
+{
+    struct Case
+    {
+        const char* What;
+        QByteArray Bytes;
+        int Entries;
+    };
+    const std::vector<Case> cases = {
+        {"other version", LibDocument({{.Name = "a|b|c"}}, "2"), 1},
+        {"no declaration, no system",
+         QByteArray("<oidlist><list><entry><name>a|b|c</name></entry></list></oidlist>"), 1},
+        {"names without three parts", LibDocument({{.Name = "a|b"}, {.Name = "a|b|c|d"}}), 2},
+        {"two lists",
+         QByteArray("<oidlist><list><e><name>a|b|c</name></e></list>"
+                    "<list><e><name>d|e|f</name></e><e><name>g|h|i</name></e></list></oidlist>"),
+         3},
+    };
+    for (const Case& c : cases) {
+        toidlist list;
+        EXPECT_TRUE(list.LoadFromXml(WriteBytes(c.Bytes)))
+            << c.What << ": " << list.LastError().toStdString();
+        EXPECT_EQ(list.Count(), c.Entries) << c.What;
+    }
 }
 
 TEST_F(OidListFile, DeepNestingIsPassedOver)

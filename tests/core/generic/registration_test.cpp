@@ -6,16 +6,18 @@
 #include "core/generic/genericdevice.h"
 #include "core/generic/genericthreads.h"
 #include "core/generic/miblib.h"
-#include "tests/support/dbfixture.h"
 #include "tests/core/generic/oidlibwriter.h"
 #include "tests/core/generic/scriptedagent.h"
 #include "tests/support/agentprocess.h"
+#include "tests/support/dbfixture.h"
 #include "tests/support/fakeagent.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,15 @@ protected:
     {
         const QString path = MibLibraryFile(model);
         EXPECT_TRUE(WriteLibrary(path, entries, version)) << path.toStdString();
+        return path;
+    }
+    // A library file that is no XML (as an encrypted one is not).
+    QString Garbage(const QString& model)
+    {
+        const QString path = MibLibraryFile(model);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\x01\x02 sealed");
         return path;
     }
 
@@ -285,7 +296,7 @@ TEST_F(GenericDevice, RefusedLibrariesWriteNothing)
         {"not .oidlib", Home() + "miblib/model.xml", "无效"},
         {"empty model", Home() + "miblib/.oidlib", "无效"},
         {"missing", MibLibraryFile("absent"), "不存在"},
-        {"wrong version", Library("v2", DeviceLibrary(), "2"), "版本“2”不受支持"},
+        {"not a library", Garbage("sealed"), "格式错误"},
         {"no entries", Library("empty", {}), "没有可用的条目"},
     };
     for (const Case& c : cases) {
@@ -329,7 +340,7 @@ TEST_F(GenericDevice, RefusedThreadRegistrationReportsWhy)
     Completion done;
     TregThread reg;
     reg.DeviceName = "gen-2";
-    reg.LibraryFile = Library("v9", DeviceLibrary(), "9");
+    reg.LibraryFile = Garbage("sealed");
     reg.Host = Host();
     reg.Community = Community;
     Watch(reg, done);
@@ -338,7 +349,7 @@ TEST_F(GenericDevice, RefusedThreadRegistrationReportsWhy)
     EXPECT_EQ(done.Code, -1);
     EXPECT_EQ(done.Text, "finnished");
     EXPECT_EQ(reg.ResultCode(), -1);
-    EXPECT_TRUE(reg.ErrorText().contains(QString::fromUtf8("版本“9”不受支持")));
+    EXPECT_TRUE(reg.ErrorText().contains(QString::fromUtf8("格式错误")));
     EXPECT_EQ(Count("oidlist"), 0);
     EXPECT_EQ(Count("othdevlist"), 0);
     EXPECT_TRUE(LogLines().join('\n').contains("TregThread"));

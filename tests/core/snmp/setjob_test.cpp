@@ -92,13 +92,14 @@ TEST_F(SetJobTest, ReceiverRowColumnIsSetAsInteger)
                            Job(ReceiverAddress + "2", "192.168.1.9", "$40")};
     EXPECT_TRUE(RunSetJobList(jobs));
     ASSERT_EQ(Agent.RequestCount(), 2);
-    const TSNMPMib* sent = Agent.Requests()[0].Message.VarbindAt(0);
+    const auto requests = Agent.Requests();
+    const TSNMPMib* sent = requests[0].Message.VarbindAt(0);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->Oid, ReceiverStatus + "2");
     EXPECT_EQ(sent->Value, "2");
     EXPECT_EQ(sent->ValueType, 0x02);
     EXPECT_EQ(Agent.ValueOf(ReceiverAddress + "2"), "192.168.1.9");
-    EXPECT_EQ(Agent.Requests()[0].Message.Community, "private");
+    EXPECT_EQ(requests[0].Message.Community, "private");
 }
 
 TEST_F(SetJobTest, UnreadableTypeIsSentAsFF)

@@ -1,9 +1,12 @@
 #include "core/base/prompter.h"
 #include "core/ui/ucontrols.h"
+#include "core/ui/udbgrid.h"
 #include "core/ui/uedit.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -173,6 +176,75 @@ TEST(FocusChain, TabMovesToLinkOrStays)
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Tab);
     EXPECT_TRUE(combo->hasFocus());
+}
+
+// Enter in a control with a link ends in the control (its steps done, the
+// focus moved); without a link it reaches the dialog's default button.
+TEST(FocusChain, EnterWithLinkNeverClicksTheDefaultButton)
+{
+    struct Case
+    {
+        const char* Kind;
+        std::function<QWidget*(QWidget*)> Make;
+        std::function<void(QWidget*, QWidget*)> Link;
+    };
+    auto edit = [](TEditType type) {
+        return [type](QWidget* parent) {
+            auto* e = new TUEdit(parent);
+            e->setAEditType(type);
+            return e;
+        };
+    };
+    auto linkAs = [](auto* typed) {
+        return [](QWidget* w, QWidget* target) {
+            static_cast<std::remove_pointer_t<decltype(typed)>*>(w)->setALink(target);
+        };
+    };
+    auto grid = [](QWidget* parent) {
+        auto* g = new TUDBGrid(parent);
+        auto* m = new QStandardItemModel(2, 1, g);
+        g->SetDataSet(m);
+        g->setCurrentIndex(g->model()->index(0, 0));
+        return g;
+    };
+    const Case cases[] = {
+        {"string edit", edit(etString), linkAs((TUEdit*)nullptr)},
+        {"integer edit", edit(etInteger), linkAs((TUEdit*)nullptr)},
+        {"plain edit", edit(etNone), linkAs((TUEdit*)nullptr)},
+        {"grid", grid, linkAs((TUDBGrid*)nullptr)},
+        {"combo box", [](QWidget* p) { return new TUComboBox(p); }, linkAs((TUComboBox*)nullptr)},
+        {"check box", [](QWidget* p) { return new TUCheckBox(p); }, linkAs((TUCheckBox*)nullptr)},
+        {"list view", [](QWidget* p) { return new TUListview(p); }, linkAs((TUListview*)nullptr)},
+        {"check list", [](QWidget* p) { return new TUCheckListBox(p); },
+         linkAs((TUCheckListBox*)nullptr)},
+    };
+    for (const auto& c : cases) {
+        for (bool withLink : {true, false}) {
+            SCOPED_TRACE(std::string(c.Kind) + (withLink ? " with link" : " without link"));
+            QDialog dialog;
+            auto* layout = new QVBoxLayout(&dialog);
+            auto* control = c.Make(&dialog);
+            auto* next = new TUEdit(&dialog);
+            auto* ok = new QPushButton("OK", &dialog);
+            ok->setDefault(true);
+            for (auto* w : {control, static_cast<QWidget*>(next), static_cast<QWidget*>(ok)})
+                layout->addWidget(w);
+            if (withLink)
+                c.Link(control, next);
+            QSignalSpy clicked(ok, &QPushButton::clicked);
+            dialog.show();
+            dialog.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+            control->setFocus();
+
+            QTest::keyClick(control, Qt::Key_Return);
+            EXPECT_EQ(clicked.count(), withLink ? 0 : 1);
+            if (withLink) {
+                EXPECT_TRUE(next->hasFocus());
+            }
+            dialog.hide();
+        }
+    }
 }
 
 // Counts destructions of objects attached to items.

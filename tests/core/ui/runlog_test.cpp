@@ -9,9 +9,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -134,11 +138,81 @@ TEST_F(RunLogTest, AlarmLinesLeadWithTheLanguageAndSpeakTheOther)
     const auto said = Speech->Utterances();
     ASSERT_EQ(said.size(), 2);
     EXPECT_EQ(said[0].Text, "Device 'A'Disconnect");
-    EXPECT_EQ(said[0].Language, ""); // no language: the Mandarin voice reads it
     EXPECT_EQ(said[1].Text, "设备'B'断开连接");
-    EXPECT_EQ(said[1].Language, ""); // Chinese text: the Mandarin voice
-    SpeakText("Device restored");
-    EXPECT_EQ(Speech->Utterances().last().Language, "en");
+}
+
+// The voice follows the language of the text spoken, whatever the station's
+// language ("" is the Mandarin voice).
+TEST_F(RunLogTest, EachTextIsSpokenWithTheVoiceOfItsLanguage)
+{
+    struct Case
+    {
+        QString StationLanguage, Chinese, English, Spoken, Voice;
+    };
+    const Case cases[] = {
+        {"", "设备'A'断开连接", "Device 'A'Disconnect", "Device 'A'Disconnect", "en"},
+        {"english", "设备'B'断开连接", "Device 'B'Disconnect", "设备'B'断开连接", ""},
+        {"", "模块3告警", "Module 3 alarm 10.0.0.1", "Module 3 alarm 10.0.0.1", "en"},
+        {"english", "设备 A1 告警", "Device A1 alarm", "设备 A1 告警", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Spoken.toStdString());
+        LanguageName = c.StationLanguage;
+        AddAlarmLine(c.Chinese, c.English, true);
+        ASSERT_FALSE(Speech->Utterances().isEmpty());
+        EXPECT_EQ(Speech->Utterances().last().Text, c.Spoken);
+        EXPECT_EQ(Speech->Utterances().last().Language, c.Voice);
+    }
+    for (const QString& language : {QString(), QString("english")}) {
+        LanguageName = language;
+        SpeakText("Device restored");
+        EXPECT_EQ(Speech->Utterances().last().Language, "en");
+        SpeakText("设备恢复");
+        EXPECT_EQ(Speech->Utterances().last().Language, "");
+    }
+}
+
+// A row the database refuses reaches the daily log with its text instead of
+// vanishing; the operator still sees nothing.
+TEST_F(RunLogTest, ARowThatCannotBeStoredGoesToTheDailyLog)
+{
+    struct Case
+    {
+        const char* Why;
+        std::function<void()> Break, Mend;
+    };
+    const QString other = "runlog-other";
+    Dm->SetBusyTimeout(50);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", other);
+        db.setDatabaseName(DatabaseFile());
+        ASSERT_TRUE(db.open());
+    }
+    auto run = [&](const QString& sql) {
+        QSqlQuery q(QSqlDatabase::database(other));
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString();
+    };
+    const Case cases[] = {
+        {"locked", [&] { run("BEGIN EXCLUSIVE"); }, [&] { run("ROLLBACK"); }},
+        {"gone", [&] { run("ALTER TABLE SystemLogInfo RENAME TO Kept"); },
+         [&] { run("ALTER TABLE Kept RENAME TO SystemLogInfo"); }},
+    };
+    CurrentOperator.OpeName = "admin";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Why);
+        const QString text = QString("设备已删除 %1").arg(c.Why);
+        c.Break();
+        WriteSystemLog(text, false);
+        c.Mend();
+        const QStringList lines = LogLines();
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().contains(text)) << lines.last().toStdString();
+        EXPECT_TRUE(lines.last().contains("admin"));
+        EXPECT_TRUE(lines.last().contains("WriteSystemLog"));
+    }
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_EQ(Prompter->Count(), 0);
+    QSqlDatabase::removeDatabase(other);
 }
 
 TEST_F(RunLogTest, SilentWithVoiceOffOrWithoutSpeech)

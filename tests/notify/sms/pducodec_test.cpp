@@ -98,6 +98,46 @@ TEST(PduCodec, SubmitPdusHaveTheExactHexAndDecodeInGammu)
     }
 }
 
+// gammu pads a 7-bit text with one character per escape it read: only the
+// characters of the text are compared.
+QString GammuText(std::map<QString, QString>& decoded, const QString& expected)
+{
+    return decoded["Text"].left(expected.size());
+}
+
+TEST(PduCodec, SevenBitTextsUseTheGsmAlphabetOrGoOutInUcs2)
+{
+    struct Case
+    {
+        QString text;
+        TEncodeStyle coding; // the coding the message goes out in
+        int length;          // user-data length: septets, or UCS-2 octets
+    };
+    const Case cases[] = {
+        {"Price 5$ @home_1", esSevenBit, 16},
+        {"{a}[b]~|\\^", esSevenBit, 18},
+        {QStringLiteral("€10"), esSevenBit, 4},
+        {QStringLiteral("ÄÖÜäöüßé £¥ ΔΩ"), esSevenBit, 14},
+        {"line\nbreak", esSevenBit, 10},
+        {QStringLiteral("ê"), esUnicode, 2},
+        {QStringLiteral("设备 A 告警"), esUnicode, 14},
+        {QStringLiteral("a`b"), esUnicode, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const TEncodeStyle coding = MessageEncoding(c.text, esSevenBit);
+        EXPECT_EQ(coding, c.coding);
+        EXPECT_EQ(MessageEncoding(c.text, esUnicode), esUnicode);
+        const TSubmitPdu pdu = BuildSubmitPdu(kMobile, c.text, psMobilePhone, coding);
+        EXPECT_EQ(pdu.Pdu.mid(30, 2).toInt(nullptr, 16), c.length);
+        auto decoded = GammuDecodePdu(pdu.Pdu);
+        ASSERT_EQ(decoded.count("Error"), 0u) << decoded["Error"].toStdString();
+        EXPECT_EQ(decoded["Coding"],
+                  coding == esSevenBit ? "Default_No_Compression" : "Unicode_No_Compression");
+        EXPECT_EQ(GammuText(decoded, c.text), c.text);
+    }
+}
+
 TEST(PduCodec, MobileHeaderIsAlwaysFifteenOctets)
 {
     for (const QString& phone :
@@ -136,6 +176,16 @@ TEST(PduCodec, PartsFitOneMessageAndNeverSplitACharacter)
     ASSERT_EQ(parts.size(), 2);
     EXPECT_EQ(parts[0].size(), 160);
     EXPECT_EQ(parts[1].size(), 40);
+
+    // 7-bit parts count septets: a character of the extension table takes
+    // two and its escape pair is never cut.
+    const QString euro = QStringLiteral("€");
+    parts = SplitMessage(QString(80, euro[0]), esSevenBit);
+    EXPECT_EQ(parts.size(), 1);
+    parts = SplitMessage(QString(159, QChar('x')) + euro + "y", esSevenBit);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(parts[0].size(), 159);
+    EXPECT_EQ(parts[1], euro + "y");
 
     // A character outside the basic plane stays whole at a cut.
     const QString emoji = QString::fromUcs4(U"\U0001F600");
@@ -184,11 +234,66 @@ TEST(PduCodec, ReadReplyDecodes)
     ASSERT_TRUE(DecodeReadReply("+CMGR: 1,,26\r\n" + kDeliver7Bit + "\r\n0\r", 2, item));
     EXPECT_EQ(item.Status, 2);
     EXPECT_EQ(item.Encoding, esSevenBit);
-    EXPECT_EQ(item.Text, QString("abcdefg") + QChar(0));
+    EXPECT_EQ(item.Text, "abcdefg"); // cut to its length: no padding character
 
     // Status outside 0..3 reads as 0; the decoding still succeeds.
     ASSERT_TRUE(DecodeReadReply("+CMGR: 7,,27\r\n" + kDeliverUcs2 + "\r\n0\r", 1, item));
     EXPECT_EQ(item.Status, 0);
+}
+
+// Received messages as a modem lists them (built beside the station's own
+// encoder, checked against gammu below): the GSM alphabet, and user-data
+// headers of a concatenated or a port-addressed message.
+struct DeliverCase
+{
+    const char* name;
+    QString pdu;
+    TEncodeStyle coding;
+    QString text;
+};
+std::vector<DeliverCase> DeliverCases()
+{
+    return {
+        {"seven characters", kDeliver7Bit, esSevenBit, "abcdefg"},
+        {"gsm alphabet and escapes",
+         "0891683108200105F0040D91683118325476F8000062214151023523"
+         "0C00416483DAA43665D0D60F",
+         esSevenBit, QStringLiteral("@$_{}€ Äü")},
+        {"seven bit with header",
+         "0891683108200105F0440D91683118325476F8000062214151023523"
+         "0D0500032A0201906910401001",
+         esSevenBit, "Hi @$_"},
+        {"ucs2 with header",
+         "0891683108200105F0440D91683118325476F8000862214151023523"
+         "0E0500032A02028BBE5907544A8B66",
+         esUnicode, QStringLiteral("设备告警")},
+        {"eight bit with header",
+         "0891683108200105F0440D91683118325476F8000462214151023523"
+         "090605040B8423F04142",
+         esEightBit, "4142"},
+    };
+}
+
+TEST(PduCodec, ReceivedTextsAreDecodedWithoutPaddingOrHeader)
+{
+    for (const DeliverCase& c : DeliverCases()) {
+        SCOPED_TRACE(c.name);
+        TSMSItem item;
+        ASSERT_TRUE(DecodeReadReply("+CMGR: 0,,40\r\n" + c.pdu + "\r\n\r\n0\r", 1, item));
+        EXPECT_EQ(item.Encoding, c.coding);
+        EXPECT_EQ(item.Text, c.text);
+        EXPECT_EQ(item.Originator, "13812345678");
+
+        auto decoded = GammuDecodePdu(c.pdu);
+        ASSERT_EQ(decoded.count("Error"), 0u) << decoded["Error"].toStdString();
+        EXPECT_EQ(GammuText(decoded, c.text), c.text);
+    }
+    // A header longer than the user data fails the decoding.
+    TSMSItem item;
+    EXPECT_FALSE(DecodeReadReply("+CMGR: 0,,40\r\n"
+                                 "0891683108200105F0440D91683118325476F8000862214151023523"
+                                 "0209AB\r\n0\r",
+                                 1, item));
 }
 
 TEST(PduCodec, BadRepliesFailWithoutReadingPastTheEnd)

@@ -215,6 +215,14 @@ TEST_F(SmsCommTest, SevenBitPartsAreOneHundredSixtyCharacters)
     ASSERT_EQ(submits.size(), 2u);
     EXPECT_EQ(GammuDecodePdu(submits[0].Pdu)["Text"], QString(160, 'x'));
     EXPECT_EQ(GammuDecodePdu(submits[1].Pdu)["Text"], QString(40, 'x'));
+
+    // A text the GSM alphabet cannot carry goes out in UCS-2, all of it.
+    const QString chinese = QStringLiteral("设备'A'告警 @ 10.0.0.1");
+    EXPECT_TRUE(sms->SendShortMessage(kPhone, chinese));
+    ASSERT_EQ(modem.Submits().size(), 3u);
+    auto decoded = GammuDecodePdu(modem.Submits()[2].Pdu);
+    EXPECT_EQ(decoded["Coding"], "Unicode_No_Compression");
+    EXPECT_EQ(decoded["Text"], chinese);
 }
 
 TEST_F(SmsCommTest, RefusedSendsRaiseNoEvent)
