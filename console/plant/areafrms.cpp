@@ -34,6 +34,7 @@ void FillAreaList(TUListview* list, const std::vector<TAreaNode>& rows)
             list->AddLine(QString::number(++n), {a.AreaName, a.FrontEndName, a.AreaScope});
         list->SetItemObject(item, std::make_unique<TAreaNode>(a));
     }
+    FitColumns(list);
 }
 
 // ---- TFrmAreaMan ----

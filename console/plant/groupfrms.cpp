@@ -30,6 +30,7 @@ void FillGroupList(TUListview* list, const std::vector<TRingNet>& rows)
         auto* item = list->AddLine(QString::number(++n), {g.Name});
         list->SetItemObject(item, std::make_unique<TRingNet>(g));
     }
+    FitColumns(list);
 }
 
 } // namespace
@@ -47,6 +48,7 @@ TFrmSevDeviceManage::TFrmSevDeviceManage(QWidget* parent, IPlantTreeHost* trees)
     SpLeft->addWidget(LvManage);
     SpLeft->addWidget(LvDevice);
     SpLeft->setStretchFactor(1, 1);
+    SpLeft->setSizes({220, 640});
     BtnAdd = MakeButton(this, "BtnAdd", QStringLiteral("新增"));
     BtnQuery = MakeButton(this, "BtnQuery", QStringLiteral("查询"));
     BtnModify = MakeButton(this, "BtnModify", QStringLiteral("修改"));
@@ -125,6 +127,7 @@ void TFrmSevDeviceManage::LoadMembers(int netId)
         member->Mode = d.Mode;
         LvDevice->SetItemObject(item, std::move(member));
     }
+    FitColumns(LvDevice);
 }
 
 void TFrmSevDeviceManage::LvManageClick()
@@ -259,6 +262,7 @@ void TFrmSevDeviceEdit::AddDevices(const std::vector<TPlantDevice>& rows, bool c
         item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
         lvDevice->SetItemObject(item, std::make_unique<TObjString>(QString::number(d.Node.Id)));
     }
+    FitColumns(lvDevice);
 }
 
 std::vector<int> TFrmSevDeviceEdit::CheckedIds() const

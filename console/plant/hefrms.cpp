@@ -49,6 +49,7 @@ void FillHeadEndList(TUListview* list, const std::vector<THEBase>& rows)
                                    {h.IP, h.Name, h.Address, DateTimeText(h.FixDate)});
         list->SetItemObject(item, std::make_unique<THEBase>(h));
     }
+    FitColumns(list);
 }
 
 // ---- TFrmHEMan ----
@@ -63,6 +64,7 @@ TFrmHEMan::TFrmHEMan(QWidget* parent, IPlantTreeHost* trees) : TbForm(parent), T
     Splitter1->addWidget(LvHE);
     Splitter1->addWidget(LvDevice);
     Splitter1->setStretchFactor(1, 1);
+    Splitter1->setSizes({340, 560});
     BtnAdd = MakeButton(this, "BtnAdd", QStringLiteral("增加HE"));
     BtnAddImage = MakeArrow(this, "BtnAddImage");
     BtnQuery = MakeButton(this, "BtnQuery", QStringLiteral("查询HE"));
@@ -173,6 +175,7 @@ void TFrmHEMan::FillDevices(const std::vector<TPlantDevice>& rows, bool english)
         node->KindLabel = cells[3];
         LvDevice->SetItemObject(item, std::move(node));
     }
+    FitColumns(LvDevice);
 }
 
 void TFrmHEMan::LoadDevices(const QString& ip)

@@ -43,6 +43,13 @@ TUListview* MakeList(QWidget* parent, const char* name, const QStringList& colum
     return list;
 }
 
+void FitColumns(TUListview* list)
+{
+    for (int i = 0; i < list->columnCount(); ++i)
+        if (list->columnWidth(i) > 0)
+            list->resizeColumnToContents(i);
+}
+
 TUGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title)
 {
     auto* g = new TUGroupBox(title, parent);

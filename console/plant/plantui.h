@@ -26,6 +26,8 @@ void RemoveAndRenumber(TUListview* list, QTreeWidgetItem* item);
 // A list in report style: whole-row selection, read-only, grid lines.
 TUListview* MakeList(QWidget* parent, const char* name, const QStringList& columns,
                      bool multiSelect = false);
+// Widens the shown columns to their contents (a column of width 0 stays hidden).
+void FitColumns(TUListview* list);
 TUGroupBox* MakeGroup(QWidget* parent, const char* name, const QString& title);
 
 // "城市网"/"乡镇网" by type (0 city, else town), English when a language is set.

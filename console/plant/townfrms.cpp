@@ -65,6 +65,7 @@ void FillRoomList(TUListview* list, const std::vector<TSubAreaNode>& rows)
                                                           r.SubAreaScope});
         list->SetItemObject(item, std::make_unique<TSubAreaNode>(r));
     }
+    FitColumns(list);
 }
 
 // ---- TFrmTownMan ----
