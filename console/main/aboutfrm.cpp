@@ -162,8 +162,8 @@ void TFrmAbout::FormShow()
     lblOthers->setText(OthersCaption + QStringLiteral("Win2000/XP\n\n") + QString(13, ' ') +
                        QStringLiteral("Sql2000/Access"));
     lblVersion1->setText(QStringLiteral("3.5.9.19"));
-    lblOs->setText(OsCaption + OsText(SystemName(), QSysInfo::productVersion(),
-                                      QSysInfo::kernelType() + QLatin1Char(' ') +
-                                          QSysInfo::kernelVersion()));
+    lblOs->setText(OsCaption +
+                   OsText(SystemName(), QSysInfo::productVersion(),
+                          QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion()));
     lblMemory->setText(MemoryCaption + MemoryText(PhysicalMemory()));
 }

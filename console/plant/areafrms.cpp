@@ -30,8 +30,7 @@ void FillAreaList(TUListview* list, const std::vector<TAreaNode>& rows)
     list->clear();
     int n = 0;
     for (const TAreaNode& a : rows) {
-        auto* item =
-            list->AddLine(QString::number(++n), {a.AreaName, a.FrontEndName, a.AreaScope});
+        auto* item = list->AddLine(QString::number(++n), {a.AreaName, a.FrontEndName, a.AreaScope});
         list->SetItemObject(item, std::make_unique<TAreaNode>(a));
     }
     FitColumns(list);

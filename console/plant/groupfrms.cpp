@@ -248,7 +248,7 @@ TFrmSevDeviceEdit::TFrmSevDeviceEdit(QWidget* parent, const char* name, const QS
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(lvDevice, 1);
-    resize(760, 400);
+    resize(840, 400);
 
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
@@ -339,8 +339,7 @@ void TFrmSevDeviceAdd::BtnOKClick()
 // ---- TFrmSevDeviceModify ----
 
 TFrmSevDeviceModify::TFrmSevDeviceModify(QWidget* parent, int netId)
-    : TFrmSevDeviceEdit(parent, "FrmSevDeviceModify", QStringLiteral("分组管理修改")),
-      NetId(netId)
+    : TFrmSevDeviceEdit(parent, "FrmSevDeviceModify", QStringLiteral("分组管理修改")), NetId(netId)
 {
     FormCreate();
 }

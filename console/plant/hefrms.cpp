@@ -45,8 +45,8 @@ void FillHeadEndList(TUListview* list, const std::vector<THEBase>& rows)
     list->clear();
     int n = 0;
     for (const THEBase& h : rows) {
-        auto* item = list->AddLine(QString::number(++n),
-                                   {h.IP, h.Name, h.Address, DateTimeText(h.FixDate)});
+        auto* item =
+            list->AddLine(QString::number(++n), {h.IP, h.Name, h.Address, DateTimeText(h.FixDate)});
         list->SetItemObject(item, std::make_unique<THEBase>(h));
     }
     FitColumns(list);
@@ -229,9 +229,12 @@ void TFrmHEMan::LvHEDblClick()
 
 void TFrmHEMan::RewriteDeviceRow(QTreeWidgetItem* item, const TDeviceNode& d)
 {
-    const QStringList cells{d.IP,          d.Name,
-                            d.Model,       d.KindLabel,
-                            d.SubAreaName, DateTimeText(d.FixDate),
+    const QStringList cells{d.IP,
+                            d.Name,
+                            d.Model,
+                            d.KindLabel,
+                            d.SubAreaName,
+                            DateTimeText(d.FixDate),
                             d.ModeText == QLatin1String("1") ? QStringLiteral("一类")
                                                              : QStringLiteral("二类")};
     for (int i = 0; i < cells.size(); ++i)
@@ -459,8 +462,8 @@ TFrmHEQuery::TFrmHEQuery(QWidget* parent, std::vector<THEBase>& chosen)
     AddInputRow(grid, 0, MakeLabel(GroupBox1, "LblIP", QStringLiteral("IP地址")), EdtHEIP, false);
     AddInputRow(grid, 1, MakeLabel(GroupBox1, "LblName", QStringLiteral("设备名称")), EdtHEName,
                 false);
-    AddInputRow(grid, 2, MakeLabel(GroupBox1, "LblAddress", QStringLiteral("安装地址")),
-                EdtAddress, false);
+    AddInputRow(grid, 2, MakeLabel(GroupBox1, "LblAddress", QStringLiteral("安装地址")), EdtAddress,
+                false);
     grid->addWidget(BtnQuery, 0, 3);
     grid->addWidget(BtnSelect, 1, 3);
     grid->addWidget(BtnClose, 2, 3);

@@ -72,10 +72,10 @@ void AddContains(SqlStatement& st, const QString& column, const QString& text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return;
-    st.text += QStringLiteral(" AND ") +
-               (SqlDialect::IsSqlServer()
-                    ? SqlDialect::ContainsCondition(column)
-                    : QStringLiteral("instr(lower(%1), lower(?)) > 0").arg(column));
+    st.text +=
+        QStringLiteral(" AND ") +
+        (SqlDialect::IsSqlServer() ? SqlDialect::ContainsCondition(column)
+                                   : QStringLiteral("instr(lower(%1), lower(?)) > 0").arg(column));
     st.params << t;
 }
 
@@ -154,8 +154,7 @@ TRingNet GroupOf(const DataSet& ds)
     return TRingNet{ds.Int(QStringLiteral("NetId")), ds.Text(QStringLiteral("Name"))};
 }
 
-template <class T, class F>
-bool ReadAll(const SqlStatement& st, std::vector<T>& rows, F make)
+template <class T, class F> bool ReadAll(const SqlStatement& st, std::vector<T>& rows, F make)
 {
     std::vector<T> read;
     if (!Read(st, [&](const DataSet& ds) { read.push_back(make(ds)); }))
@@ -211,9 +210,9 @@ bool QueryAreas(const QString& name, const QString& region, const QString& scope
 
 bool LiveAreaExists(const QString& name, bool& exists)
 {
-    return Exists({QStringLiteral("SELECT AreaId FROM nm_Area WHERE Del = 0 AND AreaName = ?"),
-                   {name}},
-                  exists);
+    return Exists(
+        {QStringLiteral("SELECT AreaId FROM nm_Area WHERE Del = 0 AND AreaName = ?"), {name}},
+        exists);
 }
 
 bool AddArea(const TAreaNode& area, qint64& newId)
@@ -287,10 +286,10 @@ bool AddRoom(const TSubAreaNode& room, qint64& newId)
 
 bool UpdateRoom(const TSubAreaNode& room)
 {
-    return Exec({QStringLiteral("UPDATE nm_SubArea SET SubAreaName = ?, SubAreaScope = ?, "
-                                "AreaId = ?, SubAreaType = ? WHERE SubAreaId = ?"),
-                 {room.SubAreaName, room.SubAreaScope, room.AreaId, room.SubAreaType,
-                  room.SubAreaId}});
+    return Exec(
+        {QStringLiteral("UPDATE nm_SubArea SET SubAreaName = ?, SubAreaScope = ?, "
+                        "AreaId = ?, SubAreaType = ? WHERE SubAreaId = ?"),
+         {room.SubAreaName, room.SubAreaScope, room.AreaId, room.SubAreaType, room.SubAreaId}});
 }
 
 bool DeleteRoomCascade(int subAreaId)
@@ -318,9 +317,8 @@ bool ReadClassOneDevices(const QString& ip, std::vector<TPlantDevice>& rows)
 
 bool ReadLiveDevices(std::vector<TPlantDevice>& rows)
 {
-    return ReadDevices(QString::fromLatin1(DeviceSelect) +
-                           QStringLiteral("WHERE d.del = 0 ORDER BY d.id"),
-                       rows);
+    return ReadDevices(
+        QString::fromLatin1(DeviceSelect) + QStringLiteral("WHERE d.del = 0 ORDER BY d.id"), rows);
 }
 
 bool ReadGroupMembers(int netId, std::vector<TPlantDevice>& rows)
@@ -369,8 +367,7 @@ bool QueryHeadEnds(const QString& ip, const QString& name, const QString& addres
 
 bool LiveHeadEndAt(const QString& ip, bool& exists)
 {
-    return Exists({QStringLiteral("SELECT id FROM HEBase WHERE del = 0 AND IP = ?"), {ip}},
-                  exists);
+    return Exists({QStringLiteral("SELECT id FROM HEBase WHERE del = 0 AND IP = ?"), {ip}}, exists);
 }
 
 bool AddHeadEnd(const THEBase& he, qint64& newId)
@@ -423,15 +420,14 @@ bool ReadGroupName(int netId, QString& name)
                 [&](const DataSet& ds) { name = ds.Text(QStringLiteral("Name")); });
 }
 
-bool AddGroup(const QString& name, const std::vector<int>& members, qint64& newId,
-              QString& error)
+bool AddGroup(const QString& name, const std::vector<int>& members, qint64& newId, QString& error)
 {
     qint64 id = 0;
     const bool ok = InTransaction(
         [&](TQuery& q) {
-            InsertAndGetId(q, {QStringLiteral("INSERT INTO RingNetTb (Name, Del) VALUES (?, 0)"),
-                               {name}},
-                           id, true);
+            InsertAndGetId(
+                q, {QStringLiteral("INSERT INTO RingNetTb (Name, Del) VALUES (?, 0)"), {name}}, id,
+                true);
             InsertMembers(q, int(id), members);
         },
         error);
@@ -444,7 +440,8 @@ bool SaveGroup(int netId, const QString& name, const std::vector<int>& members, 
 {
     return InTransaction(
         [&](TQuery& q) {
-            Run(q, {QStringLiteral("UPDATE RingNetTb SET Name = ? WHERE NetId = ?"), {name, netId}});
+            Run(q,
+                {QStringLiteral("UPDATE RingNetTb SET Name = ? WHERE NetId = ?"), {name, netId}});
             Run(q, {QStringLiteral("DELETE FROM ringnetdevicetb WHERE netid = ?"), {netId}});
             InsertMembers(q, netId, members);
         },

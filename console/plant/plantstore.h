@@ -70,8 +70,7 @@ bool GroupNameTaken(const QString& name, int exceptNetId, bool& taken);
 bool ReadGroupName(int netId, QString& name);
 // The group and its members in one transaction; on failure nothing stays
 // and error holds the engine's text.
-bool AddGroup(const QString& name, const std::vector<int>& members, qint64& newId,
-              QString& error);
+bool AddGroup(const QString& name, const std::vector<int>& members, qint64& newId, QString& error);
 // Renames the group and replaces its members, in one transaction.
 bool SaveGroup(int netId, const QString& name, const std::vector<int>& members, QString& error);
 bool DeleteGroup(int netId);

@@ -90,8 +90,9 @@ QString DateTimeText(const QDateTime& value)
 
 QStringList DeviceColumns(bool numbered)
 {
-    QStringList c{QStringLiteral("设备IP"),   QStringLiteral("产品名称"), QStringLiteral("产品型号"),
-                  QStringLiteral("设备类型"), QStringLiteral("所属机房"), QStringLiteral("安装时间"),
+    QStringList c{QStringLiteral("设备IP"),   QStringLiteral("产品名称"),
+                  QStringLiteral("产品型号"), QStringLiteral("设备类型"),
+                  QStringLiteral("所属机房"), QStringLiteral("安装时间"),
                   QStringLiteral("通讯类型")};
     if (numbered)
         c.prepend(QStringLiteral("序号"));

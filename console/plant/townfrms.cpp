@@ -60,9 +60,9 @@ void FillRoomList(TUListview* list, const std::vector<TSubAreaNode>& rows)
     list->clear();
     int n = 0;
     for (const TSubAreaNode& r : rows) {
-        auto* item = list->AddLine(QString::number(++n), {r.SubAreaName, r.AreaName,
-                                                          NetTypeText(r.SubAreaType),
-                                                          r.SubAreaScope});
+        auto* item =
+            list->AddLine(QString::number(++n),
+                          {r.SubAreaName, r.AreaName, NetTypeText(r.SubAreaType), r.SubAreaScope});
         list->SetItemObject(item, std::make_unique<TSubAreaNode>(r));
     }
     FitColumns(list);
@@ -269,10 +269,9 @@ TFrmTownAdd::TFrmTownAdd(QWidget* parent)
 void TFrmTownAdd::BtnOKClick()
 {
     const QString name = EdtTown->text().trimmed();
-    if (!PassInputChecks(
-            {{name.isEmpty(), "TFrmTownAdd_name_empty", "'机房名称'不能为空", EdtTown},
-             {EdtCity->text().trimmed().isEmpty(), "TFrmTownAdd_city_empty",
-              "'所属城市'不能为空", BtnAreaName}}))
+    if (!PassInputChecks({{name.isEmpty(), "TFrmTownAdd_name_empty", "'机房名称'不能为空", EdtTown},
+                          {EdtCity->text().trimmed().isEmpty(), "TFrmTownAdd_city_empty",
+                           "'所属城市'不能为空", BtnAreaName}}))
         return;
     bool exists = false;
     if (!LiveRoomExists(name, exists))
@@ -314,11 +313,10 @@ TFrmTownModify::TFrmTownModify(QWidget* parent, const TSubAreaNode& room)
 
 void TFrmTownModify::BtnOKClick()
 {
-    if (!PassInputChecks(
-            {{EdtTown->text().trimmed().isEmpty(), "TFrmTownModify_town_empty",
-              "'机房名称'不能为空", EdtTown},
-             {EdtCity->text().trimmed().isEmpty(), "TFrmTownModify_city_empty",
-              "'所属城市'不能为空", EdtCity}}))
+    if (!PassInputChecks({{EdtTown->text().trimmed().isEmpty(), "TFrmTownModify_town_empty",
+                           "'机房名称'不能为空", EdtTown},
+                          {EdtCity->text().trimmed().isEmpty(), "TFrmTownModify_city_empty",
+                           "'所属城市'不能为空", EdtCity}}))
         return;
     TSubAreaNode room = Room;
     room.SubAreaName = EdtTown->text();
@@ -365,8 +363,8 @@ TFrmTownQuery::TFrmTownQuery(QWidget* parent, std::vector<TSubAreaNode>& chosen)
     grid->addWidget(BtnAreaName, 1, 2);
     AddInputRow(grid, 2, MakeLabel(GroupBox1, "LblScope", QStringLiteral("管辖范围")), EdtScope,
                 false);
-    AddInputRow(grid, 3, MakeLabel(GroupBox1, "LblNetType", QStringLiteral("网络类型")),
-                CboNetType, false);
+    AddInputRow(grid, 3, MakeLabel(GroupBox1, "LblNetType", QStringLiteral("网络类型")), CboNetType,
+                false);
     grid->addWidget(BtnQuery, 3, 3);
     GroupBox1->setVisible(false);
     BtnQuery->setVisible(false);
@@ -400,8 +398,8 @@ void TFrmTownQuery::showEvent(QShowEvent* event)
 void TFrmTownQuery::BtnQueryClick()
 {
     std::vector<TSubAreaNode> rows;
-    if (!QueryRooms(EdtTown->text(), EdtCity->text(), EdtScope->text(),
-                    CboNetType->currentIndex(), rows))
+    if (!QueryRooms(EdtTown->text(), EdtCity->text(), EdtScope->text(), CboNetType->currentIndex(),
+                    rows))
         return;
     if (rows.empty()) {
         if (SqlDialect::IsSqlServer())

@@ -29,8 +29,8 @@ QPixmap ArrowPicture()
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x1a, 0x9c, 0x3a));
-    p.drawPolygon(QPolygon({QPoint(1, 5), QPoint(8, 5), QPoint(8, 1), QPoint(15, 8),
-                            QPoint(8, 15), QPoint(8, 11), QPoint(1, 11)}));
+    p.drawPolygon(QPolygon({QPoint(1, 5), QPoint(8, 5), QPoint(8, 1), QPoint(15, 8), QPoint(8, 15),
+                            QPoint(8, 11), QPoint(1, 11)}));
     return pic;
 }
 

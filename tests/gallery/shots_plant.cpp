@@ -41,14 +41,20 @@ void PlantRows()
         "('北仑机房', '北仑区', 2, 0, 0), ('镇海乡镇站', '镇海', 2, 1, 0)");
     Run("insert into Devicestation (parentid, SORT_INDEX, Devtype, ip, mac, name, model, fixdate, "
         "del, mode) values "
-        "(1, 6, 2, '192.168.10.20', '00001', '1550光发射机', 'HT-1550', '2025-03-01 09:30:00', 0, 1), "
-        "(1, 7, 2, '192.168.10.20', '00002', '光放大器 A', 'EDFA-22', '2025-03-01 09:45:00', 0, 1), "
+        "(1, 6, 2, '192.168.10.20', '00001', '1550光发射机', 'HT-1550', '2025-03-01 09:30:00', 0, "
+        "1), "
+        "(1, 7, 2, '192.168.10.20', '00002', '光放大器 A', 'EDFA-22', '2025-03-01 09:45:00', 0, "
+        "1), "
         "(2, 9, 2, '192.168.10.31', 'public', '光接收机', 'OR-860', '2025-04-12 14:00:00', 0, 2), "
-        "(3, 9, 2, '192.168.20.8', 'public', '北仑光接收机', 'OR-860', '2025-05-20 10:10:00', 0, 2), "
-        "(3, 6, 2, '192.168.20.40', '00001', '北仑光发射机', 'HT-1310', '2025-06-02 16:20:00', 0, 1)");
+        "(3, 9, 2, '192.168.20.8', 'public', '北仑光接收机', 'OR-860', '2025-05-20 10:10:00', 0, "
+        "2), "
+        "(3, 6, 2, '192.168.20.40', '00001', '北仑光发射机', 'HT-1310', '2025-06-02 16:20:00', 0, "
+        "1)");
     Run("insert into HEBase (name, IP, fixdate, address, del, happenDate) values "
-        "('城东前端', '192.168.10.20', '2025-03-01 09:00:00', '城东路 18 号', 0, '2025-03-01 09:00:00'), "
-        "('北仑前端', '192.168.20.40', '2025-06-02 16:00:00', '北仑大道 6 号', 0, '2025-06-02 16:00:00')");
+        "('城东前端', '192.168.10.20', '2025-03-01 09:00:00', '城东路 18 号', 0, '2025-03-01 "
+        "09:00:00'), "
+        "('北仑前端', '192.168.20.40', '2025-06-02 16:00:00', '北仑大道 6 号', 0, '2025-06-02 "
+        "16:00:00')");
     Run("insert into RingNetTb (Name, Del) values ('杭州环网', 0), ('宁波干线', 0)");
     Run("insert into ringnetdevicetb (stationid, netid, del) values (1, 1, 0), (2, 1, 0), "
         "(3, 1, 0), (4, 2, 0), (5, 2, 0)");
@@ -115,8 +121,8 @@ static GalleryShot shotRoomAdd("plant-room-add", [](const GalleryEnv&) {
 
 static GalleryShot shotRoomModify("plant-room-modify", [](const GalleryEnv&) {
     PlantRows();
-    const TSubAreaNode room{1, QStringLiteral("城东机房"), 1, QStringLiteral("杭州"),
-                            QStringLiteral("城东"), 0};
+    const TSubAreaNode room{
+        1, QStringLiteral("城东机房"), 1, QStringLiteral("杭州"), QStringLiteral("城东"), 0};
     return Widget(std::make_unique<TFrmTownModify>(nullptr, room));
 });
 

@@ -2,11 +2,11 @@
 #include "tests/console/station_fixture.h"
 
 #include "console/loginfrm.h"
-#include "console/main/ipbindfrm.h"
 #include "console/main/formopeners.h"
+#include "console/main/ipbindfrm.h"
 #include "console/main/mainfrm.h"
-#include "console/plant/wizardfrm.h"
 #include "console/main/runmain.h"
+#include "console/plant/wizardfrm.h"
 #include "console/programblock.h"
 #include "console/rights.h"
 #include "console/startup.h"
@@ -238,8 +238,8 @@ TEST_F(MainWindow, RightsDisableItemsForAnOperatorAndNoneForAManager)
 TEST_F(MainWindow, ItemsWithoutTheirFormAreDisabledNotInert)
 {
     auto w = Open();
-    for (const char* name : {"miManage_Machine", "N7", "miSearch_RunLog",
-                             "miReport_CurrentAlarm", "miConfig_Message"})
+    for (const char* name :
+         {"miManage_Machine", "N7", "miSearch_RunLog", "miReport_CurrentAlarm", "miConfig_Message"})
         EXPECT_FALSE(ItemOf(*w, name).isEnabled()) << name;
     for (const char* name : {"miUser_Operator", "miHelp_About", "miConfig_ipbind", "N15",
                              "miManage_City", "miManage_Viliage", "misyxd"})

@@ -66,8 +66,8 @@ TEST_F(Areas, AddChecksBoxesAndRefusesOnlyLiveNames)
         EXPECT_EQ(BoxTexts().last(), c.Box);
     }
     EXPECT_EQ(Column("select AreaName from nm_Area where Del = 0 order by AreaId"), "Live,Gone,");
-    EXPECT_EQ(RunLog(), QStringList({"admin添加城市Live失败,城市Live已存在", "admin添加城市Gone成功",
-                                     "admin添加城市成功"}));
+    EXPECT_EQ(RunLog(), QStringList({"admin添加城市Live失败,城市Live已存在",
+                                     "admin添加城市Gone成功", "admin添加城市成功"}));
     // The refusal and the additions are spoken.
     EXPECT_EQ(Voice->Texts, RunLog());
 }

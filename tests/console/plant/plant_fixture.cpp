@@ -77,8 +77,8 @@ QString PlantTest::Column(const QString& sql, const QVariantList& params)
 QStringList PlantTest::RunLog()
 {
     DataSet ds;
-    EXPECT_TRUE(ReopenDataSet(ds, SqlStatement("select LogInfo from SystemLogInfo order by rowid"),
-                              false));
+    EXPECT_TRUE(
+        ReopenDataSet(ds, SqlStatement("select LogInfo from SystemLogInfo order by rowid"), false));
     QStringList lines;
     for (ds.First(); !ds.Eof(); ds.Next())
         lines << ds.Text("LogInfo");

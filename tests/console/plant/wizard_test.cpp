@@ -21,7 +21,7 @@ TEST_F(Wizard, MarkerPointsAtTheFirstStepNotDone)
     };
     // Each case adds to what the ones before left.
     const Case cases[] = {
-        {"empty", 1}, {"deleted area", 1}, {"area", 2}, {"deleted room", 2},
+        {"empty", 1}, {"deleted area", 1},   {"area", 2},   {"deleted room", 2},
         {"room", 3},  {"deleted device", 3}, {"device", 0},
     };
     int area = 0, room = 0;
@@ -53,8 +53,8 @@ TEST_F(Wizard, MarkerMovesOnWhenTheWindowGainsOrLosesTheFocus)
 
 TEST_F(Wizard, DoNotShowAgainBoxFollowsAndWritesTheSetting)
 {
-    for (const auto& [stored, ticked] : {std::pair{"", false}, std::pair{"0", true},
-                                         std::pair{"1", false}}) {
+    for (const auto& [stored, ticked] :
+         {std::pair{"", false}, std::pair{"0", true}, std::pair{"1", false}}) {
         if (*stored)
             UpdateIniFileItem(MessageIniFile, "IniMain", "inisyxd", stored);
         TFsyxd wizard(nullptr);
