@@ -4,6 +4,7 @@
 #include "core/base/texts.h"
 #include "core/ui/ucontrols.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -57,7 +58,35 @@ std::uint64_t PhysicalMemory()
     return pages > 0 && size > 0 ? std::uint64_t(pages) * std::uint64_t(size) : 0;
 }
 
+// The system's name as /etc/os-release gives it ("Debian GNU/Linux"), else
+// Qt's short product name.
+QString SystemName()
+{
+    QFile f(QStringLiteral("/etc/os-release"));
+    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("NAME="))) {
+                QString name = line.mid(5);
+                name.remove(QLatin1Char('"'));
+                if (!name.isEmpty())
+                    return name;
+            }
+        }
+    }
+    return QSysInfo::productType();
+}
+
 } // namespace
+
+QString OsText(const QString& name, const QString& version, const QString& kernel)
+{
+    // The name, then on a line of its own (starting with a blank) the version.
+    QString text = name + QStringLiteral("\n ") + version;
+    if (!kernel.isEmpty())
+        text += QStringLiteral(" (") + kernel + QLatin1Char(')');
+    return text;
+}
 
 QString MemoryText(std::uint64_t bytes)
 {
@@ -133,7 +162,8 @@ void TFrmAbout::FormShow()
     lblOthers->setText(OthersCaption + QStringLiteral("Win2000/XP\n\n") + QString(13, ' ') +
                        QStringLiteral("Sql2000/Access"));
     lblVersion1->setText(QStringLiteral("3.5.9.19"));
-    lblOs->setText(OsCaption + QSysInfo::prettyProductName() + QStringLiteral("\n ") +
-                   QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion());
+    lblOs->setText(OsCaption +
+                   OsText(SystemName(), QSysInfo::productVersion(),
+                          QSysInfo::kernelType() + QLatin1Char(' ') + QSysInfo::kernelVersion()));
     lblMemory->setText(MemoryCaption + MemoryText(PhysicalMemory()));
 }

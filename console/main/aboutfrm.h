@@ -14,6 +14,9 @@ class QLabel;
 
 // "#,###" of the workstation's format (0 gives no digits) + " KB".
 QString MemoryText(std::uint64_t bytes);
+// The operating-system line: name, a line break, a blank and the version
+// (with the kernel in brackets when given).
+QString OsText(const QString& name, const QString& version, const QString& kernel);
 
 class TFrmAbout : public TbForm
 {

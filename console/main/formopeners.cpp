@@ -7,7 +7,16 @@
 #include "console/main/mainfrm.h"
 #include "console/opemanfrm.h"
 #include "console/opesetfrm.h"
+#include "console/plant/areafrms.h"
+#include "console/plant/groupfrms.h"
+#include "console/plant/hefrms.h"
+#include "console/plant/townfrms.h"
+#include "console/plant/wizardfrm.h"
+#include "core/ui/treehelpers.h"
 #include "notify/reports/reportfrm.h"
+
+#include <QAction>
+#include <QPointer>
 
 namespace {
 
@@ -32,6 +41,16 @@ TFormOpener Report(int family)
     return [family](TFrmMain& main) { OpenDeviceReportWindow(family, &main); };
 }
 
+// The plant forms rebuild the main window's trees after a change, once the
+// window carries them.
+template <class Form> TFormOpener PlantModal()
+{
+    return [](TFrmMain& main) {
+        Form form(&main, dynamic_cast<IPlantTreeHost*>(&main));
+        form.exec();
+    };
+}
+
 } // namespace
 
 const std::map<QString, TFormOpener>& FormOpeners()
@@ -52,6 +71,10 @@ const std::map<QString, TFormOpener>& FormOpeners()
         {QStringLiteral("miReport_NZR"), Report(3)},
         {QStringLiteral("miReport_PMV"), Report(4)},
         {QStringLiteral("miReport_ZKT"), Report(7)},
+        {QStringLiteral("miManage_City"), PlantModal<TFrmAreaMan>()},
+        {QStringLiteral("miManage_Viliage"), PlantModal<TFrmTownMan>()},
+        {QStringLiteral("miManage_HE"), PlantModal<TFrmHEMan>()},
+        {QStringLiteral("miManage_SevDevice"), PlantModal<TFrmSevDeviceManage>()},
     };
     return table;
 }
@@ -63,9 +86,21 @@ TFormOpener FormOpenerOf(const QString& item)
     return it == table.end() ? TFormOpener() : it->second;
 }
 
-void OpenStartupWizard(TFrmMain&) {}
+void OpenStartupWizard(TFrmMain& main)
+{
+    QPointer<TFrmMain> owner(&main);
+    auto* wizard = new TFsyxd([owner](const QString& item) {
+        if (!owner)
+            return;
+        if (QAction* entry = owner->Item(item); entry && entry->isEnabled())
+            entry->trigger();
+    });
+    wizard->setAttribute(Qt::WA_DeleteOnClose);
+    Fsyxd = wizard;
+    wizard->show();
+}
 
 bool StartupWizardAvailable()
 {
-    return false;
+    return true;
 }

@@ -2,9 +2,11 @@
 #include "tests/console/station_fixture.h"
 
 #include "console/loginfrm.h"
+#include "console/main/formopeners.h"
 #include "console/main/ipbindfrm.h"
 #include "console/main/mainfrm.h"
 #include "console/main/runmain.h"
+#include "console/plant/wizardfrm.h"
 #include "console/programblock.h"
 #include "console/rights.h"
 #include "console/startup.h"
@@ -236,10 +238,11 @@ TEST_F(MainWindow, RightsDisableItemsForAnOperatorAndNoneForAManager)
 TEST_F(MainWindow, ItemsWithoutTheirFormAreDisabledNotInert)
 {
     auto w = Open();
-    for (const char* name : {"miManage_City", "miManage_Machine", "N7", "miConfig_Message"})
+    for (const char* name : {"miManage_Machine", "N7", "miConfig_Message"})
         EXPECT_FALSE(ItemOf(*w, name).isEnabled()) << name;
     for (const char* name : {"miUser_Operator", "miHelp_About", "miConfig_ipbind", "N15",
-                             "miSearch_RunLog", "miReport_CurrentAlarm"})
+                             "miManage_City", "miManage_Viliage", "misyxd", "miSearch_RunLog",
+                             "miReport_CurrentAlarm"})
         EXPECT_TRUE(ItemOf(*w, name).isEnabled()) << name;
     // The about box opens from its item.
     QString version;
@@ -250,6 +253,35 @@ TEST_F(MainWindow, ItemsWithoutTheirFormAreDisabledNotInert)
     });
     ItemOf(*w, "miHelp_About").trigger();
     EXPECT_EQ(version, "3.5.9.19");
+}
+
+TEST_F(MainWindow, PlantItemsAndTheWizardOpenTheAdministrationForms)
+{
+    auto w = Open();
+    QStringList opened;
+    auto note = [&opened](QDialog& d) {
+        opened << d.objectName();
+        d.reject();
+    };
+    OnModal<QDialog>(note);
+    ItemOf(*w, "miManage_City").trigger();
+    OnModal<QDialog>(note);
+    ItemOf(*w, "miManage_Viliage").trigger();
+
+    // The real wizard: its first step clicks "城市管理"; the third, whose
+    // window is not in the program yet, does nothing.
+    OpenStartupWizard(*w);
+    ASSERT_TRUE(Fsyxd);
+    EXPECT_TRUE(Fsyxd->isVisible());
+    EXPECT_EQ(Fsyxd->MarkedStep(), 1);
+    OnModal<QDialog>(note);
+    Fsyxd->lb_step1Click();
+    Fsyxd->lb_step3Click();
+    EXPECT_EQ(opened, QStringList({"FrmAreaMan", "FrmTownMan", "FrmAreaMan"}));
+    QPointer<TFsyxd> wizard = Fsyxd;
+    wizard->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(wizard); // closing frees it
 }
 
 TEST_F(MainWindow, SwitchesSurviveARestart)

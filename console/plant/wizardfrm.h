@@ -1,0 +1,48 @@
+// The start-up wizard "使用向导": the first three set-up steps (cities,
+// head-end rooms, devices), an arrow at the first step not done, and each
+// step's text opening that step's administration window.
+#pragma once
+
+#include "core/ui/bform.h"
+
+#include <QPointer>
+
+#include <functional>
+
+class QLabel;
+class TUCheckBox;
+
+class TFsyxd : public TbForm
+{
+    Q_OBJECT
+public:
+    // openItem clicks the main window's menu entry of that name (a disabled
+    // entry does nothing).
+    explicit TFsyxd(std::function<void(const QString&)> openItem, QWidget* parent = nullptr);
+
+    QLabel* lb_step1;
+    QLabel* lb_step2;
+    QLabel* lb_step3;
+    QLabel* pstep;
+    TUCheckBox* cbx_next;
+
+    // Moves the marker to the first step not done; hides it when all are.
+    void RefreshSteps();
+    void cbx_nextClick();
+    void lb_step1Click();
+    void lb_step2Click();
+    void lb_step3Click();
+    // The step the marker shows (1 to 3), 0 when hidden.
+    int MarkedStep() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void(const QString&)> OpenItem;
+};
+
+// The window last opened (the global form reference of the wizard).
+extern QPointer<TFsyxd> Fsyxd;
