@@ -1,5 +1,6 @@
 #include "console/main/formopeners.h"
 
+#include "console/devices/devicewindows.h"
 #include "console/lngmanfrm.h"
 #include "console/main/aboutfrm.h"
 #include "console/main/ipbindfrm.h"
@@ -28,6 +29,10 @@ const std::map<QString, TFormOpener>& FormOpeners()
         {QStringLiteral("miUser_Right"), Modal<TFrmOpeSet>()},
         {QStringLiteral("N15"), Modal<Tlngman>()},
         {QStringLiteral("miHelp_About"), Modal<TFrmAbout>()},
+        {QStringLiteral("miManage_Machine"), [](TFrmMain& main) { ShowDeviceManager(&main); }},
+        {QStringLiteral("N7"), [](TFrmMain& main) { ShowDeviceSearch(&main); }},
+        {QStringLiteral("N8"), [](TFrmMain& main) { ShowManualRegistration(&main); }},
+        {QStringLiteral("N9"), [](TFrmMain& main) { ShowForcedRegistration(&main); }},
     };
     return table;
 }
