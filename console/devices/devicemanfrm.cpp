@@ -35,7 +35,7 @@ TFrmDeviceMan::TFrmDeviceMan(QWidget* parent) : TbForm(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LvDeviceList);
     layout->addLayout(buttons);
-    resize(820, 420);
+    resize(860, 420);
 
     connect(BtnAdd, &QPushButton::clicked, this, &TFrmDeviceMan::BtnAddClick);
     connect(BtnQuery, &QPushButton::clicked, this, &TFrmDeviceMan::BtnQueryClick);

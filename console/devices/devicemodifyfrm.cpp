@@ -58,6 +58,7 @@ TFrmDeviceModify::TFrmDeviceModify(QWidget* parent, const TDeviceNode& device)
     EdtSubAreaName->setReadOnly(true);
     BtnSubAreaName = MakeButton(this, "BtnSubAreaName", QStringLiteral("..."));
     BtnSubAreaName->setProperty("tag", 99);
+    BtnSubAreaName->setFixedWidth(32);
     EdtAddress = MakeEdit(this, "EdtAddress", 200);
     CboDateTime = new QDateTimeEdit(this);
     CboDateTime->setObjectName(QStringLiteral("CboDateTime"));

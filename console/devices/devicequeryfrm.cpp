@@ -53,6 +53,7 @@ TFrmDeviceQuery::TFrmDeviceQuery(QWidget* parent, std::vector<TDeviceNode>& chos
     EdtSubAreaName->setReadOnly(true);
     BtnSubAreaName = MakeButton(conditions, "BtnSubAreaName", QStringLiteral("..."));
     BtnSubAreaName->setProperty("tag", 99);
+    BtnSubAreaName->setFixedWidth(32);
     CboDeviceType = MakeCombo(conditions, "CboDeviceType", true);
     CboDeviceType->addItems(KindLabels());
     CboDeviceType->setCurrentIndex(-1);
@@ -101,7 +102,7 @@ TFrmDeviceQuery::TFrmDeviceQuery(QWidget* parent, std::vector<TDeviceNode>& chos
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(conditions);
     layout->addWidget(results, 1);
-    resize(820, 480);
+    resize(860, 480);
 
     connect(BtnQuery, &QPushButton::clicked, this, &TFrmDeviceQuery::BtnQueryClick);
     connect(BtnChoice, &QPushButton::clicked, this, &TFrmDeviceQuery::BtnChoiceClick);

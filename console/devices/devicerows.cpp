@@ -115,6 +115,9 @@ void SetDeviceColumns(TUListview* list)
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setRootIsDecorated(false);
+    const int widths[] = {40, 105, 120, 85, 150, 90, 135, 60};
+    for (int i = 0; i < 8; ++i)
+        list->setColumnWidth(i, widths[i]);
 }
 
 void SetDeviceLine(TUListview* list, QTreeWidgetItem* item, const TDeviceNode& row)

@@ -88,6 +88,7 @@ TFrmForceSearch::TFrmForceSearch(QWidget* parent, const QString& ip, int mode)
     EdtTown->setReadOnly(true);
     BtnSearch = MakeButton(this, "BtnSearch", QStringLiteral("..."));
     BtnSearch->setProperty("tag", 99);
+    BtnSearch->setFixedWidth(32);
     EdtDeviceName = MakeEdit(this, "EdtDeviceName", 100);
     EdtManuFacturer = MakeEdit(this, "EdtManuFacturer", 100);
     cboDeviceType = new TUComboBox(this);

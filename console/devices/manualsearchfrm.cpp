@@ -41,6 +41,7 @@ TFrmManualSearch::TFrmManualSearch(QWidget* parent, const QString& ip)
     EdtTown->setReadOnly(true);
     BtnSearch = MakeButton(this, "BtnSearch", QStringLiteral("..."));
     BtnSearch->setProperty("tag", 99);
+    BtnSearch->setFixedWidth(32);
     RdoType1 = new QRadioButton(QStringLiteral("一类设备"), this);
     RdoType1->setObjectName(QStringLiteral("RdoType1"));
     RdoType2 = new QRadioButton(QStringLiteral("二类设备"), this);

@@ -236,10 +236,11 @@ TEST_F(MainWindow, RightsDisableItemsForAnOperatorAndNoneForAManager)
 TEST_F(MainWindow, ItemsWithoutTheirFormAreDisabledNotInert)
 {
     auto w = Open();
-    for (const char* name : {"miManage_City", "miManage_Machine", "N7", "miSearch_RunLog",
-                             "miReport_CurrentAlarm", "miConfig_Message"})
+    for (const char* name :
+         {"miManage_City", "miSearch_RunLog", "miReport_CurrentAlarm", "miConfig_Message"})
         EXPECT_FALSE(ItemOf(*w, name).isEnabled()) << name;
-    for (const char* name : {"miUser_Operator", "miHelp_About", "miConfig_ipbind", "N15"})
+    for (const char* name : {"miUser_Operator", "miHelp_About", "miConfig_ipbind", "N15",
+                             "miManage_Machine", "N7", "N8", "N9"})
         EXPECT_TRUE(ItemOf(*w, name).isEnabled()) << name;
     // The about box opens from its item.
     QString version;
