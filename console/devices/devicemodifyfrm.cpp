@@ -113,11 +113,6 @@ TFrmDeviceModify::TFrmDeviceModify(QWidget* parent, const TDeviceNode& device)
     FormShow(); // the boxes show the device from the start
 }
 
-void TFrmDeviceModify::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-}
-
 void TFrmDeviceModify::FormShow()
 {
     EdtMac->setText(Record.Mac);

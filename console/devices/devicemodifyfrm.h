@@ -46,9 +46,6 @@ public:
     void BtnTrapClick();
     void BtnExitClick() { close(); }
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // The database part of an update, in one transaction; false after the
     // message of what went wrong.
@@ -56,5 +53,4 @@ private:
 
     TDeviceNode Record;
     bool ModifiedFlag = false;
-    bool ShownOnce = false;
 };

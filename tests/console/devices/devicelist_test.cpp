@@ -1,6 +1,7 @@
 // The device list and the device query on the fixture database: what they
 // show, the deletion with its renumbering, and the query's conditions.
 #include "console/devices/devicemanfrm.h"
+#include "console/devices/devicemodifyfrm.h"
 #include "console/devices/devicequeryfrm.h"
 #include "console/devices/devicerows.h"
 #include "core/ui/ucontrols.h"
@@ -111,6 +112,39 @@ TEST_F(DeviceListTest, RightsGateTheEditingButtons)
     OperatorRights[8] = true;
     form.FormShow();
     EXPECT_TRUE(form.BtnModify->isEnabled());
+}
+
+TEST_F(DeviceListTest, AModifiedDeviceIsShownInItsLine)
+{
+    AddFive();
+    Exec("update Devicestation set ip = ?, mac = 'otx', model = 'OTX-1550' where name = "
+         "'west-3'",
+         {"10.0.0.12"});
+    for (int i = 1; i <= 6; ++i)
+        Exec("insert into moduleinfo (StationID, mdINDEX, tablename) select id, ?, 't' from "
+             "Devicestation where name = 'west-3'",
+             {i});
+    LanguageName = "english";
+    TFrmDeviceMan form;
+    form.LoadDeviceList();
+    form.BtnModifyClick(); // nothing selected
+    EXPECT_EQ(Prompter->Count(), 1);
+
+    QTreeWidgetItem* third = form.LvDeviceList->topLevelItem(2);
+    form.LvDeviceList->setCurrentItem(third);
+    third->setSelected(true);
+    OnModal<TFrmDeviceModify>([](TFrmDeviceModify& modify) {
+        modify.EdtDeviceIP->setText(SimIP());
+        modify.EdtDeviceName->setText("west-3 moved");
+        modify.BtnUpdateClick();
+        modify.close();
+    });
+    form.BtnModifyClick();
+    EXPECT_EQ(third->text(0), "3");
+    EXPECT_EQ(third->text(1), SimIP());
+    EXPECT_EQ(third->text(2), "west-3 moved");
+    EXPECT_EQ(third->text(7), "Cat Two");
+    EXPECT_EQ(DeviceOf(third)->IP, SimIP());
 }
 
 struct QueryCase
