@@ -81,7 +81,8 @@ TFrmSearchDevice::TFrmSearchDevice(QWidget* parent) : TbForm(parent), Nbt(std::m
     LvMessage->setObjectName(QStringLiteral("LvMessage"));
     LvMessage->setViewMode(QListView::IconMode);
     LvMessage->setIconSize(QSize(24, 24));
-    LvMessage->setGridSize(QSize(130, 56));
+    LvMessage->setGridSize(QSize(180, 56));
+    LvMessage->setWordWrap(true);
     LvMessage->setResizeMode(QListView::Adjust);
     LvMessage->setMovement(QListView::Static);
     LvMessage->setEditTriggers(QAbstractItemView::NoEditTriggers);
