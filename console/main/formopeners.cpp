@@ -1,6 +1,7 @@
 #include "console/main/formopeners.h"
 
 #include "console/alarms/alarmwindows.h"
+#include "console/devices/devicewindows.h"
 #include "console/lngmanfrm.h"
 #include "console/main/aboutfrm.h"
 #include "console/main/ipbindfrm.h"
@@ -75,6 +76,10 @@ const std::map<QString, TFormOpener>& FormOpeners()
         {QStringLiteral("miManage_Viliage"), PlantModal<TFrmTownMan>()},
         {QStringLiteral("miManage_HE"), PlantModal<TFrmHEMan>()},
         {QStringLiteral("miManage_SevDevice"), PlantModal<TFrmSevDeviceManage>()},
+        {QStringLiteral("miManage_Machine"), [](TFrmMain& main) { ShowDeviceManager(&main); }},
+        {QStringLiteral("N7"), [](TFrmMain& main) { ShowDeviceSearch(&main); }},
+        {QStringLiteral("N8"), [](TFrmMain& main) { ShowManualRegistration(&main); }},
+        {QStringLiteral("N9"), [](TFrmMain& main) { ShowForcedRegistration(&main); }},
     };
     return table;
 }

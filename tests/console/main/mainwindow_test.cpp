@@ -238,11 +238,11 @@ TEST_F(MainWindow, RightsDisableItemsForAnOperatorAndNoneForAManager)
 TEST_F(MainWindow, ItemsWithoutTheirFormAreDisabledNotInert)
 {
     auto w = Open();
-    for (const char* name : {"miManage_Machine", "N7", "miConfig_Message"})
+    for (const char* name : {"miConfig_Message"})
         EXPECT_FALSE(ItemOf(*w, name).isEnabled()) << name;
     for (const char* name : {"miUser_Operator", "miHelp_About", "miConfig_ipbind", "N15",
                              "miManage_City", "miManage_Viliage", "misyxd", "miSearch_RunLog",
-                             "miReport_CurrentAlarm"})
+                             "miReport_CurrentAlarm", "miManage_Machine", "N7", "N8", "N9"})
         EXPECT_TRUE(ItemOf(*w, name).isEnabled()) << name;
     // The about box opens from its item.
     QString version;
