@@ -28,18 +28,21 @@ struct Column
 {
     int X, W;
 };
+// Left to right with 2 pixels between: the name, input 1 (power,
+// wavelength, status, note), the supplies (voltage +5 V, +24 V, current
+// +5 V, +24 V), input 2.
 constexpr Column NameColumn{0, 96};
-constexpr Column PowerOne{96, 46}, WaveOne{144, 42}, StatusOne{188, 38}, FromOne{228, 26};
-constexpr Column VoltOne{258, 40}, VoltTwo{300, 40}, CurrOne{342, 40}, CurrTwo{384, 40};
-constexpr Column PowerTwo{428, 46}, WaveTwo{476, 42}, StatusTwo{520, 38}, FromTwo{560, 26};
+constexpr Column PowerOne{98, 50}, WaveOne{150, 72}, StatusOne{224, 62}, FromOne{288, 40};
+constexpr Column VoltOne{330, 44}, VoltTwo{376, 44}, CurrOne{422, 44}, CurrTwo{468, 44};
+constexpr Column PowerTwo{514, 50}, WaveTwo{566, 72}, StatusTwo{640, 62}, FromTwo{704, 40};
 
-constexpr int RowWidth = 598;
+constexpr int RowWidth = 744;
 constexpr int RowHeight = 36;
 
 TUEdit* RowEdit(QWidget* parent, const char* name, Column c)
 {
     TUEdit* e = ValueEdit(parent, name, c.W);
-    e->setGeometry(c.X, 13, c.W, 20);
+    e->setGeometry(c.X, 8, c.W, 20);
     return e;
 }
 
@@ -48,7 +51,7 @@ TUBitBtn* NoteButton(QWidget* parent, const char* name, Column c)
     auto* b = new TUBitBtn(QStringLiteral("..."), parent);
     b->setObjectName(QString::fromLatin1(name));
     SetTag(b, KeepDesignTag);
-    b->setGeometry(c.X, 13, c.W, 20);
+    b->setGeometry(c.X, 8, c.W, 20);
     return b;
 }
 
@@ -82,6 +85,11 @@ TFmeWreathNetDorModel::TFmeWreathNetDorModel(QWidget* owner) : TbFrame(owner)
     grpSubAreaName->setObjectName(QStringLiteral("grpSubAreaName"));
     SetTag(grpSubAreaName, KeepDesignTag); // its caption is the receiver's name
     grpSubAreaName->setGeometry(0, 0, RowWidth, RowHeight);
+    // The name sits in the first column, level with the values.
+    grpSubAreaName->setStyleSheet(
+        QStringLiteral("QGroupBox#grpSubAreaName { border: 1px solid #b8b8b8; margin-top: 0px; }"
+                       "QGroupBox#grpSubAreaName::title { subcontrol-origin: padding; "
+                       "subcontrol-position: left center; left: 4px; }"));
     QWidget* g = grpSubAreaName;
     EdtInputPowerOne = RowEdit(g, "EdtInputPowerOne", PowerOne);
     EdtInputWavelengthControlOne = RowEdit(g, "EdtInputWavelengthControlOne", WaveOne);
@@ -98,6 +106,12 @@ TFmeWreathNetDorModel::TFmeWreathNetDorModel(QWidget* owner) : TbFrame(owner)
     connect(BtnFromOne, &QPushButton::clicked, this, &TFmeWreathNetDorModel::BtnFromOneClick);
     connect(EdtFromTwo, &QPushButton::clicked, this, &TFmeWreathNetDorModel::EdtFromTwoClick);
     RunEditor = [](TFrmModuleText& editor) { editor.exec(); };
+}
+
+void TFmeWreathNetDorModel::resizeEvent(QResizeEvent* event)
+{
+    TbFrame::resizeEvent(event);
+    grpSubAreaName->resize(event->size());
 }
 
 void TFmeWreathNetDorModel::SetName(const QString& name)

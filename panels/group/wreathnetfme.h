@@ -28,7 +28,7 @@ class QScrollArea;
 class TGetThread;
 class TFrmModuleText;
 
-// One receiver row (598 x 36).
+// One receiver row, 36 pixels high and as wide as the list.
 class TFmeWreathNetDorModel : public TbFrame
 {
     Q_OBJECT
@@ -51,6 +51,9 @@ public:
     TUEdit *EdtPowerVoltageOne, *EdtPowerVoltageTwo, *EdtPowerCurrentOne, *EdtPowerCurrentTwo;
     TUEdit *EdtInputPowerTwo, *EdtInputWavelengthControlTwo, *EdtInputStatusTwo;
     TUBitBtn *BtnFromOne, *EdtFromTwo;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void OpenNote(int input);
