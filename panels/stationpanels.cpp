@@ -5,6 +5,7 @@
 #include "panels/oa/oapanel.h"
 #include "panels/otd/otdpanel.h"
 #include "panels/otx/otxpanel.h"
+#include "panels/switch/switchpanel.h"
 #include "panels/vandrel/vandrelpanel.h"
 
 namespace {
@@ -27,6 +28,12 @@ panels::TPanelFactory Build()
                Make<TFmeDorJXN>);
     f.Register([](const TMainNode& n) { return IsOaDevice(n.SortIndex, n.Model); }, Make<TFmeOa>);
     f.Register([](const TMainNode& n) { return n.SortIndex == -2; }, Make<TbFm_sarvoemot>);
+    // The switches: one frame per row of the switch table.
+    for (const panels::TSwitchFrameSpec& spec : panels::SwitchFrames())
+        f.Register([&spec](const TMainNode& n) { return panels::SwitchFrameOf(n) == &spec; },
+                   [&spec](QWidget* container) -> panels::TDevicePanel* {
+                       return new TbSwitchFrame(spec, container);
+                   });
     return f;
 }
 

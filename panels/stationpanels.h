@@ -4,5 +4,6 @@
 
 #include "panels/common/panelfactory.h"
 
-// Kinds 6, 7, 9, 11 (when their family tests answer yes) and -2.
+// Kinds 6, 7, 9, 11 (when their family tests answer yes), -2, and the
+// switches: 15 by model code, 16.
 const panels::TPanelFactory& StationPanels();

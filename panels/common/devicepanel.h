@@ -40,6 +40,9 @@ public:
 
     // Shows what the one-shot read left in the job's result lists.
     virtual void ShowJobResult() = 0;
+    // The read of a panel that reads its device itself (job step 0, not
+    // polled): run once when the panel is opened. Nothing by default.
+    virtual void OpenRead() {}
 
     // Arms poller for this panel's device; the callbacks end with the panel.
     void AttachPoller(TGetThread* poller);
@@ -51,6 +54,10 @@ public:
     // Shows a poll's results when they were read for this panel's device and
     // family; false (nothing changed) for another target.
     bool DeliverPoll(const TPollSnapshot& poll);
+
+signals:
+    // A line for the device area's status pane.
+    void StatusText(const QString& text);
 
 protected:
     virtual void ShowPoll(const TPollSnapshot& poll) = 0;

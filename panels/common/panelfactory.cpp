@@ -54,13 +54,17 @@ TDevicePanel* TPanelFactory::Open(const TMainNode& node, QWidget* container, TGe
     if (poller)
         poller->Clear();
     if (container) {
-        for (TDevicePanel* old :
-             container->findChildren<TDevicePanel*>(QString(), Qt::FindDirectChildrenOnly))
-            delete old;
+        for (TbFrame* old :
+             container->findChildren<TbFrame*>(QString(), Qt::FindDirectChildrenOnly))
+            delete old; // a device panel or the group view
     }
     TDevicePanel* panel = Create(node, container);
     if (!panel)
         return nullptr;
+    if (container) {
+        if (auto* pane = container->window()->findChild<QLabel*>(QStringLiteral("st5")))
+            QObject::connect(panel, &TDevicePanel::StatusText, pane, &QLabel::setText);
+    }
     if (QLabel* picture = panel->Picture())
         LoadDevicePicture(picture, panel->PictureKey());
     bool read = false;
@@ -69,6 +73,8 @@ TDevicePanel* TPanelFactory::Open(const TMainNode& node, QWidget* container, TGe
         RunGetThread(GetUserMessage(QStringLiteral("ThreadInfo_get_rundate_info"),
                                     QStringLiteral("系统正在采集设备信息...")));
         read = JobResult;
+    } else if (readOnce && panel->PollTag().isEmpty()) {
+        panel->OpenRead();
     }
     if (!panel->PollTag().isEmpty())
         panel->AttachPoller(poller);

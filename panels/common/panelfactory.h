@@ -11,7 +11,8 @@
 //
 // Open does, in this order:
 //   1. disarms the poller (Clear: idle host, no tag, no callbacks) and
-//      deletes every TDevicePanel child of the container;
+//      deletes every panel frame (TbFrame) child of the container: the
+//      previous device panel or group view;
 //   2. creates the family's panel as a child of the container, filling it
 //      (a layout on the container is created when it has none);
 //   3. loads the device picture (resource/<KEY>.jpg of the station folder,
@@ -19,6 +20,8 @@
 //      panel's Picture();
 //   4. runs the one-shot read of the family's job step behind the wait
 //      window ("ThreadInfo_get_rundate_info"), the poller held meanwhile;
+//      a panel that reads itself (the switches: no step, not polled) runs
+//      its own read (OpenRead) instead, which reports its own failures;
 //   5. gives the panel its copy of the node and arms the poller with the
 //      device's address, community (node.Mac) and the family's tag; the
 //      poller's callbacks reach the panel on the user-interface thread and
@@ -26,14 +29,17 @@
 //   6. shows the read's result when it succeeded (a failed read leaves the
 //      panel empty without a message: the first good poll fills it) and
 //      shows the panel.
+// A panel's StatusText signal goes to the device area's status pane: the
+// label named "st5" of the container's window, when there is one.
 // The container owns the panel (Qt parent); deleting it, or opening another
 // device, detaches it from the poller. Create() does step 2 alone, for
 // tests and for hosts that run the read themselves.
 //
 // Families register in a TPanelFactory by a test on the node (kind and
 // model) and a maker; the station's table is StationPanels()
-// (panels/stationpanels.h), where new families (switch panels, closed
-// families once their test answers yes) add one line. A panel derives from
+// (panels/stationpanels.h), where new families (closed families once their
+// test answers yes) add one line. The group view of a device group is
+// opened by OpenGroupView (panels/group/wreathnetfme.h). A panel derives from
 // TDevicePanel (devicepanel.h): poll tag "" means not polled, job step 0
 // means no one-shot read.
 #pragma once

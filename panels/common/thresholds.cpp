@@ -169,3 +169,42 @@ bool ShowNamed(QLineEdit* edit, const TThresholdSet& rows, const QString& name,
     return row && raw && ShowScaled(edit, *row, *raw);
 }
 } // namespace panels
+
+namespace panels {
+
+const TDiscreteRow* TDiscreteSet::ByName(const QString& name) const
+{
+    for (const TDiscreteRow& row : Rows)
+        if (row.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &row;
+    return nullptr;
+}
+
+TDiscreteSet DiscreteThresholds(int stationId, int row, const QString& table)
+{
+    TDiscreteSet set;
+    DataSet ds;
+    try {
+        OpenDataSet(ds,
+                    SqlStatement(QStringLiteral("select discretePropertyTb.*,name,tablename from "
+                                                "discretePropertyTb,mibnote where "
+                                                "discretePropertyTb.stationid=? and "
+                                                "discreteParameterOID=") +
+                                     JoinedOid() +
+                                     QStringLiteral(" and tablename=? order by "
+                                                    "discretePropertyTb.id"),
+                                 {stationId, QStringLiteral(".%1").arg(row), table}),
+                    true);
+    } catch (const std::exception& e) {
+        WriteLog(QString::fromUtf8(e.what()), QStringLiteral("OpenDataSet"));
+        set.Ok = false;
+        set.Error = QString::fromUtf8(e.what());
+        return set;
+    }
+    for (; !ds.Eof(); ds.Next())
+        set.Rows << TDiscreteRow{ds.Text(QStringLiteral("name")),
+                                 ds.Text(QStringLiteral("discreteAlarmValue"))};
+    return set;
+}
+
+} // namespace panels

@@ -65,3 +65,22 @@ namespace panels {
 bool ShowNamed(QLineEdit* edit, const TThresholdSet& rows, const QString& name,
                const std::optional<qint64>& raw);
 } // namespace panels
+
+namespace panels {
+// A discrete row of one table row: the state that raises the alarm.
+struct TDiscreteRow
+{
+    QString Name; // mibnote name, e.g. "dorInputStatus"
+    QString AlarmValue;
+};
+struct TDiscreteSet
+{
+    QList<TDiscreteRow> Rows;
+    bool Ok = true;
+    QString Error;
+    const TDiscreteRow* ByName(const QString& name) const;
+};
+// The discrete rows of one row of a family table (parameter OID = object
+// OID + "." + row, the object's mibnote row belonging to table).
+TDiscreteSet DiscreteThresholds(int stationId, int row, const QString& table);
+} // namespace panels

@@ -223,7 +223,7 @@ TEST_F(FrameworkTest, ThePanelTableOpensEachPolledFamily)
         {8, "ZKT", "", ""},
         {10, "PMV", "", ""},
         {12, "QDW", "", ""},
-        {15, "KUVM201", "", ""},
+        {15, "KUVM301", "", ""}, // a switch model without a frame
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
