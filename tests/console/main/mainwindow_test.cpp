@@ -268,16 +268,19 @@ TEST_F(MainWindow, PlantItemsAndTheWizardOpenTheAdministrationForms)
     OnModal<QDialog>(note);
     ItemOf(*w, "miManage_Viliage").trigger();
 
-    // The real wizard: its first step clicks "城市管理"; the third, whose
-    // window is not in the program yet, does nothing.
+    // The real wizard: its first step clicks "城市管理", its third opens a
+    // device window.
     OpenStartupWizard(*w);
     ASSERT_TRUE(Fsyxd);
     EXPECT_TRUE(Fsyxd->isVisible());
     EXPECT_EQ(Fsyxd->MarkedStep(), 1);
     OnModal<QDialog>(note);
     Fsyxd->lb_step1Click();
+    OnModal<QDialog>(note);
     Fsyxd->lb_step3Click();
-    EXPECT_EQ(opened, QStringList({"FrmAreaMan", "FrmTownMan", "FrmAreaMan"}));
+    ASSERT_EQ(opened.size(), 4);
+    EXPECT_EQ(opened.mid(0, 3), QStringList({"FrmAreaMan", "FrmTownMan", "FrmAreaMan"}));
+    EXPECT_TRUE(opened[3].startsWith("Frm")) << opened[3].toStdString();
     QPointer<TFsyxd> wizard = Fsyxd;
     wizard->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
