@@ -194,12 +194,12 @@ void TFrmMain::tvDeviceClick(QTreeWidgetItem* item)
         return; // a family without rights keeps what the last device gave
     const auto set = [this](std::initializer_list<const char*> names, QChar right) {
         for (const char* name : names)
-            Item(QLatin1String(name))->setProperty(RightOff, right == u'0');
+            if (QAction* a = Item(QLatin1String(name)))
+                a->setProperty(RightOff, right == u'0');
     };
     set({"miGetInfo", "tb_getfun"}, rights.at(0));
     set({"N10", "tb_getpub"}, rights.at(1));
-    set({"miSetAlarm", "miConfig_Device_Alarm", "act_miConfig_Device_Alarm", "tb_devalarm"},
-        rights.at(3));
+    set({"miSetAlarm", "miConfig_Device_Alarm", "tb_devalarm"}, rights.at(3));
     ApplyDeviceItemStates();
 }
 
