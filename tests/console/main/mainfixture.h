@@ -5,6 +5,7 @@
 #include "tests/console/station_fixture.h"
 
 #include "console/main/mainfrm.h"
+#include "console/rights.h"
 #include "core/base/inifile.h"
 #include "core/db/queries.h"
 #include "core/ui/treehelpers.h"
@@ -23,6 +24,7 @@ protected:
         qputenv("HALVEX_TRAP_PORT",
                 QByteArray::number(FreeUdpPort(QStringLiteral("127.0.0.1"))));
         LogInAs("admin");
+        ParseRightsString(1, QString()); // a manager has every right
         LocalIP = "0.0.0.0";
         UpdateIniFileItem(MessageIniFile, "IniMain", "inisyxd", "0");
         Speech = std::make_shared<RecordingSpeech>();
