@@ -14,14 +14,14 @@ namespace {
 
 struct Front
 {
-    const char* File;   // picture name
-    const char* Label;  // printed on the panel
-    const char* Kind;   // printed under it
-    QColor Face;        // panel colour
-    int Lamps;          // status lamps
-    int Ports;          // optical / RF ports
-    bool Display;       // a small read-out window
-    bool Rf;            // round F connectors instead of square optical ones
+    const char* File;  // picture name
+    const char* Label; // printed on the panel
+    const char* Kind;  // printed under it
+    QColor Face;       // panel colour
+    int Lamps;         // status lamps
+    int Ports;         // optical / RF ports
+    bool Display;      // a small read-out window
+    bool Rf;           // round F connectors instead of square optical ones
 };
 
 void Draw(const Front& f, const QString& folder)
@@ -101,8 +101,8 @@ void Draw(const Front& f, const QString& folder)
         p.drawText(QRectF(x, 78, 30, 12), Qt::AlignCenter, QString::number(i + 1));
     }
     p.end();
-    const QString path = folder + QStringLiteral("/") + QString::fromLatin1(f.File) +
-                         QStringLiteral(".jpg");
+    const QString path =
+        folder + QStringLiteral("/") + QString::fromLatin1(f.File) + QStringLiteral(".jpg");
     if (!img.save(path, "JPEG", 90))
         std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
 }
@@ -115,8 +115,8 @@ int main(int argc, char** argv)
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("resource");
     QDir().mkpath(folder);
     const Front fronts[] = {
-        {"OTD-4712", "OTD-4712", "1310nm direct modulation transmitter", QColor(70, 90, 120), 5,
-         2, true, false},
+        {"OTD-4712", "OTD-4712", "1310nm direct modulation transmitter", QColor(70, 90, 120), 5, 2,
+         true, false},
         {"OTX-1550", "OTX-1550", "1550nm external modulation transmitter", QColor(60, 80, 110), 5,
          3, true, false},
         {"DOR-8604", "DOR-8604", "downstream optical receiver", QColor(90, 100, 90), 4, 4, false,

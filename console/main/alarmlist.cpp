@@ -81,19 +81,17 @@ bool CurrentAlarmLines(QList<TAlarmText>& lines)
                                   : rows.Text("happen");
         all.append(r);
     }
-    std::stable_sort(all.begin(), all.end(), [](const TCurrentRow& a, const TCurrentRow& b) {
-        return a.When < b.When;
-    });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const TCurrentRow& a, const TCurrentRow& b) { return a.When < b.When; });
     const QString comma = QStringLiteral(",");
     for (const TCurrentRow& r : all) {
         if (r.Oid.isEmpty())
             continue;
-        lines.append({QStringList{r.Name, r.ModuleCn, r.ObjectCn, r.StateCn, r.Value + r.Unit,
-                                  r.Time}
-                          .join(comma),
-                      QStringList{r.Name, r.ModuleEn, r.ObjectEn, r.StateEn, r.Value + r.Unit,
-                                  r.Time}
-                          .join(comma)});
+        lines.append(
+            {QStringList{r.Name, r.ModuleCn, r.ObjectCn, r.StateCn, r.Value + r.Unit, r.Time}.join(
+                 comma),
+             QStringList{r.Name, r.ModuleEn, r.ObjectEn, r.StateEn, r.Value + r.Unit, r.Time}.join(
+                 comma)});
     }
     for (const TCurrentRow& r : all) {
         if (!r.Oid.isEmpty())

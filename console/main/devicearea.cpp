@@ -30,8 +30,8 @@ void TFrmMain::ClearDeviceArea()
 {
     if (GetThread)
         GetThread->Clear();
-    for (panels::TDevicePanel* old : pnlDeviceBody->findChildren<panels::TDevicePanel*>(
-             QString(), Qt::FindDirectChildrenOnly))
+    for (panels::TDevicePanel* old :
+         pnlDeviceBody->findChildren<panels::TDevicePanel*>(QString(), Qt::FindDirectChildrenOnly))
         delete old;
     FOtherList->ClearPanel();
     pnlDevicePic->hide();

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "console/main/alarmlist.h"
-#include "core/base/globals.h"
 #include "console/main/mainthreads.h"
 #include "console/main/switches.h"
+#include "core/base/globals.h"
 #include "core/ui/runlog.h"
 
 #include <QDockWidget>

@@ -93,8 +93,8 @@ void TFrmMain::BuildTreeMenus()
     connect(AddItem(pmNetDevice, "N23", QStringLiteral("修改分组")), &QAction::triggered, this,
             [this] { OpenForm(QStringLiteral("N23")); });
 
-    for (QTreeWidget* tree : {static_cast<QTreeWidget*>(tvDevice),
-                              static_cast<QTreeWidget*>(tvNetDevice)}) {
+    for (QTreeWidget* tree :
+         {static_cast<QTreeWidget*>(tvDevice), static_cast<QTreeWidget*>(tvNetDevice)}) {
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& at) {
             if (QMenu* menu = PopupFor(tree, tree->itemAt(at)))

@@ -108,9 +108,8 @@ void TPlantTrees::RebuildPlant()
 void TPlantTrees::RebuildGroups()
 {
     const QSet<QString> open = ExpandedPaths(Groups);
-    RefreshRingNetTree(*this, [&open](const QTreeWidgetItem* item) {
-        return open.contains(NodePath(item));
-    });
+    RefreshRingNetTree(
+        *this, [&open](const QTreeWidgetItem* item) { return open.contains(NodePath(item)); });
 }
 
 void TPlantTrees::RefreshNode(QTreeWidgetItem* node)
@@ -149,8 +148,8 @@ void TPlantTrees::LoadAreaNodes(int nodeKind)
                                   areas.Text("AreaName"), 1, true));
 
     DataSet others;
-    if (DMConnect && Read(others, SqlStatement("select devname from othdevlist"),
-                          &DMConnect->connoth) &&
+    if (DMConnect &&
+        Read(others, SqlStatement("select devname from othdevlist"), &DMConnect->connoth) &&
         !others.IsEmpty()) {
         FOtherTypeNode =
             AddNode(nullptr, Plant, NodeOtherDevices, QStringLiteral("oth"),
@@ -227,8 +226,8 @@ void TPlantTrees::LoadOtherDeviceNodes(QTreeWidgetItem* root)
 {
     ClearNodeChildren(root);
     DataSet rows;
-    if (DMConnect && Read(rows, SqlStatement("select devname from othdevlist"),
-                          &DMConnect->connoth))
+    if (DMConnect &&
+        Read(rows, SqlStatement("select devname from othdevlist"), &DMConnect->connoth))
         for (rows.First(); !rows.Eof(); rows.Next())
             AddNode(root, Plant, NodeOtherDevices, rows.Text("devname"), rows.Text("devname"), 2,
                     false);

@@ -5,8 +5,8 @@
 #include "console/main/ipbindfrm.h"
 #include "console/main/mainfrm.h"
 #include "console/rights.h"
-#include "core/db/queries.h"
 #include "core/base/globals.h"
+#include "core/db/queries.h"
 #include "core/ui/runlog.h"
 #include "core/ui/ucontrols.h"
 
@@ -81,8 +81,8 @@ void AddGalleryPlant(bool zh)
                  zh ? "德清前端" : "Deqing head-end"});
     const QString ins = "insert into Devicestation (id, parentid, SORT_INDEX, Devtype, ip, mac, "
                         "name, model, del, mode) values (?, ?, ?, ?, ?, 'public', ?, ?, 0, 2)";
-    GalleryExec(ins, {1, 1, 7, 8, "10.1.1.20", zh ? "1550光发射机" : "1550 transmitter",
-                      "OTX-1550"});
+    GalleryExec(ins,
+                {1, 1, 7, 8, "10.1.1.20", zh ? "1550光发射机" : "1550 transmitter", "OTX-1550"});
     GalleryExec(ins, {2, 1, 7, 8, "10.1.1.21", zh ? "1550备用光发" : "1550 standby", "OTX-1550"});
     GalleryExec(ins, {3, 1, 9, 3, "10.1.1.31", zh ? "城东光收" : "East receiver", "DOR-8604"});
     GalleryExec(ins, {4, 1, 11, 6, "10.1.1.40", zh ? "光放大器" : "Amplifier", "KQB-7340"});
@@ -107,9 +107,9 @@ void AddGalleryPlant(bool zh)
         GalleryExec(oid, {table, columns[c], "mkTable", pos++, 2, c + 1, 0,
                           "1.3.6.1.4.1.9.2.1." + QString::number(c + 1), columns[c], ""});
         for (int r = 0; r < 2; ++r)
-            GalleryExec(oid, {table, columns[c], "mkTable", pos++, 2, c + 1, r + 1,
-                              "1.3.6.1.4.1.9.2.1." + QString::number(c + 1), columns[c],
-                              rows[r][c]});
+            GalleryExec(oid,
+                        {table, columns[c], "mkTable", pos++, 2, c + 1, r + 1,
+                         "1.3.6.1.4.1.9.2.1." + QString::number(c + 1), columns[c], rows[r][c]});
     }
     GalleryExec("insert into currentAlarmTb (ID, StationID, ip, mdindex, currentAlarmType, "
                 "currentAlarmState, happentime) values (1, 5, '10.1.2.31', -1, 9, '断开连接', "

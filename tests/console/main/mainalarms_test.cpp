@@ -47,12 +47,11 @@ TEST_F(MainAlarms, CurrentAlarmsAtStartOldestFirstThenConnections)
     Exec(insert, {6, otx, "10.0.0.7", QVariant(), -1, 9, "", "2026-12-14 06:00:00"});
 
     auto w = Open();
-    EXPECT_EQ(Lines(*w, 1),
-              (QStringList{"光发甲,,机箱温度,极高告警,61C,2026-12-14 09:00:00",
-                           "光发甲,模块1,输入电平,低告警,65dBuV,2026-12-14 10:00:00",
-                           "设备'光发甲'断开连接"}));
+    EXPECT_EQ(Lines(*w, 1), (QStringList{"光发甲,,机箱温度,极高告警,61C,2026-12-14 09:00:00",
+                                         "光发甲,模块1,输入电平,低告警,65dBuV,2026-12-14 10:00:00",
+                                         "设备'光发甲'断开连接"}));
     EXPECT_EQ(Lines(*w, 2).last(), "Device:'光发甲'Disconnected");
-    EXPECT_EQ(Lines(*w, 0), Lines(*w, 1)); // no language: the Chinese text leads
+    EXPECT_EQ(Lines(*w, 0), Lines(*w, 1));       // no language: the Chinese text leads
     EXPECT_TRUE(Speech->Utterances().isEmpty()); // voice alarms are off at creation
 }
 
@@ -86,8 +85,7 @@ TEST_F(MainAlarms, ConfirmingAndClearingLinesLeavesTheTableAlone)
     Exec("insert into currentAlarmTb (ID, StationID, ip, mdindex, currentAlarmType, "
          "currentAlarmState) values (1, 1, '10.0.0.1', -1, 9, '断开连接')");
     w->act_miConfig_Clear_AllExecute();
-    EXPECT_EQ(Scalar("select currentAlarmState || currentAlarmType from currentAlarmTb"),
-              "正常1");
+    EXPECT_EQ(Scalar("select currentAlarmState || currentAlarmType from currentAlarmTb"), "正常1");
 }
 
 TEST_F(MainAlarms, ATrapOfARegisteredDeviceIsListedAndSpoken)
@@ -110,15 +108,31 @@ TEST_F(MainAlarms, ATrapOfARegisteredDeviceIsListedAndSpoken)
     ASSERT_TRUE(VoiceAlarmEnabled);
     ASSERT_NE(w->Threads().TrapReceiver(), nullptr);
 
-    const QByteArray info = AlarmInformation(1700000000, 3,
-                                             "1.3.6.1.4.1.39652.1.7.3.1.12.2", ValueOctets(125));
+    const QByteArray info =
+        AlarmInformation(1700000000, 3, "1.3.6.1.4.1.39652.1.7.3.1.12.2", ValueOctets(125));
     QProcess p;
-    p.start("snmptrap",
-            QStringList{"-v", "1", "-c", "public", "--clientaddr=" + sim.Host(),
-             QStringLiteral("127.0.0.1:%1").arg(w->Threads().TrapReceiver()->BoundPort()),
-             "1.3.6.1.4.1.39652", sim.Host(), "1", "0", "0", "1.3.6.1.4.1.39652.1.3.3.1.1.0", "x",
-             phys, "1.3.6.1.4.1.39652.1.3.1.1.0", "s", "otx-trap",
-             "1.3.6.1.4.1.39652.1.3.3.1.6.0", "x", QString::fromLatin1(info.toHex())});
+    p.start(
+        "snmptrap",
+        QStringList{"-v",
+                    "1",
+                    "-c",
+                    "public",
+                    "--clientaddr=" + sim.Host(),
+                    QStringLiteral("127.0.0.1:%1").arg(w->Threads().TrapReceiver()->BoundPort()),
+                    "1.3.6.1.4.1.39652",
+                    sim.Host(),
+                    "1",
+                    "0",
+                    "0",
+                    "1.3.6.1.4.1.39652.1.3.3.1.1.0",
+                    "x",
+                    phys,
+                    "1.3.6.1.4.1.39652.1.3.1.1.0",
+                    "s",
+                    "otx-trap",
+                    "1.3.6.1.4.1.39652.1.3.3.1.6.0",
+                    "x",
+                    QString::fromLatin1(info.toHex())});
     ASSERT_TRUE(p.waitForFinished(10000));
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
 
@@ -139,9 +153,9 @@ TEST(SignalBars, QualityFromTheModemsAnswer)
         const char* Answer;
         int Q;
     };
-    for (const Case& c : {Case{"+CSQ: 18,99\r\n0\r", 18}, Case{"+CSQ: 99,99", 99},
-                          Case{"+CSQ: 18", 0}, Case{"", 0}, Case{"+CSQ: x,1", -1},
-                          Case{"+CSQ: ,1", 0}})
+    for (const Case& c :
+         {Case{"+CSQ: 18,99\r\n0\r", 18}, Case{"+CSQ: 99,99", 99}, Case{"+CSQ: 18", 0}, Case{"", 0},
+          Case{"+CSQ: x,1", -1}, Case{"+CSQ: ,1", 0}})
         EXPECT_EQ(SignalQuality(c.Answer), c.Q) << c.Answer;
     const QColor w(255, 255, 255), r(255, 0, 0), y(255, 255, 0), g(0, 255, 0);
     using Bars = std::array<QColor, 5>;

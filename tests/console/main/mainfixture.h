@@ -21,8 +21,7 @@ protected:
     void SetUp() override
     {
         StationTest::SetUp();
-        qputenv("HALVEX_TRAP_PORT",
-                QByteArray::number(FreeUdpPort(QStringLiteral("127.0.0.1"))));
+        qputenv("HALVEX_TRAP_PORT", QByteArray::number(FreeUdpPort(QStringLiteral("127.0.0.1"))));
         LogInAs("admin");
         ParseRightsString(1, QString()); // a manager has every right
         LocalIP = "0.0.0.0";
@@ -75,8 +74,8 @@ protected:
     int AddDevice(int room, int kind, const QString& name, const QString& ip = "10.0.0.1",
                   const QString& mac = "public", const QString& model = "M-1", int del = 0)
     {
-        static const QMap<int, int> typeRow{{6, 2}, {7, 8}, {9, 3}, {11, 6}, {15, 9}, {16, 10},
-                                            {-2, 11}};
+        static const QMap<int, int> typeRow{{6, 2},  {7, 8},   {9, 3},  {11, 6},
+                                            {15, 9}, {16, 10}, {-2, 11}};
         return Insert("insert into Devicestation (parentid, SORT_INDEX, Devtype, ip, mac, name, "
                       "model, del, mode, devidstr) values (?, ?, ?, ?, ?, ?, ?, ?, 2, ?)",
                       {room, kind, typeRow.value(kind, 255), ip, mac, name, model, del, model});

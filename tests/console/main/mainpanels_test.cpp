@@ -158,7 +158,7 @@ TEST(PictureNames, ProductLinesShareAPicture)
              Case{"ZW1234C", "ZW1200C"},
              Case{"ONT-1234-56", "ONT-1200-5"},
              Case{" otx-1550 ", "OTX-1550"},
-             Case{"VZ12", "VZ12"},  // too few digits: no rule
+             Case{"VZ12", "VZ12"},       // too few digits: no rule
              Case{"XVZ7312", "XVZ7312"}, // rules hold at the start only
              Case{"", ""},
          })

@@ -116,7 +116,8 @@ TEST_F(MainTrees, TenThousandDevicesOpenWithoutBeingRead)
     {
         DbTransaction t(DMConnect->connHFC);
         for (int i = 0; i < 10000; ++i)
-            AddDevice(rows[i % 100].toInt(), (i / 100) % 2 ? 7 : 9, QStringLiteral("dev-%1").arg(i));
+            AddDevice(rows[i % 100].toInt(), (i / 100) % 2 ? 7 : 9,
+                      QStringLiteral("dev-%1").arg(i));
         t.Commit();
     }
     QElapsedTimer clock;
@@ -149,9 +150,9 @@ TEST_F(MainTrees, PopupsFitTheNodeAndRightsGateTheDeviceItems)
         const char* Node;
         const char* Menu;
     };
-    for (const Case& c : {Case{"杭州", "pmDevice"}, Case{"余杭前端", "pmDevice"},
-                          Case{"dor-1", "pmDeviceGet"}, Case{"ups-1", "pmothDevice"},
-                          Case{"其他类型", "pmothDevice"}}) {
+    for (const Case& c :
+         {Case{"杭州", "pmDevice"}, Case{"余杭前端", "pmDevice"}, Case{"dor-1", "pmDeviceGet"},
+          Case{"ups-1", "pmothDevice"}, Case{"其他类型", "pmothDevice"}}) {
         QMenu* menu = w->PopupFor(tree, Find(tree, c.Node));
         ASSERT_NE(menu, nullptr) << c.Node;
         EXPECT_EQ(menu->objectName(), c.Menu) << c.Node;
