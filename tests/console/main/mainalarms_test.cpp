@@ -186,6 +186,8 @@ TEST_F(MainAlarms, ASilentModemNeverHoldsTheWindow)
     w.CheckSignal(); // the first is still waiting: no second one
     EXPECT_LT(t.elapsed(), 500);
     EXPECT_TRUE(w.SignalCheckRunning());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return asked == 1; }, 2000));
+    QTest::qWait(100);
     EXPECT_EQ(asked, 1);
 
     // With SMS alarms off the bars go white and the modem is not asked.
