@@ -397,6 +397,7 @@ void TFrmMain::BuildDeviceArea()
     static_cast<QFrame*>(pnlDevicePic)->setFrameShape(QFrame::StyledPanel);
     pnlDevicePic->setFixedHeight(177);
     pnlDevicePic->setContextMenuPolicy(Qt::CustomContextMenu);
+    pnlDevicePic->hide(); // shown only for a platform picture
 
     pnlDeviceBody = new QWidget(pnlDeviceShow);
     pnlDeviceBody->setObjectName(QStringLiteral("pnlDeviceBody"));
