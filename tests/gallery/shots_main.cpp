@@ -65,28 +65,46 @@ void GalleryExec(const QString& sql, const QVariantList& values = {})
 
 // A small plant: a city with two head-end rooms, devices of three kinds, a
 // generic UPS with its values, and two current alarms.
+int GalleryInsert(const QString& sql, const QVariantList& values)
+{
+    TQuery q;
+    qint64 id = 0;
+    InsertAndGetId(q, SqlStatement(sql, values), id, false);
+    return int(id);
+}
+
+// A small plant: a city with two head-end rooms, devices of three kinds, a
+// generic UPS with its values, and a current alarm. The rows of the other
+// language's run are taken away first; other shots' rows stay.
 void AddGalleryPlant(bool zh)
 {
-    GalleryExec("delete from nm_Area");
-    GalleryExec("delete from nm_SubArea");
-    GalleryExec("delete from Devicestation");
-    GalleryExec("delete from othdevlist");
-    GalleryExec("delete from oidlist");
-    GalleryExec("delete from currentAlarmTb");
-    GalleryExec("insert into nm_Area (AreaId, AreaName, Del) values (1, ?, 0), (2, ?, 0)",
-                {zh ? "杭州市" : "Hangzhou", zh ? "湖州市" : "Huzhou"});
-    GalleryExec("insert into nm_SubArea (SubAreaId, SubAreaName, AreaId, Del) values "
-                "(1, ?, 1, 0), (2, ?, 1, 0), (3, ?, 2, 0)",
-                {zh ? "余杭前端" : "Yuhang head-end", zh ? "临平前端" : "Linping head-end",
-                 zh ? "德清前端" : "Deqing head-end"});
-    const QString ins = "insert into Devicestation (id, parentid, SORT_INDEX, Devtype, ip, mac, "
-                        "name, model, del, mode) values (?, ?, ?, ?, ?, 'public', ?, ?, 0, 2)";
-    GalleryExec(ins,
-                {1, 1, 7, 8, "10.1.1.20", zh ? "1550光发射机" : "1550 transmitter", "OTX-1550"});
-    GalleryExec(ins, {2, 1, 7, 8, "10.1.1.21", zh ? "1550备用光发" : "1550 standby", "OTX-1550"});
-    GalleryExec(ins, {3, 1, 9, 3, "10.1.1.31", zh ? "城东光收" : "East receiver", "DOR-8604"});
-    GalleryExec(ins, {4, 1, 11, 6, "10.1.1.40", zh ? "光放大器" : "Amplifier", "KQB-7340"});
-    GalleryExec(ins, {5, 2, 9, 3, "10.1.2.31", zh ? "临平光收" : "Linping receiver", "DOR-8604"});
+    const QVariantList areas{"杭州市", "Hangzhou", "湖州市", "Huzhou"};
+    GalleryExec("delete from nm_Area where AreaName in (?, ?, ?, ?)", areas);
+    const QVariantList rooms{"余杭前端",         "Yuhang head-end", "临平前端",
+                             "Linping head-end", "德清前端",        "Deqing head-end"};
+    GalleryExec("delete from nm_SubArea where SubAreaName in (?, ?, ?, ?, ?, ?)", rooms);
+    GalleryExec("delete from Devicestation where ip like '10.1.1.%' or ip like '10.1.2.%'");
+    GalleryExec("delete from othdevlist where devname = 'UPS-3000'");
+    GalleryExec("delete from oidlist where device = 'UPS-3000'");
+    GalleryExec("delete from currentAlarmTb where ip = '10.1.2.31'");
+
+    const QString area = "insert into nm_Area (AreaName, Del) values (?, 0)";
+    const int hz = GalleryInsert(area, {zh ? "杭州市" : "Hangzhou"});
+    const int huz = GalleryInsert(area, {zh ? "湖州市" : "Huzhou"});
+    const QString room = "insert into nm_SubArea (SubAreaName, AreaId, Del) values (?, ?, 0)";
+    const int yuhang = GalleryInsert(room, {zh ? "余杭前端" : "Yuhang head-end", hz});
+    const int linping = GalleryInsert(room, {zh ? "临平前端" : "Linping head-end", hz});
+    GalleryInsert(room, {zh ? "德清前端" : "Deqing head-end", huz});
+    const QString ins = "insert into Devicestation (parentid, SORT_INDEX, Devtype, ip, mac, "
+                        "name, model, del, mode) values (?, ?, ?, ?, 'public', ?, ?, 0, 2)";
+    GalleryInsert(
+        ins, {yuhang, 7, 8, "10.1.1.20", zh ? "1550光发射机" : "1550 transmitter", "OTX-1550"});
+    GalleryInsert(ins,
+                  {yuhang, 7, 8, "10.1.1.21", zh ? "1550备用光发" : "1550 standby", "OTX-1550"});
+    GalleryInsert(ins, {yuhang, 9, 3, "10.1.1.31", zh ? "城东光收" : "East receiver", "DOR-8604"});
+    GalleryInsert(ins, {yuhang, 11, 6, "10.1.1.40", zh ? "光放大器" : "Amplifier", "KQB-7340"});
+    const int receiver = GalleryInsert(
+        ins, {linping, 9, 3, "10.1.2.31", zh ? "临平光收" : "Linping receiver", "DOR-8604"});
     GalleryExec("insert into othdevlist (devname, ip, mac) values ('UPS-3000', '10.1.1.90', "
                 "'public')");
     const QString oid = "insert into oidlist (device, agent, _group, name, kind, xmlindex, "
@@ -112,8 +130,9 @@ void AddGalleryPlant(bool zh)
                          "1.3.6.1.4.1.9.2.1." + QString::number(c + 1), columns[c], rows[r][c]});
     }
     GalleryExec("insert into currentAlarmTb (ID, StationID, ip, mdindex, currentAlarmType, "
-                "currentAlarmState, happentime) values (1, 5, '10.1.2.31', -1, 9, '断开连接', "
-                "'2026-12-14 08:12:00')");
+                "currentAlarmState, happentime) select coalesce(max(ID), 0) + 1, ?, "
+                "'10.1.2.31', -1, 9, '断开连接', '2026-12-14 08:12:00' from currentAlarmTb",
+                {receiver});
 }
 
 } // namespace
