@@ -89,6 +89,7 @@ TFrmMain::TFrmMain(TMainWindowOptions options, QWidget* parent)
     tSingnal->setInterval(3000);
     connect(tSingnal, &QTimer::timeout, this, &TFrmMain::tSingnalTimer);
     tSMSReSend = new QTimer(this);
+    tSMSReSend->setObjectName(QStringLiteral("tSMSReSend"));
     connect(tSMSReSend, &QTimer::timeout, this,
             [this] { TSmsActivity::ResendPass(Work->SmsSender()); });
     // The value lookup of the generic device opened last, every second.
