@@ -15,6 +15,7 @@
 #include "core/base/texts.h"
 #include "core/db/dmconnect.h"
 #include "core/generic/genericthreads.h"
+#include "core/generic/oidlist.h"
 #include "core/jobs/jobthreads.h"
 #include "core/snmp/ber.h"
 #include "core/snmp/devicebase.h"
@@ -88,13 +89,20 @@ TFrmMain::TFrmMain(TMainWindowOptions options, QWidget* parent)
     tSingnal->setInterval(3000);
     connect(tSingnal, &QTimer::timeout, this, &TFrmMain::tSingnalTimer);
     tSMSReSend = new QTimer(this);
+    tSMSReSend->setObjectName(QStringLiteral("tSMSReSend"));
     connect(tSMSReSend, &QTimer::timeout, this,
             [this] { TSmsActivity::ResendPass(Work->SmsSender()); });
-    // The open generic device's value lookup, started with that view.
+    // The value lookup of the generic device opened last, every second.
     Timer3 = new QTimer(this);
     Timer3->setInterval(1000);
+    connect(Timer3, &QTimer::timeout, this, &TFrmMain::Timer3Timer);
 
+    FOtherList = std::make_unique<toidlist>();
+    Signal = std::make_unique<TSignalCheck>([this] { Work->SmsSender().CloseSMSComm(); },
+                                            Options.SignalProbe);
+    BuildTreeMenus();
     FormCreate();
+    Timer3->start();
 }
 
 TFrmMain::~TFrmMain()
@@ -211,12 +219,6 @@ void TFrmMain::RestoreSwitches()
     RebuildTrees();
 }
 
-void TFrmMain::RebuildTrees() {}
-
-void TFrmMain::LoadCurrentAlarms() {}
-
-void TFrmMain::tSingnalTimer() {}
-
 void TFrmMain::ShowSwitchState(bool restoring)
 {
     const bool turn = TurnEnabled;
@@ -311,6 +313,7 @@ void TFrmMain::FormClose()
     Timer3->stop();
     tSingnal->stop();
     tSMSReSend->stop();
+    Signal.reset(); // a check under way ends at once
     Work->StopForClose();
     if (Options.ClosingNoticeSeconds > 0)
         RunTimeThread(

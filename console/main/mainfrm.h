@@ -5,8 +5,10 @@
 // the program.
 #pragma once
 
+#include "console/main/alarmlist.h"
 #include "console/main/mainthreads.h"
 #include "console/main/switches.h"
+#include "core/base/globals.h"
 #include "core/ui/runlog.h"
 
 #include <QDockWidget>
@@ -30,10 +32,19 @@ class QToolBar;
 class TUListview;
 class TUTreeView;
 class TFrmMain;
+class TPlantTrees;
+class toidlist;
+class QTreeWidget;
+class QTreeWidgetItem;
+namespace panels {
+class TDevicePanel;
+}
 
 struct TMainWindowOptions
 {
     TMainThreadOptions Threads;
+    // The modem's signal probe (the serial port unless a test gives another).
+    TSignalCheck::Probe SignalProbe;
     // The speech object (CreateStationSpeech unless a test gives another).
     std::function<std::shared_ptr<ISpeech>()> MakeSpeech;
     // The closing notice; 0 shows none (tests).
@@ -124,6 +135,60 @@ public:
     // broadcast address, on a worker; the result is not looked at.
     void miAlarm_synchClick();
 
+    // ---- Trees ----
+    TPlantTrees& Trees() { return *FTrees; }
+    // Both trees read again (after administrative changes); the group
+    // tree's header shows only when a group exists.
+    void RebuildTrees();
+    // The selected node of the plant tree and its data (nullptr for none).
+    QTreeWidgetItem* SelectedPlantNode() const;
+    const TMainNode* SelectedPlantData() const;
+    // The device of the selected plant-tree node as a settings form takes
+    // it; false when no device node is selected or its row is gone.
+    bool ReadSelectedDevice(TMainNode& node) const;
+    void tvDeviceClick(QTreeWidgetItem* item);
+    void tvDeviceDblClick();
+    void tvNetDeviceDblClick();
+    // Right click on a node: selects it and opens the menu that fits it
+    // (nullptr: beside a node, nothing happens).
+    QMenu* PopupFor(QTreeWidget* tree, QTreeWidgetItem* item) const;
+    void miRefreshClick();
+    void miExpandClick();
+    void miCollapseClick();
+    void miGetInfoClick();
+    void N25Click();
+    void up_deviceExecute();
+    // A device action whose form lives in the form table (by the action's
+    // name): does nothing without a selected device or without the form.
+    void DeviceAction(const QString& action);
+
+    // ---- Device area ----
+    void OpenDevicePanel(const QString& key);
+    void OpenGroupView(const QString& key);
+    panels::TDevicePanel* CurrentPanel() const;
+    QString CurrentModel() const { return FCurrentModel; }
+    // Frees what the device area shows and disarms the panel poller.
+    void ClearDeviceArea();
+
+    // ---- Other devices ----
+    void OpenOtherDevice(const QString& name);
+    void Timer3Timer();
+    void onfina2(int result);
+    void Delete1Click();
+    toidlist& OtherList() { return *FOtherList; }
+
+    // ---- Alarm list and signal ----
+    void miAlarm_ViewClick();
+    void miAlarm_DeleteClick();
+    void miAlarm_ClearClick();
+    void lvAlarmDblClick();
+    void act_miConfig_Clear_AllExecute();
+    void CheckSignal();
+    void ShowSignalBars(int q);
+    // The bars' colours, first to fifth.
+    std::array<QColor, 5> SignalBars() const;
+    bool SignalCheckRunning() const { return Signal && Signal->Running(); }
+
 signals:
     // The window has closed and its threads are stopped but the trap
     // receiver; the program ends.
@@ -154,10 +219,8 @@ private:
     void FormClose();
     void ApplyRights();
     void TitleDocks();
-    // Filled by the trees and the alarm list: the plant and group trees
-    // (lazily, at every showing), the current alarms (once, at creation)
-    // and the modem's signal check (every 3 s).
-    void RebuildTrees();
+    // The current alarms (once, at creation) and the modem's signal check
+    // (every 3 s).
     void LoadCurrentAlarms();
     void tSingnalTimer();
     // The buttons, marks and captions of the switches; restoring takes the
@@ -166,6 +229,9 @@ private:
     void ToTray();
     void FromTray();
     void SetTrayImage(int image);
+    // The device menus and the tree wiring (maintrees.cpp).
+    void BuildTreeMenus();
+    void ApplyDeviceItemStates();
 
     TMainWindowOptions Options;
     std::unique_ptr<TMainThreads> Work;
@@ -208,4 +274,13 @@ private:
     bool HiddenInTray = false;
     bool Closing = false;
     std::jthread SyncWorker;
+
+    TPlantTrees* FTrees = nullptr;
+    QMenu* pmDevice = nullptr;
+    QMenu* pmDeviceGet = nullptr;
+    QMenu* pmothDevice = nullptr;
+    QMenu* pmNetDevice = nullptr;
+    QString FCurrentModel;
+    std::unique_ptr<toidlist> FOtherList;
+    std::unique_ptr<TSignalCheck> Signal;
 };

@@ -82,7 +82,6 @@ const std::vector<const char*>& TFrmMain::FormItems()
                                                 "N9",
                                                 "miConfig_ipbind",
                                                 "miConfig_Message",
-                                                "miConfig_Device_Alarm",
                                                 "miUser_Operator",
                                                 "miUser_Right",
                                                 "N15",
@@ -208,7 +207,14 @@ void TFrmMain::BuildMenu()
     // The alarm list's popup.
     pmAlarm = new QMenu(this);
     pmAlarm->setObjectName(QStringLiteral("pmAlarm"));
+    AddItem(pmAlarm, "miAlarm_View", QStringLiteral("查看"));
+    AddItem(pmAlarm, "miAlarm_Delete", QStringLiteral("确认"));
+    AddItem(pmAlarm, "miAlarm_Clear", QStringLiteral("清除"));
     AddItem(pmAlarm, "miAlarm_synch", QStringLiteral("同步"));
+    // Bound to no control.
+    auto* clearAll = new QAction(QStringLiteral("清除所有报警"), this);
+    clearAll->setObjectName(QStringLiteral("act_miConfig_Clear_All"));
+    connect(clearAll, &QAction::triggered, this, &TFrmMain::act_miConfig_Clear_AllExecute);
 
     // Every item whose form lives in the form table opens it; the rest of
     // the items are wired where they are handled.
@@ -230,6 +236,9 @@ void TFrmMain::BuildMenu()
     connect(Item("N27"), &QAction::triggered, this, &TFrmMain::N27Click);
     connect(Item("N4"), &QAction::triggered, this, &TFrmMain::RefreshListViews);
     connect(Item("miAlarm_synch"), &QAction::triggered, this, &TFrmMain::miAlarm_synchClick);
+    connect(Item("miAlarm_View"), &QAction::triggered, this, &TFrmMain::miAlarm_ViewClick);
+    connect(Item("miAlarm_Delete"), &QAction::triggered, this, &TFrmMain::miAlarm_DeleteClick);
+    connect(Item("miAlarm_Clear"), &QAction::triggered, this, &TFrmMain::miAlarm_ClearClick);
     connect(Item("N17"), &QAction::triggered, this, [this] { Work->StartPoller(5000); });
     // Test items whose work belongs to screens not in this window yet.
     Item("CheckTrapList1")->setEnabled(false);
@@ -296,10 +305,11 @@ void TFrmMain::BuildToolBar()
     button("tb_getpub", QStringLiteral("公共参数"), QStyle::SP_FileDialogContentsView, false)
         ->setVisible(false);
     tbarWindows->addSeparator();
-    // Device actions of the device menu: enabled once they exist.
+    // Device actions (hidden like the others: shown only with a device
+    // selected, which the window never does).
     button("tb_devalarm", QStringLiteral("告警参数"), QStyle::SP_MessageBoxCritical, false)
-        ->setEnabled(false);
-    button("ToolButton2", QStringLiteral("设备升级"), QStyle::SP_ArrowUp, false)->setEnabled(false);
+        ->setVisible(false);
+    button("ToolButton2", QStringLiteral("设备升级"), QStyle::SP_ArrowUp, false)->setVisible(false);
     tbarWindows->addSeparator();
     const QStyle::StandardPixmap addIcons[] = {
         QStyle::SP_BrowserReload, QStyle::SP_FileDialogNewFolder, QStyle::SP_DialogApplyButton};
@@ -360,6 +370,7 @@ void TFrmMain::BuildDocks()
     lvAlarm->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lvAlarm, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { pmAlarm->popup(lvAlarm->viewport()->mapToGlobal(at)); });
+    connect(lvAlarm, &QTreeWidget::itemDoubleClicked, this, [this] { lvAlarmDblClick(); });
     tdpAlarm->setWidget(lvAlarm);
     addDockWidget(Qt::RightDockWidgetArea, tdpAlarm);
     tdpParameter->setMinimumWidth(220);
@@ -386,6 +397,7 @@ void TFrmMain::BuildDeviceArea()
     static_cast<QFrame*>(pnlDevicePic)->setFrameShape(QFrame::StyledPanel);
     pnlDevicePic->setFixedHeight(177);
     pnlDevicePic->setContextMenuPolicy(Qt::CustomContextMenu);
+    pnlDevicePic->hide(); // shown only for a platform picture
 
     pnlDeviceBody = new QWidget(pnlDeviceShow);
     pnlDeviceBody->setObjectName(QStringLiteral("pnlDeviceBody"));

@@ -51,11 +51,13 @@ void FreeChildNodes(QTreeWidgetItem* node)
 }
 
 namespace {
-void ExpandAll(QTreeWidgetItem* item)
+void ExpandAll(QTreeWidgetItem* item, const TExpandFilter& expand)
 {
+    if (expand && !expand(item))
+        return;
     item->setExpanded(true); // loads the children behind a placeholder
     for (int i = 0; i < item->childCount(); ++i)
-        ExpandAll(item->child(i));
+        ExpandAll(item->child(i), expand);
 }
 
 // Frees what hangs below every root, the last root first.
@@ -66,17 +68,28 @@ void FreeBelowRoots(const QList<QTreeWidgetItem*>& roots)
 }
 
 // Expands, with all they hold, the roots that are nodes of the given type.
-void ExpandRootsOfType(const QList<QTreeWidgetItem*>& roots, int nodeType)
+void ExpandRootsOfType(const QList<QTreeWidgetItem*>& roots, int nodeType,
+                       const TExpandFilter& expand)
 {
     for (QTreeWidgetItem* root : roots) {
         const TMainNode* data = NodeData(root);
         if (data && data->NodeType == nodeType)
-            ExpandAll(root);
+            ExpandAll(root, expand);
     }
 }
 } // namespace
 
 void RefreshAreaTree(IPlantTreeHost& host)
+{
+    RefreshAreaTree(host, TExpandFilter());
+}
+
+void RefreshRingNetTree(IPlantTreeHost& host)
+{
+    RefreshRingNetTree(host, TExpandFilter());
+}
+
+void RefreshAreaTree(IPlantTreeHost& host, const TExpandFilter& expand)
 {
     FreeBelowRoots(host.AreaRoots());
     if (QTreeWidgetItem* other = host.OtherDevicesRoot()) {
@@ -87,14 +100,14 @@ void RefreshAreaTree(IPlantTreeHost& host)
     const auto loaded = host.AreaRoots();
     if (loaded.isEmpty())
         return; // with no area at all nothing is expanded
-    ExpandRootsOfType(loaded, NodeArea);
+    ExpandRootsOfType(loaded, NodeArea, expand);
     if (QTreeWidgetItem* other = host.OtherDevicesRoot())
-        ExpandAll(other);
+        ExpandAll(other, expand);
 }
 
-void RefreshRingNetTree(IPlantTreeHost& host)
+void RefreshRingNetTree(IPlantTreeHost& host, const TExpandFilter& expand)
 {
     FreeBelowRoots(host.GroupRoots());
     host.LoadGroupNodes(NodeGroup);
-    ExpandRootsOfType(host.GroupRoots(), NodeGroup);
+    ExpandRootsOfType(host.GroupRoots(), NodeGroup, expand);
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 
 // The node's data; nullptr when it has none.
@@ -47,3 +48,10 @@ public:
 void RefreshAreaTree(IPlantTreeHost& host);
 // Rebuilds the group tree and expands it.
 void RefreshRingNetTree(IPlantTreeHost& host);
+
+// The same rebuilds, expanding only the nodes expand accepts (and going
+// below a node only when it was expanded), so a large plant is read one
+// opened branch at a time.
+using TExpandFilter = std::function<bool(const QTreeWidgetItem*)>;
+void RefreshAreaTree(IPlantTreeHost& host, const TExpandFilter& expand);
+void RefreshRingNetTree(IPlantTreeHost& host, const TExpandFilter& expand);

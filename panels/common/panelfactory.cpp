@@ -4,6 +4,7 @@
 #include "core/base/texts.h"
 #include "core/jobs/getthread.h"
 #include "core/jobs/jobthreads.h"
+#include "core/ui/devicepicture.h"
 #include "panels/common/devicepanel.h"
 
 #include <QFileInfo>
@@ -87,17 +88,14 @@ TDevicePanel* TPanelFactory::Open(const TMainNode& node, QWidget* container, TGe
 bool LoadDevicePicture(QWidget* label, const QString& key)
 {
     auto* image = qobject_cast<QLabel*>(label);
-    const QString name = key.trimmed().toUpper();
-    if (!image || name.isEmpty() || name.contains(u'/') || name.contains(u'\\') ||
-        name.startsWith(u'.'))
-        return false; // a key never names a file outside the picture folder
-    const QString path = StationFile(QStringLiteral("Resource/") + name + QStringLiteral(".jpg"));
-    if (!QFileInfo(path).isFile())
+    const QString path = DevicePictureFile(key);
+    if (!image || path.isEmpty())
         return false;
-    QPixmap pixmap(path);
-    if (pixmap.isNull())
+    const QImage picture = LoadJpegFile(path);
+    if (picture.isNull())
         return false;
     // Shown whole inside the picture band, never enlarged.
+    QPixmap pixmap = QPixmap::fromImage(picture);
     const QSize band(600, 115);
     if (pixmap.width() > band.width() || pixmap.height() > band.height())
         pixmap = pixmap.scaled(band, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -87,8 +87,9 @@ private:
     std::vector<Family> Families;
 };
 
-// Loads resource/<KEY>.jpg of the station folder into label (KEY: key
-// trimmed and upper-cased; the folder found without regard to case). False,
+// Loads resource/<NAME>.jpg of the station folder into label (NAME: the
+// picture name of key, MakePictureName; the folder found without regard to
+// case). False,
 // leaving the label as it was, when there is no such picture.
 bool LoadDevicePicture(QWidget* label, const QString& key);
 

@@ -10,7 +10,9 @@
 #include "tests/support/fakemodem.h"
 
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <future>
 
@@ -48,6 +50,44 @@ TEST_F(MainWindowModem, ClosingDoesNotWaitForAModemThatStoppedAnswering)
     EXPECT_LT(closing.elapsed(), 3000);
     ASSERT_EQ(send.wait_for(std::chrono::seconds(3)), std::future_status::ready);
     EXPECT_FALSE(send.get());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowModem, TheResendTimerRetriesAMessageTheModemRefused)
+{
+    FakeModem modem;
+    modem.ErrorAtSend = 0; // the first message is refused, the next goes out
+    UpdateIniFileItem(MessageIniFile, "MESSAGE", "Com", modem.SlavePath());
+    UpdateIniFileItem(MessageIniFile, "IniMain", "iniMessage", "1");
+    UpdateIniFileItem(MessageIniFile, "IniMain", "inisyxd", "0");
+    TMainWindowOptions o;
+    o.Threads.TrapReceiver = false;
+    o.MakeSpeech = [] { return std::shared_ptr<ISpeech>(); };
+    o.ClosingNoticeSeconds = 0;
+    o.SignalProbe = [](const QString&, int, std::stop_token) { return QString(); };
+    TFrmMain w(o);
+    w.show();
+    w.Threads().SmsComm().SetTimings(TModemTimings{}.Scaled(0.05));
+
+    // As the trap-check thread sends it.
+    auto send = std::async(std::launch::async, [&] {
+        return w.Threads().SmsSender().sendSMS("13800000000", "告警", 0);
+    });
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return send.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        10000));
+    EXPECT_FALSE(send.get());
+    ASSERT_TRUE(QTest::qWaitFor([] { return ReSendList.size() == 1; }, 5000));
+
+    auto* timer = w.findChild<QTimer*>("tSMSReSend");
+    ASSERT_NE(timer, nullptr);
+    timer->start(200);
+    EXPECT_TRUE(QTest::qWaitFor([] { return ReSendList.isEmpty(); }, 10000));
+    EXPECT_EQ(modem.CountCommands("AT+CMGS"), 2);
+    w.close();
 }
 
 } // namespace

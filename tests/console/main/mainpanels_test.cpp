@@ -1,0 +1,189 @@
+// Opening devices from the plant tree against simulated devices: the
+// one-shot read behind the wait window, the panel of the family in the
+// device area and the panel poller pointed at the device; the next device
+// takes the poller over and the previous panel is gone.
+#include "mainfixture.h"
+
+#include "core/jobs/getthread.h"
+#include "core/ui/devicepicture.h"
+#include "panels/common/devicepanel.h"
+#include "panels/dor/dorpanel.h"
+#include "panels/oa/oapanel.h"
+#include "panels/otd/otdpanel.h"
+#include "panels/otx/otxpanel.h"
+#include "tests/core/devices/devicesim.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+
+namespace {
+
+class MainPanels : public MainPlantTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        MainPlantTest::SetUpTestSuite();
+        std::vector<SnmpSimulator::Data> files;
+        for (const char* name : {"otd", "otx", "dor", "oa", "osw"})
+            files.push_back({QStringLiteral("tests/data/devices/%1.snmprec").arg(name), {}});
+        Sim = std::make_unique<SnmpSimulator>(files);
+    }
+    static void TearDownTestSuite()
+    {
+        Sim.reset();
+        MainPlantTest::TearDownTestSuite();
+    }
+    void SetUp() override
+    {
+        MainPlantTest::SetUp();
+        ASSERT_TRUE(Sim && Sim->Ready()) << (Sim ? Sim->Error() : QString()).toStdString();
+        PollInterval = 10000;
+        // One picture in the station folder, so the picture rule is seen.
+        QDir(Home()).mkpath("resource");
+        QFile::copy(SourcePath("resource/OTX-1550.jpg"), Home() + "resource/OTX-1550.jpg");
+    }
+    // The plant: one room with a device of each polled family and a switch.
+    void AddPlant()
+    {
+        const int room = AddRoom(AddArea("杭州"), "余杭前端");
+        const QString host = Sim->Target();
+        AddDevice(room, 6, "otd-1", host, "otd", "OTD-4712");
+        AddDevice(room, 7, "otx-1", host, "otx", "OTX-1550");
+        AddDevice(room, 9, "dor-1", host, "dor", "DOR-8604");
+        AddDevice(room, 11, "oa-1", host, "oa", "KQB-7340-20");
+        AddDevice(room, 15, "osw-1", host, "osw", "KUVM201-A");
+    }
+    // Opens the device's node in the tree and double-clicks it.
+    void DoubleClick(TFrmMain& w, const QString& name)
+    {
+        QTreeWidget* tree = w.PlantTree();
+        Find(tree, "余杭前端")->setExpanded(true);
+        QTreeWidgetItem* room = Find(tree, "余杭前端");
+        for (int i = 0; i < room->childCount(); ++i)
+            room->child(i)->setExpanded(true);
+        QTreeWidgetItem* item = Find(tree, name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        tree->setCurrentItem(item);
+        emit tree->itemClicked(item, 0);
+        emit tree->itemDoubleClicked(item, 0);
+    }
+
+    TScopedPinger Pinger{std::make_shared<TAlwaysAnswers>()};
+    static inline std::unique_ptr<SnmpSimulator> Sim;
+};
+
+TEST_F(MainPanels, ADoubleClickReadsTheDeviceOnceAndPointsThePollerAtIt)
+{
+    AddPlant();
+    auto w = Open();
+    struct Case
+    {
+        const char* Name;
+        const char* Tag;
+        const char* Community;
+    };
+    QPointer<panels::TDevicePanel> previous;
+    for (const Case& c : {Case{"otd-1", "otd", "otd"}, Case{"otx-1", "otx", "otx"},
+                          Case{"dor-1", "jxn", "dor"}, Case{"oa-1", "oa", "oa"}}) {
+        DoubleClick(*w, c.Name);
+        panels::TDevicePanel* panel = w->CurrentPanel();
+        ASSERT_NE(panel, nullptr) << c.Name;
+        EXPECT_TRUE(JobResult) << c.Name; // the one-shot read went through
+        EXPECT_EQ(GetThread->Host(), Sim->Target()) << c.Name;
+        EXPECT_EQ(GetThread->Community(), c.Community) << c.Name;
+        EXPECT_EQ(GetThread->Tag(), c.Tag) << c.Name;
+        EXPECT_EQ(panel->Node().Name, c.Name);
+        // The information list shows the device.
+        EXPECT_EQ(w->ParameterList()->findItems(c.Name, Qt::MatchExactly, 1).size(), 1) << c.Name;
+        // The panel before is gone: one panel at a time.
+        EXPECT_TRUE(previous.isNull()) << c.Name;
+        previous = panel;
+    }
+    // Its values are those of the read: the transmitter's temperature.
+    DoubleClick(*w, "otd-1");
+    auto* otd = dynamic_cast<TFmeOtd*>(w->CurrentPanel());
+    ASSERT_NE(otd, nullptr);
+    EXPECT_EQ(otd->m_opt_temp->text(), "25");
+    EXPECT_EQ(w->CurrentModel(), "OTD-4712");
+
+    // The switch reads itself: the window runs no read for it and the
+    // poller goes idle.
+    DoubleClick(*w, "osw-1");
+    EXPECT_TRUE(otd == nullptr || w->CurrentPanel() != otd);
+    EXPECT_EQ(GetThread->Host(), "0.0.0.0");
+    EXPECT_TRUE(GetThread->Tag().isEmpty());
+}
+
+TEST_F(MainPanels, ThePanelShowsThePictureOfItsProductLine)
+{
+    AddPlant();
+    auto w = Open();
+    DoubleClick(*w, "otx-1");
+    auto* otx = dynamic_cast<TFmeOtx*>(w->CurrentPanel());
+    ASSERT_NE(otx, nullptr);
+    ASSERT_NE(otx->Picture(), nullptr);
+    EXPECT_FALSE(otx->Picture()->pixmap().isNull());
+    DoubleClick(*w, "dor-1"); // no picture of its line in the station folder
+    ASSERT_NE(w->CurrentPanel(), nullptr);
+    ASSERT_NE(w->CurrentPanel()->Picture(), nullptr);
+    EXPECT_TRUE(w->CurrentPanel()->Picture()->pixmap().isNull());
+}
+
+TEST_F(MainPanels, AMissingDeviceLeavesTheAreaEmptyAndThePollerIdle)
+{
+    AddPlant();
+    auto w = Open();
+    DoubleClick(*w, "otx-1");
+    ASSERT_NE(w->CurrentPanel(), nullptr);
+    w->OpenDevicePanel("not a number");
+    EXPECT_EQ(w->CurrentPanel(), nullptr);
+    EXPECT_EQ(GetThread->Host(), "0.0.0.0");
+}
+
+TEST(PictureNames, ProductLinesShareAPicture)
+{
+    struct Case
+    {
+        const char* Model;
+        const char* Picture;
+    };
+    for (const Case& c : {
+             Case{"VZ7312B", "VZ7300B"},
+             Case{"vtm7312", "VTM7300"},
+             Case{"KWJ7312", "KWJ7000"},
+             Case{"XQP7312", "KWJ7000"},
+             Case{"ZW1234C", "ZW1200C"},
+             Case{"ONT-1234-56", "ONT-1200-5"},
+             Case{" otx-1550 ", "OTX-1550"},
+             Case{"VZ12", "VZ12"},       // too few digits: no rule
+             Case{"XVZ7312", "XVZ7312"}, // rules hold at the start only
+             Case{"", ""},
+         })
+        EXPECT_EQ(MakePictureName(c.Model), c.Picture) << c.Model;
+}
+
+TEST(PictureNames, JpegDecodingRefusesBrokenFiles)
+{
+    const QImage good = LoadJpegFile(SourcePath("resource/OTD-4712.jpg"));
+    EXPECT_EQ(good.size(), QSize(600, 117));
+    QTemporaryDir dir;
+    QFile cut(dir.filePath("cut.jpg"));
+    QFile whole(SourcePath("resource/OTD-4712.jpg"));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(200));
+    cut.close();
+    QFile text(dir.filePath("text.jpg"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    EXPECT_TRUE(LoadJpegFile(dir.filePath("text.jpg")).isNull());
+    EXPECT_TRUE(LoadJpegFile(dir.filePath("missing.jpg")).isNull());
+    // A truncated file still decodes what it has (libjpeg pads it) or
+    // fails; either way nothing crashes.
+    (void)LoadJpegFile(dir.filePath("cut.jpg"));
+}
+
+} // namespace
