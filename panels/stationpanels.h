@@ -4,5 +4,6 @@
 
 #include "panels/common/panelfactory.h"
 
-// Kinds 6, 7, 9, 11 (when their family tests answer yes) and -2.
+// Kinds 6, 7, 9, 11, -2, and the chassis families 6, 8, 10, 12 when their
+// support tests answer yes (panels/closed/closedfamilies.h).
 const panels::TPanelFactory& StationPanels();
