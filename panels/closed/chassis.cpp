@@ -8,23 +8,11 @@
 
 namespace panels {
 
-TGfptSlots& OtdPlatformSlots()
-{
-    static TGfptSlots table;
-    return table;
-}
-
-TGsptSlots& UporPlatformSlots()
-{
-    static TGsptSlots table;
-    return table;
-}
-
 void SetGfptSlotState(int kind, int slot, int state)
 {
     if (slot < 1 || slot > 10)
         return;
-    OtdPlatformSlots()[std::size_t(slot - 1)] = {kind, slot, state};
+    OtdPlatformSlots[std::size_t(slot - 1)] = {kind, slot, state};
 }
 
 void SetGsptSlotState(TGsptSlots& table, int index, int kind, int position, int state1,
@@ -48,15 +36,15 @@ void SetGsptSlotState(TGsptSlots& table, int index, int kind, int position, int 
 void SetGsptSlotState(int index, int kind, int position, int state1, int state2, int state3,
                       int state4)
 {
-    SetGsptSlotState(UporPlatformSlots(), index, kind, position, state1, state2, state3, state4);
+    SetGsptSlotState(UporPlatformSlots, index, kind, position, state1, state2, state3, state4);
 }
 
 void ResetSlotStates(int deviceKind)
 {
     if (deviceKind == 6)
-        OtdPlatformSlots().fill(TGfptSlot{});
+        OtdPlatformSlots.fill(TGfptSlot{});
     else if (deviceKind == 8)
-        UporPlatformSlots().fill(TGsptSlot{});
+        UporPlatformSlots.fill(TGsptSlot{});
 }
 
 int GfptSlotX(const TGfptSlot& s)
@@ -178,12 +166,12 @@ QImage DrawGsptChassis(const TGsptSlots& table, const QString& folder)
 
 QImage DrawGfptChassis()
 {
-    return DrawGfptChassis(OtdPlatformSlots());
+    return DrawGfptChassis(OtdPlatformSlots);
 }
 
 QImage DrawGsptChassis()
 {
-    return DrawGsptChassis(UporPlatformSlots());
+    return DrawGsptChassis(UporPlatformSlots);
 }
 
 QImage DevicePicture(const QString& relativePath)

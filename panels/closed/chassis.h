@@ -15,6 +15,8 @@
 // leaves its place empty (a grey 607 x 170 area for a missing background).
 #pragma once
 
+#include "core/base/globals.h"
+
 #include <QImage>
 #include <QString>
 
@@ -22,31 +24,15 @@
 
 namespace panels {
 
-// Transmitter platform: entry k for slot k; kind 1 module, 2 supply, -1
-// empty; state 2 warning, 3 alarm, else normal.
-struct TGfptSlot
-{
-    int Kind = -1;
-    int Slot = -1;
-    int State = -1;
-};
-// Receiver platform: entry k; module position p in entry p + 2, supply p in
-// entry p.
-struct TGsptSlot
-{
-    int Kind = -1;
-    int Position = -1;
-    int State1 = -1; // supply lamp
-    int State2 = -1; // module lamp 2 (1: lit)
-    int State3 = -1; // module lamp 3
-    int State4 = -1; // module lamp 4
-};
-using TGfptSlots = std::array<TGfptSlot, 10>;
-using TGsptSlots = std::array<TGsptSlot, 10>;
-
-// The station's two slot tables (user-interface thread only).
-TGfptSlots& OtdPlatformSlots();
-TGsptSlots& UporPlatformSlots();
+// The station's slot tables are the globals OtdPlatformSlots (transmitter
+// platform: entry k for slot k; kind 1 module, 2 supply, -1 empty; state 2
+// warning, 3 alarm, else normal) and UporPlatformSlots (receiver platform:
+// module position p in entry p + 2, supply p in entry p), user-interface
+// thread only.
+using TGfptSlot = TOtdSlot;
+using TGsptSlot = TUporSlot;
+using TGfptSlots = std::array<TOtdSlot, 10>;
+using TGsptSlots = std::array<TUporSlot, 10>;
 
 // Entry slot (1..10) := (kind, slot, state); other table are ignored.
 void SetGfptSlotState(int kind, int slot, int state);

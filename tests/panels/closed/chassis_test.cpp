@@ -119,12 +119,12 @@ TEST_F(ChassisTest, SetterLeavesMinusNinetyNineAndResetEmptiesOnlyItsPlatform)
     SetGfptSlotState(1, 3, 2);
     SetGsptSlotState(3, 1, 1, -99, 1, -99, -99);
     ResetSlotStates(8);
-    EXPECT_EQ(OtdPlatformSlots()[2].State, 2);
-    EXPECT_EQ(UporPlatformSlots()[2].Kind, -1);
+    EXPECT_EQ(OtdPlatformSlots[2].State, 2);
+    EXPECT_EQ(UporPlatformSlots[2].Kind, -1);
     ResetSlotStates(6);
-    EXPECT_EQ(OtdPlatformSlots()[2].Kind, -1);
+    EXPECT_EQ(OtdPlatformSlots[2].Kind, -1);
     // With every entry empty the chassis is the background alone.
-    const QImage img = DrawGfptChassis(OtdPlatformSlots(), Dir.path());
+    const QImage img = DrawGfptChassis(OtdPlatformSlots, Dir.path());
     for (int x : {16, 200, 394, 448, 515})
         EXPECT_EQ(At(img, x + 20, 46 + 20), Grey);
 }
