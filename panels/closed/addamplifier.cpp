@@ -268,8 +268,10 @@ TFmeAddDeviceSet::TFmeAddDeviceSet(QWidget* owner, const TMainNode& node, TFmeAd
 void TFmeAddDeviceSet::ShowSettings(const QStringList& scalars)
 {
     const int type = StrToIntDefTrim(scalars.value(2), -1);
-    if (type >= 0 && type <= 3 && type < CboRFPortType->count())
+    if (type >= 0 && type <= 3 && type < CboRFPortType->count()) {
         CboRFPortType->setCurrentIndex(type);
+        ShownType = type;
+    }
     EdtRevAttValue->setText(scalars.value(0));
     EdtSetLevel->setText(scalars.value(1));
 }
@@ -288,9 +290,12 @@ void TFmeAddDeviceSet::CboRFPortTypeChange()
 {
     const int type = CboRFPortType->currentIndex();
     if (!RunIntegerSets(Device, {{devices::EOid(QStringLiteral("12.11.4.0")), type}})) {
+        // The device keeps its type: so does the box.
+        CboRFPortType->setCurrentIndex(ShownType);
         ShowUserMessage(NetworkErrorText(), ProgramTitle, MB_OK);
         return;
     }
+    ShownType = type;
     if (!Panel || !Panel->DeviceValues() || !Panel->RFPorts() || !Panel->Settings()) {
         ShowUserMessage(NetworkErrorText(), ProgramTitle, MB_OK);
         return;

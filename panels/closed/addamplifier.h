@@ -98,6 +98,7 @@ public:
 
 private:
     bool ReadBack(int step);
+    int ShownType = 0; // what the device holds as far as we know
     TMainNode Device;
     QPointer<TFmeAddQDW> Panel;
 };
