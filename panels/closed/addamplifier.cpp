@@ -89,6 +89,7 @@ TFmeAddDevice::TFmeAddDevice(QWidget* owner) : TbFrame(owner)
     BtnFrom->setObjectName(QStringLiteral("BtnFrom"));
     BtnFrom->setGeometry(526, 35, 19, 19);
     connect(BtnFrom, &QPushButton::clicked, this, &TFmeAddDevice::BtnFromClick);
+    TranslateThenAppendUnits(*this, {});
 }
 
 void TFmeAddDevice::ShowDevice(const TMainNode& node, const QStringList& scalars)
@@ -188,12 +189,13 @@ TFmeAddRFPort::TFmeAddRFPort(QWidget* owner) : TbFrame(owner)
     grpAddRFPort->setObjectName(QStringLiteral("grpAddRFPort"));
     PlacedCaption(grpAddRFPort, "LblIndex", QStringLiteral("模块"), 16, 16);
     PlacedCaption(grpAddRFPort, "LblControlType", QStringLiteral("控制类型"), 56, 16);
-    PlacedCaption(grpAddRFPort, "LblOutputRFLevel", QStringLiteral("输出电平\n(dBuV)"), 120, 12);
+    QLabel* level = PlacedCaption(grpAddRFPort, "LblOutputRFLevel", QStringLiteral("输出电平"), 120, 12);
     PlacedCaption(grpAddRFPort, "LblName", QStringLiteral("端口名称"), 184, 16);
     PlacedCaption(grpAddRFPort, "LblSend", QStringLiteral("后级送往"), 248, 16);
     for (const char* hidden : {"LblControlLevel", "LblRevAttControl", "LblPowerStatus"})
         PlacedCaption(grpAddRFPort, hidden, QString(), 0, 0)->hide();
     grpAddRFPort->setGeometry(0, 0, 606, 193);
+    TranslateThenAppendUnits(*this, {{level, QStringLiteral("(dBuV)")}});
 }
 
 void TFmeAddRFPort::ClearPorts()
@@ -250,14 +252,16 @@ TFmeAddDeviceSet::TFmeAddDeviceSet(QWidget* owner, const TMainNode& node, TFmeAd
     CboRFPortType->setGeometry(110, 18, 180, 22);
     CboRFPortType->addItems(AddPortTypes(node.Model));
     CboRFPortType->setCurrentIndex(0);
-    PlacedCaption(box, "LblRevAttValue", QStringLiteral("衰减值\n(dBuV)"), 8, 46);
+    QLabel* att = PlacedCaption(box, "LblRevAttValue", QStringLiteral("衰减值"), 8, 46);
     EdtRevAttValue = PlacedEdit(box, "EdtRevAttValue", 56, 50, 50);
-    PlacedCaption(box, "LblSetLevel", QStringLiteral("输出电平恒定设置\n     (dBuV)"), 112, 46);
+    QLabel* set = PlacedCaption(box, "LblSetLevel", QStringLiteral("输出电平恒定设置"), 112, 46);
     EdtSetLevel = PlacedEdit(box, "EdtSetLevel", 212, 50, 50);
     EdtSetLevel->setReadOnly(false);
     BtnFrom = new QPushButton(QStringLiteral("…"), box);
     BtnFrom->setObjectName(QStringLiteral("BtnFrom"));
     BtnFrom->setGeometry(266, 50, 19, 19);
+    TranslateThenAppendUnits(*this, {{att, QStringLiteral("(dBuV)")},
+                                     {set, QStringLiteral("     (dBuV)")}});
     connect(CboRFPortType, &QComboBox::activated, this, &TFmeAddDeviceSet::CboRFPortTypeChange);
     connect(BtnFrom, &QPushButton::clicked, this, &TFmeAddDeviceSet::BtnFromClick);
     Pause = [] {

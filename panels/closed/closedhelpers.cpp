@@ -72,6 +72,18 @@ std::optional<int> FirstDiscreteAlarmValue(int stationId, int row, const QString
     return rows.Int(QStringLiteral("discreteAlarmValue"), -1);
 }
 
+void TranslateThenAppendUnits(TbFrame& frame, const QList<QPair<QLabel*, QString>>& units)
+{
+    frame.TranslateFrame();
+    // Translated captions have other lengths than the designed ones.
+    for (QLabel* label : frame.findChildren<QLabel*>())
+        label->adjustSize();
+    for (const auto& [label, unit] : units) {
+        label->setText(label->text() + u'\n' + unit);
+        label->adjustSize();
+    }
+}
+
 int StateOfClassSum(int sum)
 {
     return sum >= 100 ? 3 : sum > 0 ? 2 : 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/base/globals.h"
+#include "core/ui/bframe.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -32,6 +33,10 @@ void OpenNoteEditor(QWidget* row, const TMainNode& node, const QString& title, i
 // mibnote row belonging to table); nullopt without one or when the read
 // failed (reported by the query function).
 std::optional<int> FirstDiscreteAlarmValue(int stationId, int row, const QString& table);
+
+// Translates frame now (once) and then appends a line break and its unit to
+// each label, so a translated caption keeps its unit.
+void TranslateThenAppendUnits(TbFrame& frame, const QList<QPair<QLabel*, QString>>& units);
 
 // 3 for a class sum of at least 100, 2 above 0, else 1.
 int StateOfClassSum(int sum);

@@ -163,6 +163,7 @@ TFnGroup::TFnGroup(QWidget* owner, TFnGroupKind kind, const TMainNode& node, int
     Box = new QGroupBox(QString::fromUtf8(spec.Title), this);
     Box->setObjectName(QString::fromLatin1(spec.BoxName));
     Box->setGeometry(0, 0, width, height);
+    QList<QPair<QLabel*, QString>> units;
     for (const TCaption& c : spec.Captions) {
         int left = c.Left;
         bool hidden = c.Hidden;
@@ -179,9 +180,13 @@ TFnGroup::TFnGroup(QWidget* owner, TFnGroupKind kind, const TMainNode& node, int
             else
                 left -= 140;
         }
-        QLabel* l = PlacedCaption(Box, c.Name, QString::fromUtf8(c.Text), left, 10);
+        const QStringList parts = QString::fromUtf8(c.Text).split(u'\n');
+        QLabel* l = PlacedCaption(Box, c.Name, parts[0], left, 10);
+        if (parts.size() > 1)
+            units.append({l, parts[1]});
         l->setVisible(!hidden);
     }
+    TranslateThenAppendUnits(*this, units);
 }
 
 TFnRow* TFnGroup::MakeRow()

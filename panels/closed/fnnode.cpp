@@ -92,12 +92,13 @@ void TFmeFnDevice::ShowValues(const TMainNode& node, const QStringList& values)
                  {"LblReturnLevelAtt", "    (dBuV)"},
                  {"LblForwardLevelAtt", "    (dBuV)"},
                  {"LblPowerCurrent", "(A)"}};
-    for (const auto& u : units)
-        if (auto* l = findChild<QLabel*>(QString::fromLatin1(u.name));
-            l && !l->text().contains(u'\n')) {
-            l->setText(l->text() + u'\n' + QString::fromUtf8(u.unit));
-            l->adjustSize();
-        }
+    if (!Translated()) {
+        QList<QPair<QLabel*, QString>> list;
+        for (const auto& u : units)
+            if (auto* l = findChild<QLabel*>(QString::fromLatin1(u.name)))
+                list.append({l, QString::fromUtf8(u.unit)});
+        TranslateThenAppendUnits(*this, list);
+    }
     const bool modelB = IsFnModelB(node.Model);
     auto code = [&values](int i) { return StrToIntDefTrim(values.value(i), -1); };
     EdtTemperature->setText(values.value(0));
@@ -250,7 +251,6 @@ void TFmeFnPMV4::ShowDeviceData(const TMainNode& node, const QStringList& return
         int height = 62;
         if (!power.isEmpty()) {
             PowerStrip = new TPowerStrip(BottomStrip, FnPowerKind);
-            PowerStrip->setFixedWidth(300);
             row->addWidget(PowerStrip);
             PowerStrip->ShowRows(FnPowerOrder(power), [&node](int r) {
                 return TableThresholds(node.Id, r, QStringLiteral("FnDCPowerTable"));

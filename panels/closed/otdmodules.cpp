@@ -166,13 +166,13 @@ TFmeOtdOptDevice::TFmeOtdOptDevice(QWidget* owner, int height, int width) : TbFr
                     {"LblOpicalOutputPower", "输出光功率", "  (mW)", 306},
                     {"LblTecCurrent", "制冷电流", "  (mA)", 400},
                     {"LblSend", "后级送往", nullptr, 455}};
+    QList<QPair<QLabel*, QString>> units;
     for (const auto& c : captions) {
         QLabel* l = PlacedCaption(grpOtdOptDevice, c.name, QString::fromUtf8(c.text), c.left, 16);
-        if (c.unit) {
-            l->setText(l->text() + QStringLiteral("\n") + QString::fromUtf8(c.unit));
-            l->adjustSize();
-        }
+        if (c.unit)
+            units.append({l, QString::fromUtf8(c.unit)});
     }
+    TranslateThenAppendUnits(*this, units);
     grpOtdOptDevice->setGeometry(0, 0, width, height);
 }
 

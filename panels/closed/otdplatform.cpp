@@ -43,6 +43,7 @@ TFmeOtdMachine::TFmeOtdMachine(QWidget* owner) : TbFrame(owner)
     LblMachineInPutLevel2 = PlacedCaption(grpOtdMachine, "LblMachineInPutLevel2",
                                           QStringLiteral("输入射频(dBuV/ch)"), 8, 70);
     EdtMachineInPutLevel2 = PlacedEdit(grpOtdMachine, "EdtMachineInPutLevel2", 140, 68, 80);
+    TranslateThenAppendUnits(*this, {});
 }
 
 void TFmeOtdMachine::ShowMachine(const TMainNode& node, const QStringList& modules,
@@ -118,6 +119,7 @@ TFmeOtdFans::TFmeOtdFans(QWidget* owner) : TbFrame(owner)
     PlacedCaption(grpFans, "LblFansControl", QStringLiteral("风扇开关"), 232, 16);
     PlacedCaption(grpFans, "LblName", QStringLiteral("风扇名称"), 320, 16);
     grpFans->setGeometry(0, 0, 597, 33);
+    TranslateThenAppendUnits(*this, {});
 }
 
 void TFmeOtdFans::ShowFans(const TMainNode& node, const QStringList& lines)
@@ -225,7 +227,7 @@ void TFmeOtdJBM2400::ShowDeviceData(const TMainNode& node, const QStringList& mo
                     sum = 0;
                 }
             });
-        BottomStrip->setFixedHeight(std::max(PowerStrip->height(), MachineValues->height()));
+        BottomStrip->setFixedHeight(std::max(PowerStrip->minimumHeight(), MachineValues->height()));
     }
 }
 

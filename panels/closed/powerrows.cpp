@@ -3,9 +3,11 @@
 #include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/texts.h"
+#include "panels/closed/closedhelpers.h"
 #include "panels/common/panelvalues.h"
 
 #include <QFont>
+#include <QResizeEvent>
 
 namespace panels {
 
@@ -181,6 +183,7 @@ TPowerStrip::TPowerStrip(QWidget* owner, const TPowerStripKind& kind) : TbFrame(
                                   &kind == &UporPowerKind ? QStringLiteral("电源电流(A)")
                                                           : QStringLiteral("电源电流"),
                                   {8, 64});
+    TranslateThenAppendUnits(*this, {});
 }
 
 QList<QLabel*> TPowerStrip::GroupLabels() const
@@ -242,6 +245,14 @@ void TPowerStrip::ShowRows(const QStringList& lines, const RowsOf& rowsOf, const
         }
         AddRow(i, lines[i], rowsOf, shown);
     }
+    // Every cell stays visible: the strip is at least as wide as its cells.
+    setMinimumWidth(RunningLeft + 8);
+}
+
+void TPowerStrip::resizeEvent(QResizeEvent* event)
+{
+    TbFrame::resizeEvent(event);
+    grpPower->setGeometry(rect());
 }
 
 void TPowerStrip::AddRow(int line, const QString& text, const RowsOf& rowsOf,

@@ -134,6 +134,9 @@ public:
     QLabel* LblPowerVoltage;
     QLabel* LblPowerCurrent;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void AddRow(int line, const QString& text, const RowsOf& rowsOf, const CellShown& shown);
     QLabel* GroupLabel(int number);

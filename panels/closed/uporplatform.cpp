@@ -128,6 +128,7 @@ TFmeUporDevice::TFmeUporDevice(QWidget* owner) : TbFrame(owner)
                                "LblOutputRFAttenuation1", "LblOutputRFAttenuation2"})
         PlacedCaption(grpDevice, hidden, QString(), 0, 0)->hide();
     grpDevice->setGeometry(0, 0, 596, 324);
+    TranslateThenAppendUnits(*this, {});
 }
 
 void TFmeUporDevice::ShowRows(const TMainNode& node, const QStringList& lines,
@@ -208,6 +209,7 @@ TFmeUporMachine::TFmeUporMachine(QWidget* owner) : TbFrame(owner)
     box->setGeometry(0, 0, 201, 68);
     PlacedCaption(box, "LblMachineTemp", QStringLiteral("温度(℃)"), 10, 30);
     EdtMachineTemp = PlacedEdit(box, "EdtMachineTemp", 90, 28, 80);
+    TranslateThenAppendUnits(*this, {});
 }
 
 void TFmeUporMachine::ShowTemperature(const TMainNode& node, const QString& temperature)
