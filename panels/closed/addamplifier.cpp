@@ -20,31 +20,44 @@ namespace panels {
 QString AddAttenuationWord(int value)
 {
     switch (value) {
-    case 1: return QStringLiteral("无衰减");
-    case 2: return QStringLiteral("低衰减");
-    case 3: return QStringLiteral("高衰减");
-    default: return {};
+    case 1:
+        return QStringLiteral("无衰减");
+    case 2:
+        return QStringLiteral("低衰减");
+    case 3:
+        return QStringLiteral("高衰减");
+    default:
+        return {};
     }
 }
 
 QString AddSupplyModeWord(int value)
 {
     switch (value) {
-    case 1: return QStringLiteral("负载分担");
-    case 2: return QStringLiteral("备用切换");
-    case 3: return QStringLiteral("独立供电");
-    default: return {};
+    case 1:
+        return QStringLiteral("负载分担");
+    case 2:
+        return QStringLiteral("备用切换");
+    case 3:
+        return QStringLiteral("独立供电");
+    default:
+        return {};
     }
 }
 
 QString AddControlTypeWord(int value)
 {
     switch (value) {
-    case 1: return QStringLiteral("自动电平");
-    case 2: return QStringLiteral("自动斜率");
-    case 3: return QStringLiteral("自动增益");
-    case 4: return QStringLiteral("无固定");
-    default: return {};
+    case 1:
+        return QStringLiteral("自动电平");
+    case 2:
+        return QStringLiteral("自动斜率");
+    case 3:
+        return QStringLiteral("自动增益");
+    case 4:
+        return QStringLiteral("无固定");
+    default:
+        return {};
     }
 }
 
@@ -116,10 +129,11 @@ void TFmeAddDevice::ShowDevice(const TMainNode& node, const QStringList& scalars
                 ShowScaled(a.edit, *r, *raw);
 
     DataSet front;
-    if (OpenDataSet(front,
-                    SqlStatement(QStringLiteral("select DeviceFront from Devicestation where id = ?"),
-                                 {node.Id}),
-                    false) &&
+    if (OpenDataSet(
+            front,
+            SqlStatement(QStringLiteral("select DeviceFront from Devicestation where id = ?"),
+                         {node.Id}),
+            false) &&
         !front.IsEmpty())
         EdtFrom->setText(front.Text(QStringLiteral("DeviceFront")));
 }
@@ -189,7 +203,8 @@ TFmeAddRFPort::TFmeAddRFPort(QWidget* owner) : TbFrame(owner)
     grpAddRFPort->setObjectName(QStringLiteral("grpAddRFPort"));
     PlacedCaption(grpAddRFPort, "LblIndex", QStringLiteral("模块"), 16, 16);
     PlacedCaption(grpAddRFPort, "LblControlType", QStringLiteral("控制类型"), 56, 16);
-    QLabel* level = PlacedCaption(grpAddRFPort, "LblOutputRFLevel", QStringLiteral("输出电平"), 120, 12);
+    QLabel* level =
+        PlacedCaption(grpAddRFPort, "LblOutputRFLevel", QStringLiteral("输出电平"), 120, 12);
     PlacedCaption(grpAddRFPort, "LblName", QStringLiteral("端口名称"), 184, 16);
     PlacedCaption(grpAddRFPort, "LblSend", QStringLiteral("后级送往"), 248, 16);
     for (const char* hidden : {"LblControlLevel", "LblRevAttControl", "LblPowerStatus"})
@@ -260,13 +275,11 @@ TFmeAddDeviceSet::TFmeAddDeviceSet(QWidget* owner, const TMainNode& node, TFmeAd
     BtnFrom = new QPushButton(QStringLiteral("…"), box);
     BtnFrom->setObjectName(QStringLiteral("BtnFrom"));
     BtnFrom->setGeometry(266, 50, 19, 19);
-    TranslateThenAppendUnits(*this, {{att, QStringLiteral("(dBuV)")},
-                                     {set, QStringLiteral("     (dBuV)")}});
+    TranslateThenAppendUnits(
+        *this, {{att, QStringLiteral("(dBuV)")}, {set, QStringLiteral("     (dBuV)")}});
     connect(CboRFPortType, &QComboBox::activated, this, &TFmeAddDeviceSet::CboRFPortTypeChange);
     connect(BtnFrom, &QPushButton::clicked, this, &TFmeAddDeviceSet::BtnFromClick);
-    Pause = [] {
-        RunTimeThread(QStringLiteral("系统正在处理，请稍候..."), 5);
-    };
+    Pause = [] { RunTimeThread(QStringLiteral("系统正在处理，请稍候..."), 5); };
 }
 
 void TFmeAddDeviceSet::ShowSettings(const QStringList& scalars)
@@ -396,8 +409,7 @@ void TFmeAddQDW::ShowParts()
 
 void TFmeAddQDW::ShowJobResult()
 {
-    ShowDeviceData(Node(), DeviceTableList1, DeviceTableList4, DeviceTableList3,
-                   DeviceTableList2);
+    ShowDeviceData(Node(), DeviceTableList1, DeviceTableList4, DeviceTableList3, DeviceTableList2);
     ShowParts();
 }
 

@@ -15,8 +15,8 @@ void SetGfptSlotState(int kind, int slot, int state)
     OtdPlatformSlots[std::size_t(slot - 1)] = {kind, slot, state};
 }
 
-void SetGsptSlotState(TGsptSlots& table, int index, int kind, int position, int state1,
-                      int state2, int state3, int state4)
+void SetGsptSlotState(TGsptSlots& table, int index, int kind, int position, int state1, int state2,
+                      int state3, int state4)
 {
     if (index < 1 || index > 10)
         return;

@@ -39,8 +39,8 @@ void SetGfptSlotState(int kind, int slot, int state);
 // Entry index (1..10): each argument other than -99 replaces its field.
 void SetGsptSlotState(int index, int kind, int position, int state1, int state2, int state3,
                       int state4);
-void SetGsptSlotState(TGsptSlots& table, int index, int kind, int position, int state1,
-                      int state2, int state3, int state4);
+void SetGsptSlotState(TGsptSlots& table, int index, int kind, int position, int state1, int state2,
+                      int state3, int state4);
 // Kind 6 empties the transmitter table, kind 8 the receiver table.
 void ResetSlotStates(int deviceKind);
 

@@ -13,17 +13,22 @@ namespace panels {
 QString FnControlTypeWord(int value)
 {
     switch (value) {
-    case 1: return QStringLiteral("自动电平控制");
-    case 2: return QStringLiteral("自动斜率控制");
-    case 3: return QStringLiteral("自动增益控制");
-    default: return QStringLiteral("无固定类型");
+    case 1:
+        return QStringLiteral("自动电平控制");
+    case 2:
+        return QStringLiteral("自动斜率控制");
+    case 3:
+        return QStringLiteral("自动增益控制");
+    default:
+        return QStringLiteral("无固定类型");
     }
 }
 
 QString FnAttenuationWord(int value)
 {
-    return value == 1 ? QStringLiteral("无衰减")
-                      : value == 2 ? QStringLiteral("低衰减") : QStringLiteral("高衰减");
+    return value == 1   ? QStringLiteral("无衰减")
+           : value == 2 ? QStringLiteral("低衰减")
+                        : QStringLiteral("高衰减");
 }
 
 QString FnABStateWord(int value)
@@ -34,10 +39,14 @@ QString FnABStateWord(int value)
 QString FnABControlWord(int value)
 {
     switch (value) {
-    case 1: return QStringLiteral("强制A通道");
-    case 2: return QStringLiteral("强制B通道");
-    case 3: return QStringLiteral("A通道优先");
-    default: return QStringLiteral("B通道优先");
+    case 1:
+        return QStringLiteral("强制A通道");
+    case 2:
+        return QStringLiteral("强制B通道");
+    case 3:
+        return QStringLiteral("A通道优先");
+    default:
+        return QStringLiteral("B通道优先");
     }
 }
 
@@ -107,7 +116,10 @@ struct TGroupSpec
 const TGroupSpec& SpecOf(TFnGroupKind kind)
 {
     static const TGroupSpec specs[] = {
-        {"TFmeFnReturnLaser", "grpFnRetrunLaser", "回传光发", "TFmeFnReturnLaserModule",
+        {"TFmeFnReturnLaser",
+         "grpFnRetrunLaser",
+         "回传光发",
+         "TFmeFnReturnLaserModule",
          {{"LblIndex", "模块", 16},
           {"LblCurrent", "偏置电流\n  (mA)", 60},
           {"LblTemp", "激光器温度\n(℃)", 136},
@@ -116,14 +128,22 @@ const TGroupSpec& SpecOf(TFnGroupKind kind)
           {"LblWavelength", "波长\n(nm)", 352},
           {"LblOpticalPower", "光功率\n (mW)", 428},
           {"LblRFActive", "工作通道索引", 504}},
-         40, 53},
-        {"TFmeFnOpticalReceiver", "grpOpticalReceiver", "光收模块", "TFmeFnOpticalReceiverModule",
+         40,
+         53},
+        {"TFmeFnOpticalReceiver",
+         "grpOpticalReceiver",
+         "光收模块",
+         "TFmeFnOpticalReceiverModule",
          {{"LblIndex", "模块", 16},
           {"LblPower", "接收光功率\n  (mW)", 60},
           {"LblState", "工作状态", 136},
           {"LblRFActive", "工作通道索引", 212}},
-         40, 48},
-        {"TFmeFnRFPort", "grpFnRFPort", "RF端口", "TFmeFnRFPortModule",
+         40,
+         48},
+        {"TFmeFnRFPort",
+         "grpFnRFPort",
+         "RF端口",
+         "TFmeFnRFPortModule",
          {{"LblIndex", "端口", 16},
           {"LblControlType", "控制类型", 56},
           {"LblControlLevel", "控制电平\n(V)", 152, true},
@@ -133,27 +153,35 @@ const TGroupSpec& SpecOf(TFnGroupKind kind)
           {"LblRevAttControl", "衰减状态", 344},
           {"LblPowerFeedStatus", "馈电状态", 408, true},
           {"LblSend", "后级送往", 408}},
-         40, 48},
-        {"TFmeFnRFActive", "grpFnRFActive", "工作通道", "TFmeFnRFActiveModule",
+         40,
+         48},
+        {"TFmeFnRFActive",
+         "grpFnRFActive",
+         "工作通道",
+         "TFmeFnRFActiveModule",
          {{"LblIndex", "RF通道", 12},
           {"LblControlType", "控制类型", 60},
           {"LblOutputLevel", "输出电平\n(dBuV)", 160, true},
           {"LblCurrent", "电流\n(mA)", 160},
           {"LblControlLevel", "控制电平\n  (V)", 224, true}},
-         40, 48},
-        {"TFmeFnABSwitch", "grpFnABSwitch", "AB开关", "TFmeFnABSwitchModule",
+         40,
+         48},
+        {"TFmeFnABSwitch",
+         "grpFnABSwitch",
+         "AB开关",
+         "TFmeFnABSwitchModule",
          {{"LblIndex", "索引", 12},
           {"LblABSwitchState", "开关状态", 60},
           {"LblABSwitchControl", "开关控制", 140}},
-         30, 48},
+         30,
+         48},
     };
     return specs[int(kind)];
 }
 
 } // namespace
 
-TFnGroup::TFnGroup(QWidget* owner, TFnGroupKind kind, const TMainNode& node, int width,
-                   int height)
+TFnGroup::TFnGroup(QWidget* owner, TFnGroupKind kind, const TMainNode& node, int width, int height)
     : TbFrame(owner), GroupKind(kind), ModelB(IsFnModelB(node.Model))
 {
     const TGroupSpec& spec = SpecOf(kind);
@@ -313,11 +341,21 @@ bool TFnGroup::AddRow(const TMainNode& node, const QString& line)
 {
     QStringList f;
     switch (GroupKind) {
-    case TFnGroupKind::ReturnLaser: f = Cut(line, 8); break;
-    case TFnGroupKind::OpticalReceiver: f = Cut(line, 4); break;
-    case TFnGroupKind::RFPort: f = Cut(line, 6); break;
-    case TFnGroupKind::RFActive: f = Cut(line, 5); break;
-    case TFnGroupKind::ABSwitch: f = Cut(line, 3); break;
+    case TFnGroupKind::ReturnLaser:
+        f = Cut(line, 8);
+        break;
+    case TFnGroupKind::OpticalReceiver:
+        f = Cut(line, 4);
+        break;
+    case TFnGroupKind::RFPort:
+        f = Cut(line, 6);
+        break;
+    case TFnGroupKind::RFActive:
+        f = Cut(line, 5);
+        break;
+    case TFnGroupKind::ABSwitch:
+        f = Cut(line, 3);
+        break;
     }
     const bool needsLast = GroupKind == TFnGroupKind::ReturnLaser ||
                            GroupKind == TFnGroupKind::OpticalReceiver ||

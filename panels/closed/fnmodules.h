@@ -16,11 +16,11 @@
 
 namespace panels {
 
-QString FnControlTypeWord(int value);    // RF ports and active channels
-QString FnAttenuationWord(int value);    // 1 无衰减, 2 低衰减, else 高衰减
-QString FnABStateWord(int value);        // 1 A通道, else B通道
-QString FnABControlWord(int value);      // 1..3, else B通道优先
-QString FnOnOffWord(int value);          // 1 关闭, else 开启
+QString FnControlTypeWord(int value); // RF ports and active channels
+QString FnAttenuationWord(int value); // 1 无衰减, 2 低衰减, else 高衰减
+QString FnABStateWord(int value);     // 1 A通道, else B通道
+QString FnABControlWord(int value);   // 1..3, else B通道优先
+QString FnOnOffWord(int value);       // 1 关闭, else 开启
 
 // The power lines as the node shows them: when the first two end alike the
 // list is read as two columns and shown row after row.

@@ -206,11 +206,16 @@ TFmeFnPMV4::TFmeFnPMV4(QWidget* owner) : TDevicePanel(owner, QString(), StepFn)
 TFnGroup* TFmeFnPMV4::Group(TFnGroupKind kind) const
 {
     switch (kind) {
-    case TFnGroupKind::ReturnLaser: return ReturnLasers;
-    case TFnGroupKind::OpticalReceiver: return Receivers;
-    case TFnGroupKind::RFPort: return RFPorts;
-    case TFnGroupKind::RFActive: return RFActive;
-    case TFnGroupKind::ABSwitch: return ABSwitches;
+    case TFnGroupKind::ReturnLaser:
+        return ReturnLasers;
+    case TFnGroupKind::OpticalReceiver:
+        return Receivers;
+    case TFnGroupKind::RFPort:
+        return RFPorts;
+    case TFnGroupKind::RFActive:
+        return RFActive;
+    case TFnGroupKind::ABSwitch:
+        return ABSwitches;
     }
     return nullptr;
 }

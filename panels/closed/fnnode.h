@@ -28,9 +28,9 @@ public:
     void BtnReturnLevelAttClick();
     void BtnForwardLevelAttClick();
 
-    QLineEdit *EdtOpticalAmpPresent, *EdtPortMasterAttControl, *EdtPowerSupplyMode,
-        *EdtTemperature, *EdtLinePowerVoltage1, *EdtPowerCurrent, *EdtProRetPowLevel,
-        *EdtReturnLevelAtt, *EdtForwardLevelAtt;
+    QLineEdit *EdtOpticalAmpPresent, *EdtPortMasterAttControl, *EdtPowerSupplyMode, *EdtTemperature,
+        *EdtLinePowerVoltage1, *EdtPowerCurrent, *EdtProRetPowLevel, *EdtReturnLevelAtt,
+        *EdtForwardLevelAtt;
     QLabel* LblPowerCurrent;
     QPushButton *BtnReturnLevelAtt, *BtnForwardLevelAtt;
     // The pauses before a read-back (tests make them instant).

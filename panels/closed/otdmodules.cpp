@@ -2,11 +2,11 @@
 
 #include "core/base/convert.h"
 #include "core/base/devicekinds.h"
-#include "core/jobs/jobthreads.h"
 #include "core/base/texts.h"
 #include "core/db/queries.h"
 #include "core/devices/familytables.h"
 #include "core/devices/propertytables.h"
+#include "core/jobs/jobthreads.h"
 #include "core/snmp/devicebase.h"
 #include "core/ui/hintfrm.h"
 #include "core/ui/stationutils.h"
@@ -64,18 +64,18 @@ QList<int> RewriteModuleThresholds(const TMainNode& node,
     // The sets run on a worker behind the wait window so the window stays
     // painted however slowly the device answers.
     auto accepted = std::make_shared<std::vector<bool>>(modules.size(), false);
-    RunJobBehindWait(JobWaitText(QString()), [accepted, modules, host = node.IP,
-                                              community = node.Mac] {
-        for (std::size_t m = 0; m < modules.size(); ++m) {
-            const int slot = StrToIntDefTrim(modules[m].Slot, -1);
-            const auto limits = ModuleThresholds(modules[m].SetPower);
-            bool ok = true;
-            for (int i = 0; i < 4 && ok; ++i)
-                ok = SetOidValue(devices::AnalogPropertyCell(4 + i, OutputPowerOid(slot)),
-                                 community, host, QString::number(limits[std::size_t(i)]), 2);
-            (*accepted)[m] = ok;
-        }
-    });
+    RunJobBehindWait(
+        JobWaitText(QString()), [accepted, modules, host = node.IP, community = node.Mac] {
+            for (std::size_t m = 0; m < modules.size(); ++m) {
+                const int slot = StrToIntDefTrim(modules[m].Slot, -1);
+                const auto limits = ModuleThresholds(modules[m].SetPower);
+                bool ok = true;
+                for (int i = 0; i < 4 && ok; ++i)
+                    ok = SetOidValue(devices::AnalogPropertyCell(4 + i, OutputPowerOid(slot)),
+                                     community, host, QString::number(limits[std::size_t(i)]), 2);
+                (*accepted)[m] = ok;
+            }
+        });
     QList<int> failed;
     for (std::size_t m = 0; m < modules.size(); ++m) {
         const int slot = StrToIntDefTrim(modules[m].Slot, -1);
@@ -85,14 +85,14 @@ QList<int> RewriteModuleThresholds(const TMainNode& node,
         }
         const auto limits = ModuleThresholds(modules[m].SetPower);
         TQuery q;
-        ExcuteQuery(q,
-                    SqlStatement(QStringLiteral(
-                                     "update analogPropertyTb set analogAlarmHIHI = ?, "
-                                     "analogAlarmHI = ?, analogAlarmLO = ?, analogAlarmLOLO = ? "
-                                     "where StationId = ? and analogParameterOID = ?"),
-                                 {limits[0], limits[1], limits[2], limits[3], node.Id,
-                                  OutputPowerOid(slot)}),
-                    false);
+        ExcuteQuery(
+            q,
+            SqlStatement(
+                QStringLiteral("update analogPropertyTb set analogAlarmHIHI = ?, "
+                               "analogAlarmHI = ?, analogAlarmLO = ?, analogAlarmLOLO = ? "
+                               "where StationId = ? and analogParameterOID = ?"),
+                {limits[0], limits[1], limits[2], limits[3], node.Id, OutputPowerOid(slot)}),
+            false);
     }
     return failed;
 }
@@ -125,8 +125,8 @@ void TFmeOtdOptDeviceModule::SetIndex(const QString& text)
 
 void TFmeOtdOptDeviceModule::BtnSendClick()
 {
-    const QString title =
-        GetUserMessage(QStringLiteral("%dOtdOptDeviceModule_to"), QStringLiteral("%d#模块后级信号"));
+    const QString title = GetUserMessage(QStringLiteral("%dOtdOptDeviceModule_to"),
+                                         QStringLiteral("%d#模块后级信号"));
     TMainNode node = Device;
     node.SortIndex = 6;
     OpenNoteEditor(this, node, QString(title).replace(QLatin1String("%d"), QString::number(Slot)),
@@ -207,8 +207,7 @@ void TFmeOtdOptDevice::ShowModules(const TMainNode& node, const QStringList& lin
     grpOtdOptDevice->setGeometry(0, 0, width(), h);
 }
 
-void TFmeOtdOptDevice::ShowModule(const TMainNode& node, int position,
-                                  const TOtdModuleLine& line)
+void TFmeOtdOptDevice::ShowModule(const TMainNode& node, int position, const TOtdModuleLine& line)
 {
     if (Rows.size() <= std::size_t(position))
         Rows.resize(std::size_t(position) + 1, nullptr);
@@ -252,7 +251,8 @@ void TFmeOtdOptDevice::ShowModule(const TMainNode& node, int position,
         show(row->EdtLaserCurrent, "otdLaserCurrent", line.Current, false);
         show(row->EdtOpicalOutputPower, "otdOpicalOutputPower", line.Output, false);
         show(row->EdtTecCurrent, "otdTecCurrent", line.Tec, true);
-        SetGfptSlotState(1, PlatformSlotIndex(1, slot), StateOfClassSum(sum));
+        if (slot >= 1 && slot <= 8) // a module's place; other indexes have none
+            SetGfptSlotState(1, PlatformSlotIndex(1, slot), StateOfClassSum(sum));
     }
     row->EdtSend->setText(
         ModuleNote(node.Id, slot, QStringLiteral("otdOptDeviceTable"), QStringLiteral("Tosend")));

@@ -35,7 +35,8 @@ TFmeOtdMachine::TFmeOtdMachine(QWidget* owner) : TbFrame(owner)
     grpOtdMachine = new QGroupBox(QStringLiteral("机箱"), this);
     grpOtdMachine->setObjectName(QStringLiteral("grpOtdMachine"));
     grpOtdMachine->setGeometry(0, 0, 236, 105);
-    LblMachineTemp = PlacedCaption(grpOtdMachine, "LblMachineTemp", QStringLiteral("温度(℃)"), 8, 14);
+    LblMachineTemp =
+        PlacedCaption(grpOtdMachine, "LblMachineTemp", QStringLiteral("温度(℃)"), 8, 14);
     EdtMachineTemp = PlacedEdit(grpOtdMachine, "EdtMachineTemp", 140, 12, 80);
     LblMachineInPutLevel1 = PlacedCaption(grpOtdMachine, "LblMachineInPutLevel1",
                                           QStringLiteral("输入射频(dBuV/ch)"), 8, 38);
@@ -82,10 +83,10 @@ void TFmeOtdMachine::ShowMachine(const TMainNode& node, const QStringList& modul
             w->hide();
         ShowTemperature(node, temperature);
     } else if (level && !temp) {
-        for (QWidget* w : {static_cast<QWidget*>(LblMachineTemp),
-                           static_cast<QWidget*>(EdtMachineTemp),
-                           static_cast<QWidget*>(LblMachineInPutLevel2),
-                           static_cast<QWidget*>(EdtMachineInPutLevel2)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(LblMachineTemp), static_cast<QWidget*>(EdtMachineTemp),
+              static_cast<QWidget*>(LblMachineInPutLevel2),
+              static_cast<QWidget*>(EdtMachineInPutLevel2)})
             w->hide();
         LblMachineInPutLevel1->move(8, 24);
         EdtMachineInPutLevel1->move(140, 20);
@@ -156,8 +157,8 @@ void TFmeOtdFans::ShowFans(const TMainNode& node, const QStringList& lines)
         ++Shown;
 
         const TThresholdSet rows = TableThresholds(node.Id, i + 1, QStringLiteral("otdFansTable"));
-        if (const TThresholdRow* r = rows.ByName(QStringLiteral("otdFansSpeed")); r && speed &&
-                                                                                  r->Divisor > 0) {
+        if (const TThresholdRow* r = rows.ByName(QStringLiteral("otdFansSpeed"));
+            r && speed && r->Divisor > 0) {
             row->SetSpeed(ScaledText(*speed, r->Divisor));
             row->SetSpeedClass(AlarmClass(r->Hihi, r->Hi, r->Lo, r->Lolo, *speed));
         }
@@ -233,10 +234,10 @@ void TFmeOtdJBM2400::ShowDeviceData(const TMainNode& node, const QStringList& mo
 
 void TFmeOtdJBM2400::ShowParts()
 {
-    for (QWidget* w : {static_cast<QWidget*>(PowerStrip.data()),
-                       static_cast<QWidget*>(FanList.data()), static_cast<QWidget*>(Modules.data()),
-                       static_cast<QWidget*>(MachineValues.data()),
-                       static_cast<QWidget*>(BottomStrip.data())})
+    for (QWidget* w :
+         {static_cast<QWidget*>(PowerStrip.data()), static_cast<QWidget*>(FanList.data()),
+          static_cast<QWidget*>(Modules.data()), static_cast<QWidget*>(MachineValues.data()),
+          static_cast<QWidget*>(BottomStrip.data())})
         if (w)
             w->show();
     show();

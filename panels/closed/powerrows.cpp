@@ -152,18 +152,34 @@ void TFmeFansModule::SetSpeedClass(int alarmClass)
 
 // ---- strips ----
 
-const TPowerStripKind OtdPowerKind{"TFmeOtdPower",        false, 3, 46, 66, true, true, true,
-                                   "otdDCPowerTable",     "otdDCPowerVoltage",
-                                   "otdDCPowerCurrent"};
-const TPowerStripKind AddPowerKind{"TFmeAddPower",       false, 2, 56, 76, false, false, false,
-                                   "AddDCPowerTable",    "AddDCPowerVoltage",
+const TPowerStripKind OtdPowerKind{
+    "TFmeOtdPower",     false, 3, 46, 66, true, true, true, "otdDCPowerTable", "otdDCPowerVoltage",
+    "otdDCPowerCurrent"};
+const TPowerStripKind AddPowerKind{"TFmeAddPower",
+                                   false,
+                                   2,
+                                   56,
+                                   76,
+                                   false,
+                                   false,
+                                   false,
+                                   "AddDCPowerTable",
+                                   "AddDCPowerVoltage",
                                    "AddDCPowerCurrent"};
-const TPowerStripKind UporPowerKind{"TFmeUporPower",      false, 2, 56, 76, false, false, false,
-                                    "uporDCPowerTable",   "uporDCPowerVoltage",
+const TPowerStripKind UporPowerKind{"TFmeUporPower",
+                                    false,
+                                    2,
+                                    56,
+                                    76,
+                                    false,
+                                    false,
+                                    false,
+                                    "uporDCPowerTable",
+                                    "uporDCPowerVoltage",
                                     "uporDCPowerCurrent"};
-const TPowerStripKind FnPowerKind{"TFmeFnPower",        true, 2, 46, 66, false, false, false,
-                                  "FnDCPowerTable",     "FnDCPowerVoltage",
-                                  "FnDCPowerCurrent"};
+const TPowerStripKind FnPowerKind{
+    "TFmeFnPower",     true, 2, 46, 66, false, false, false, "FnDCPowerTable", "FnDCPowerVoltage",
+    "FnDCPowerCurrent"};
 
 TPowerStrip::TPowerStrip(QWidget* owner, const TPowerStripKind& kind) : TbFrame(owner), Kind(kind)
 {
@@ -286,8 +302,8 @@ void TPowerStrip::AddRow(int line, const QString& text, const RowsOf& rowsOf,
         PaintColour(edit, c);
         return c;
     };
-    result.VoltageClass = scale(cell->EdtPowerVoltage,
-                                rows.ByName(QString::fromLatin1(Kind.VoltageObject)), volts);
+    result.VoltageClass =
+        scale(cell->EdtPowerVoltage, rows.ByName(QString::fromLatin1(Kind.VoltageObject)), volts);
     if (result.HasCurrent)
         result.CurrentClass = scale(cell->EdtPowerCurrent,
                                     rows.ByName(QString::fromLatin1(Kind.CurrentObject)), amps);

@@ -20,14 +20,14 @@ namespace {
 QString FrontNote(const TMainNode& node, int index)
 {
     DataSet rows;
-    if (!OpenDataSet(rows,
-                     SqlStatement(QStringLiteral(
-                                      "select front from ModuleInfo where mdindex = ? and "
-                                      "tablename = 'uporDeviceTable' and stationid = (select "
-                                      "id from Devicestation where ip = ? and mac = ? and "
-                                      "del = 0)"),
-                                  {index, node.IP, node.Mac}),
-                     false) ||
+    if (!OpenDataSet(
+            rows,
+            SqlStatement(QStringLiteral("select front from ModuleInfo where mdindex = ? and "
+                                        "tablename = 'uporDeviceTable' and stationid = (select "
+                                        "id from Devicestation where ip = ? and mac = ? and "
+                                        "del = 0)"),
+                         {index, node.IP, node.Mac}),
+            false) ||
         rows.IsEmpty())
         return {};
     return rows.Text(QStringLiteral("front"));
@@ -257,7 +257,9 @@ void TFmeUporZKT3600::ShowDeviceData(const TMainNode& node, const QString& tempe
         int sum = 0;
         PowerStrip->ShowRows(
             power,
-            [&node](int r) { return TableThresholds(node.Id, r, QStringLiteral("uporDCPowerTable")); },
+            [&node](int r) {
+                return TableThresholds(node.Id, r, QStringLiteral("uporDCPowerTable"));
+            },
             [&sum](const TPowerCellResult& cell) {
                 if (!cell.HasCurrent)
                     return;

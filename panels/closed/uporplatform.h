@@ -45,8 +45,7 @@ public:
     void BtnFront2Click() { OpenFront(2); }
 
     QLabel* LblIndex;
-    QLineEdit *EdtOpicalInputPower1, *EdtFront1, *EdtOpicalInputPower2, *EdtFront2,
-        *EdtAGCControl;
+    QLineEdit *EdtOpicalInputPower1, *EdtFront1, *EdtOpicalInputPower2, *EdtFront2, *EdtAGCControl;
     QPushButton *BtnFront1, *BtnFront2;
 
 protected:

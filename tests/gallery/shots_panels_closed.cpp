@@ -93,9 +93,9 @@ GalleryShot shotOtdPlatform("panels-closed-otdplatform", [](const GalleryEnv&) {
     static TFakeAgent agent; // accepts the module threshold sets
     for (int slot = 1; slot <= 8; ++slot)
         for (int column = 4; column <= 7; ++column)
-            agent.SetValue(devices::AnalogPropertyCell(
-                               column, EOid(QStringLiteral("6.3.1.10.%1").arg(slot))),
-                           "0", 2);
+            agent.SetValue(
+                devices::AnalogPropertyCell(column, EOid(QStringLiteral("6.3.1.10.%1").arg(slot))),
+                "0", 2);
     const TMainNode node = AddDevice(6, QStringLiteral("JBM-2400"), agent.Target());
     std::vector<Row> rows;
     for (int slot = 1; slot <= 4; ++slot) {
@@ -136,10 +136,10 @@ GalleryShot shotUporPlatform("panels-closed-uporplatform", [](const GalleryEnv&)
     AddNote(node, 6, "uporDeviceTable", "front", "光节点 17");
     panels::ResetSlotStates(8);
     auto* panel = new panels::TFmeUporZKT3600;
-    panel->ShowDeviceData(node, QStringLiteral("287"),
-                          {"1,-32,0,0,2", "2,-40,0,0,2", "3,-20,0,0,1", "4,-25,0,0,1",
-                           "5,-130,0,0,2", "6,-45,0,0,2"},
-                          {"120,30,", "121,31,", "140,30,", "120,30,"}, QStringLiteral("111"));
+    panel->ShowDeviceData(
+        node, QStringLiteral("287"),
+        {"1,-32,0,0,2", "2,-40,0,0,2", "3,-20,0,0,1", "4,-25,0,0,1", "5,-130,0,0,2", "6,-45,0,0,2"},
+        {"120,30,", "121,31,", "140,30,", "120,30,"}, QStringLiteral("111"));
     panel->ShowParts();
     return Window(panels::DrawGsptChassis(), panel, 560);
 });
@@ -152,12 +152,11 @@ GalleryShot shotFnNode("panels-closed-fnnode", [](const GalleryEnv&) {
                    {QStringLiteral("10.19.1.2.1"), 130, 125, 115, 110, 1}});
     AddNote(node, 1, "fnRFPortTable", "Tosend", "小区 7 栋");
     auto* panel = new panels::TFmeFnPMV4;
-    panel->ShowDeviceData(node, {"1,320,25,1,DFB,1310,20,1", "2,520,26,2,FP,1550,18,2"},
-                          {"1,-15,2,1", "2,-22,1,2"},
-                          {"1,1,1080,1,出线 1,1", "2,2,1050,2,出线 2,2", "3,3,990,3,,3"},
-                          {"1,120,,A", "2,121,,A", "3,240,,B", "4,238,,B"}, {"1,1,3", "2,2,1"},
-                          {"1,1,100,350,5", "2,2,100,340,5"},
-                          {"385", "2", "1", "602", "1", "35", "3", "4", "17"});
+    panel->ShowDeviceData(
+        node, {"1,320,25,1,DFB,1310,20,1", "2,520,26,2,FP,1550,18,2"}, {"1,-15,2,1", "2,-22,1,2"},
+        {"1,1,1080,1,出线 1,1", "2,2,1050,2,出线 2,2", "3,3,990,3,,3"},
+        {"1,120,,A", "2,121,,A", "3,240,,B", "4,238,,B"}, {"1,1,3", "2,2,1"},
+        {"1,1,100,350,5", "2,2,100,340,5"}, {"385", "2", "1", "602", "1", "35", "3", "4", "17"});
     panel->ShowParts();
     return Window(panels::DevicePicture(QString::fromLatin1(panels::NodePictureFile)), panel, 900);
 });

@@ -19,10 +19,8 @@ TEST(ClosedFamilies, StationTableKeepsThemClosedAndTheSwitchOpensEach)
     {
         int kind;
         const char* panel;
-    } cases[] = {{6, "TFmeOtdJBM2400"},
-                 {8, "TFmeUporZKT3600"},
-                 {10, "TFmeFnPMV4"},
-                 {12, "TFmeAddQDW"}};
+    } cases[] = {
+        {6, "TFmeOtdJBM2400"}, {8, "TFmeUporZKT3600"}, {10, "TFmeFnPMV4"}, {12, "TFmeAddQDW"}};
     QWidget container;
     for (const auto& c : cases) {
         TMainNode node;

@@ -111,7 +111,8 @@ TEST_F(FnNodeTest, AttenuationEntriesAndTheReturnPathReadBack)
     Agent.SetValue(EOid("10.20.2.0"), "0", 2);
     Agent.SetValue(EOid("3.2.2.3.0"), "77", 2);
     TFmeFnPMV4 panel;
-    panel.ShowDeviceData(Node, {}, {}, {}, {}, {}, {}, {"235", "1", "2", "600", "1", "40", "3", "4"});
+    panel.ShowDeviceData(Node, {}, {}, {}, {}, {}, {},
+                         {"235", "1", "2", "600", "1", "40", "3", "4"});
     TFmeFnDevice* values = panel.DeviceValues();
     values->PauseSecond = nullptr;
     values->PauseNotice = nullptr;
@@ -145,7 +146,8 @@ TEST_F(FnNodeTest, ReturnSetWhoseReadBackFailsSaysNothing)
     Agent.SetValue(EOid("3.2.2.3.0"), "77", 2);
     TScopedPinger unreachable(std::make_shared<TNeverAnswers>()); // the read-back's ping fails
     TFmeFnPMV4 panel;
-    panel.ShowDeviceData(Node, {}, {}, {}, {}, {}, {}, {"235", "1", "2", "600", "1", "40", "3", "4"});
+    panel.ShowDeviceData(Node, {}, {}, {}, {}, {}, {},
+                         {"235", "1", "2", "600", "1", "40", "3", "4"});
     panel.DeviceValues()->PauseSecond = nullptr;
     panel.DeviceValues()->EdtReturnLevelAtt->setText("2");
     panel.DeviceValues()->BtnReturnLevelAttClick();

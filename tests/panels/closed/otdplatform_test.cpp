@@ -74,9 +74,9 @@ TEST_F(OtdPlatformTest, ThresholdsRewrittenInOrderAndAFailedModuleKeepsItsCopy)
     EXPECT_EQ(Sets(), (QStringList{Cell(4, 1) + "=530", Cell(5, 1) + "=520", Cell(6, 1) + "=480",
                                    Cell(7, 1) + "=470", Cell(4, 2) + "=430", Cell(5, 2) + "=420",
                                    // the refused set, tried three times
-                                   Cell(6, 2) + "=380", Cell(6, 2) + "=380",
-                                   Cell(6, 2) + "=380", Cell(4, 3) + "=-20", Cell(5, 3) + "=-30",
-                                   Cell(6, 3) + "=-70", Cell(7, 3) + "=-80"}));
+                                   Cell(6, 2) + "=380", Cell(6, 2) + "=380", Cell(6, 2) + "=380",
+                                   Cell(4, 3) + "=-20", Cell(5, 3) + "=-30", Cell(6, 3) + "=-70",
+                                   Cell(7, 3) + "=-80"}));
     EXPECT_EQ(StoredThresholds(Node, EOid("6.3.1.10.1")), "530,520,480,470");
     EXPECT_EQ(StoredThresholds(Node, EOid("6.3.1.10.2")), "1,2,3,4");
     EXPECT_EQ(StoredThresholds(Node, EOid("6.3.1.10.3")), "-20,-30,-70,-80");
@@ -91,8 +91,8 @@ TEST_F(OtdPlatformTest, ThresholdsRewrittenInOrderAndAFailedModuleKeepsItsCopy)
 TEST_F(OtdPlatformTest, ModulesColouredAgainstTheNewThresholdsAndRecordedInTheirSlots)
 {
     AddThreshold(Node, "6.3.1.10.1", 1, 2, 3, 4);
-    AddThreshold(Node, "6.3.1.11.1", 1000, 900, 0, -10);  // TEC current
-    AddThreshold(Node, "6.3.1.5.2", 900, 800, 700, 600);  // slot 2's input level
+    AddThreshold(Node, "6.3.1.11.1", 1000, 900, 0, -10); // TEC current
+    AddThreshold(Node, "6.3.1.5.2", 900, 800, 700, 600); // slot 2's input level
     AddModuleNote(Node, 1, "otdOptDeviceTable", "Tosend", "to hub 4");
 
     TFmeOtdJBM2400 panel;

@@ -19,12 +19,12 @@ TEST(PowerLine, FieldsNeedTheirCommaAndTheRestIsTheName)
         const char* current;
         const char* name;
     } cases[] = {
-        {"120,35,", false, "", "120", "35", ""},          // unnamed, both values
-        {"120,,PSU-A", false, "", "120", "", "PSU-A"},    // empty current, named
-        {"120,,", false, "", "120", "", ""},              // neither
+        {"120,35,", false, "", "120", "35", ""},       // unnamed, both values
+        {"120,,PSU-A", false, "", "120", "", "PSU-A"}, // empty current, named
+        {"120,,", false, "", "120", "", ""},           // neither
         {"PSU without commas", false, "", "", "", "PSU without commas"},
-        {"120,PSU", false, "", "120", "", "PSU"},         // one comma: no current
-        {"120,35,A,B", false, "", "120", "35", "A,B"},    // the name keeps its commas
+        {"120,PSU", false, "", "120", "", "PSU"},      // one comma: no current
+        {"120,35,A,B", false, "", "120", "35", "A,B"}, // the name keeps its commas
         {"2,120,35,Main", true, "2", "120", "35", "Main"},
         {"2,120", true, "2", "", "", "120"},
     };

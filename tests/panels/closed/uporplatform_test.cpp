@@ -43,9 +43,9 @@ protected:
 TEST_F(UporPlatformTest, MaskFiveShowsSlotsOneAndThreeWithTheirLamps)
 {
     AddThreshold(Node, "8.3.1.2.5", 100, 50, -100, -150); // input 5: -200 is class 100
-    AddThreshold(Node, "8.3.1.3.6", 1, 1, 1, 1);         // input 6: rows, none for power
+    AddThreshold(Node, "8.3.1.3.6", 1, 1, 1, 1);          // input 6: rows, none for power
     AddModuleNote(Node, 6, "uporDeviceTable", "front", "from node 12");
-    const QStringList lines{"1,-20,0,0,2", "2,-21,0,0,2", "3,0,0,0,1",
+    const QStringList lines{"1,-20,0,0,2", "2,-21,0,0,2",  "3,0,0,0,1",
                             "4,0,0,0,1",   "5,-200,0,0,1", "6,-30,0,0,1"};
     TFmeUporZKT3600 panel;
     panel.ShowDeviceData(Node, QString(), lines, {}, "101");
@@ -65,8 +65,8 @@ TEST_F(UporPlatformTest, MaskFiveShowsSlotsOneAndThreeWithTheirLamps)
 
     const TUporSlot& e1 = UporPlatformSlots[2]; // slot 1
     EXPECT_EQ(e1.Kind, 1);
-    EXPECT_EQ(e1.State2, 1); // AGC on
-    EXPECT_EQ(e1.State3, -1); // no threshold rows: no state
+    EXPECT_EQ(e1.State2, 1);                    // AGC on
+    EXPECT_EQ(e1.State3, -1);                   // no threshold rows: no state
     const TUporSlot& e3 = UporPlatformSlots[4]; // slot 3
     EXPECT_EQ(e3.Position, 3);
     EXPECT_EQ(e3.State2, 2);
@@ -83,8 +83,9 @@ TEST_F(UporPlatformTest, SupplyPairsSumTheirClassesIntoTheUnitState)
         AddThreshold(Node, QStringLiteral("8.6.1.3.%1").arg(row), 50, 40, 20, 10);
     }
     TQuery q;
-    ASSERT_TRUE(ExcuteQuery(q, SqlStatement("update Mibnote set divisionvalue = 1 where name = "
-                                            "'uporDCPowerCurrent'"),
+    ASSERT_TRUE(ExcuteQuery(q,
+                            SqlStatement("update Mibnote set divisionvalue = 1 where name = "
+                                         "'uporDCPowerCurrent'"),
                             false));
     AddThreshold(Node, "3.3.2.2.1.12.1", 600, 500, 0, -100, -99);
     TFmeUporZKT3600 panel;
