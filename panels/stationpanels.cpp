@@ -1,6 +1,7 @@
 #include "panels/stationpanels.h"
 
 #include "core/base/devicekinds.h"
+#include "panels/closed/closedfamilies.h"
 #include "panels/dor/dorpanel.h"
 #include "panels/oa/oapanel.h"
 #include "panels/otd/otdpanel.h"
@@ -18,6 +19,8 @@ template <class T> panels::TDevicePanel* Make(QWidget* container)
 panels::TPanelFactory Build()
 {
     panels::TPanelFactory f;
+    // Chassis families: open only when their support tests answer yes.
+    panels::RegisterClosedFamilies(f, panels::StationFamilyTests());
     f.Register(
         [](const TMainNode& n) {
             return IsOtdDevice(n.SortIndex, n.Model) && !IsOtdPlatform(n.SortIndex, n.Model);
