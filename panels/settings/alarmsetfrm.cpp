@@ -408,6 +408,56 @@ void TFrmConfigDeviceAlarmParameterSet::SaveDiscrete()
     ViewState();
 }
 
+bool TFrmConfigDeviceAlarmParameterSet::SelectColumn(const QString& oid, int moduleIndex)
+{
+    for (int g = 0; g < tvParameter->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* root = tvParameter->topLevelItem(g);
+        for (int c = 0; c < root->childCount(); ++c) {
+            const TParam& p = Modules[g].Columns[c];
+            if (p.Oid == oid && p.ModuleIndex == moduleIndex) {
+                tvParameter->setCurrentItem(root->child(c));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TFrmConfigDeviceAlarmParameterSet::SelectScalar(const QString& oid)
+{
+    for (int i = 0; i < Scalars.size(); ++i)
+        if (Scalars[i].Oid == oid) {
+            cboNode->setCurrentIndex(i);
+            cboNodeChange();
+            return true;
+        }
+    return false;
+}
+
+QStringList TFrmConfigDeviceAlarmParameterSet::ModuleLabels() const
+{
+    QStringList out;
+    for (const TModuleColumns& m : Modules)
+        out << m.Module.Label;
+    return out;
+}
+
+QStringList TFrmConfigDeviceAlarmParameterSet::ColumnOids(int module) const
+{
+    QStringList out;
+    for (const TParam& p : Modules.value(module).Columns)
+        out << p.Oid;
+    return out;
+}
+
+QStringList TFrmConfigDeviceAlarmParameterSet::ScalarOids() const
+{
+    QStringList out;
+    for (const TParam& p : Scalars)
+        out << p.Oid;
+    return out;
+}
+
 void OpenDeviceAlarmSettings(const TMainNode& node, QWidget* parent)
 {
     TMainNode full = node;

@@ -25,6 +25,14 @@ public:
     void tvParameterChange(QTreeWidgetItem* item);
     void cboNodeChange();
     void BtnModifyClick();
+    // Picks the tree node of column oid of module index, or the list item of
+    // scalar oid, as the operator would; false when it is not offered.
+    bool SelectColumn(const QString& oid, int moduleIndex);
+    bool SelectScalar(const QString& oid);
+    // The tree's module labels and each module's column OIDs.
+    QStringList ModuleLabels() const;
+    QStringList ColumnOids(int module) const;
+    QStringList ScalarOids() const;
     void BtnSaveClick();
     void BtnCancelClick();
 

@@ -279,6 +279,56 @@ void TFrmConfigDeviceParameterSet::BtnSaveClick()
     ViewState();
 }
 
+bool TFrmConfigDeviceParameterSet::SelectColumn(const QString& oid, int moduleIndex)
+{
+    for (int g = 0; g < TvParameter->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* root = TvParameter->topLevelItem(g);
+        for (int c = 0; c < root->childCount(); ++c) {
+            const TParam& p = Modules[g].Columns[c];
+            if (p.Oid == oid && p.ModuleIndex == moduleIndex) {
+                TvParameter->setCurrentItem(root->child(c));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TFrmConfigDeviceParameterSet::SelectScalar(const QString& oid)
+{
+    for (int i = 0; i < Scalars.size(); ++i)
+        if (Scalars[i].Oid == oid) {
+            CboNodeParameter->setCurrentIndex(i);
+            CboNodeParameterChange();
+            return true;
+        }
+    return false;
+}
+
+QStringList TFrmConfigDeviceParameterSet::ModuleLabels() const
+{
+    QStringList out;
+    for (const TModuleColumns& m : Modules)
+        out << m.Module.Label;
+    return out;
+}
+
+QStringList TFrmConfigDeviceParameterSet::ColumnOids(int module) const
+{
+    QStringList out;
+    for (const TParam& p : Modules.value(module).Columns)
+        out << p.Oid;
+    return out;
+}
+
+QStringList TFrmConfigDeviceParameterSet::ScalarOids() const
+{
+    QStringList out;
+    for (const TParam& p : Scalars)
+        out << p.Oid;
+    return out;
+}
+
 void OpenDeviceParamSettings(const TMainNode& node, QWidget* parent)
 {
     TMainNode full = node;
