@@ -9,7 +9,9 @@
 #include "core/devices/propertytables.h"
 #include "tests/panels/simplant.h"
 
+#include <QApplication>
 #include <QProcess>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -17,7 +19,7 @@ class SettingsPlantTest : public SimPlantTest
 {
 protected:
     // Serves the family's data plus extra records ("oid|tag|value"); every
-    // property-table cell and common object is writable, and so are the
+    // property-table cell and common INTEGER or OCTET STRING object is writable, and so are the
     // objects listed in writable. readOnly: cells that answer noSuchName.
     bool StartSettingsDevice(const QString& family, const QStringList& extra = {},
                              const QStringList& writable = {}, const QStringList& readOnly = {})
@@ -42,7 +44,11 @@ protected:
         const QString common = devices::EOid(QStringLiteral("3."));
         for (const QString& r : records) {
             const QStringList parts = r.split('|');
+            // Addresses and OIDs stay plain: the cache cannot serve them.
             const bool write = parts.size() == 3 && !readOnly.contains(parts[0]) &&
+                               QStringList{"2", "4", "4x"}.contains(parts[1]) &&
+                               (parts[1] != "4x" || parts[0].startsWith(props)) &&
+                               !parts[2].contains(',') && // the cache splits its settings at ","
                                (parts[0].startsWith(props) || parts[0].startsWith(common) ||
                                 writable.contains(parts[0]));
             // A hex octet string keeps its octets only as a hexvalue.
@@ -92,3 +98,23 @@ protected:
 
     static QString E(const QString& tail) { return devices::EOid(tail); }
 };
+
+// Runs act on the modal dialog of type T once it is up; a dialog that does
+// not come within a few seconds fails the test.
+template <class T> void WhenModal(std::function<void(T&)> act)
+{
+    auto* timer = new QTimer(qApp);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, waited] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (!dialog && (*waited += 10) < 5000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog)
+            act(*dialog);
+        else
+            ADD_FAILURE() << "the expected dialog did not open";
+    });
+    timer->start(10);
+}
