@@ -47,7 +47,8 @@ protected:
             // Addresses and OIDs stay plain: the cache cannot serve them.
             const bool write = parts.size() == 3 && !readOnly.contains(parts[0]) &&
                                QStringList{"2", "4", "4x"}.contains(parts[1]) &&
-                               (parts[1] != "4x" || parts[0].startsWith(props)) &&
+                               (parts[1] != "4x" || parts[0].startsWith(props) ||
+                                writable.contains(parts[0])) &&
                                !parts[2].contains(',') && // the cache splits its settings at ","
                                (parts[0].startsWith(props) || parts[0].startsWith(common) ||
                                 writable.contains(parts[0]));
@@ -65,10 +66,11 @@ protected:
 
     // snmpget of one object: its value as net-snmp prints it (-Oqv), hex
     // octets with hex set.
-    QString SnmpGet(const QString& community, const QString& oid, bool hex = false)
+    QString SnmpGet(const QString& community, const QString& oid, bool hex = false,
+                    const QString& output = "-Oqv")
     {
         QProcess p;
-        QStringList args{"-v1", "-c", community, "-Oqv", "-r", "1", "-t", "2"};
+        QStringList args{"-v1", "-c", community, output, "-r", "1", "-t", "2"};
         if (hex)
             args << "-Ox";
         p.start("snmpget", args << Host() << oid);
