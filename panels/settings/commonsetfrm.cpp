@@ -127,6 +127,10 @@ void TFrmConfigCommonSet::FormShow()
         CboParameterSet->addItem(p.Label);
     CboParameterSet->setCurrentIndex(-1);
     if (dgMulticastAddress) {
+        dgMulticastAddress->setHorizontalHeaderLabels(
+            {GetUserMessage(QStringLiteral("ConfigCommonOneSet_grid_index"), QStringLiteral("索引")),
+             GetUserMessage(QStringLiteral("ConfigCommonOneSet_grid_address"),
+                            QStringLiteral("组播地址"))});
         Loading = true;
         const QList<TMulticastLine> lines = LoadMulticastLines(Node.Id);
         dgMulticastAddress->setRowCount(int(lines.size()));
