@@ -66,7 +66,8 @@ TFrmConfigDeviceAlarmParameterSet::TFrmConfigDeviceAlarmParameterSet(QWidget* ow
     EdtLOValue = edit("EdtLOValue");
     EdtLOLOValue = edit("EdtLOLOValue");
     EdtDeadValue = edit("EdtDeadValue");
-    ag->addWidget(MakeLabel(grpAnalogParameter, "LblParameterName", QStringLiteral("参数名称")), 0, 0);
+    ag->addWidget(MakeLabel(grpAnalogParameter, "LblParameterName", QStringLiteral("参数名称")), 0,
+                  0);
     ag->addWidget(EdtParameterName, 0, 1, 1, 3);
     ag->addWidget(MakeLabel(grpAnalogParameter, "LblHIHIValue", QStringLiteral("极高告警")), 1, 0);
     ag->addWidget(EdtHIHIValue, 1, 1);
@@ -92,7 +93,8 @@ TFrmConfigDeviceAlarmParameterSet::TFrmConfigDeviceAlarmParameterSet(QWidget* ow
     ChkHIValue = check("ChkHIValue", QStringLiteral("高告警"));
     ChkHIHIValue = check("ChkHIHIValue", QStringLiteral("极高告警"));
     ag->addWidget(enables, 4, 0, 1, 4);
-    ag->addWidget(MakeLabel(grpAnalogParameter, "LblAnalogDescribe", QStringLiteral("参数描述")), 5, 0);
+    ag->addWidget(MakeLabel(grpAnalogParameter, "LblAnalogDescribe", QStringLiteral("参数描述")), 5,
+                  0);
     MmoAnalogDescribe = new TUMemo(grpAnalogParameter);
     MmoAnalogDescribe->setObjectName(QStringLiteral("MmoAnalogDescribe"));
     MmoAnalogDescribe->setReadOnly(true);
@@ -153,7 +155,8 @@ void TFrmConfigDeviceAlarmParameterSet::showEvent(QShowEvent* event)
 QStringList TFrmConfigDeviceAlarmParameterSet::LevelTexts() const
 {
     if (!UseEnglish())
-        return {QStringLiteral("不告警"), QStringLiteral("高离散告警"), QStringLiteral("低离散告警")};
+        return {QStringLiteral("不告警"), QStringLiteral("高离散告警"),
+                QStringLiteral("低离散告警")};
     return {GetUserMessage(QStringLiteral("cs_ConfigDeviceAlarmParameterSet_grdDiscrete_Disable"),
                            QStringLiteral("Disable")),
             GetUserMessage(QStringLiteral("cs_ConfigDeviceAlarmParameterSet_grdDiscrete_HI"),
@@ -334,9 +337,9 @@ void TFrmConfigDeviceAlarmParameterSet::SaveAnalog()
         TUEdit* Edit;
         qint64* Value;
     };
-    for (const Entry& e : {Entry{EdtHIHIValue, &p.Hihi}, Entry{EdtHIValue, &p.Hi},
-                           Entry{EdtLOValue, &p.Lo}, Entry{EdtLOLOValue, &p.Lolo},
-                           Entry{EdtDeadValue, &p.Deadband}}) {
+    for (const Entry& e :
+         {Entry{EdtHIHIValue, &p.Hihi}, Entry{EdtHIValue, &p.Hi}, Entry{EdtLOValue, &p.Lo},
+          Entry{EdtLOLOValue, &p.Lolo}, Entry{EdtDeadValue, &p.Deadband}}) {
         const std::optional<qint64> v = panels::ParseScaledDecimal(e.Edit->text(), Divisor);
         if (!v) {
             Say(QStringLiteral("ConfigDeviceAlarmParameterSet_inputnumberic"),
@@ -346,8 +349,11 @@ void TFrmConfigDeviceAlarmParameterSet::SaveAnalog()
         }
         *e.Value = *v;
     }
-    auto bit = [](const TUCheckBox* c) { return c->isChecked() ? QLatin1Char('1') : QLatin1Char('0'); };
-    p.Enable = QString() + bit(ChkLOLOValue) + bit(ChkLOValue) + bit(ChkHIValue) + bit(ChkHIHIValue);
+    auto bit = [](const TUCheckBox* c) {
+        return c->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+    };
+    p.Enable =
+        QString() + bit(ChkLOLOValue) + bit(ChkLOValue) + bit(ChkHIValue) + bit(ChkHIHIValue);
 
     switch (SaveAnalogProperty(Node, ParameterOid, ModuleId, p)) {
     case TSaveResult::SetFailed:

@@ -50,8 +50,8 @@ public:
     TUComboBox* cboNode;
     QStackedWidget* NbClient;
     TUGroupBox *grpAnalogParameter, *grpDiscreteParameter, *grpModuleParameter;
-    TUEdit *EdtParameterName, *EdtHIHIValue, *EdtLOLOValue, *EdtDeadValue, *EdtHIValue,
-        *EdtLOValue, *EdtModuleName;
+    TUEdit *EdtParameterName, *EdtHIHIValue, *EdtLOLOValue, *EdtDeadValue, *EdtHIValue, *EdtLOValue,
+        *EdtModuleName;
     TUCheckBox *ChkLOLOValue, *ChkLOValue, *ChkHIValue, *ChkHIHIValue;
     TUMemo *MmoAnalogDescribe, *MmoDiscreteDescribe;
     QTableWidget* grdDiscrete;

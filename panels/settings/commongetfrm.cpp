@@ -61,10 +61,10 @@ TFrmConfigCommonGet::TFrmConfigCommonGet(QWidget* owner, const TMainNode& node, 
     for (const AdminDef& def : AdminItems) {
         Item item;
         item.Position = def.Position;
-        item.Label = MakeLabel(grpCommonAdminGroup,
-                               ("Lbl" + QByteArray(def.Suffix)).constData(),
+        item.Label = MakeLabel(grpCommonAdminGroup, ("Lbl" + QByteArray(def.Suffix)).constData(),
                                QString::fromUtf8(def.Caption));
-        item.Edit = MakeEdit(grpCommonAdminGroup, ("Edt" + QByteArray(def.Suffix)).constData(), true);
+        item.Edit =
+            MakeEdit(grpCommonAdminGroup, ("Edt" + QByteArray(def.Suffix)).constData(), true);
         // Designed places: every item visible, in layout order.
         const TItemPlace at = ItemPlace(++k);
         item.Label->setGeometry(LabelLeft[at.Column], labelTop + at.Row * RowStep, LabelWidth, 20);
@@ -75,29 +75,30 @@ TFrmConfigCommonGet::TFrmConfigCommonGet(QWidget* owner, const TMainNode& node, 
     grpCommonAdminGroup->setGeometry(8, 4, FormWidth - 16, 216);
     int top = 4 + 216;
     if (one) {
-        grpCommonBackoffParams = ValueGroup(
-            "grpCommonBackoffParams", QStringLiteral("backoff算法参数"), top,
-            {{"commonBackoffPeriod", QStringLiteral("基准时间")},
-             {"commonACKTimeoutWindow", QStringLiteral("ACK响应超时")},
-             {"commonMaximumMACLayerRetries", QStringLiteral("最大重试数")},
-             {"commonMaxPayloadSize", QStringLiteral("最大载荷长度")},
-             {"commonBackoffMinimumExponent", QStringLiteral("最小指数值")},
-             {"commonBackoffMaximumExponent", QStringLiteral("最大指数值")}},
-            Backoff);
+        grpCommonBackoffParams =
+            ValueGroup("grpCommonBackoffParams", QStringLiteral("backoff算法参数"), top,
+                       {{"commonBackoffPeriod", QStringLiteral("基准时间")},
+                        {"commonACKTimeoutWindow", QStringLiteral("ACK响应超时")},
+                        {"commonMaximumMACLayerRetries", QStringLiteral("最大重试数")},
+                        {"commonMaxPayloadSize", QStringLiteral("最大载荷长度")},
+                        {"commonBackoffMinimumExponent", QStringLiteral("最小指数值")},
+                        {"commonBackoffMaximumExponent", QStringLiteral("最大指数值")}},
+                       Backoff);
         top += GroupHeight;
-        grpCommonRFGroup = ValueGroup(
-            "grpCommonRFGroup", QStringLiteral("RF接口组参数"), top,
-            {{"commonReturnPathFrequency", QStringLiteral("上行频率")},
-             {"commonForwardPathFrequency", QStringLiteral("下行频率")},
-             {"commonProvisionedReturnPowerLevel", QStringLiteral("上行功率电平")},
-             {"commonForwardPathReceiveLevel", QStringLiteral("下行功率电平")},
-             {"commonMaxReturnPower", QStringLiteral("最大上行功率电平")}},
-            Rf);
+        grpCommonRFGroup =
+            ValueGroup("grpCommonRFGroup", QStringLiteral("RF接口组参数"), top,
+                       {{"commonReturnPathFrequency", QStringLiteral("上行频率")},
+                        {"commonForwardPathFrequency", QStringLiteral("下行频率")},
+                        {"commonProvisionedReturnPowerLevel", QStringLiteral("上行功率电平")},
+                        {"commonForwardPathReceiveLevel", QStringLiteral("下行功率电平")},
+                        {"commonMaxReturnPower", QStringLiteral("最大上行功率电平")}},
+                       Rf);
         top += GroupHeight;
     }
     pnlBottom = new QFrame(this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
-    BtnTrap = new TUBitBtn(one ? QStringLiteral("Trap设置") : QStringLiteral("Trap查看"), pnlBottom);
+    BtnTrap =
+        new TUBitBtn(one ? QStringLiteral("Trap设置") : QStringLiteral("Trap查看"), pnlBottom);
     BtnTrap->setObjectName(QStringLiteral("BtnTrap"));
     BtnTrap->setGeometry(FormWidth - 200, 14, 80, 26);
     BtnTrap->setVisible(!one);
@@ -122,8 +123,8 @@ TUGroupBox* TFrmConfigCommonGet::ValueGroup(const char* name, const QString& tit
     for (int i = 0; i < items.size(); ++i) {
         Item item;
         item.Position = i;
-        item.Label = MakeLabel(group, ("Lbl" + items[i].first.toLatin1()).constData(),
-                               items[i].second);
+        item.Label =
+            MakeLabel(group, ("Lbl" + items[i].first.toLatin1()).constData(), items[i].second);
         item.Edit = MakeEdit(group, ("Edt" + items[i].first.toLatin1()).constData(), true);
         const TItemPlace at = ItemPlace(i + 1);
         item.Label->setGeometry(LabelLeft[at.Column], 24 + at.Row * RowStep, LabelWidth, 20);

@@ -29,8 +29,7 @@ public:
     int ItemsShown() const { return Counter; }
     int Class() const { return DeviceClass; }
 
-    TUGroupBox *grpCommonAdminGroup, *grpCommonBackoffParams = nullptr,
-                                     *grpCommonRFGroup = nullptr;
+    TUGroupBox *grpCommonAdminGroup, *grpCommonBackoffParams = nullptr, *grpCommonRFGroup = nullptr;
     QFrame* pnlBottom;
     TUBitBtn *BtnTrap, *BtnExit;
 
@@ -43,8 +42,7 @@ private:
     };
     TUGroupBox* ValueGroup(const char* name, const QString& title, int top,
                            const QList<std::pair<QString, QString>>& items, QList<Item>& out);
-    bool ShowGroupValues(QList<Item>& items, const QStringList& values,
-                         const QStringList& units);
+    bool ShowGroupValues(QList<Item>& items, const QStringList& values, const QStringList& units);
     void ShowItem(Item& item, const std::optional<QString>& text);
 
     TMainNode Node;

@@ -27,7 +27,8 @@ QString CodedText(int position, int n, int deviceClass)
 {
     switch (position) {
     case AdminAlarmDetection: {
-        static const QStringList texts{QStringLiteral("停止告警检测"), QStringLiteral("允许告警检测"),
+        static const QStringList texts{QStringLiteral("停止告警检测"),
+                                       QStringLiteral("允许告警检测"),
                                        QStringLiteral("复位并允许告警检测")};
         if (n < 1 || n > 3)
             return {};

@@ -78,7 +78,8 @@ TFrmConfigCommonSet::TFrmConfigCommonSet(QWidget* owner, const TMainNode& node, 
         top->addWidget(setGroup, 1, 0);
         dgMulticastAddress = new QTableWidget(0, 2, pnlTop);
         dgMulticastAddress->setObjectName(QStringLiteral("dgMulticastAddress"));
-        dgMulticastAddress->setHorizontalHeaderLabels({QStringLiteral("索引"), QStringLiteral("组播地址")});
+        dgMulticastAddress->setHorizontalHeaderLabels(
+            {QStringLiteral("索引"), QStringLiteral("组播地址")});
         dgMulticastAddress->setColumnWidth(0, 40);
         dgMulticastAddress->setColumnWidth(1, 133);
         dgMulticastAddress->verticalHeader()->hide();
@@ -128,7 +129,8 @@ void TFrmConfigCommonSet::FormShow()
     CboParameterSet->setCurrentIndex(-1);
     if (dgMulticastAddress) {
         dgMulticastAddress->setHorizontalHeaderLabels(
-            {GetUserMessage(QStringLiteral("ConfigCommonOneSet_grid_index"), QStringLiteral("索引")),
+            {GetUserMessage(QStringLiteral("ConfigCommonOneSet_grid_index"),
+                            QStringLiteral("索引")),
              GetUserMessage(QStringLiteral("ConfigCommonOneSet_grid_address"),
                             QStringLiteral("组播地址"))});
         Loading = true;
@@ -320,8 +322,8 @@ void TFrmConfigCommonSet::SaveScalar()
 void TFrmConfigCommonSet::Done(bool ok, const QVariantList& args)
 {
     const bool two = DeviceClass == 2;
-    const QString prefix = two ? QStringLiteral("ConfigCommonTwoSet_")
-                               : QStringLiteral("ConfigCommonOneSet_");
+    const QString prefix =
+        two ? QStringLiteral("ConfigCommonTwoSet_") : QStringLiteral("ConfigCommonOneSet_");
     const QString detail = two || args.size() > 2 ? QStringLiteral("%s设置设备%s参数%s")
                                                   : QStringLiteral("%s设置设备%s");
     if (!ok) {

@@ -18,8 +18,7 @@ namespace settings {
 struct TDeviceGroup
 {
     TUGroupBox* Group = nullptr;
-    TUEdit *EdtDeviceName = nullptr, *EdtAddress = nullptr, *EdtMAC = nullptr,
-           *EdtTown = nullptr;
+    TUEdit *EdtDeviceName = nullptr, *EdtAddress = nullptr, *EdtMAC = nullptr, *EdtTown = nullptr;
     QDateTimeEdit* calTime = nullptr;
     // Name, installation address, community, head-end room, installation date.
     void Show(const TMainNode& node) const;

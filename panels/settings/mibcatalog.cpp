@@ -15,8 +15,8 @@ using devices::EOid;
 
 // Rows of a statement as parameters; english picks LALBELe / annotatione.
 QList<TParam> ReadParams(const SqlStatement& statement, bool englishLabel, bool englishNote,
-                        const QString& noteField = QStringLiteral("ANNOTATION"),
-                        const QString& noteFieldE = QStringLiteral("annotatione"))
+                         const QString& noteField = QStringLiteral("ANNOTATION"),
+                         const QString& noteFieldE = QStringLiteral("annotatione"))
 {
     QList<TParam> out;
     DataSet ds;
@@ -119,8 +119,7 @@ QList<TModuleInfo> ParameterModules(const TMainNode& node)
 
 bool ParameterColumnExcluded(int kind, const QString& oid)
 {
-    return kind == 7 &&
-           InList(oid, {"7.3.1.2", "7.3.1.5", "7.3.1.7", "7.3.1.8", "7.5.1.4"});
+    return kind == 7 && InList(oid, {"7.3.1.2", "7.3.1.5", "7.3.1.7", "7.3.1.8", "7.5.1.4"});
 }
 
 QList<TParam> AlarmScalars(const TMainNode& node)
@@ -233,10 +232,10 @@ QList<TEnumItem> EnumItems(const QString& oid, bool english)
 std::optional<int> DivisorOf(const QString& oid)
 {
     DataSet ds;
-    if (!ReopenDataSet(ds,
-                       SqlStatement(QStringLiteral("select divisionvalue from Mibnote where Oid=?"),
-                                    {oid}),
-                       false) ||
+    if (!ReopenDataSet(
+            ds,
+            SqlStatement(QStringLiteral("select divisionvalue from Mibnote where Oid=?"), {oid}),
+            false) ||
         ds.IsEmpty() || ds.IsNull(QStringLiteral("divisionvalue")))
         return std::nullopt;
     int d = ds.Int(QStringLiteral("divisionvalue"));

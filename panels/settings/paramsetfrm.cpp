@@ -59,7 +59,8 @@ TFrmConfigDeviceParameterSet::TFrmConfigDeviceParameterSet(QWidget* owner, const
     pnlNodeParameter->setObjectName(QStringLiteral("pnlNodeParameter"));
     auto* np = new QHBoxLayout(pnlNodeParameter);
     np->setContentsMargins(0, 0, 0, 0);
-    np->addWidget(MakeLabel(pnlNodeParameter, "LblNodeParameter", QStringLiteral("基本可读写参数")));
+    np->addWidget(
+        MakeLabel(pnlNodeParameter, "LblNodeParameter", QStringLiteral("基本可读写参数")));
     CboNodeParameter = new TUComboBox(pnlNodeParameter);
     CboNodeParameter->setObjectName(QStringLiteral("CboNodeParameter"));
     AcceptOnlyEnter(CboNodeParameter);
@@ -126,8 +127,9 @@ void TFrmConfigDeviceParameterSet::FormShow()
     CboNodeParameter->setCurrentIndex(-1);
 
     const int kind = Node.SortIndex;
-    Modules = GroupColumns(ParameterModules(Node), WritableColumns(kind),
-                           [kind](const QString& oid) { return ParameterColumnExcluded(kind, oid); });
+    Modules =
+        GroupColumns(ParameterModules(Node), WritableColumns(kind),
+                     [kind](const QString& oid) { return ParameterColumnExcluded(kind, oid); });
     TvParameter->clear();
     for (int g = 0; g < Modules.size(); ++g) {
         auto* root = new QTreeWidgetItem(TvParameter, {Modules[g].Module.Label});
@@ -166,8 +168,9 @@ void TFrmConfigDeviceParameterSet::TvParameterChange(QTreeWidgetItem* item)
         EdtNewParameterValue->hide();
         CboNewParameterValue->hide();
         LblNewParameterValue->hide();
-        LblParameterName->setText(GetUserMessage(
-            QStringLiteral("cs_ConfigDeviceParameterSet_ParameterName_0"), QStringLiteral("模块名称")));
+        LblParameterName->setText(
+            GetUserMessage(QStringLiteral("cs_ConfigDeviceParameterSet_ParameterName_0"),
+                           QStringLiteral("模块名称")));
         EdtParameterName->setText(Modules[g].Module.Label);
         MmoDescribe->clear();
         return;
@@ -193,15 +196,17 @@ void TFrmConfigDeviceParameterSet::SelectParameter(const TParam& p, const QStrin
     LblNewParameterValue->show();
     Items = p.Analog() ? QList<TEnumItem>() : EnumItems(p.Oid, UseEnglish());
     if (Items.isEmpty()) {
-        LblParameterName->setText(GetUserMessage(
-            QStringLiteral("cs_ConfigDeviceParameterSet_ParameterName_1"), QStringLiteral("参数名称")));
+        LblParameterName->setText(
+            GetUserMessage(QStringLiteral("cs_ConfigDeviceParameterSet_ParameterName_1"),
+                           QStringLiteral("参数名称")));
         EdtNewParameterValue->clear();
         EdtNewParameterValue->show();
         CboNewParameterValue->hide();
         return;
     }
-    LblParameterName->setText(GetUserMessage(
-        QStringLiteral("cs_ConfigDeviceParameterSet_ParameterName_else"), QStringLiteral("参数名称")));
+    LblParameterName->setText(
+        GetUserMessage(QStringLiteral("cs_ConfigDeviceParameterSet_ParameterName_else"),
+                       QStringLiteral("参数名称")));
     EdtNewParameterValue->hide();
     CboNewParameterValue->clear();
     for (const TEnumItem& e : Items)
@@ -273,8 +278,8 @@ void TFrmConfigDeviceParameterSet::BtnSaveClick()
             QStringLiteral("参数设置失败,请重试！"));
         return;
     }
-    LogLine(QStringLiteral("syslog_ConfigDeviceParameterSet_ok"), QStringLiteral("%s设置参数%s成功"),
-            args);
+    LogLine(QStringLiteral("syslog_ConfigDeviceParameterSet_ok"),
+            QStringLiteral("%s设置参数%s成功"), args);
     Say(QStringLiteral("TFrmConfigDeviceParameterSet_ok"), QStringLiteral("参数设置成功！"));
     ViewState();
 }

@@ -18,10 +18,9 @@ namespace {
 bool SetListBehindWait(const TMainNode& node, const TMibList& list)
 {
     auto ok = std::make_shared<std::atomic<bool>>(false);
-    RunJobBehindWait(JobWaitText(QString()),
-                     [ok, list, host = node.IP, community = node.Mac] {
-                         *ok = SetMibList(list, community, host);
-                     });
+    RunJobBehindWait(JobWaitText(QString()), [ok, list, host = node.IP, community = node.Mac] {
+        *ok = SetMibList(list, community, host);
+    });
     return *ok;
 }
 
@@ -127,9 +126,9 @@ TSaveResult SaveDiscreteProperties(const TMainNode& node, const QList<TDiscreteP
         return TSaveResult::Ok;
     TMibList list;
     for (const TDiscreteProperty& r : rows)
-        AddMibValueToList(devices::DiscretePropertyCell(3, r.ParameterOid,
-                                                        QString::number(r.AlarmValue)),
-                          QString::number(r.Level), 2, list);
+        AddMibValueToList(
+            devices::DiscretePropertyCell(3, r.ParameterOid, QString::number(r.AlarmValue)),
+            QString::number(r.Level), 2, list);
     if (!SetListBehindWait(node, list))
         return TSaveResult::SetFailed;
     try {

@@ -6,7 +6,6 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 
-
 namespace {
 
 class AlarmSetTest : public SettingsPlantTest
@@ -59,7 +58,8 @@ TEST_F(AlarmSetTest, ModuleThresholdsReachDeviceAndTableScaledExactly)
     // The stored row (device units, divisor 10) is shown in display units.
     EXPECT_EQ(f.EdtHIHIValue->text(), "11");
     EXPECT_EQ(f.EdtLOLOValue->text(), "7");
-    EXPECT_TRUE(f.ChkHIHIValue->isChecked() && f.ChkLOLOValue->isChecked()) << Row(oid).toStdString();
+    EXPECT_TRUE(f.ChkHIHIValue->isChecked() && f.ChkLOLOValue->isChecked())
+        << Row(oid).toStdString();
 
     f.BtnModifyClick();
     // Only HIHI enabled: the octet is 1 (bit values 8 LOLO, 4 LO, 2 HI, 1 HIHI).
@@ -76,9 +76,8 @@ TEST_F(AlarmSetTest, ModuleThresholdsReachDeviceAndTableScaledExactly)
     EXPECT_EQ(LastBox(), "告警参数值修改成功");
 
     // Every other single box lands on its own bit.
-    for (const auto& [enable, octet] :
-         std::vector<std::pair<QString, QString>>{{"1000", "08"}, {"0100", "04"}, {"0010", "02"},
-                                                  {"1001", "09"}}) {
+    for (const auto& [enable, octet] : std::vector<std::pair<QString, QString>>{
+             {"1000", "08"}, {"0100", "04"}, {"0010", "02"}, {"1001", "09"}}) {
         f.BtnModifyClick();
         Fill(f, {"11.5", "10", "8", "-3.5", "0.5"}, enable);
         f.BtnSaveClick();
@@ -197,8 +196,8 @@ TEST_F(AlarmSetTest, DiscreteLevelsAreSentPerAlarmValueAndStored)
     ASSERT_EQ(rows.size(), 1);
     rows[0].Level = 3;
     EXPECT_EQ(settings::SaveDiscreteProperties(Node, rows), settings::TSaveResult::Ok);
-    EXPECT_EQ(SnmpGet("dor", devices::DiscretePropertyCell(3, param,
-                                                           QString::number(rows[0].AlarmValue))),
+    EXPECT_EQ(SnmpGet("dor",
+                      devices::DiscretePropertyCell(3, param, QString::number(rows[0].AlarmValue))),
               "3");
     EXPECT_EQ(Scalar("select discreAlarmEnable from discretePropertyTb where id=?", {rows[0].Id}),
               "3");

@@ -4,7 +4,6 @@
 #include "panels/settings/commonitems.h"
 #include "settingsplant.h"
 
-
 using namespace settings;
 
 namespace {
@@ -71,8 +70,8 @@ TEST_F(CommonGetTest, ShownItemsAreNumberedAndPackedThreeToARow)
     }
     EXPECT_TRUE(f.Edit("EdtVendor")->isHidden());
     EXPECT_EQ(f.Edit("EdtVendor")->property("tag").toInt(), 0);
-    EXPECT_EQ(f.height(), 2 * 32 + 53 + 67 + f.grpCommonBackoffParams->height() +
-                              f.grpCommonRFGroup->height());
+    EXPECT_EQ(f.height(),
+              2 * 32 + 53 + 67 + f.grpCommonBackoffParams->height() + f.grpCommonRFGroup->height());
     EXPECT_TRUE(f.BtnTrap->isHidden());
 }
 

@@ -104,8 +104,9 @@ TEST_F(CommonSetTest, ClassOneScalarsGoWithTheirOwnTypes)
 TEST_F(CommonSetTest, MulticastLinesGoToTheirOwnIndexesUpperCased)
 {
     const QString column = E("3.2.1.1.3.1.2");
-    const TMainNode node = Start("otx", 1, {column + ".3|4x|01005E000003", column + ".5|4x|01005E000005"},
-                                 {column + ".3", column + ".5"});
+    const TMainNode node =
+        Start("otx", 1, {column + ".3|4x|01005E000003", column + ".5|4x|01005E000005"},
+              {column + ".3", column + ".5"});
     for (int index : {3, 5})
         Exec("insert into commonMulticastAddressTb (stationid, commonMulticastAddressIndex, "
              "commonMulticastAddressNumber) values (?, ?, ?)",

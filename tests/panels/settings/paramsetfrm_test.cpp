@@ -20,8 +20,8 @@ protected:
         Exec("insert into Mibnote (ID, SORT_INDEX, Oid, NAME, LALBEL, divisionvalue, tablename, "
              "annotation) values (9920, 9, ?, 'dorTestMode', '测试模式', 1, '', '三档')",
              {oid});
-        for (const auto& [n, text] : std::vector<std::pair<int, QString>>{
-                 {9, "全开"}, {0, "关闭"}, {5, "半开"}})
+        for (const auto& [n, text] :
+             std::vector<std::pair<int, QString>>{{9, "全开"}, {0, "关闭"}, {5, "半开"}})
             Exec("insert into MibpropertyTb (oid, name, numvalue, meaning, meaninge) values (?, "
                  "'dorTestMode', ?, ?, ?)",
                  {oid, n, text, text});
@@ -41,7 +41,8 @@ TEST_F(ParamSetTest, TransmitterTreeListsWritableColumnsOfItsModulesOnly)
     const TMainNode node = Start("otx", {}, {E("7.3.1.13.1")});
     TFrmConfigDeviceParameterSet f(nullptr, node);
     f.FormShow();
-    const int modules = Scalar("select count(*) from moduleinfo where StationID=?", {node.Id}).toInt();
+    const int modules =
+        Scalar("select count(*) from moduleinfo where StationID=?", {node.Id}).toInt();
     const int kept = Scalar("select count(*) from moduleinfo where StationID=? and upper(mdnamee) "
                             "not like '%FAN%' and upper(mdnamee) not like '%DCPOWER%'",
                             {node.Id})

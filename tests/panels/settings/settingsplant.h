@@ -30,7 +30,8 @@ protected:
         QStringList records = QString::fromUtf8(in.readAll()).split('\n', Qt::SkipEmptyParts);
         records << extra;
         std::sort(records.begin(), records.end(), [](const QString& a, const QString& b) {
-            const QStringList x = a.section('|', 0, 0).split('.'), y = b.section('|', 0, 0).split('.');
+            const QStringList x = a.section('|', 0, 0).split('.'),
+                              y = b.section('|', 0, 0).split('.');
             for (int i = 0; i < std::min(x.size(), y.size()); ++i)
                 if (x[i].toLongLong() != y[i].toLongLong())
                     return x[i].toLongLong() < y[i].toLongLong();
@@ -45,17 +46,18 @@ protected:
         for (const QString& r : records) {
             const QStringList parts = r.split('|');
             // Addresses and OIDs stay plain: the cache cannot serve them.
-            const bool write = parts.size() == 3 && !readOnly.contains(parts[0]) &&
-                               QStringList{"2", "4", "4x"}.contains(parts[1]) &&
-                               (parts[1] != "4x" || parts[0].startsWith(props) ||
-                                writable.contains(parts[0])) &&
-                               !parts[2].contains(',') && // the cache splits its settings at ","
-                               (parts[0].startsWith(props) || parts[0].startsWith(common) ||
-                                writable.contains(parts[0]));
+            const bool write =
+                parts.size() == 3 && !readOnly.contains(parts[0]) &&
+                QStringList{"2", "4", "4x"}.contains(parts[1]) &&
+                (parts[1] != "4x" || parts[0].startsWith(props) || writable.contains(parts[0])) &&
+                !parts[2].contains(',') && // the cache splits its settings at ","
+                (parts[0].startsWith(props) || parts[0].startsWith(common) ||
+                 writable.contains(parts[0]));
             // A hex octet string keeps its octets only as a hexvalue.
-            const QString cache = parts.value(1) == "4x"
-                                      ? "|4:writecache|hexvalue=" + parts.value(2)
-                                      : "|" + parts.value(1) + ":writecache|value=" + parts.value(2);
+            const QString cache =
+                parts.value(1) == "4x"
+                    ? "|4:writecache|hexvalue=" + parts.value(2)
+                    : "|" + parts.value(1) + ":writecache|value=" + parts.value(2);
             out.write((write ? parts[0] + cache : r).toUtf8() + "\n");
         }
         out.close();
