@@ -1,0 +1,344 @@
+#include "panels/settings/paramsetfrm.h"
+
+#include "core/base/texts.h"
+#include "core/jobs/jobthreads.h"
+#include "core/snmp/devicebase.h"
+#include "core/ui/hintfrm.h"
+#include "panels/common/devicewrite.h"
+#include "panels/common/panelvalues.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <atomic>
+#include <memory>
+
+using namespace settings;
+
+namespace {
+constexpr int GroupRole = Qt::UserRole;
+constexpr int ColumnRole = Qt::UserRole + 1;
+
+// The device's current value of oid, read behind the wait window.
+std::optional<QString> ReadValue(const TMainNode& node, const QString& oid)
+{
+    auto value = std::make_shared<QString>();
+    auto ok = std::make_shared<std::atomic<bool>>(false);
+    RunJobBehindWait(JobWaitText(QString()), [=, host = node.IP, community = node.Mac] {
+        *ok = GetOidValue(oid, community, host, *value);
+    });
+    if (!*ok)
+        return std::nullopt;
+    return *value;
+}
+} // namespace
+
+TFrmConfigDeviceParameterSet::TFrmConfigDeviceParameterSet(QWidget* owner, const TMainNode& node)
+    : TbForm(owner), Node(node)
+{
+    setObjectName(QStringLiteral("FrmConfigDeviceParameterSet"));
+    setWindowTitle(QStringLiteral("设备参数设置"));
+    resize(541, 377);
+    auto* column = new QVBoxLayout(this);
+
+    pnltop = new QFrame(this);
+    pnltop->setObjectName(QStringLiteral("pnltop"));
+    auto* top = new QHBoxLayout(pnltop);
+    top->setContentsMargins(0, 0, 0, 0);
+    Device = MakeDeviceGroup(pnltop, QStringLiteral("设备信息"), QStringLiteral("MAC地址"),
+                             QStringLiteral("所属城市"), QStringLiteral("启用时间"));
+    top->addWidget(Device.Group);
+    grpParameter = new TUGroupBox(QStringLiteral("模块参数设置"), pnltop);
+    grpParameter->setObjectName(QStringLiteral("grpParameter"));
+    auto* pv = new QVBoxLayout(grpParameter);
+    TvParameter = new TUTreeView(grpParameter);
+    TvParameter->setObjectName(QStringLiteral("TvParameter"));
+    pv->addWidget(TvParameter, 1);
+    pnlNodeParameter = new QFrame(grpParameter);
+    pnlNodeParameter->setObjectName(QStringLiteral("pnlNodeParameter"));
+    auto* np = new QHBoxLayout(pnlNodeParameter);
+    np->setContentsMargins(0, 0, 0, 0);
+    np->addWidget(
+        MakeLabel(pnlNodeParameter, "LblNodeParameter", QStringLiteral("基本可读写参数")));
+    CboNodeParameter = new TUComboBox(pnlNodeParameter);
+    CboNodeParameter->setObjectName(QStringLiteral("CboNodeParameter"));
+    AcceptOnlyEnter(CboNodeParameter);
+    np->addWidget(CboNodeParameter, 1);
+    pv->addWidget(pnlNodeParameter);
+    top->addWidget(grpParameter, 1);
+    column->addWidget(pnltop, 1);
+
+    grpParameterValue = new TUGroupBox(QString(), this);
+    grpParameterValue->setObjectName(QStringLiteral("grpParameterValue"));
+    auto* vg = new QGridLayout(grpParameterValue);
+    LblParameterName = MakeLabel(grpParameterValue, "LblParameterName", QStringLiteral("参数名称"));
+    EdtParameterName = MakeEdit(grpParameterValue, "EdtParameterName", true);
+    LblNewParameterValue =
+        MakeLabel(grpParameterValue, "LblNewParameterValue", QStringLiteral("参数新值"));
+    EdtNewParameterValue = MakeEdit(grpParameterValue, "EdtNewParameterValue");
+    CboNewParameterValue = new TUComboBox(grpParameterValue);
+    CboNewParameterValue->setObjectName(QStringLiteral("CboNewParameterValue"));
+    AcceptOnlyEnter(CboNewParameterValue);
+    MmoDescribe = new TUMemo(grpParameterValue);
+    MmoDescribe->setObjectName(QStringLiteral("MmoDescribe"));
+    MmoDescribe->setReadOnly(true);
+    MmoDescribe->setMaximumHeight(60);
+    vg->addWidget(LblParameterName, 0, 0);
+    vg->addWidget(EdtParameterName, 0, 1);
+    vg->addWidget(LblNewParameterValue, 0, 2);
+    vg->addWidget(EdtNewParameterValue, 0, 3);
+    vg->addWidget(CboNewParameterValue, 0, 3);
+    vg->addWidget(MmoDescribe, 1, 0, 1, 4);
+    column->addWidget(grpParameterValue);
+
+    Buttons = MakeEditButtons(this);
+    BtnModify = Buttons.BtnModify;
+    BtnSave = Buttons.BtnSave;
+    BtnCancel = Buttons.BtnCancel;
+    BtnClose = Buttons.BtnClose;
+    column->addLayout(Buttons.Row);
+
+    connect(TvParameter, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* item) { TvParameterChange(item); });
+    connect(CboNodeParameter, &QComboBox::activated, this, [this] { CboNodeParameterChange(); });
+    connect(BtnModify, &QPushButton::clicked, this, [this] { BtnModifyClick(); });
+    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
+    connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
+    connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
+    FormCreate();
+}
+
+void TFrmConfigDeviceParameterSet::showEvent(QShowEvent* event)
+{
+    if (!Shown)
+        FormShow();
+    TbForm::showEvent(event);
+}
+
+void TFrmConfigDeviceParameterSet::FormShow()
+{
+    Shown = true;
+    Device.Show(Node);
+    Scalars = WritableScalars(Node);
+    CboNodeParameter->clear();
+    for (const TParam& p : Scalars)
+        CboNodeParameter->addItem(p.Label);
+    CboNodeParameter->setCurrentIndex(-1);
+
+    const int kind = Node.SortIndex;
+    Modules =
+        GroupColumns(ParameterModules(Node), WritableColumns(kind),
+                     [kind](const QString& oid) { return ParameterColumnExcluded(kind, oid); });
+    TvParameter->clear();
+    for (int g = 0; g < Modules.size(); ++g) {
+        auto* root = new QTreeWidgetItem(TvParameter, {Modules[g].Module.Label});
+        root->setData(0, GroupRole, g);
+        root->setData(0, ColumnRole, -1);
+        for (int c = 0; c < Modules[g].Columns.size(); ++c) {
+            auto* child = new QTreeWidgetItem(root, {Modules[g].Columns[c].Label});
+            child->setData(0, GroupRole, g);
+            child->setData(0, ColumnRole, c);
+        }
+    }
+    TvParameter->expandAll();
+    CboNewParameterValue->hide();
+    ViewState();
+}
+
+void TFrmConfigDeviceParameterSet::ViewState()
+{
+    pnltop->setEnabled(false);
+    grpParameterValue->setEnabled(false);
+    Buttons.SetEditing(false);
+    BtnModify->setFocus();
+}
+
+void TFrmConfigDeviceParameterSet::TvParameterChange(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    const int g = item->data(0, GroupRole).toInt();
+    const int c = item->data(0, ColumnRole).toInt();
+    if (g < 0 || g >= Modules.size())
+        return;
+    if (c < 0) {
+        Param.reset();
+        Target.clear();
+        EdtNewParameterValue->hide();
+        CboNewParameterValue->hide();
+        LblNewParameterValue->hide();
+        LblParameterName->setText(
+            GetUserMessage(QStringLiteral("cs_ConfigDeviceParameterSet_ParameterName_0"),
+                           QStringLiteral("模块名称")));
+        EdtParameterName->setText(Modules[g].Module.Label);
+        MmoDescribe->clear();
+        return;
+    }
+    const TParam& p = Modules[g].Columns.value(c);
+    SelectParameter(p, QLatin1Char('.') + QString::number(p.ModuleIndex));
+}
+
+void TFrmConfigDeviceParameterSet::CboNodeParameterChange()
+{
+    const int i = CboNodeParameter->currentIndex();
+    if (i < 0 || i >= Scalars.size())
+        return;
+    SelectParameter(Scalars[i], QStringLiteral(".0"));
+}
+
+void TFrmConfigDeviceParameterSet::SelectParameter(const TParam& p, const QString& instance)
+{
+    Param = p;
+    Target = p.Oid + instance;
+    EdtParameterName->setText(p.Label);
+    MmoDescribe->setPlainText(p.Note);
+    LblNewParameterValue->show();
+    Items = p.Analog() ? QList<TEnumItem>() : EnumItems(p.Oid, UseEnglish());
+    if (Items.isEmpty()) {
+        LblParameterName->setText(
+            GetUserMessage(QStringLiteral("cs_ConfigDeviceParameterSet_ParameterName_1"),
+                           QStringLiteral("参数名称")));
+        EdtNewParameterValue->clear();
+        EdtNewParameterValue->show();
+        CboNewParameterValue->hide();
+        return;
+    }
+    LblParameterName->setText(
+        GetUserMessage(QStringLiteral("cs_ConfigDeviceParameterSet_ParameterName_else"),
+                       QStringLiteral("参数名称")));
+    EdtNewParameterValue->hide();
+    CboNewParameterValue->clear();
+    for (const TEnumItem& e : Items)
+        CboNewParameterValue->addItem(e.Text);
+    CboNewParameterValue->setCurrentIndex(-1);
+    CboNewParameterValue->show();
+    // Show the value the device holds now; anything not in the list shows none.
+    if (const auto value = ReadValue(Node, Target)) {
+        bool isNumber = false;
+        const int n = value->trimmed().toInt(&isNumber);
+        for (int i = 0; isNumber && i < Items.size(); ++i)
+            if (Items[i].Value == n)
+                CboNewParameterValue->setCurrentIndex(i);
+    }
+}
+
+void TFrmConfigDeviceParameterSet::BtnModifyClick()
+{
+    pnltop->setEnabled(true);
+    grpParameterValue->setEnabled(true);
+    Buttons.SetEditing(true);
+    TvParameter->setFocus();
+}
+
+void TFrmConfigDeviceParameterSet::BtnCancelClick()
+{
+    ViewState();
+}
+
+void TFrmConfigDeviceParameterSet::BtnSaveClick()
+{
+    const QVariantList args{OperatorName(), EdtParameterName->text()};
+    std::optional<qint64> value;
+    bool empty = !Param || Target.trimmed().isEmpty();
+    if (!empty && Items.isEmpty()) {
+        const QString text = EdtNewParameterValue->text().trimmed();
+        empty = text.isEmpty();
+        if (!empty) {
+            const std::optional<int> divisor = DivisorOf(Param->Oid);
+            value = divisor ? panels::ParseScaledDecimal(text, *divisor) : std::nullopt;
+            if (!value) {
+                LogLine(QStringLiteral("syslog_ConfigDeviceParameterSet_setPara_failed"),
+                        QStringLiteral("%s设置参数%s失败"), args);
+                Say(QStringLiteral("TFrmConfigDeviceParameterSet_setPara_failed"),
+                    QStringLiteral("参数设置失败,请重试！"));
+                EdtNewParameterValue->setFocus();
+                return;
+            }
+        }
+    } else if (!empty) {
+        const int i = CboNewParameterValue->currentIndex();
+        empty = i < 0 || i >= Items.size();
+        if (!empty)
+            value = Items[i].Value;
+    }
+    if (empty) {
+        LogLine(QStringLiteral("syslog_ConfigDeviceParameterSet_setPara_failed"),
+                QStringLiteral("%s设置参数%s失败"), args);
+        Say(QStringLiteral("TFrmConfigDeviceParameterSet_failed"),
+            QStringLiteral("参数设置失败,请重试！"));
+        return;
+    }
+    if (!panels::RunIntegerSets(Node, {{Target, *value}},
+                                GetUserMessage(QStringLiteral("ThreadInfo_setdev"),
+                                               QStringLiteral("系统正在设置设备信息...")))) {
+        LogLine(QStringLiteral("syslog_ConfigDeviceParameterSet_failed"),
+                QStringLiteral("%s设置参数%s失败"), args);
+        Say(QStringLiteral("TFrmConfigDeviceParameterSet_failed"),
+            QStringLiteral("参数设置失败,请重试！"));
+        return;
+    }
+    LogLine(QStringLiteral("syslog_ConfigDeviceParameterSet_ok"),
+            QStringLiteral("%s设置参数%s成功"), args);
+    Say(QStringLiteral("TFrmConfigDeviceParameterSet_ok"), QStringLiteral("参数设置成功！"));
+    ViewState();
+}
+
+bool TFrmConfigDeviceParameterSet::SelectColumn(const QString& oid, int moduleIndex)
+{
+    for (int g = 0; g < TvParameter->topLevelItemCount(); ++g) {
+        QTreeWidgetItem* root = TvParameter->topLevelItem(g);
+        for (int c = 0; c < root->childCount(); ++c) {
+            const TParam& p = Modules[g].Columns[c];
+            if (p.Oid == oid && p.ModuleIndex == moduleIndex) {
+                TvParameter->setCurrentItem(root->child(c));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool TFrmConfigDeviceParameterSet::SelectScalar(const QString& oid)
+{
+    for (int i = 0; i < Scalars.size(); ++i)
+        if (Scalars[i].Oid == oid) {
+            CboNodeParameter->setCurrentIndex(i);
+            CboNodeParameterChange();
+            return true;
+        }
+    return false;
+}
+
+QStringList TFrmConfigDeviceParameterSet::ModuleLabels() const
+{
+    QStringList out;
+    for (const TModuleColumns& m : Modules)
+        out << m.Module.Label;
+    return out;
+}
+
+QStringList TFrmConfigDeviceParameterSet::ColumnOids(int module) const
+{
+    QStringList out;
+    for (const TParam& p : Modules.value(module).Columns)
+        out << p.Oid;
+    return out;
+}
+
+QStringList TFrmConfigDeviceParameterSet::ScalarOids() const
+{
+    QStringList out;
+    for (const TParam& p : Scalars)
+        out << p.Oid;
+    return out;
+}
+
+void OpenDeviceParamSettings(const TMainNode& node, QWidget* parent)
+{
+    TMainNode full = node;
+    if (!LoadDeviceNode(node.Id, full))
+        return;
+    TFrmConfigDeviceParameterSet form(parent, full);
+    form.exec();
+}
