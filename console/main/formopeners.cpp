@@ -1,6 +1,7 @@
 #include "console/main/formopeners.h"
 
 #include "console/alarms/alarmwindows.h"
+#include "console/devices/devicerows.h"
 #include "console/devices/devicewindows.h"
 #include "console/lngmanfrm.h"
 #include "console/main/aboutfrm.h"
@@ -14,6 +15,10 @@
 #include "console/plant/townfrms.h"
 #include "console/plant/wizardfrm.h"
 #include "core/ui/treehelpers.h"
+#include "panels/settings/alarmsetfrm.h"
+#include "panels/settings/commongetfrm.h"
+#include "panels/settings/commonsetfrm.h"
+#include "panels/settings/paramsetfrm.h"
 #include "notify/reports/reportfrm.h"
 
 #include <QAction>
@@ -52,6 +57,25 @@ template <class Form> TFormOpener PlantModal()
     };
 }
 
+// A settings form of the device selected in the plant tree.
+TFormOpener DeviceForm(void (*open)(const TMainNode&, QWidget*))
+{
+    return [open](TFrmMain& main) {
+        TMainNode node;
+        if (main.ReadSelectedDevice(node))
+            open(node, &main);
+    };
+}
+
+// The device record of the selected device, changed in the modification form.
+void OpenSelectedDeviceRecord(TFrmMain& main)
+{
+    TMainNode node;
+    TDeviceNode device;
+    if (main.ReadSelectedDevice(node) && ReadDeviceByIP(node.IP, device))
+        ShowDeviceModify(&main, device);
+}
+
 } // namespace
 
 const std::map<QString, TFormOpener>& FormOpeners()
@@ -72,6 +96,17 @@ const std::map<QString, TFormOpener>& FormOpeners()
         {QStringLiteral("miReport_NZR"), Report(3)},
         {QStringLiteral("miReport_PMV"), Report(4)},
         {QStringLiteral("miReport_ZKT"), Report(7)},
+        {QStringLiteral("act_miConfig_Device_Alarm"), DeviceForm(OpenDeviceAlarmSettings)},
+        {QStringLiteral("act_miConfig_Device_Base"), DeviceForm(OpenDeviceParamSettings)},
+        {QStringLiteral("N10"), DeviceForm(OpenDeviceCommonView)},
+        {QStringLiteral("act_miConfig_Device_Common"), DeviceForm(OpenDeviceCommonSettings)},
+        {QStringLiteral("up_device"), OpenSelectedDeviceRecord},
+        {QStringLiteral("N20"),
+         [](TFrmMain& main) {
+             TFrmSevDeviceAdd form(&main);
+             form.exec();
+             main.RebuildTrees();
+         }},
         {QStringLiteral("miManage_City"), PlantModal<TFrmAreaMan>()},
         {QStringLiteral("miManage_Viliage"), PlantModal<TFrmTownMan>()},
         {QStringLiteral("miManage_HE"), PlantModal<TFrmHEMan>()},

@@ -2,4 +2,9 @@
 // view's button reaches it only through this function.
 #include "panels/settings/commongetfrm.h"
 
-void OpenTrapReceiverForm(const TMainNode&, QWidget*) {}
+#include "console/devices/devicewindows.h"
+
+void OpenTrapReceiverForm(const TMainNode& node, QWidget* parent)
+{
+    ShowTrapReceivers(parent, node.IP, node.Mac, node.Id);
+}

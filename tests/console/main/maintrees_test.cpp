@@ -173,8 +173,11 @@ TEST_F(MainTrees, PopupsFitTheNodeAndRightsGateTheDeviceItems)
     EXPECT_EQ(w->ParameterList()->topLevelItemCount(), 0);
     w->tvDeviceClick(Find(tree, "otx-1"));
     EXPECT_FALSE(w->Item("miGetInfo")->isEnabled());
-    // Settings forms not built yet are disabled, never inert.
-    for (const char* item : {"miSetAlarm", "miSetParameter", "N10", "X1", "N20", "N23"})
+    // The transmitter keeps the receiver's alarm-setting right; forms with an
+    // opener are enabled, the group modification (no form yet) is disabled.
+    for (const char* item : {"miSetParameter", "N10", "X1", "N20"})
+        EXPECT_TRUE(w->Item(item)->isEnabled()) << item;
+    for (const char* item : {"miSetAlarm", "N23"})
         EXPECT_FALSE(w->Item(item)->isEnabled()) << item;
 }
 
