@@ -126,24 +126,26 @@ TAlarmTexts ComposeAlarmText(const TAlarmEvent& alarm)
     return t;
 }
 
-bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list)
+bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list, bool holds)
 {
-    QList<TRecPhone> recipients;
-    try {
-        TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
-        const DataSet holds = AlarmRows(
-            conn, SqlStatement("select c.ID from currentAlarmTb c "
-                               "inner join AlarmValueTb a on c.currentAlarmType = a.id "
-                               "where c.StationID = ? and c.mdindex = ? and c.currentAlarmType = ? "
-                               "and (c.currentAlarmOID is null or c.currentAlarmOID = ?) "
-                               "order by c.ID",
-                               {alarm.StationId, alarm.ModuleIndex, alarm.AlarmState,
-                                ObjectOidOf(alarm.Oid)}));
-        if (holds.IsEmpty())
+    if (!holds) {
+        try {
+            TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+            const DataSet rows = AlarmRows(
+                conn,
+                SqlStatement("select c.ID from currentAlarmTb c "
+                             "inner join AlarmValueTb a on c.currentAlarmType = a.id "
+                             "where c.StationID = ? and c.mdindex = ? and c.currentAlarmType = ? "
+                             "and (c.currentAlarmOID is null or c.currentAlarmOID = ?) "
+                             "order by c.ID",
+                             {alarm.StationId, alarm.ModuleIndex, alarm.AlarmState,
+                              ObjectOidOf(alarm.Oid)}));
+            if (rows.IsEmpty())
+                return false;
+        } catch (const std::exception& e) {
+            LogException(e, NoticeSource);
             return false;
-    } catch (const std::exception& e) {
-        LogException(e, NoticeSource);
-        return false;
+        }
     }
 
     TTrapData notice;
@@ -153,10 +155,10 @@ bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list)
     notice.LineEn = texts.English;
 
     try {
-        DataSet rows = CachedRows(
-            SqlStatement("select OpePhone, PhoneType, OpeTrueName from m_Module_Alarm where Stationid = ? and "
-                         "Moduleid = ? and coalesce(TableName, '') = ? and AlarmState = ?",
-                         {alarm.StationId, alarm.ModuleIndex, alarm.TableName, alarm.AlarmState}));
+        DataSet rows = CachedRows(SqlStatement(
+            "select OpePhone, PhoneType, OpeTrueName from m_Module_Alarm where Stationid = ? and "
+            "Moduleid = ? and coalesce(TableName, '') = ? and AlarmState = ?",
+            {alarm.StationId, alarm.ModuleIndex, alarm.TableName, alarm.AlarmState}));
         for (rows.First(); !rows.Eof(); rows.Next())
             notice.Recipients.append({rows.Text("OpePhone"), rows.Text("OpeTrueName"),
                                       rows.Int("PhoneType"), texts.Sms});
