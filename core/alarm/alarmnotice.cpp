@@ -8,6 +8,7 @@
 #include <QHash>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
@@ -28,18 +29,20 @@ constexpr auto LookupLifetime = std::chrono::seconds(1);
 struct TLookupCache
 {
     std::chrono::steady_clock::time_point Loaded{};
-    QHash<QString, DataSet> Rows;
+    QHash<QString, std::shared_ptr<const DataSet>> Rows;
 };
 
-QString CacheKey(const SqlStatement& statement)
+// Keyed by the statement's address (each look-up is one static statement
+// text) and its values: no hashing or comparing of the whole text per alarm.
+QString CacheKey(const char* text, const QVariantList& params)
 {
-    QString key = statement.text;
-    for (const QVariant& v : statement.params)
+    QString key = QString::number(quintptr(text), 16);
+    for (const QVariant& v : params)
         key += QChar(0x1F) + v.toString();
     return key;
 }
 
-DataSet CachedRows(const SqlStatement& statement)
+std::shared_ptr<const DataSet> CachedRows(const char* text, const QVariantList& params)
 {
     thread_local TLookupCache cache;
     const auto now = std::chrono::steady_clock::now();
@@ -47,26 +50,26 @@ DataSet CachedRows(const SqlStatement& statement)
         cache.Rows.clear();
         cache.Loaded = now;
     }
-    const QString key = CacheKey(statement);
+    const QString key = CacheKey(text, params);
     if (auto it = cache.Rows.constFind(key); it != cache.Rows.cend())
         return *it;
-    DataSet rows = AlarmRows(AlarmConnection(&TDMConnect::connTrap), statement);
+    auto rows = std::make_shared<const DataSet>(AlarmRows(
+        AlarmConnection(&TDMConnect::connTrap), SqlStatement(QString::fromUtf8(text), params)));
     cache.Rows.insert(key, rows);
     return rows;
 }
 
 // The first row of a look-up, or nothing when it fails or finds none.
-std::optional<DataSet> FirstRow(const SqlStatement& statement)
+std::shared_ptr<const DataSet> FirstRow(const char* text, const QVariantList& params)
 {
     try {
-        DataSet rows = CachedRows(statement);
-        if (rows.IsEmpty())
-            return std::nullopt;
-        rows.First();
+        std::shared_ptr<const DataSet> rows = CachedRows(text, params);
+        if (rows->IsEmpty())
+            return nullptr;
         return rows;
     } catch (const std::exception& e) {
         LogException(e, NoticeSource);
-        return std::nullopt;
+        return nullptr;
     }
 }
 
@@ -76,11 +79,11 @@ TAlarmTexts ComposeAlarmText(const TAlarmEvent& alarm)
 {
     TAlarmTexts t;
     if (alarm.StationId > 0) {
-        if (auto row = FirstRow(
-                SqlStatement("select d.name as name, d.model as model, s.SubAreaName as room from "
-                             "Devicestation d "
-                             "left join nm_SubArea s on s.SubAreaId = d.parentid where d.id = ?",
-                             {alarm.StationId}))) {
+        if (auto row =
+                FirstRow("select d.name as name, d.model as model, s.SubAreaName as room from "
+                         "Devicestation d "
+                         "left join nm_SubArea s on s.SubAreaId = d.parentid where d.id = ?",
+                         {alarm.StationId})) {
             const QString name = row->Text("name");
             t.Sms +=
                 row->Text("room") + u',' + name + u'(' + row->Text("model") + QStringLiteral("),");
@@ -89,25 +92,23 @@ TAlarmTexts ComposeAlarmText(const TAlarmEvent& alarm)
         }
     }
     if (alarm.ModuleIndex > 0) {
-        if (auto row =
-                FirstRow(SqlStatement("select mdname, mdnamee from moduleinfo "
-                                      "where StationID = ? and mdINDEX = ? and tablename = ?",
-                                      {alarm.StationId, alarm.ModuleIndex, alarm.TableName}))) {
+        if (auto row = FirstRow("select mdname, mdnamee from moduleinfo "
+                                "where StationID = ? and mdINDEX = ? and tablename = ?",
+                                {alarm.StationId, alarm.ModuleIndex, alarm.TableName})) {
             t.Sms += row->Text("mdname") + u',';
             t.Chinese += row->Text("mdname") + u',';
             t.English += row->Text("mdnamee") + u',';
         }
     } else if (!alarm.Oid.isEmpty()) {
-        if (auto row = FirstRow(
-                SqlStatement("select LALBEL, LALBELe from mibp where OID = ?", {alarm.Oid}))) {
+        if (auto row = FirstRow("select LALBEL, LALBELe from mibp where OID = ?", {alarm.Oid})) {
             t.Sms += row->Text("LALBEL") + u',';
             t.Chinese += row->Text("LALBEL") + u',';
             t.English += row->Text("LALBELe") + u',';
         }
     }
     if (alarm.AlarmState > 0) {
-        if (auto row = FirstRow(SqlStatement(
-                "select lalbel, lalbele from AlarmValueTb where id = ?", {alarm.AlarmState}))) {
+        if (auto row = FirstRow("select lalbel, lalbele from AlarmValueTb where id = ?",
+                                {alarm.AlarmState})) {
             t.Sms += alarm.LabelCn + u',' + row->Text("lalbel") + u',';
             t.Chinese += alarm.LabelCn + u',' + row->Text("lalbel");
             t.English += alarm.LabelEn + u',' + row->Text("lalbele");
@@ -126,24 +127,26 @@ TAlarmTexts ComposeAlarmText(const TAlarmEvent& alarm)
     return t;
 }
 
-bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list)
+bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list, bool holds)
 {
-    QList<TRecPhone> recipients;
-    try {
-        TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
-        const DataSet holds = AlarmRows(
-            conn, SqlStatement("select c.ID from currentAlarmTb c "
-                               "inner join AlarmValueTb a on c.currentAlarmType = a.id "
-                               "where c.StationID = ? and c.mdindex = ? and c.currentAlarmType = ? "
-                               "and (c.currentAlarmOID is null or c.currentAlarmOID = ?) "
-                               "order by c.ID",
-                               {alarm.StationId, alarm.ModuleIndex, alarm.AlarmState,
-                                ObjectOidOf(alarm.Oid)}));
-        if (holds.IsEmpty())
+    if (!holds) {
+        try {
+            TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+            const DataSet rows = AlarmRows(
+                conn,
+                SqlStatement("select c.ID from currentAlarmTb c "
+                             "inner join AlarmValueTb a on c.currentAlarmType = a.id "
+                             "where c.StationID = ? and c.mdindex = ? and c.currentAlarmType = ? "
+                             "and (c.currentAlarmOID is null or c.currentAlarmOID = ?) "
+                             "order by c.ID",
+                             {alarm.StationId, alarm.ModuleIndex, alarm.AlarmState,
+                              ObjectOidOf(alarm.Oid)}));
+            if (rows.IsEmpty())
+                return false;
+        } catch (const std::exception& e) {
+            LogException(e, NoticeSource);
             return false;
-    } catch (const std::exception& e) {
-        LogException(e, NoticeSource);
-        return false;
+        }
     }
 
     TTrapData notice;
@@ -153,10 +156,10 @@ bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list)
     notice.LineEn = texts.English;
 
     try {
-        DataSet rows = CachedRows(
-            SqlStatement("select OpePhone, PhoneType, OpeTrueName from m_Module_Alarm where Stationid = ? and "
-                         "Moduleid = ? and coalesce(TableName, '') = ? and AlarmState = ?",
-                         {alarm.StationId, alarm.ModuleIndex, alarm.TableName, alarm.AlarmState}));
+        DataSet rows = *CachedRows(
+            "select OpePhone, PhoneType, OpeTrueName from m_Module_Alarm where Stationid = ? and "
+            "Moduleid = ? and coalesce(TableName, '') = ? and AlarmState = ?",
+            {alarm.StationId, alarm.ModuleIndex, alarm.TableName, alarm.AlarmState});
         for (rows.First(); !rows.Eof(); rows.Next())
             notice.Recipients.append({rows.Text("OpePhone"), rows.Text("OpeTrueName"),
                                       rows.Int("PhoneType"), texts.Sms});

@@ -25,8 +25,10 @@ TAlarmTexts ComposeAlarmText(const TAlarmEvent& alarm);
 // Appends a notice to list when the alarm still holds in currentAlarmTb
 // (same device, module index and state; the object's row or the device's
 // connection row). True when a notice was appended. Database failures are
-// logged (source "BuildAlarmNotice") and give no notice.
-bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list = TrapList);
+// logged (source "BuildAlarmNotice") and give no notice. holds: the caller
+// knows the alarm holds (it has just written the row), so the check is not
+// asked of the database.
+bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list = TrapList, bool holds = false);
 
 // Sends the notice's short message to each of its recipients while SMS
 // alarms are on; SMSIdle is false meanwhile. A failed send does not stop

@@ -150,7 +150,7 @@ std::unique_ptr<TIsNoteDelayThread> NoteDelayThread;
 
 } // namespace
 
-void PassOnAlarm(const TAlarmEvent& alarm)
+void PassOnAlarm(const TAlarmEvent& alarm, bool holds)
 {
     {
         std::lock_guard lock(DispatchLock);
@@ -159,7 +159,7 @@ void PassOnAlarm(const TAlarmEvent& alarm)
             return;
         }
     }
-    BuildAlarmNotice(alarm);
+    BuildAlarmNotice(alarm, TrapList, holds);
 }
 
 void StopNoteDelay()

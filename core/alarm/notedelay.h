@@ -89,8 +89,9 @@ private:
 // Passes an alarm on: to the delay queue while the delay thread runs, else
 // straight to BuildAlarmNotice. The sources call this; the check of the
 // thread and the queueing happen under one lock, so an alarm never lands in
-// a queue that is being stopped.
-void PassOnAlarm(const TAlarmEvent& alarm);
+// a queue that is being stopped. holds: the caller knows the alarm holds in
+// the current alarms now; a delayed alarm is checked again after its delay.
+void PassOnAlarm(const TAlarmEvent& alarm, bool holds = false);
 
 // 0 stops the delay (the held alarms are notified), another value starts the
 // thread or changes its delay; writes [IniMain] "NoteTime". A negative delay

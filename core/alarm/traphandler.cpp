@@ -20,6 +20,7 @@ namespace {
 
 const QString LogSource = QStringLiteral("uSnmpThread");
 constexpr int UnmatchedStation = -99;
+constexpr int NoState = -1;
 
 QByteArray OctetsOf(const TSNMPRec& message, int index)
 {
@@ -51,6 +52,7 @@ enum TStatementKey {
     SelMeaning,
     SelNote,
     SelDescribed,
+    SelStateKnown,
     UpdCurrent,
     InsCurrent,
     InsHistory,
@@ -75,6 +77,8 @@ const char* StatementText(TStatementKey key)
                "inner join mibp on Mibnote.Oid = mibp.OID where Mibnote.Oid = ?";
     case SelDescribed:
         return "select OID from mibp where OID = ?";
+    case SelStateKnown:
+        return "select id from AlarmValueTb where id = ?";
     case UpdCurrent:
         return "update currentAlarmTb set currentAlarmState = ?, currentAlarmType = ?, "
                "currentAlarmValue = ?, happentime = ? "
@@ -182,8 +186,10 @@ struct TTrapHandler::TCache
     QHash<QString, QString> Meanings;
     QHash<QString, std::optional<TNote>> Notes;
     QHash<QString, bool> Described;
+    QHash<int, bool> StatesKnown;
     void Clear()
     {
+        StatesKnown.clear();
         Devices.clear();
         Labels.clear();
         Meanings.clear();
@@ -195,7 +201,8 @@ struct TTrapHandler::TCache
 TTrapHandler::TTrapHandler(ITrapAcknowledger* ack, std::shared_ptr<IAlarmClock> clock,
                            Notify notify)
     : Ack(ack), Clock(clock ? std::move(clock) : SystemAlarmClock()),
-      PassOn(notify ? std::move(notify) : Notify([](const TAlarmEvent& a) { PassOnAlarm(a); })),
+      PassOn(notify ? std::move(notify)
+                    : Notify([](const TAlarmEvent& a, bool holds) { PassOnAlarm(a, holds); })),
       Limiter(Clock), Cache(std::make_unique<TCache>()), Statements(std::make_unique<TStatements>())
 {
 }
@@ -364,6 +371,7 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
     // The row of this device, object and module index is updated (a failure
     // there is the failure of finding it); the first alarm of the key
     // inserts it.
+    bool written = true;
     if (Statements->Exec(UpdCurrent, {stateLabel, Alarm.AlarmState, valueText, nowText,
                                       Alarm.ObjectOid, Alarm.ModuleIndex, station}) <= 0) {
         try {
@@ -374,8 +382,15 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
         } catch (const DbError& e) {
             // The current alarm is the receiver's best effort; the road goes on.
             Log(source, e.text(), LogSource);
+            written = false;
         }
     }
+    // What the current alarm of this key is at the end of the batch: a later
+    // trap of the same key overwrites it.
+    const QString rowKey = QString::number(station) + u'|' + QString::number(Alarm.ModuleIndex) +
+                           u'|' + Alarm.ObjectOid;
+    if (Batching)
+        BatchStates.insert(rowKey, written ? Alarm.AlarmState : NoState);
 
     // The gate: a module object the station does not describe is kept as a
     // current alarm only.
@@ -407,10 +422,14 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
     event.LabelCn = Alarm.LabelCn;
     event.LabelEn = Alarm.LabelEn;
     event.Time = now;
+    // The notice's check that the alarm still holds is answered here when
+    // the row was written with a state the station knows (the same test as
+    // the notice's own query); anything else is left to that query.
+    const bool stateKnown = StateKnown(Alarm.AlarmState);
     if (Batching)
-        PendingNotices.append(event);
+        PendingNotices.append({event, rowKey, stateKnown});
     else
-        PassOn(event);
+        PassOn(event, written && stateKnown);
 
     try {
         Statements->Exec(InsHistory,
@@ -431,8 +450,23 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
     return TTrapOutcome::Stored;
 }
 
+bool TTrapHandler::StateKnown(int state)
+{
+    auto known = Cache->StatesKnown.constFind(state);
+    if (known == Cache->StatesKnown.cend()) {
+        try {
+            known = Cache->StatesKnown.insert(
+                state, !Statements->Rows(SelStateKnown, {state}, 1).isEmpty());
+        } catch (const DbError&) {
+            return false; // the notice's own query decides
+        }
+    }
+    return *known;
+}
+
 void TTrapHandler::BeginBatch()
 {
+    BatchStates.clear();
     PendingNotices.clear();
     PendingAcks.clear();
     try {
@@ -465,14 +499,16 @@ bool TTrapHandler::EndBatch()
     // What the devices' rows say is known now: notices first (the order of
     // one trap's road), then the acknowledgements.
     if (stored) {
-        for (const TAlarmEvent& event : std::as_const(PendingNotices))
-            PassOn(event);
+        for (const TPendingNotice& n : std::as_const(PendingNotices))
+            PassOn(n.Event,
+                   n.StateKnown && BatchStates.value(n.RowKey, NoState) == n.Event.AlarmState);
         if (Ack)
             for (const TPendingAck& a : std::as_const(PendingAcks))
                 Ack->Acknowledge(a.Host, a.Community, a.Octets);
     }
     PendingNotices.clear();
     PendingAcks.clear();
+    BatchStates.clear();
     return stored;
 }
 

@@ -10,6 +10,7 @@
 #include "core/alarm/loglimit.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -31,7 +32,9 @@ enum class TTrapOutcome {
 class TTrapHandler
 {
 public:
-    using Notify = std::function<void(const TAlarmEvent&)>;
+    // holds: the alarm's current row is known to hold it (written by this
+    // trap, not overwritten in its batch), so the notice need not ask.
+    using Notify = std::function<void(const TAlarmEvent&, bool holds)>;
 
     // ack may be null (no acknowledgements); notify defaults to PassOnAlarm.
     explicit TTrapHandler(ITrapAcknowledger* ack,
@@ -70,6 +73,12 @@ public:
 private:
     struct TCache;
     struct TStatements;
+    struct TPendingNotice
+    {
+        TAlarmEvent Event;
+        QString RowKey;
+        bool StateKnown = false;
+    };
     struct TPendingAck
     {
         QString Host;
@@ -82,6 +91,7 @@ private:
     TTrapOutcome HandleEvent(const TSNMPRec& message, const QString& source);
     std::optional<int> FindStation(const QString& source, const QString& phys);
     void FreshCache();
+    bool StateKnown(int state);
     void Log(const QString& source, const QString& message, const QString& logSource);
 
     ITrapAcknowledger* Ack;
@@ -92,6 +102,7 @@ private:
     std::unique_ptr<TCache> Cache;
     std::unique_ptr<TStatements> Statements;
     bool Batching = false;
-    QList<TAlarmEvent> PendingNotices;
+    QList<TPendingNotice> PendingNotices;
+    QHash<QString, int> BatchStates;
     QList<TPendingAck> PendingAcks;
 };

@@ -355,6 +355,34 @@ TEST_F(TrapHandlerTest, BatchNotifiesAndAcknowledgesOnlyAfterItsCommit)
     EXPECT_EQ(Acks.Taken()[1].Octets, Info(4, Level + ".3", 2));
 }
 
+// A notice goes out only for an alarm its row still holds after the commit:
+// a later trap of the same key in the batch replaces the earlier one, and a
+// state the station does not know is never notified. Every trap is still
+// acknowledged.
+TEST_F(TrapHandlerTest, BatchNotifiesOnlyAlarmsTheirRowsStillHold)
+{
+    Exec("delete from AlarmValueTb where id = 2");
+    Handler.BeginBatch();
+    ASSERT_EQ(Send(Info(3, Level + ".2", 1)), TTrapOutcome::Stored);
+    ASSERT_EQ(Send(Info(4, Level + ".2", 2)), TTrapOutcome::Stored);
+    ASSERT_EQ(Send(Info(3, Level + ".3", 3)), TTrapOutcome::Stored);
+    ASSERT_EQ(Send(Info(2, Logical + ".0", 4)), TTrapOutcome::Stored);
+    EXPECT_TRUE(Handler.EndBatch());
+    const auto notices = TrapList.TakeNew();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0]->Oid, Level + ".2");
+    EXPECT_EQ(notices[0]->AlarmState, 4);
+    EXPECT_EQ(notices[1]->Oid, Level + ".3");
+    EXPECT_EQ(notices[1]->AlarmState, 3);
+    EXPECT_EQ(Acks.Taken().size(), 4);
+
+    // The same answers without a batch, where each row stands alone.
+    Clock->Advance(std::chrono::seconds(61));
+    ASSERT_EQ(Send(Info(3, Level + ".2", 5)), TTrapOutcome::Stored);
+    ASSERT_EQ(Send(Info(2, Logical + ".0", 6)), TTrapOutcome::Stored);
+    EXPECT_EQ(TrapList.Count(), 3);
+}
+
 // A commit that fails (a deferred constraint) rolls the batch back: no
 // notice and no acknowledgement tell of rows that are not there.
 TEST_F(TrapHandlerTest, FailedCommitSendsNeitherNoticesNorAcknowledgements)
