@@ -8,10 +8,10 @@
 #include "oidsmith/mibfile.h"
 #include "oidsmith/oidfile.h"
 #include "oidsmith/oidimport.h"
-#include "oidsmith/ui/toolapp.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QTextStream>
 
 namespace {
@@ -89,11 +89,29 @@ int RunCommandLine(int argc, char** argv)
     }
     return failures == 0 ? 0 : 1;
 }
+
+// The windows live in a module beside the program (not where OIDSMITH_HOME
+// points), so that an import from the command line loads no widget library.
+int RunWindows(int argc, char** argv)
+{
+    const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    QLibrary module(folder + QStringLiteral("/oidsmith-windows.so"));
+    // The module stays loaded until the program ends: Qt's exit handlers may
+    // still reach into it.
+    module.setLoadHints(QLibrary::PreventUnloadHint);
+    using Entry = int (*)(int*, char**);
+    const auto run = reinterpret_cast<Entry>(module.resolve("OidsmithRunWindows"));
+    if (run == nullptr) {
+        QTextStream(stderr) << "The windows cannot be opened: " << module.errorString() << '\n';
+        return 1;
+    }
+    return run(&argc, argv);
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc <= 1)
-        return RunOidsmithWindows(argc, argv);
+        return RunWindows(argc, argv);
     return RunCommandLine(argc, argv);
 }

@@ -239,8 +239,9 @@ int LookupKeyword(const QString& text)
     default:
         return 0;
     }
+    // Case folding keeps the length: only names of a type's length are compared.
     for (auto it = maps.upper.cbegin(); it != maps.upper.cend(); ++it)
-        if (text.compare(it.key(), Qt::CaseInsensitive) == 0)
+        if (it.key().size() == text.size() && text.compare(it.key(), Qt::CaseInsensitive) == 0)
             return it.value();
     return 0;
 }
