@@ -3,6 +3,7 @@
 #include "console/main/deviceactions.h"
 #include "console/main/mainfrm.h"
 #include "console/main/planttree.h"
+#include "core/base/convert.h"
 #include "core/base/logfile.h"
 #include "core/base/texts.h"
 #include "core/db/queries.h"
@@ -14,6 +15,7 @@
 #include "core/ui/ucontrols.h"
 #include "notify/sms/smsmodemsender.h"
 #include "panels/common/devicepanel.h"
+#include "panels/group/wreathnetfme.h"
 #include "panels/stationpanels.h"
 
 #include <QLabel>
@@ -33,6 +35,9 @@ void TFrmMain::ClearDeviceArea()
     for (panels::TDevicePanel* old :
          pnlDeviceBody->findChildren<panels::TDevicePanel*>(QString(), Qt::FindDirectChildrenOnly))
         delete old;
+    for (TFmeWreathNet* view :
+         pnlDeviceBody->findChildren<TFmeWreathNet*>(QString(), Qt::FindDirectChildrenOnly))
+        delete view;
     FOtherList->ClearPanel();
     pnlDevicePic->hide();
 }
@@ -64,9 +69,8 @@ void TFrmMain::OpenDevicePanel(const QString& key)
 void TFrmMain::OpenGroupView(const QString& key)
 {
     ClearDeviceArea();
-    // The group view of downstream receivers comes with its panel; until
-    // then a group opens nothing.
-    Q_UNUSED(key);
+    // The view goes where device panels go, so the next panel frees it.
+    ::OpenGroupView(StrToIntDefTrim(key, -1), pnlDeviceBody, GetThread);
 }
 
 // ---------------------------------------------------------------- other devices

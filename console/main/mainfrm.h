@@ -10,6 +10,7 @@
 #include "console/main/switches.h"
 #include "core/base/globals.h"
 #include "core/ui/runlog.h"
+#include "core/ui/treehelpers.h"
 
 #include <QDockWidget>
 #include <QMainWindow>
@@ -71,7 +72,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 };
 
-class TFrmMain : public QMainWindow, public IRunLogView
+class TFrmMain : public QMainWindow, public IRunLogView, public IPlantTreeHost
 {
     Q_OBJECT
 public:
@@ -140,6 +141,17 @@ public:
     // Both trees read again (after administrative changes); the group
     // tree's header shows only when a group exists.
     void RebuildTrees();
+    // The administration forms refresh the trees through these (planttree
+    // keeps the open branches; only they are read again).
+    QList<QTreeWidgetItem*> AreaRoots() override;
+    QTreeWidgetItem* OtherDevicesRoot() override;
+    void DeleteOtherDevicesRoot() override;
+    void LoadAreaNodes(int nodeKind) override;
+    QList<QTreeWidgetItem*> GroupRoots() override;
+    // Also shows the group tree's header only when a group exists.
+    void LoadGroupNodes(int nodeKind) override;
+    TExpandFilter AreaExpandFilter() override;
+    TExpandFilter GroupExpandFilter() override;
     // The selected node of the plant tree and its data (nullptr for none).
     QTreeWidgetItem* SelectedPlantNode() const;
     const TMainNode* SelectedPlantData() const;

@@ -149,6 +149,47 @@ void TFrmMain::RebuildTrees()
     pnlNetDevice->setVisible(RingNetExists());
 }
 
+QList<QTreeWidgetItem*> TFrmMain::AreaRoots()
+{
+    return FTrees->AreaRoots();
+}
+
+QTreeWidgetItem* TFrmMain::OtherDevicesRoot()
+{
+    return FTrees->OtherDevicesRoot();
+}
+
+void TFrmMain::DeleteOtherDevicesRoot()
+{
+    FTrees->DeleteOtherDevicesRoot();
+}
+
+void TFrmMain::LoadAreaNodes(int nodeKind)
+{
+    FTrees->LoadAreaNodes(nodeKind);
+}
+
+QList<QTreeWidgetItem*> TFrmMain::GroupRoots()
+{
+    return FTrees->GroupRoots();
+}
+
+void TFrmMain::LoadGroupNodes(int nodeKind)
+{
+    FTrees->LoadGroupNodes(nodeKind);
+    pnlNetDevice->setVisible(RingNetExists());
+}
+
+TExpandFilter TFrmMain::AreaExpandFilter()
+{
+    return FTrees->AreaExpandFilter();
+}
+
+TExpandFilter TFrmMain::GroupExpandFilter()
+{
+    return FTrees->GroupExpandFilter();
+}
+
 QTreeWidgetItem* TFrmMain::SelectedPlantNode() const
 {
     return tvDevice->currentItem();

@@ -91,10 +91,19 @@ QSet<QString> TPlantTrees::ExpandedPaths(QTreeWidget* tree) const
 
 void TPlantTrees::RebuildPlant()
 {
-    const QSet<QString> open = ExpandedPaths(Plant);
+    RefreshAreaTree(*this, AreaExpandFilter());
+}
+
+void TPlantTrees::RebuildGroups()
+{
+    RefreshRingNetTree(*this, GroupExpandFilter());
+}
+
+TExpandFilter TPlantTrees::AreaExpandFilter()
+{
     const bool first = !PlantBuilt;
     PlantBuilt = true;
-    RefreshAreaTree(*this, [&open, first](const QTreeWidgetItem* item) {
+    return [open = ExpandedPaths(Plant), first](const QTreeWidgetItem* item) {
         if (open.contains(NodePath(item)))
             return true;
         const TMainNode* data = NodeData(item);
@@ -102,14 +111,14 @@ void TPlantTrees::RebuildPlant()
         // opens the areas so their rooms show.
         return data && !item->parent() &&
                (data->NodeType == NodeOtherDevices || (first && data->NodeType == NodeArea));
-    });
+    };
 }
 
-void TPlantTrees::RebuildGroups()
+TExpandFilter TPlantTrees::GroupExpandFilter()
 {
-    const QSet<QString> open = ExpandedPaths(Groups);
-    RefreshRingNetTree(
-        *this, [&open](const QTreeWidgetItem* item) { return open.contains(NodePath(item)); });
+    return [open = ExpandedPaths(Groups)](const QTreeWidgetItem* item) {
+        return open.contains(NodePath(item));
+    };
 }
 
 void TPlantTrees::RefreshNode(QTreeWidgetItem* node)

@@ -49,6 +49,10 @@ public:
     void LoadAreaNodes(int nodeKind) override;
     QList<QTreeWidgetItem*> GroupRoots() override { return FGroupNodes; }
     void LoadGroupNodes(int nodeKind) override;
+    // The branches open now, plus (plant) the other devices always and the
+    // areas on the first build.
+    TExpandFilter AreaExpandFilter() override;
+    TExpandFilter GroupExpandFilter() override;
 
     // The node's path of kinds and keys ("0:3/2:7"), which survives a
     // rebuild.

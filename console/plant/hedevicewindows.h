@@ -1,7 +1,6 @@
-// The device administration windows the head-end form opens. Each opening
-// goes through one function here; until those windows are part of the
-// program, DeviceWindowsAvailable() is false and the form's device entries
-// stay disabled.
+// The device administration windows the head-end form opens, each through
+// one function here; without them (DeviceWindowsAvailable() false) the
+// form's device entries stay disabled.
 #pragma once
 
 #include "console/plant/plantstore.h"

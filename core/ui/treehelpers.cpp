@@ -81,12 +81,12 @@ void ExpandRootsOfType(const QList<QTreeWidgetItem*>& roots, int nodeType,
 
 void RefreshAreaTree(IPlantTreeHost& host)
 {
-    RefreshAreaTree(host, TExpandFilter());
+    RefreshAreaTree(host, host.AreaExpandFilter());
 }
 
 void RefreshRingNetTree(IPlantTreeHost& host)
 {
-    RefreshRingNetTree(host, TExpandFilter());
+    RefreshRingNetTree(host, host.GroupExpandFilter());
 }
 
 void RefreshAreaTree(IPlantTreeHost& host, const TExpandFilter& expand)

@@ -27,6 +27,8 @@ void ClearNodeChildren(QTreeWidgetItem* node);
 // then the child's data, then the child.
 void FreeChildNodes(QTreeWidgetItem* node);
 
+using TExpandFilter = std::function<bool(const QTreeWidgetItem*)>;
+
 // What the two refreshes need of the main window.
 class IPlantTreeHost
 {
@@ -42,16 +44,20 @@ public:
     virtual QList<QTreeWidgetItem*> GroupRoots() = 0;
     // Reloads the group roots with node kind 6.
     virtual void LoadGroupNodes(int nodeKind) = 0;
+    // The nodes a refresh without its own filter opens again, taken before
+    // the old nodes go; an empty filter opens everything.
+    virtual TExpandFilter AreaExpandFilter() { return {}; }
+    virtual TExpandFilter GroupExpandFilter() { return {}; }
 };
 
-// Rebuilds the plant tree and expands it down to the devices.
+// Rebuilds the plant tree and expands it down to the devices (only the
+// nodes of the host's filter when it has one).
 void RefreshAreaTree(IPlantTreeHost& host);
-// Rebuilds the group tree and expands it.
+// Rebuilds the group tree and expands it (as above).
 void RefreshRingNetTree(IPlantTreeHost& host);
 
 // The same rebuilds, expanding only the nodes expand accepts (and going
 // below a node only when it was expanded), so a large plant is read one
 // opened branch at a time.
-using TExpandFilter = std::function<bool(const QTreeWidgetItem*)>;
 void RefreshAreaTree(IPlantTreeHost& host, const TExpandFilter& expand);
 void RefreshRingNetTree(IPlantTreeHost& host, const TExpandFilter& expand);

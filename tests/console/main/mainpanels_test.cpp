@@ -8,6 +8,7 @@
 #include "core/ui/devicepicture.h"
 #include "panels/common/devicepanel.h"
 #include "panels/dor/dorpanel.h"
+#include "panels/group/wreathnetfme.h"
 #include "panels/oa/oapanel.h"
 #include "panels/otd/otdpanel.h"
 #include "panels/otx/otxpanel.h"
@@ -130,6 +131,29 @@ TEST_F(MainPanels, ThePanelShowsThePictureOfItsProductLine)
     ASSERT_NE(w->CurrentPanel(), nullptr);
     ASSERT_NE(w->CurrentPanel()->Picture(), nullptr);
     EXPECT_TRUE(w->CurrentPanel()->Picture()->pixmap().isNull());
+}
+
+// A group node of the group tree opens the receivers' view in the device
+// area; the next device panel takes its place.
+TEST_F(MainPanels, AGroupOpensItsReceiverViewUntilADeviceIsOpened)
+{
+    const int room = AddRoom(AddArea("杭州"), "余杭前端");
+    const int dor = AddDevice(room, 9, "dor-1", Sim->Target(), "dor", "JXN-5");
+    AddDevice(room, 7, "otx-1", Sim->Target(), "otx", "OTX-1550");
+    const int group = AddGroup("环网一");
+    Exec("insert into ringnetdevicetb (stationid, netid, del) values (?, ?, 0)", {dor, group});
+    auto w = Open();
+    QTreeWidget* groups = w->GroupTree();
+    ASSERT_EQ(groups->topLevelItemCount(), 1);
+    groups->setCurrentItem(groups->topLevelItem(0));
+    emit groups->itemDoubleClicked(groups->topLevelItem(0), 0);
+    auto views = w->DevicePanelArea()->findChildren<TFmeWreathNet*>();
+    ASSERT_EQ(views.size(), 1);
+    QPointer<TFmeWreathNet> view = views.first();
+
+    DoubleClick(*w, "otx-1");
+    EXPECT_TRUE(view.isNull());
+    EXPECT_NE(dynamic_cast<TFmeOtx*>(w->CurrentPanel()), nullptr);
 }
 
 TEST_F(MainPanels, AMissingDeviceLeavesTheAreaEmptyAndThePollerIdle)

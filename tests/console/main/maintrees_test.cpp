@@ -4,6 +4,8 @@
 #include "mainfixture.h"
 
 #include "console/main/planttree.h"
+#include "console/plant/areafrms.h"
+#include "core/ui/uedit.h"
 #include "console/rights.h"
 
 #include <QAction>
@@ -84,6 +86,38 @@ TEST_F(MainTrees, RebuildKeepsOpenBranchesAndShowsChanges)
     Exec("insert into othdevlist (devname, ip, mac) values ('ups-1', '10.0.0.50', 'public')");
     w->RebuildTrees();
     EXPECT_EQ(Roots(w->PlantTree()), QStringList{"杭州"});
+}
+
+// The area form opened from the menu refreshes the open window's tree: the
+// new area shows at once, the open branches stay open and a closed branch
+// is still not read.
+TEST_F(MainTrees, AnAreaAddedThroughItsFormShowsWithoutARestart)
+{
+    const int hz = AddArea("杭州");
+    const int room = AddRoom(hz, "余杭前端");
+    AddDevice(room, 7, "otx-1");
+    AddDevice(room, 9, "dor-1");
+    auto w = Open();
+    Find(w->PlantTree(), "余杭前端")->setExpanded(true);
+    Find(w->PlantTree(), "外调制光发")->setExpanded(true);
+
+    OnModal<TFrmAreaMan>([](TFrmAreaMan& man) {
+        OnModal<TFrmAreaNew>([](TFrmAreaNew& add) {
+            add.EdtCity->setText("宁波");
+            add.EdtArea->setText("浙东");
+            add.BtnOKClick();
+        });
+        man.BtnAddClick();
+        man.reject();
+    });
+    w->Item("miManage_City")->trigger();
+
+    EXPECT_EQ(Roots(w->PlantTree()), (QStringList{"杭州", "宁波"}));
+    QTreeWidgetItem* kind = Find(w->PlantTree(), "外调制光发");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_TRUE(kind->isExpanded());
+    EXPECT_EQ(Captions(kind), QStringList{"otx-1"});
+    EXPECT_EQ(Find(w->PlantTree(), "dor-1"), nullptr);
 }
 
 TEST_F(MainTrees, GroupsListTheirMembersEvenDeletedDevices)

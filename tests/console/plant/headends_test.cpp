@@ -1,5 +1,7 @@
 #include "plant_fixture.h"
 
+#include "console/devices/devicequeryfrm.h"
+#include "console/devices/forcesearchfrm.h"
 #include "console/plant/hefrms.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
@@ -163,9 +165,34 @@ TEST_F(HeadEnds, OperatorWithoutTheRightOnlyQueries)
     Prompter->Answer(IDYES);
     form.BtnDeleteClick();
     EXPECT_EQ(Prompter->Count(), 0);
-    // Until the device windows are in the program, their entries stay off.
+    // Adding devices needs the right; finding them does not.
     EXPECT_FALSE(form.pmAddDevice->isEnabled());
-    EXPECT_FALSE(form.pmDeviceQuery->isEnabled());
+    EXPECT_TRUE(form.pmDeviceQuery->isEnabled());
+}
+
+// The device entries open the device administration's windows: adding a
+// device is the forced registration with class one chosen, finding one the
+// device query.
+TEST_F(HeadEnds, DeviceEntriesOpenTheDeviceWindows)
+{
+    TFrmHEMan form;
+    form.FormShow();
+    ASSERT_TRUE(form.pmAddDevice->isEnabled());
+    bool classOne = false;
+    OnModal<TFrmForceSearch>([&](TFrmForceSearch& f) {
+        classOne = f.RdoType1->isChecked() && !f.RdoType2->isChecked();
+        f.close();
+    });
+    form.pmAddDeviceClick();
+    EXPECT_TRUE(classOne);
+
+    bool queried = false;
+    OnModal<TFrmDeviceQuery>([&](TFrmDeviceQuery& f) {
+        queried = true;
+        f.close();
+    });
+    form.pmDeviceQueryClick();
+    EXPECT_TRUE(queried);
 }
 
 } // namespace
