@@ -15,6 +15,8 @@
 #include "console/plant/townfrms.h"
 #include "console/plant/wizardfrm.h"
 #include "core/ui/treehelpers.h"
+#include "notify/sms/forms/configmessagefrm.h"
+#include "notify/sms/smsmodemsender.h"
 #include "panels/settings/alarmsetfrm.h"
 #include "panels/settings/commongetfrm.h"
 #include "panels/settings/commonsetfrm.h"
@@ -101,6 +103,14 @@ const std::map<QString, TFormOpener>& FormOpeners()
         {QStringLiteral("N10"), DeviceForm(OpenDeviceCommonView)},
         {QStringLiteral("act_miConfig_Device_Common"), DeviceForm(OpenDeviceCommonSettings)},
         {QStringLiteral("up_device"), OpenSelectedDeviceRecord},
+        {QStringLiteral("miConfig_Message"),
+         [](TFrmMain& main) {
+             // The window closes the driver's modem before it tests a port;
+             // the modem is opened again by the driver when messages resume.
+             TMainThreads& work = main.Threads();
+             OpenConfigMessage(&main, TSmsSettingsHost{nullptr, &work.SmsComm(),
+                                                       [&work] { work.SmsSender().CloseSMSComm(); }});
+         }},
         {QStringLiteral("N20"),
          [](TFrmMain& main) {
              TFrmSevDeviceAdd form(&main);

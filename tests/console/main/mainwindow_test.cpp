@@ -238,11 +238,10 @@ TEST_F(MainWindow, RightsDisableItemsForAnOperatorAndNoneForAManager)
 TEST_F(MainWindow, ItemsWithoutTheirFormAreDisabledNotInert)
 {
     auto w = Open();
-    for (const char* name : {"miConfig_Message"})
-        EXPECT_FALSE(ItemOf(*w, name).isEnabled()) << name;
     for (const char* name : {"miUser_Operator", "miHelp_About", "miConfig_ipbind", "N15",
                              "miManage_City", "miManage_Viliage", "misyxd", "miSearch_RunLog",
-                             "miReport_CurrentAlarm", "miManage_Machine", "N7", "N8", "N9"})
+                             "miReport_CurrentAlarm", "miManage_Machine", "N7", "N8", "N9",
+                             "miConfig_Message"})
         EXPECT_TRUE(ItemOf(*w, name).isEnabled()) << name;
     // The about box opens from its item.
     QString version;
@@ -522,3 +521,20 @@ TEST_F(MainWindow, TheProgramReachesTheMainWindowAfterTheLogin)
 }
 
 } // namespace
+
+TEST_F(MainWindow, SmsSettingsOpenFromTheMenuAndGiveTheSwitchesBack)
+{
+    auto w = Open();
+    SMSEnabled = true;
+    QString opened;
+    bool pausedWhileOpen = true;
+    OnModal<QDialog>([&](QDialog& d) {
+        opened = d.objectName();
+        pausedWhileOpen = !SMSEnabled;
+        d.reject();
+    });
+    ItemOf(*w, "miConfig_Message").trigger();
+    EXPECT_EQ(opened, "FrmConfigMessage");
+    EXPECT_TRUE(pausedWhileOpen);
+    EXPECT_TRUE(SMSEnabled);
+}
