@@ -2,6 +2,7 @@
 
 #include "console/consoleui.h"
 #include "console/devices/devicerows.h"
+#include "console/devices/formrows.h"
 #include "console/devices/devicewindows.h"
 #include "console/devices/registrationflow.h"
 #include "console/oplog.h"
@@ -74,27 +75,19 @@ TFrmDeviceModify::TFrmDeviceModify(QWidget* parent, const TDeviceNode& device)
     BtnExit = MakeButton(this, "BtnExit", QStringLiteral("退出"));
 
     auto* grid = new QGridLayout;
-    int row = 0;
-    const auto line = [&](const char* label, const QString& text, QWidget* field,
-                          QWidget* extra = nullptr) {
-        grid->addWidget(MakeLabel(this, label, text), row, 0);
-        grid->addWidget(field, row, 1);
-        if (extra)
-            grid->addWidget(extra, row, 2);
-        ++row;
-    };
-    line("Label1", QStringLiteral("MAC地址"), EdtMac);
-    line("Label2", QStringLiteral("IP地址"), EdtDeviceIP);
-    line("Label3", QStringLiteral("设备名称"), EdtDeviceName);
-    line("Label4", QStringLiteral("所属机房"), EdtSubAreaName, BtnSubAreaName);
-    line("Label5", QStringLiteral("安装地址"), EdtAddress);
-    line("Label6", QStringLiteral("安装日期"), CboDateTime);
-    line("Label7", QStringLiteral("设备类型"), CboDeviceType);
-    line("Label8", QStringLiteral("设备型号"), CboDeviceModel);
+    TFormRows rows(this, grid);
+    rows.Add("Label1", QStringLiteral("MAC地址"), EdtMac);
+    rows.Add("Label2", QStringLiteral("IP地址"), EdtDeviceIP);
+    rows.Add("Label3", QStringLiteral("设备名称"), EdtDeviceName);
+    rows.Add("Label4", QStringLiteral("所属机房"), EdtSubAreaName, BtnSubAreaName);
+    rows.Add("Label5", QStringLiteral("安装地址"), EdtAddress);
+    rows.Add("Label6", QStringLiteral("安装日期"), CboDateTime);
+    rows.Add("Label7", QStringLiteral("设备类型"), CboDeviceType);
+    rows.Add("Label8", QStringLiteral("设备型号"), CboDeviceModel);
     auto* modeLabel = MakeLabel(this, "Label9", QStringLiteral("通讯类型"));
     modeLabel->setVisible(false);
-    grid->addWidget(modeLabel, row, 0);
-    grid->addWidget(CboMode, row, 1);
+    grid->addWidget(modeLabel, rows.Next(), 0);
+    grid->addWidget(CboMode, rows.Next(), 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BtnTrap);
     buttons->addStretch();

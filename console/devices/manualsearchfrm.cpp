@@ -2,6 +2,7 @@
 
 #include "console/consoleui.h"
 #include "console/devices/devicerows.h"
+#include "console/devices/formrows.h"
 #include "console/devices/devicewindows.h"
 #include "console/devices/registrationflow.h"
 #include "console/devices/traprows.h"
@@ -53,21 +54,13 @@ TFrmManualSearch::TFrmManualSearch(QWidget* parent, const QString& ip)
     btnClose = MakeButton(this, "btnClose", QStringLiteral("退出"));
 
     auto* grid = new QGridLayout;
-    int row = 0;
-    const auto line = [&](const char* label, const QString& text, QWidget* field,
-                          QWidget* extra = nullptr) {
-        grid->addWidget(MakeLabel(this, label, text), row, 0);
-        grid->addWidget(field, row, 1);
-        if (extra)
-            grid->addWidget(extra, row, 2);
-        ++row;
-    };
-    line("Label1", QStringLiteral("IP地址"), EdtIP);
-    line("Label2", QStringLiteral("共同体"), EdtMac);
-    line("Label3", QStringLiteral("命名方法"), EdtNameBy);
-    line("Label4", QStringLiteral("设备名称"), EdtName);
-    line("Label5", QStringLiteral("所属机房"), EdtTown, BtnSearch);
-    line("Label6", QStringLiteral("安装地址"), EdtAddress);
+    TFormRows rows(this, grid);
+    rows.Add("Label1", QStringLiteral("IP地址"), EdtIP);
+    rows.Add("Label2", QStringLiteral("共同体"), EdtMac);
+    rows.Add("Label3", QStringLiteral("命名方法"), EdtNameBy);
+    rows.Add("Label4", QStringLiteral("设备名称"), EdtName);
+    rows.Add("Label5", QStringLiteral("所属机房"), EdtTown, BtnSearch);
+    rows.Add("Label6", QStringLiteral("安装地址"), EdtAddress);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ManualSearch);

@@ -38,51 +38,14 @@ void FillAreaList(TUListview* list, const std::vector<TAreaNode>& rows)
 
 // ---- TFrmAreaMan ----
 
-TFrmAreaMan::TFrmAreaMan(QWidget* parent, IPlantTreeHost* trees) : TbForm(parent), Trees(trees)
+TFrmAreaMan::TFrmAreaMan(QWidget* parent, IPlantTreeHost* trees)
+    : TPlantManForm(parent, trees, "FrmAreaMan", QStringLiteral("城市管理"),
+                    QStringLiteral("城市列表"))
 {
-    setObjectName(QStringLiteral("FrmAreaMan"));
-    setWindowTitle(QStringLiteral("城市管理"));
-    GroupBox1 = MakeGroup(this, "GroupBox1", QStringLiteral("城市列表"));
     LvCitylist = MakeList(GroupBox1, "LvCitylist", AreaColumns());
     LvCitylist->header()->setSectionsClickable(false);
-    BtnAdd = MakeButton(this, "BtnAdd", QStringLiteral("新增"));
-    BtnQuery = MakeButton(this, "BtnQuery", QStringLiteral("查询"));
-    BtnModify = MakeButton(this, "BtnModify", QStringLiteral("修改"));
-    BtnDelete = MakeButton(this, "BtnDelete", QStringLiteral("删除"));
-    BtnExit = MakeButton(this, "BtnExit", QStringLiteral("退出"));
-    BtnQuery->setVisible(false);
-
-    auto* inner = new QVBoxLayout(GroupBox1);
-    inner->addWidget(LvCitylist);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addLayout(ButtonRow({BtnAdd, BtnQuery, BtnModify, BtnDelete, BtnExit}));
-    resize(560, 380);
-
-    connect(BtnAdd, &QPushButton::clicked, this, &TFrmAreaMan::BtnAddClick);
-    connect(BtnQuery, &QPushButton::clicked, this, &TFrmAreaMan::BtnQueryClick);
-    connect(BtnModify, &QPushButton::clicked, this, &TFrmAreaMan::BtnModifyClick);
-    connect(BtnDelete, &QPushButton::clicked, this, &TFrmAreaMan::BtnDeleteClick);
-    connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(LvCitylist, &QTreeWidget::itemDoubleClicked, this, &TFrmAreaMan::LvCitylistDblClick);
+    PlaceList(LvCitylist);
     FormCreate();
-}
-
-void TFrmAreaMan::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
-}
-
-void TFrmAreaMan::FormShow()
-{
-    const bool may = MayChangePlant(RightDevices);
-    for (auto* b : {BtnAdd, BtnModify, BtnDelete})
-        b->setEnabled(may);
-    LoadList();
 }
 
 void TFrmAreaMan::LoadList()
@@ -98,11 +61,7 @@ void TFrmAreaMan::BtnAddClick()
     if (!BtnAdd->isEnabled())
         return;
     TFrmAreaNew form(this);
-    form.exec();
-    if (form.Done()) {
-        LoadList();
-        RefreshPlantTree(Trees);
-    }
+    RunEditForm(form);
 }
 
 void TFrmAreaMan::BtnQueryClick()
@@ -125,17 +84,7 @@ void TFrmAreaMan::BtnModifyClick()
         return;
     }
     TFrmAreaModify form(this, *area);
-    form.exec();
-    if (form.Done()) {
-        LoadList();
-        RefreshPlantTree(Trees);
-    }
-}
-
-void TFrmAreaMan::LvCitylistDblClick()
-{
-    if (BtnModify->isEnabled())
-        BtnModifyClick();
+    RunEditForm(form);
 }
 
 void TFrmAreaMan::BtnDeleteClick()

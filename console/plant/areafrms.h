@@ -2,6 +2,7 @@
 // the area picker the room forms choose an area with.
 #pragma once
 
+#include "console/plant/plantmanform.h"
 #include "core/base/globals.h"
 #include "core/ui/bform.h"
 
@@ -17,35 +18,21 @@ class TUListview;
 // The columns "城市编号", "城市名称", "所属地区", "管辖范围".
 void FillAreaList(TUListview* list, const std::vector<TAreaNode>& rows);
 
-class TFrmAreaMan : public TbForm
+class TFrmAreaMan : public TPlantManForm
 {
     Q_OBJECT
 public:
     // trees: the main window's trees, rebuilt after a change (may be null).
     explicit TFrmAreaMan(QWidget* parent = nullptr, IPlantTreeHost* trees = nullptr);
 
-    TUGroupBox* GroupBox1;
     TUListview* LvCitylist;
-    TUBitBtn* BtnAdd;
-    TUBitBtn* BtnQuery;
-    TUBitBtn* BtnModify;
-    TUBitBtn* BtnDelete;
-    TUBitBtn* BtnExit;
 
-    void FormShow();
-    void LoadList();
-    void BtnAddClick();
-    void BtnQueryClick();
-    void BtnModifyClick();
-    void LvCitylistDblClick();
-    void BtnDeleteClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    IPlantTreeHost* Trees;
-    bool ShownOnce = false;
+    void LoadList() override;
+    void BtnAddClick() override;
+    void BtnQueryClick() override;
+    void BtnModifyClick() override;
+    void LvCitylistDblClick() { ListDblClick(); }
+    void BtnDeleteClick() override;
 };
 
 // The boxes and buttons of the add and modify forms.

@@ -70,51 +70,14 @@ void FillRoomList(TUListview* list, const std::vector<TSubAreaNode>& rows)
 
 // ---- TFrmTownMan ----
 
-TFrmTownMan::TFrmTownMan(QWidget* parent, IPlantTreeHost* trees) : TbForm(parent), Trees(trees)
+TFrmTownMan::TFrmTownMan(QWidget* parent, IPlantTreeHost* trees)
+    : TPlantManForm(parent, trees, "FrmTownMan", QStringLiteral("机房列表"),
+                    QStringLiteral("机房列表"))
 {
-    setObjectName(QStringLiteral("FrmTownMan"));
-    setWindowTitle(QStringLiteral("机房列表"));
-    GroupBox1 = MakeGroup(this, "GroupBox1", QStringLiteral("机房列表"));
     LvTownlist = MakeList(GroupBox1, "LvTownlist", {});
     SetRoomColumns(LvTownlist, QStringLiteral("序号"));
-    BtnAdd = MakeButton(this, "BtnAdd", QStringLiteral("新增"));
-    BtnQuery = MakeButton(this, "BtnQuery", QStringLiteral("查询"));
-    BtnModify = MakeButton(this, "BtnModify", QStringLiteral("修改"));
-    BtnDelete = MakeButton(this, "BtnDelete", QStringLiteral("删除"));
-    BtnExit = MakeButton(this, "BtnExit", QStringLiteral("退出"));
-    BtnQuery->setVisible(false);
-
-    auto* inner = new QVBoxLayout(GroupBox1);
-    inner->addWidget(LvTownlist);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addLayout(ButtonRow({BtnAdd, BtnQuery, BtnModify, BtnDelete, BtnExit}));
-    resize(560, 380);
-
-    connect(BtnAdd, &QPushButton::clicked, this, &TFrmTownMan::BtnAddClick);
-    connect(BtnQuery, &QPushButton::clicked, this, &TFrmTownMan::BtnQueryClick);
-    connect(BtnModify, &QPushButton::clicked, this, &TFrmTownMan::BtnModifyClick);
-    connect(BtnDelete, &QPushButton::clicked, this, &TFrmTownMan::BtnDeleteClick);
-    connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(LvTownlist, &QTreeWidget::itemDoubleClicked, this, &TFrmTownMan::LvTownlistDblClick);
+    PlaceList(LvTownlist);
     FormCreate();
-}
-
-void TFrmTownMan::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
-}
-
-void TFrmTownMan::FormShow()
-{
-    const bool may = MayChangePlant(RightDevices);
-    for (auto* b : {BtnAdd, BtnModify, BtnDelete})
-        b->setEnabled(may);
-    LoadList();
 }
 
 void TFrmTownMan::LoadList()
@@ -130,11 +93,7 @@ void TFrmTownMan::BtnAddClick()
     if (!BtnAdd->isEnabled())
         return;
     TFrmTownAdd form(this);
-    form.exec();
-    if (form.Done()) {
-        LoadList();
-        RefreshPlantTree(Trees);
-    }
+    RunEditForm(form);
 }
 
 void TFrmTownMan::BtnQueryClick()
@@ -157,17 +116,7 @@ void TFrmTownMan::BtnModifyClick()
         return;
     }
     TFrmTownModify form(this, *room);
-    form.exec();
-    if (form.Done()) {
-        LoadList();
-        RefreshPlantTree(Trees);
-    }
-}
-
-void TFrmTownMan::LvTownlistDblClick()
-{
-    if (BtnModify->isEnabled())
-        BtnModifyClick();
+    RunEditForm(form);
 }
 
 void TFrmTownMan::BtnDeleteClick()

@@ -2,6 +2,7 @@
 // the room picker the device forms choose a room with.
 #pragma once
 
+#include "console/plant/plantmanform.h"
 #include "core/base/globals.h"
 #include "core/ui/bform.h"
 
@@ -19,34 +20,20 @@ class TUListview;
 void SetRoomColumns(TUListview* list, const QString& first);
 void FillRoomList(TUListview* list, const std::vector<TSubAreaNode>& rows);
 
-class TFrmTownMan : public TbForm
+class TFrmTownMan : public TPlantManForm
 {
     Q_OBJECT
 public:
     explicit TFrmTownMan(QWidget* parent = nullptr, IPlantTreeHost* trees = nullptr);
 
-    TUGroupBox* GroupBox1;
     TUListview* LvTownlist;
-    TUBitBtn* BtnAdd;
-    TUBitBtn* BtnQuery;
-    TUBitBtn* BtnModify;
-    TUBitBtn* BtnDelete;
-    TUBitBtn* BtnExit;
 
-    void FormShow();
-    void LoadList();
-    void BtnAddClick();
-    void BtnQueryClick();
-    void BtnModifyClick();
-    void LvTownlistDblClick();
-    void BtnDeleteClick();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    IPlantTreeHost* Trees;
-    bool ShownOnce = false;
+    void LoadList() override;
+    void BtnAddClick() override;
+    void BtnQueryClick() override;
+    void BtnModifyClick() override;
+    void LvTownlistDblClick() { ListDblClick(); }
+    void BtnDeleteClick() override;
 };
 
 // The components of the add and modify forms.

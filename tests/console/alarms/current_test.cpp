@@ -9,6 +9,7 @@
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
 #include "tests/console/alarms/alarmfixture.h"
+#include "tests/support/writelock.h"
 
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -146,37 +147,6 @@ TEST_F(CurrentAlarmTest, ClearingOneAndAllSetsRowsBackToNormalAndLogsIt)
     EXPECT_EQ(RunLog.Lines.last(), "admin删除当前所有的告警信息失败");
 }
 
-namespace {
-
-// Holds the write lock of the database from a connection of its own.
-class WriteLock
-{
-public:
-    explicit WriteLock(const QString& file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", Name);
-        db.setDatabaseName(file);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec("BEGIN IMMEDIATE"));
-        EXPECT_TRUE(q.exec("INSERT INTO TrapInfo (traptype) VALUES (0)"));
-    }
-    ~WriteLock()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(Name);
-            QSqlQuery(db).exec("ROLLBACK");
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(Name);
-    }
-
-private:
-    const QString Name = "alarms.writelock";
-};
-
-} // namespace
-
 TEST_F(CurrentAlarmTest, AClearThatFailsLeavesEveryRowAndSaysSo)
 {
     // Locked by another writer, or one row refused half-way through the walk.
@@ -191,7 +161,7 @@ TEST_F(CurrentAlarmTest, AClearThatFailsLeavesEveryRowAndSaysSo)
         {
             std::unique_ptr<WriteLock> lock;
             if (locked)
-                lock = std::make_unique<WriteLock>(DatabaseFile());
+                lock = std::make_unique<WriteLock>(DatabaseFile(), "alarms.writelock");
             else
                 Exec("CREATE TRIGGER refuse BEFORE UPDATE ON currentAlarmTb WHEN OLD.ID = 2 "
                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -209,7 +179,7 @@ TEST_F(CurrentAlarmTest, AClearThatFailsLeavesEveryRowAndSaysSo)
         {
             std::unique_ptr<WriteLock> lock;
             if (locked)
-                lock = std::make_unique<WriteLock>(DatabaseFile());
+                lock = std::make_unique<WriteLock>(DatabaseFile(), "alarms.writelock");
             form.btnDeleteOneClick();
         }
         EXPECT_EQ(Types(), before);

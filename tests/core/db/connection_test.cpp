@@ -8,6 +8,7 @@
 #include "core/db/connstring.h"
 #include "core/db/queries.h"
 #include "core/db/servertime.h"
+#include "tests/support/writelock.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -102,43 +103,10 @@ TEST_F(ConnectionTest, FileThatIsNotADatabaseFailsToConnect)
     EXPECT_EQ(LogLines().size(), 1);
 }
 
-namespace {
-
-// Holds the write lock of a database file from a connection of its own.
-class WriteLock
-{
-public:
-    explicit WriteLock(const QString& file)
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", Name);
-            db.setDatabaseName(file);
-            EXPECT_TRUE(db.open());
-            QSqlQuery q(db);
-            EXPECT_TRUE(q.exec("BEGIN IMMEDIATE"));
-            EXPECT_TRUE(q.exec("insert into TrapInfo (traptype) values (0)"));
-        }
-    }
-    ~WriteLock()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(Name);
-            QSqlQuery(db).exec("ROLLBACK");
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(Name);
-    }
-
-private:
-    const QString Name = "test.writelock";
-};
-
-} // namespace
-
 TEST_F(ConnectionTest, LockedFileFailsAfterTheBusyTimeWithOneBoxAndOneLogLine)
 {
     ASSERT_TRUE(OpenHFCConnection());
-    WriteLock lock(DatabaseFile());
+    WriteLock lock(DatabaseFile(), "test.writelock");
     QElapsedTimer timer;
     timer.start();
     TQuery q;
@@ -161,7 +129,7 @@ TEST_F(ConnectionTest, LockedFileFailsAfterTheBusyTimeWithOneBoxAndOneLogLine)
 
 TEST_F(ConnectionTest, AWorkerNeverWaitsForItsFailureBox)
 {
-    WriteLock lock(DatabaseFile());
+    WriteLock lock(DatabaseFile(), "test.writelock");
     bool result = true;
     std::thread worker([&] {
         TQuery q;
