@@ -4,6 +4,7 @@
 // SetUpTestSuite through StartSim.
 #pragma once
 
+#include "core/db/queries.h"
 #include "tests/core/devices/devicesim.h"
 #include "tests/support/dbfixture.h"
 
@@ -35,6 +36,12 @@ protected:
         ASSERT_TRUE(Sim && Sim->Ready()) << (Sim ? Sim->Error() : QString()).toStdString();
     }
     static QString Host() { return Sim->Target(); }
+    // Runs one statement on the station database; a failure fails the test.
+    void Exec(const QString& sql)
+    {
+        TQuery q;
+        ASSERT_TRUE(ExcuteQuery(q, SqlStatement(sql), true)) << sql.toStdString();
+    }
 
     TScopedPinger Pinger{std::make_shared<TAlwaysAnswers>()};
     static inline std::unique_ptr<SnmpSimulator> Sim;

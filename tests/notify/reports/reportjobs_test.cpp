@@ -38,11 +38,6 @@ protected:
         SetSheetDesk(OldDesk);
         DbTest::TearDown();
     }
-    void Exec(const QString& sql)
-    {
-        TQuery q;
-        ASSERT_TRUE(ExcuteQuery(q, SqlStatement(sql), true)) << sql.toStdString();
-    }
     void Device(int id, int devtype, int kind, const QString& community, const QString& name)
     {
         Exec(

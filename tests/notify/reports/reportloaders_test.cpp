@@ -202,11 +202,6 @@ protected:
             return;
         Exec("INSERT INTO nm_SubArea (SubAreaId, SubAreaName) VALUES (1, '一号机房')");
     }
-    void Exec(const QString& sql)
-    {
-        TQuery q;
-        ASSERT_TRUE(ExcuteQuery(q, SqlStatement(sql), true)) << sql.toStdString();
-    }
     void Device(int id, int devtype, int kind, const QString& community, const QString& host)
     {
         Exec(
