@@ -414,9 +414,5 @@ bool TFrmConfigDeviceAlarmParameterSet::SelectScalar(const QString& oid)
 
 void OpenDeviceAlarmSettings(const TMainNode& node, QWidget* parent)
 {
-    TMainNode full = node;
-    if (!LoadDeviceNode(node.Id, full))
-        return;
-    TFrmConfigDeviceAlarmParameterSet form(parent, full);
-    form.exec();
+    ExecForDevice<TFrmConfigDeviceAlarmParameterSet>(node, parent);
 }

@@ -282,9 +282,5 @@ bool TFrmConfigDeviceParameterSet::SelectScalar(const QString& oid)
 
 void OpenDeviceParamSettings(const TMainNode& node, QWidget* parent)
 {
-    TMainNode full = node;
-    if (!LoadDeviceNode(node.Id, full))
-        return;
-    TFrmConfigDeviceParameterSet form(parent, full);
-    form.exec();
+    ExecForDevice<TFrmConfigDeviceParameterSet>(node, parent);
 }
