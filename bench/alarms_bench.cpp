@@ -5,19 +5,14 @@
 //
 //   alarms_bench                       every figure
 //   alarms_bench --benchmark_filter=Year
-#include "core/base/globals.h"
-#include "core/db/dmconnect.h"
-#include "core/db/initdb.h"
-#include "core/db/queries.h"
+#include "bench/benchstation.h"
 #include "core/db/sqldialect.h"
 #include "notify/sheets/alarmexportsql.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -25,33 +20,16 @@ constexpr int Rows = 1000000;
 constexpr int Devices = 50;
 constexpr int ScreenRows = 200; // the window's page
 
-QString SchemaDir()
-{
-    const QString source = qEnvironmentVariable("HALVEX_SOURCE_DIR");
-    if (!source.isEmpty())
-        return source + QStringLiteral("/db");
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../db");
-}
-
 // A station folder whose database holds Rows history rows, one every 31
 // seconds from 2026-01-01: 80 % module rows, 10 % device-level, 10 %
 // connection rows.
-struct Station
+struct Station : BenchStation
 {
-    QTemporaryDir Home;
-    std::unique_ptr<TDMConnect> Dm;
     bool Ok = false;
 
     Station()
     {
-        qputenv("HALVEX_HOME", Home.path().toUtf8());
-        InitGlobals();
-        const QString file = Home.filePath(QStringLiteral("dat.mdb"));
-        if (!InitializeStationDatabase(SchemaDir(), file, QStringLiteral("bench-Pa55")).ok)
-            return;
-        ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
-        Dm = std::make_unique<TDMConnect>();
-        if (!OpenHFCConnection())
+        if (!Open())
             return;
         QSqlDatabase db = DMConnect->connHFC.Database();
         db.transaction();

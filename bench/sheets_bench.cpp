@@ -7,10 +7,7 @@
 // Peak memory is the process's: run one figure per process to read it, e.g.
 //   sheets_bench --benchmark_filter=Stream
 //   sheets_bench --benchmark_filter=Model
-#include "core/base/globals.h"
-#include "core/db/dmconnect.h"
-#include "core/db/initdb.h"
-#include "core/db/queries.h"
+#include "bench/benchstation.h"
 #include "notify/sheets/alarmexportsql.h"
 #include "notify/sheets/alarmjobs.h"
 #include "notify/sheets/sheetdesk.h"
@@ -21,21 +18,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <sys/resource.h>
 
 namespace {
 
 constexpr int Rows = 100000;
-
-QString SchemaDir()
-{
-    const QString source = qEnvironmentVariable("HALVEX_SOURCE_DIR");
-    if (!source.isEmpty())
-        return source + QStringLiteral("/db");
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../db");
-}
 
 // The process's peak resident memory (VmHWM), which ResetPeak sets back to
 // the current size, so a figure shows the export's own peak and not the
@@ -81,22 +69,13 @@ private:
 };
 
 // A station folder with a database of Rows history rows over 20 devices.
-struct Station
+struct Station : BenchStation
 {
-    QTemporaryDir Home;
-    std::unique_ptr<TDMConnect> Dm;
     bool Ok = false;
 
     Station()
     {
-        qputenv("HALVEX_HOME", Home.path().toUtf8());
-        InitGlobals();
-        const QString file = Home.filePath(QStringLiteral("dat.mdb"));
-        if (!InitializeStationDatabase(SchemaDir(), file, QStringLiteral("bench-Pa55")).ok)
-            return;
-        ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
-        Dm = std::make_unique<TDMConnect>();
-        if (!OpenHFCConnection())
+        if (!Open())
             return;
         QSqlDatabase db = DMConnect->connHFC.Database();
         db.transaction();

@@ -93,4 +93,21 @@ TUEdit* AddValueRow(QGridLayout* grid, int row, int column, const char* captionN
     return edit;
 }
 
+TLaserRows AddLaserRows(QGridLayout* g)
+{
+    TLaserRows r;
+    r.Input = AddValueRow(g, 0, 0, "Label1", QStringLiteral("输入电平"), "m_inlevel", "Label6",
+                          QStringLiteral("[dBuV]"));
+    r.Current = AddValueRow(g, 1, 0, "Label2", QStringLiteral("工作电流"), "m_optcurrent", "Label7",
+                            QStringLiteral("[mA]"));
+    r.Power = AddValueRow(g, 2, 0, "Label3", QStringLiteral("输出功率"), "m_optpower", "Label8",
+                          QStringLiteral("[dBm]"));
+    r.Temperature = AddValueRow(g, 0, 3, "Label4", QStringLiteral("泵浦温度"), "m_opt_temp",
+                                "Label9", QStringLiteral("[℃]"));
+    r.Tec = AddValueRow(g, 1, 3, "Label5", QStringLiteral("制冷电流"), "m_tec", "Label10",
+                        QStringLiteral("[mA]"));
+    g->setColumnStretch(6, 1);
+    return r;
+}
+
 } // namespace panels

@@ -30,6 +30,14 @@ QLabel* PictureLabel(QWidget* band, const char* name = "Image1");
 TUEdit* AddValueRow(QGridLayout* grid, int row, int column, const char* captionName,
                     const QString& caption, const char* editName, const char* unitName,
                     const QString& unit);
+// The laser module rows of the optical transmitters: input level, working
+// current and output power in the first column, pump temperature and
+// cooling current in the second.
+struct TLaserRows
+{
+    TUEdit *Input, *Current, *Power, *Temperature, *Tec;
+};
+TLaserRows AddLaserRows(QGridLayout* grid);
 // The frame's column of bands (created on first use).
 QVBoxLayout* ColumnOf(QWidget* frame);
 // Sets a band's height (it stays fixed).

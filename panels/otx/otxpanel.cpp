@@ -17,17 +17,12 @@ TFmeOtx::TFmeOtx(QWidget* owner) : TDevicePanel(owner, QStringLiteral("otx"), St
     TUGroupBox* module = Group(panel1, "GroupOptDevice", QStringLiteral("模块"));
     panel1->layout()->addWidget(module);
     QGridLayout* g = GridOf(module);
-    m_inlevel = AddValueRow(g, 0, 0, "Label1", QStringLiteral("输入电平"), "m_inlevel", "Label6",
-                            QStringLiteral("[dBuV]"));
-    m_optcurrent = AddValueRow(g, 1, 0, "Label2", QStringLiteral("工作电流"), "m_optcurrent",
-                               "Label7", QStringLiteral("[mA]"));
-    m_optpower = AddValueRow(g, 2, 0, "Label3", QStringLiteral("输出功率"), "m_optpower", "Label8",
-                             QStringLiteral("[dBm]"));
-    m_opt_temp = AddValueRow(g, 0, 3, "Label4", QStringLiteral("泵浦温度"), "m_opt_temp", "Label9",
-                             QStringLiteral("[℃]"));
-    m_tec = AddValueRow(g, 1, 3, "Label5", QStringLiteral("制冷电流"), "m_tec", "Label10",
-                        QStringLiteral("[mA]"));
-    g->setColumnStretch(6, 1);
+    const TLaserRows laser = AddLaserRows(g);
+    m_inlevel = laser.Input;
+    m_optcurrent = laser.Current;
+    m_optpower = laser.Power;
+    m_opt_temp = laser.Temperature;
+    m_tec = laser.Tec;
 
     Panel2 = Band(this, "Panel2", 96, true);
     TUGroupBox* config = Group(Panel2, "Groupconfigurtion", QStringLiteral("配置"));

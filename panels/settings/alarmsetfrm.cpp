@@ -15,8 +15,6 @@
 using namespace settings;
 
 namespace {
-constexpr int GroupRole = Qt::UserRole;
-constexpr int ColumnRole = Qt::UserRole + 1;
 enum Page { AnalogPage = 0, DiscretePage = 1, ModulePage = 2 };
 } // namespace
 
@@ -177,27 +175,12 @@ void TFrmConfigDeviceAlarmParameterSet::FormShow()
              GetUserMessage(QStringLiteral("cs_ConfigDeviceAlarmParameterSet_grdDiscrete_Status"),
                             QStringLiteral("Status"))});
     Device.Show(Node);
-    Scalars = AlarmScalars(Node);
-    cboNode->clear();
-    for (const TParam& p : Scalars)
-        cboNode->addItem(p.Label);
-    cboNode->setCurrentIndex(-1);
-
+    Pick.Scalars = AlarmScalars(Node);
     const int kind = Node.SortIndex;
-    Modules = GroupColumns(AlarmModules(Node), AlarmColumns(kind),
-                           [kind](const QString& oid) { return AlarmColumnExcluded(kind, oid); });
-    tvParameter->clear();
-    for (int g = 0; g < Modules.size(); ++g) {
-        auto* root = new QTreeWidgetItem(tvParameter, {Modules[g].Module.Label});
-        root->setData(0, GroupRole, g);
-        root->setData(0, ColumnRole, -1);
-        for (int c = 0; c < Modules[g].Columns.size(); ++c) {
-            auto* child = new QTreeWidgetItem(root, {Modules[g].Columns[c].Label});
-            child->setData(0, GroupRole, g);
-            child->setData(0, ColumnRole, c);
-        }
-    }
-    tvParameter->expandAll();
+    Pick.Modules = GroupColumns(AlarmModules(Node), AlarmColumns(kind), [kind](const QString& oid) {
+        return AlarmColumnExcluded(kind, oid);
+    });
+    Pick.Fill(cboNode, tvParameter);
     NbClient->setCurrentIndex(AnalogPage);
     ViewState();
 }
@@ -214,27 +197,27 @@ void TFrmConfigDeviceAlarmParameterSet::tvParameterChange(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    const int g = item->data(0, GroupRole).toInt();
-    const int c = item->data(0, ColumnRole).toInt();
-    if (g < 0 || g >= Modules.size())
+    const int g = TParamPick::GroupOf(item);
+    const int c = TParamPick::ColumnOf(item);
+    if (g < 0 || g >= Pick.Modules.size())
         return;
     if (c < 0) {
         Param.reset();
         ParameterOid.clear();
         NbClient->setCurrentIndex(ModulePage);
-        EdtModuleName->setText(Modules[g].Module.Label);
+        EdtModuleName->setText(Pick.Modules[g].Module.Label);
         return;
     }
-    const TParam& p = Modules[g].Columns.value(c);
-    Choose(p, p.Oid + QLatin1Char('.') + QString::number(p.ModuleIndex), Modules[g].Module.Id);
+    const TParam& p = Pick.Modules[g].Columns.value(c);
+    Choose(p, p.Oid + QLatin1Char('.') + QString::number(p.ModuleIndex), Pick.Modules[g].Module.Id);
 }
 
 void TFrmConfigDeviceAlarmParameterSet::cboNodeChange()
 {
     const int i = cboNode->currentIndex();
-    if (i < 0 || i >= Scalars.size())
+    if (i < 0 || i >= Pick.Scalars.size())
         return;
-    Choose(Scalars[i], Scalars[i].Oid + ScalarInstance(Scalars[i].Oid), NoModuleId);
+    Choose(Pick.Scalars[i], Pick.Scalars[i].Oid + ScalarInstance(Pick.Scalars[i].Oid), NoModuleId);
 }
 
 void TFrmConfigDeviceAlarmParameterSet::Choose(const TParam& p, const QString& fullOid,
@@ -416,59 +399,20 @@ void TFrmConfigDeviceAlarmParameterSet::SaveDiscrete()
 
 bool TFrmConfigDeviceAlarmParameterSet::SelectColumn(const QString& oid, int moduleIndex)
 {
-    for (int g = 0; g < tvParameter->topLevelItemCount(); ++g) {
-        QTreeWidgetItem* root = tvParameter->topLevelItem(g);
-        for (int c = 0; c < root->childCount(); ++c) {
-            const TParam& p = Modules[g].Columns[c];
-            if (p.Oid == oid && p.ModuleIndex == moduleIndex) {
-                tvParameter->setCurrentItem(root->child(c));
-                return true;
-            }
-        }
-    }
-    return false;
+    return Pick.SelectColumn(tvParameter, oid, moduleIndex);
 }
 
 bool TFrmConfigDeviceAlarmParameterSet::SelectScalar(const QString& oid)
 {
-    for (int i = 0; i < Scalars.size(); ++i)
-        if (Scalars[i].Oid == oid) {
-            cboNode->setCurrentIndex(i);
-            cboNodeChange();
-            return true;
-        }
-    return false;
-}
-
-QStringList TFrmConfigDeviceAlarmParameterSet::ModuleLabels() const
-{
-    QStringList out;
-    for (const TModuleColumns& m : Modules)
-        out << m.Module.Label;
-    return out;
-}
-
-QStringList TFrmConfigDeviceAlarmParameterSet::ColumnOids(int module) const
-{
-    QStringList out;
-    for (const TParam& p : Modules.value(module).Columns)
-        out << p.Oid;
-    return out;
-}
-
-QStringList TFrmConfigDeviceAlarmParameterSet::ScalarOids() const
-{
-    QStringList out;
-    for (const TParam& p : Scalars)
-        out << p.Oid;
-    return out;
+    const int i = Pick.ScalarIndex(oid);
+    if (i < 0)
+        return false;
+    cboNode->setCurrentIndex(i);
+    cboNodeChange();
+    return true;
 }
 
 void OpenDeviceAlarmSettings(const TMainNode& node, QWidget* parent)
 {
-    TMainNode full = node;
-    if (!LoadDeviceNode(node.Id, full))
-        return;
-    TFrmConfigDeviceAlarmParameterSet form(parent, full);
-    form.exec();
+    ExecForDevice<TFrmConfigDeviceAlarmParameterSet>(node, parent);
 }

@@ -7,6 +7,7 @@
 #include "core/ui/bform.h"
 #include "panels/settings/formparts.h"
 #include "panels/settings/mibcatalog.h"
+#include "panels/settings/parampick.h"
 #include "panels/settings/propertywrite.h"
 
 #include <optional>
@@ -30,9 +31,9 @@ public:
     bool SelectColumn(const QString& oid, int moduleIndex);
     bool SelectScalar(const QString& oid);
     // The tree's module labels and each module's column OIDs.
-    QStringList ModuleLabels() const;
-    QStringList ColumnOids(int module) const;
-    QStringList ScalarOids() const;
+    QStringList ModuleLabels() const { return Pick.ModuleLabels(); }
+    QStringList ColumnOids(int module) const { return Pick.ColumnOids(module); }
+    QStringList ScalarOids() const { return Pick.ScalarOids(); }
     void BtnSaveClick();
     void BtnCancelClick();
 
@@ -69,8 +70,7 @@ private:
 
     TMainNode Node;
     settings::TEditButtons Buttons;
-    QList<settings::TParam> Scalars;
-    QList<settings::TModuleColumns> Modules;
+    settings::TParamPick Pick;
     std::optional<settings::TParam> Param;
     QString ParameterOid;
     int ModuleId = -99;

@@ -45,6 +45,18 @@ TULabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
 // the device is gone (node unchanged).
 bool LoadDeviceNode(int id, TMainNode& node);
 
+// Opens Form modally for the device of node, its row read again; nothing
+// when the device is gone.
+template <class Form>
+void ExecForDevice(const TMainNode& node, QWidget* parent)
+{
+    TMainNode full = node;
+    if (!LoadDeviceNode(node.Id, full))
+        return;
+    Form form(parent, full);
+    form.exec();
+}
+
 // A box with the text of key (program title, OK).
 void Say(const QString& key, const QString& defaultText, const QVariantList& args = {});
 // A run-log line of key, formatted with args, without speech.

@@ -17,9 +17,6 @@
 using namespace settings;
 
 namespace {
-constexpr int GroupRole = Qt::UserRole;
-constexpr int ColumnRole = Qt::UserRole + 1;
-
 // The device's current value of oid, read behind the wait window.
 std::optional<QString> ReadValue(const TMainNode& node, const QString& oid)
 {
@@ -120,28 +117,12 @@ void TFrmConfigDeviceParameterSet::FormShow()
 {
     Shown = true;
     Device.Show(Node);
-    Scalars = WritableScalars(Node);
-    CboNodeParameter->clear();
-    for (const TParam& p : Scalars)
-        CboNodeParameter->addItem(p.Label);
-    CboNodeParameter->setCurrentIndex(-1);
-
+    Pick.Scalars = WritableScalars(Node);
     const int kind = Node.SortIndex;
-    Modules =
+    Pick.Modules =
         GroupColumns(ParameterModules(Node), WritableColumns(kind),
                      [kind](const QString& oid) { return ParameterColumnExcluded(kind, oid); });
-    TvParameter->clear();
-    for (int g = 0; g < Modules.size(); ++g) {
-        auto* root = new QTreeWidgetItem(TvParameter, {Modules[g].Module.Label});
-        root->setData(0, GroupRole, g);
-        root->setData(0, ColumnRole, -1);
-        for (int c = 0; c < Modules[g].Columns.size(); ++c) {
-            auto* child = new QTreeWidgetItem(root, {Modules[g].Columns[c].Label});
-            child->setData(0, GroupRole, g);
-            child->setData(0, ColumnRole, c);
-        }
-    }
-    TvParameter->expandAll();
+    Pick.Fill(CboNodeParameter, TvParameter);
     CboNewParameterValue->hide();
     ViewState();
 }
@@ -158,9 +139,9 @@ void TFrmConfigDeviceParameterSet::TvParameterChange(QTreeWidgetItem* item)
 {
     if (!item)
         return;
-    const int g = item->data(0, GroupRole).toInt();
-    const int c = item->data(0, ColumnRole).toInt();
-    if (g < 0 || g >= Modules.size())
+    const int g = TParamPick::GroupOf(item);
+    const int c = TParamPick::ColumnOf(item);
+    if (g < 0 || g >= Pick.Modules.size())
         return;
     if (c < 0) {
         Param.reset();
@@ -171,20 +152,20 @@ void TFrmConfigDeviceParameterSet::TvParameterChange(QTreeWidgetItem* item)
         LblParameterName->setText(
             GetUserMessage(QStringLiteral("cs_ConfigDeviceParameterSet_ParameterName_0"),
                            QStringLiteral("模块名称")));
-        EdtParameterName->setText(Modules[g].Module.Label);
+        EdtParameterName->setText(Pick.Modules[g].Module.Label);
         MmoDescribe->clear();
         return;
     }
-    const TParam& p = Modules[g].Columns.value(c);
+    const TParam& p = Pick.Modules[g].Columns.value(c);
     SelectParameter(p, QLatin1Char('.') + QString::number(p.ModuleIndex));
 }
 
 void TFrmConfigDeviceParameterSet::CboNodeParameterChange()
 {
     const int i = CboNodeParameter->currentIndex();
-    if (i < 0 || i >= Scalars.size())
+    if (i < 0 || i >= Pick.Scalars.size())
         return;
-    SelectParameter(Scalars[i], QStringLiteral(".0"));
+    SelectParameter(Pick.Scalars[i], QStringLiteral(".0"));
 }
 
 void TFrmConfigDeviceParameterSet::SelectParameter(const TParam& p, const QString& instance)
@@ -286,59 +267,20 @@ void TFrmConfigDeviceParameterSet::BtnSaveClick()
 
 bool TFrmConfigDeviceParameterSet::SelectColumn(const QString& oid, int moduleIndex)
 {
-    for (int g = 0; g < TvParameter->topLevelItemCount(); ++g) {
-        QTreeWidgetItem* root = TvParameter->topLevelItem(g);
-        for (int c = 0; c < root->childCount(); ++c) {
-            const TParam& p = Modules[g].Columns[c];
-            if (p.Oid == oid && p.ModuleIndex == moduleIndex) {
-                TvParameter->setCurrentItem(root->child(c));
-                return true;
-            }
-        }
-    }
-    return false;
+    return Pick.SelectColumn(TvParameter, oid, moduleIndex);
 }
 
 bool TFrmConfigDeviceParameterSet::SelectScalar(const QString& oid)
 {
-    for (int i = 0; i < Scalars.size(); ++i)
-        if (Scalars[i].Oid == oid) {
-            CboNodeParameter->setCurrentIndex(i);
-            CboNodeParameterChange();
-            return true;
-        }
-    return false;
-}
-
-QStringList TFrmConfigDeviceParameterSet::ModuleLabels() const
-{
-    QStringList out;
-    for (const TModuleColumns& m : Modules)
-        out << m.Module.Label;
-    return out;
-}
-
-QStringList TFrmConfigDeviceParameterSet::ColumnOids(int module) const
-{
-    QStringList out;
-    for (const TParam& p : Modules.value(module).Columns)
-        out << p.Oid;
-    return out;
-}
-
-QStringList TFrmConfigDeviceParameterSet::ScalarOids() const
-{
-    QStringList out;
-    for (const TParam& p : Scalars)
-        out << p.Oid;
-    return out;
+    const int i = Pick.ScalarIndex(oid);
+    if (i < 0)
+        return false;
+    CboNodeParameter->setCurrentIndex(i);
+    CboNodeParameterChange();
+    return true;
 }
 
 void OpenDeviceParamSettings(const TMainNode& node, QWidget* parent)
 {
-    TMainNode full = node;
-    if (!LoadDeviceNode(node.Id, full))
-        return;
-    TFrmConfigDeviceParameterSet form(parent, full);
-    form.exec();
+    ExecForDevice<TFrmConfigDeviceParameterSet>(node, parent);
 }

@@ -5,9 +5,8 @@
 #include "core/db/queries.h"
 #include "core/devices/familytables.h"
 #include "notify/reports/reportjobs.h"
-#include "tests/core/devices/devicesim.h"
+#include "tests/core/jobs/simdbtest.h"
 #include "tests/notify/sheets/sheetpeers.h"
-#include "tests/support/dbfixture.h"
 #include "tests/support/fakeagent.h"
 
 #include <QFile>
@@ -16,28 +15,17 @@
 
 namespace {
 
-class ReportJobs : public DbTest
+class ReportJobs : public SimDbTest
 {
 public:
-    static void SetUpTestSuite()
-    {
-        DbTest::SetUpTestSuite();
-        std::vector<SnmpSimulator::Data> files;
-        for (const char* name : {"otd", "dor"})
-            files.push_back({QStringLiteral("tests/data/devices/%1.snmprec").arg(name), {}});
-        Sim = std::make_unique<SnmpSimulator>(files);
-    }
-    static void TearDownTestSuite()
-    {
-        Sim.reset();
-        DbTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { StartSim({"otd", "dor"}); }
 
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ASSERT_TRUE(Sim && Sim->Ready()) << (Sim ? Sim->Error() : QString()).toStdString();
+        SimDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Desk = std::make_shared<TTestSheetDesk>();
         OldDesk = SetSheetDesk(Desk);
         Exec("INSERT INTO nm_SubArea (SubAreaId, SubAreaName) VALUES (1, '一号机房')");
@@ -49,11 +37,6 @@ protected:
     {
         SetSheetDesk(OldDesk);
         DbTest::TearDown();
-    }
-    void Exec(const QString& sql)
-    {
-        TQuery q;
-        ASSERT_TRUE(ExcuteQuery(q, SqlStatement(sql), true)) << sql.toStdString();
     }
     void Device(int id, int devtype, int kind, const QString& community, const QString& name)
     {
@@ -76,10 +59,8 @@ protected:
         return out;
     }
 
-    TScopedPinger Pinger{std::make_shared<TAlwaysAnswers>()};
     std::shared_ptr<TTestSheetDesk> Desk;
     std::shared_ptr<ISheetDesk> OldDesk;
-    static inline std::unique_ptr<SnmpSimulator> Sim;
 };
 
 } // namespace

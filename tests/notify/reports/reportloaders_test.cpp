@@ -3,8 +3,7 @@
 #include "core/base/globals.h"
 #include "core/db/queries.h"
 #include "notify/reports/reportloaders.h"
-#include "tests/core/devices/devicesim.h"
-#include "tests/support/dbfixture.h"
+#include "tests/core/jobs/simdbtest.h"
 
 #include <gtest/gtest.h>
 
@@ -190,34 +189,18 @@ TEST(ReportRecords, OpticalNodeListsScalarsAndInterleavedSupplies)
 
 namespace {
 
-class ReportLoaders : public DbTest
+class ReportLoaders : public SimDbTest
 {
 public:
-    static void SetUpTestSuite()
-    {
-        DbTest::SetUpTestSuite();
-        std::vector<SnmpSimulator::Data> files;
-        for (const char* name : {"otd", "dor"})
-            files.push_back({QStringLiteral("tests/data/devices/%1.snmprec").arg(name), {}});
-        Sim = std::make_unique<SnmpSimulator>(files);
-    }
-    static void TearDownTestSuite()
-    {
-        Sim.reset();
-        DbTest::TearDownTestSuite();
-    }
+    static void SetUpTestSuite() { StartSim({"otd", "dor"}); }
 
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ASSERT_TRUE(Sim && Sim->Ready()) << (Sim ? Sim->Error() : QString()).toStdString();
+        SimDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Exec("INSERT INTO nm_SubArea (SubAreaId, SubAreaName) VALUES (1, '一号机房')");
-    }
-    void Exec(const QString& sql)
-    {
-        TQuery q;
-        ASSERT_TRUE(ExcuteQuery(q, SqlStatement(sql), true)) << sql.toStdString();
     }
     void Device(int id, int devtype, int kind, const QString& community, const QString& host)
     {
@@ -231,9 +214,6 @@ protected:
                 .arg(devtype)
                 .arg(host, community));
     }
-
-    TScopedPinger Pinger{std::make_shared<TAlwaysAnswers>()};
-    static inline std::unique_ptr<SnmpSimulator> Sim;
 };
 
 } // namespace
