@@ -78,6 +78,22 @@ void OpenSelectedDeviceRecord(TFrmMain& main)
         ShowDeviceModify(&main, device);
 }
 
+// The group of the group tree's selected node: its own key for a group, its
+// parent's for a member; 0 with nothing usable selected.
+int SelectedGroupId(const TFrmMain& main)
+{
+    const QTreeWidgetItem* item = main.GroupTree() ? main.GroupTree()->currentItem() : nullptr;
+    if (!item)
+        return 0;
+    const TMainNode* data = NodeData(item);
+    if (!data || data->NodeType != NodeGroup)
+        item = item->parent();
+    data = item ? NodeData(item) : nullptr;
+    bool ok = false;
+    const int id = data ? data->Key.toInt(&ok) : 0;
+    return ok ? id : 0;
+}
+
 } // namespace
 
 const std::map<QString, TFormOpener>& FormOpeners()
@@ -116,6 +132,16 @@ const std::map<QString, TFormOpener>& FormOpeners()
              TFrmSevDeviceAdd form(&main);
              form.exec();
              main.RebuildTrees();
+         }},
+        {QStringLiteral("N23"),
+         [](TFrmMain& main) {
+             const int group = SelectedGroupId(main);
+             if (group <= 0)
+                 return;
+             TFrmSevDeviceModify form(&main, group);
+             form.exec();
+             if (form.Changed())
+                 main.RebuildTrees();
          }},
         {QStringLiteral("miManage_City"), PlantModal<TFrmAreaMan>()},
         {QStringLiteral("miManage_Viliage"), PlantModal<TFrmTownMan>()},

@@ -5,6 +5,7 @@
 
 #include "console/main/planttree.h"
 #include "console/plant/areafrms.h"
+#include "console/plant/groupfrms.h"
 #include "core/ui/uedit.h"
 #include "console/rights.h"
 
@@ -141,6 +142,32 @@ TEST_F(MainTrees, GroupsListTheirMembersEvenDeletedDevices)
     EXPECT_EQ(Captions(w->GroupTree()->topLevelItem(0)), (QStringList{"dor-live", "dor-gone"}));
 }
 
+TEST_F(MainTrees, ModifyingTheGroupOfASelectedMemberRebuildsTheGroupTree)
+{
+    const int room = AddRoom(AddArea("杭州"), "余杭前端");
+    const int device = AddDevice(room, 9, "dor-1");
+    const int group = AddGroup("环网一");
+    Exec("insert into ringnetdevicetb (stationid, netid, del) values (?, ?, 0)", {device, group});
+    auto w = Open();
+    w->GroupTree()->topLevelItem(0)->setExpanded(true);
+    w->GroupTree()->setCurrentItem(Find(w->GroupTree(), "dor-1"));
+    int opened = 0;
+    OnModal<TFrmSevDeviceModify>([&opened](TFrmSevDeviceModify& form) {
+        ++opened;
+        EXPECT_EQ(form.edtName->text(), "环网一");
+        form.edtName->setText("环网二");
+        form.BtnOKClick();
+    });
+    w->Item("N23")->trigger();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Roots(w->GroupTree()), QStringList{"环网二"});
+
+    // Nothing selected: no form.
+    w->GroupTree()->setCurrentItem(nullptr);
+    w->Item("N23")->trigger();
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(MainTrees, TenThousandDevicesOpenWithoutBeingRead)
 {
     const int area = AddArea("大城");
@@ -208,11 +235,10 @@ TEST_F(MainTrees, PopupsFitTheNodeAndRightsGateTheDeviceItems)
     w->tvDeviceClick(Find(tree, "otx-1"));
     EXPECT_FALSE(w->Item("miGetInfo")->isEnabled());
     // The transmitter keeps the receiver's alarm-setting right; forms with an
-    // opener are enabled, the group modification (no form yet) is disabled.
-    for (const char* item : {"miSetParameter", "N10", "X1", "N20"})
+    // opener are enabled.
+    for (const char* item : {"miSetParameter", "N10", "X1", "N20", "N23"})
         EXPECT_TRUE(w->Item(item)->isEnabled()) << item;
-    for (const char* item : {"miSetAlarm", "N23"})
-        EXPECT_FALSE(w->Item(item)->isEnabled()) << item;
+    EXPECT_FALSE(w->Item("miSetAlarm")->isEnabled());
 }
 
 TEST_F(MainTrees, DeletingAnOtherDeviceKeepsItsValueRows)
