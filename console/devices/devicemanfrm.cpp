@@ -98,7 +98,7 @@ void TFrmDeviceMan::BtnModifyClick()
     if (!ShowDeviceModify(this, device))
         return;
     SetDeviceLine(LvDeviceList, item, device);
-    PlantTreeChanged();
+    PlantTreeChanged(this);
 }
 
 void TFrmDeviceMan::BtnDeleteClick()
@@ -124,7 +124,7 @@ void TFrmDeviceMan::BtnDeleteClick()
     std::unique_ptr<QTreeWidgetItem>(
         LvDeviceList->takeTopLevelItem(LvDeviceList->indexOfTopLevelItem(item)));
     RenumberDeviceList(LvDeviceList);
-    PlantTreeChanged();
+    PlantTreeChanged(this);
     ExistDeviceReload = true;
     SpecialDeviceReload = true;
 }

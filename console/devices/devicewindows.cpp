@@ -11,9 +11,10 @@
 #include "core/base/stationpath.h"
 #include "core/db/dataset.h"
 #include "core/db/queries.h"
+#include "core/ui/treehelpers.h"
+#include "console/plant/townfrms.h"
 
 #include <QCoreApplication>
-#include <QInputDialog>
 #include <QProcess>
 
 void ShowDeviceManager(QWidget* parent)
@@ -70,33 +71,29 @@ bool ShowDeviceModify(QWidget* parent, TDeviceNode& device)
 
 bool PickRoom(QWidget* parent, int* roomId, QString* name)
 {
-    // A plain list of the live rooms until the plant's own picker is linked.
-    DataSet ds;
-    if (!OpenDataSet(ds,
-                     SqlStatement(QStringLiteral("select SubAreaId, SubAreaName from nm_SubArea "
-                                                 "where del = 0 order by SubAreaId")),
-                     false))
+    std::vector<TSubAreaNode> chosen;
+    TFrmTownQuery form(parent, chosen);
+    form.exec();
+    if (!form.Chosen() || chosen.empty())
         return false;
-    QStringList names;
-    QList<int> ids;
-    for (; !ds.Eof(); ds.Next()) {
-        names << ds.Text(QStringLiteral("SubAreaName"));
-        ids << ds.Int(QStringLiteral("SubAreaId"));
-    }
-    bool ok = false;
-    const QString chosen = QInputDialog::getItem(parent, QStringLiteral("所属机房"),
-                                                 QStringLiteral("所属机房"), names, 0, false, &ok);
-    if (!ok || names.isEmpty())
-        return false;
-    const int index = names.indexOf(chosen);
+    // Several rooms may be selected; a device takes the last of them.
+    const TSubAreaNode& room = chosen.back();
     if (roomId)
-        *roomId = ids.value(index);
+        *roomId = room.SubAreaId;
     if (name)
-        *name = chosen;
+        *name = room.SubAreaName;
     return true;
 }
 
-void PlantTreeChanged() {}
+void PlantTreeChanged(QWidget* from)
+{
+    // The window that carries the plant tree is one of the form's owners.
+    for (QWidget* w = from; w; w = w->parentWidget())
+        if (auto* host = dynamic_cast<IPlantTreeHost*>(w)) {
+            RefreshAreaTree(*host);
+            return;
+        }
+}
 
 QString OidsmithProgram()
 {

@@ -31,8 +31,9 @@ bool ShowDeviceModify(QWidget* parent, TDeviceNode& device);
 // ---- Links to other areas ----
 // The head-end room picker: true with the chosen room's id and name.
 bool PickRoom(QWidget* parent, int* roomId, QString* name);
-// The plant tree has to be rebuilt (devices added, changed or deleted).
-void PlantTreeChanged();
+// The plant tree of the window that owns from (directly or through other
+// forms) is rebuilt after devices were added, changed or deleted.
+void PlantTreeChanged(QWidget* from);
 
 // ---- The MIB import tool ----
 // The program: Message.ini [IniMain] "OidsmithPath", by default "oidsmith"

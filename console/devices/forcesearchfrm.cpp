@@ -292,7 +292,7 @@ void TFrmForceSearch::test(int result, const QString&)
 {
     ForceSearch->setEnabled(true);
     if (result == 0) {
-        PlantTreeChanged();
+        PlantTreeChanged(this);
         accept();
         return;
     }
@@ -351,6 +351,6 @@ void TFrmForceSearch::RegisterDescribed(int kind, int mode)
     AddedFlag = true;
     if (OnDeviceAdded)
         OnDeviceAdded(ip);
-    PlantTreeChanged();
+    PlantTreeChanged(this);
     accept();
 }

@@ -227,5 +227,5 @@ void TFrmManualSearch::ManualSearchClick()
     AddedFlag = true;
     if (OnDeviceAdded)
         OnDeviceAdded(ip);
-    PlantTreeChanged();
+    PlantTreeChanged(this);
 }

@@ -3,6 +3,7 @@
 // property rows rebuilt from what the device reports.
 #include "console/devices/devicemodifyfrm.h"
 #include "console/devices/devicerows.h"
+#include "console/plant/townfrms.h"
 #include "core/jobs/regsql.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
@@ -118,6 +119,35 @@ TEST_F(DeviceModifyTest, ClassOneHidesTheTrapButtonClassTwoOpensItsReceivers)
     };
     classTwo.BtnTrapClick();
     EXPECT_EQ(opened, (QStringList{"10.9.9.9", "otx", QString::number(device.Id)}));
+}
+
+TEST_F(DeviceModifyTest, TheRoomIsChosenInThePlantsRoomPicker)
+{
+    Exec("insert into nm_Area (AreaName, Del) values ('西湖区', 0)");
+    Exec("insert into nm_SubArea (SubAreaName, AreaId, SubAreaType, Del) select '西城机房', "
+         "AreaId, 0, 0 from nm_Area where AreaName = '西湖区'");
+    TDeviceNode device = Registered(0);
+    TFrmDeviceModify form(nullptr, device);
+    int offered = 0;
+    OnModal<TFrmTownQuery>([&offered](TFrmTownQuery& picker) {
+        for (int i = 0; i < picker.LvTownlist->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = picker.LvTownlist->topLevelItem(i);
+            for (int c = 0; c < picker.LvTownlist->columnCount(); ++c)
+                if (item->text(c) == "西城机房") {
+                    ++offered;
+                    item->setSelected(true);
+                }
+        }
+        picker.BtnChoiceClick();
+    });
+    form.BtnSubAreaNameClick();
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(form.EdtSubAreaName->text(), "西城机房");
+
+    // Closing the picker without a choice keeps the room.
+    OnModal<TFrmTownQuery>([](TFrmTownQuery& picker) { picker.reject(); });
+    form.BtnSubAreaNameClick();
+    EXPECT_EQ(form.EdtSubAreaName->text(), "西城机房");
 }
 
 } // namespace

@@ -6,10 +6,12 @@
 #include "console/main/planttree.h"
 #include "console/plant/areafrms.h"
 #include "console/plant/groupfrms.h"
+#include "console/devices/devicewindows.h"
 #include "core/ui/uedit.h"
 #include "console/rights.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QPushButton>
@@ -166,6 +168,24 @@ TEST_F(MainTrees, ModifyingTheGroupOfASelectedMemberRebuildsTheGroupTree)
     w->GroupTree()->setCurrentItem(nullptr);
     w->Item("N23")->trigger();
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(MainTrees, ADeviceFormOwnedByTheWindowRebuildsItsPlantTree)
+{
+    const int room = AddRoom(AddArea("杭州"), "余杭前端");
+    AddDevice(room, 9, "dor-1");
+    auto w = Open();
+    QTreeWidgetItem* roomItem = Find(w->PlantTree(), "余杭前端");
+    ASSERT_NE(roomItem, nullptr);
+    roomItem->setExpanded(true);
+    Find(w->PlantTree(), "下行光收")->setExpanded(true);
+    ASSERT_NE(Find(w->PlantTree(), "dor-1"), nullptr);
+    AddDevice(room, 9, "dor-2", "10.0.0.2");
+    QDialog form(w.get()); // a device form opened from another form of the window
+    QDialog inner(&form);
+    PlantTreeChanged(&inner);
+    EXPECT_NE(Find(w->PlantTree(), "dor-2"), nullptr);
+    PlantTreeChanged(nullptr); // a form without an owner changes nothing
 }
 
 TEST_F(MainTrees, TenThousandDevicesOpenWithoutBeingRead)
