@@ -319,13 +319,19 @@ qint64 LengthAt(qsizetype& cursor, const char* data, qsizetype size)
     return usable ? qint64(length) : -1;
 }
 
-TItem ItemAt(qsizetype& cursor, const char* data, qsizetype size)
+inline TItem ItemAt(qsizetype& cursor, const char* data, qsizetype size)
 {
     TItem item;
     if (cursor < 0 || size - cursor < 2)
         return item;
-    item.Type = std::uint8_t(data[cursor++]);
-    const qint64 length = LengthAt(cursor, data, size);
+    item.Type = std::uint8_t(data[cursor]);
+    qint64 length = std::uint8_t(data[cursor + 1]);
+    if (length < 0x80) {
+        cursor += 2;
+    } else {
+        ++cursor;
+        length = LengthAt(cursor, data, size);
+    }
     if (length < 0 || length > size - cursor)
         return item;
     item.Content = data + cursor;
