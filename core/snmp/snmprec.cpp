@@ -65,10 +65,7 @@ public:
     qsizetype Used(const char* cursor) const { return Begin + Capacity - cursor; }
     // A cursor with at least n free bytes before it; what has been written
     // moves along when the buffer grows.
-    char* Room(char* cursor, qsizetype n)
-    {
-        return cursor - Begin >= n ? cursor : Grow(cursor, n);
-    }
+    char* Room(char* cursor, qsizetype n) { return cursor - Begin >= n ? cursor : Grow(cursor, n); }
     QByteArray Take(const char* cursor) const { return QByteArray(cursor, Used(cursor)); }
 
 private:
