@@ -42,15 +42,42 @@ qint64 NumberOfText(QStringView text)
     return v <= std::uint64_t(INT64_MAX) ? qint64(v) : 0;
 }
 
+// Plain decimal of at most nine digits, an optional minus before them (what
+// the station writes); false for anything else.
+inline bool PlainNumber(QStringView text, qint64& value)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    const bool negative = p < end && *p == u'-';
+    p += negative;
+    if (p == end || end - p > 9)
+        return false;
+    qint64 v = 0;
+    for (; p < end; ++p) {
+        const unsigned d = unsigned(*p) - u'0';
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
 std::int32_t IntOfText(QStringView text)
 {
-    const qint64 v = NumberOfText(text);
+    qint64 v = 0;
+    if (PlainNumber(text, v))
+        return std::int32_t(v);
+    v = NumberOfText(text);
     return (v < INT32_MIN || v > INT32_MAX) ? 0 : std::int32_t(v);
 }
 
 std::uint32_t UIntOfText(QStringView text)
 {
-    const qint64 v = NumberOfText(text);
+    qint64 v = 0;
+    if (PlainNumber(text, v))
+        return std::uint32_t(v);
+    v = NumberOfText(text);
     return (v < INT32_MIN || v > qint64(UINT32_MAX)) ? 0 : std::uint32_t(v);
 }
 
@@ -205,13 +232,20 @@ char* PutOid(char* p, QStringView text)
     while (second < end && *second != u'.')
         ++second;
     if (second < end) {
-        // Arcs after the second, last first.
+        // Arcs after the second, last first. Most are one digit.
         for (;;) {
-            std::uint64_t arc = 0;
-            if (!ArcBefore(second + 1, end, arc) || end[-1] != u'.')
-                goto general;
-            p = PutArc(p, arc);
-            if (--end == second)
+            const unsigned digit = unsigned(end[-1]) - u'0';
+            if (digit <= 9 && end[-2] == u'.') {
+                *--p = char(digit);
+                end -= 2;
+            } else {
+                std::uint64_t arc = 0;
+                if (!ArcBefore(second + 1, end, arc) || end[-1] != u'.')
+                    goto general;
+                p = PutArc(p, arc);
+                --end;
+            }
+            if (end == second)
                 break;
         }
     }
