@@ -663,11 +663,15 @@ bool TSNMPRec::Decode(const QByteArray& input)
     while (cursor < size) {
         const qsizetype before = cursor;
         ItemAt(cursor, data, size); // variable SEQUENCE
-        QString oid = TextOf(ItemAt(cursor, data, size));
+        const TItem oid = ItemAt(cursor, data, size);
         const TItem value = ItemAt(cursor, data, size);
         if (cursor == before)
             break; // fewer than two bytes left
-        Varbinds.append(TSNMPMib{std::move(oid), TextOf(value), value.Type});
+        // Built in place: no variable moved or copied.
+        TSNMPMib& mib = Varbinds.emplaceBack();
+        mib.Oid = TextOf(oid);
+        mib.Value = TextOf(value);
+        mib.ValueType = value.Type;
     }
     return true;
 }
