@@ -389,15 +389,15 @@ std::int32_t SignedOf(const TItem& item)
 
 QString DecimalText(std::uint32_t value, bool negative)
 {
-    char digits[12];
-    int n = sizeof digits;
+    char16_t digits[12];
+    int n = 12;
     do {
-        digits[--n] = char('0' + value % 10);
+        digits[--n] = char16_t(u'0' + value % 10);
         value /= 10;
     } while (value != 0);
     if (negative)
-        digits[--n] = '-';
-    return QString::fromLatin1(digits + n, qsizetype(sizeof digits) - n);
+        digits[--n] = u'-';
+    return QString(reinterpret_cast<const QChar*>(digits + n), 12 - n);
 }
 
 // The text form of an item, as BerReadItem gives it.
