@@ -1,5 +1,14 @@
 // Encoding and decoding a typical 10-variable GetResponse: our codec beside
 // net-snmp's library on the same message. Items are variables.
+//
+// Encode: ours turns the record's texts (dotted OIDs, decimal values, the
+// community) into one new message buffer each call; net-snmp's is handed a
+// PDU already in binary form (OIDs as integer arrays, numbers as longs) and
+// builds into a fresh 4 KB block each call. Decode: both parse the same
+// bytes into a new record or PDU holding every variable and free it.
+// On a shared machine compare the "min" rows of a run with repetitions:
+//   ber_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
+//             --benchmark_report_aggregates_only=true
 #include "core/snmp/snmprec.h"
 
 #include <benchmark/benchmark.h>
@@ -13,12 +22,19 @@
 // clang-format on
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
 constexpr int VarbindCount = 10;
+
+// The best of the repetitions: the figure least disturbed by other load.
+double Fastest(const std::vector<double>& values)
+{
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
 
 TSNMPRec TypicalResponse()
 {
@@ -43,7 +59,7 @@ void BM_OurEncode(benchmark::State& state)
         benchmark::DoNotOptimize(rec.Encode());
     state.SetItemsProcessed(state.iterations() * VarbindCount);
 }
-BENCHMARK(BM_OurEncode);
+BENCHMARK(BM_OurEncode)->ComputeStatistics("min", Fastest);
 
 void BM_OurDecode(benchmark::State& state)
 {
@@ -54,7 +70,7 @@ void BM_OurDecode(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * VarbindCount);
 }
-BENCHMARK(BM_OurDecode);
+BENCHMARK(BM_OurDecode)->ComputeStatistics("min", Fastest);
 
 #ifdef HALVEX_WITH_NETSNMP
 
@@ -87,6 +103,20 @@ netsnmp_pdu* NetSnmpResponse()
     return pdu;
 }
 
+bool SameMessage(const TSNMPRec& a, const TSNMPRec& b)
+{
+    if (a.Version != b.Version || a.Community != b.Community || a.PduType != b.PduType ||
+        a.RequestId != b.RequestId || a.VarbindCount() != b.VarbindCount())
+        return false;
+    for (int i = 0; i < a.VarbindCount(); ++i) {
+        const TSNMPMib& x = *a.VarbindAt(i);
+        const TSNMPMib& y = *b.VarbindAt(i);
+        if (x.Oid != y.Oid || x.Value != y.Value || x.ValueType != y.ValueType)
+            return false;
+    }
+    return true;
+}
+
 struct NetSnmpLibrary
 {
     NetSnmpLibrary()
@@ -112,7 +142,22 @@ void BM_NetSnmpEncode(benchmark::State& state)
 {
     NetSnmpLibrary& library = Library();
     netsnmp_pdu* pdu = NetSnmpResponse();
-    std::vector<u_char> buffer(4096);
+    {
+        // Same message as ours: net-snmp's bytes (built back to front, so
+        // they end the block) read back into our record. They differ in
+        // length: net-snmp writes negative integers in fewer octets.
+        u_char* packet = static_cast<u_char*>(malloc(4096));
+        size_t length = 4096;
+        size_t offset = 0;
+        TSNMPRec got;
+        const bool built = snmp_build(&packet, &length, &offset, &library.Session, pdu) == 0;
+        if (!built ||
+            !got.Decode(QByteArray(reinterpret_cast<const char*>(packet + length - offset),
+                                   qsizetype(offset))) ||
+            !SameMessage(got, TypicalResponse()))
+            state.SkipWithError("net-snmp built a different message");
+        free(packet);
+    }
     for (auto _ : state) {
         u_char* packet = static_cast<u_char*>(malloc(4096));
         size_t length = 4096;
@@ -123,7 +168,7 @@ void BM_NetSnmpEncode(benchmark::State& state)
     snmp_free_pdu(pdu);
     state.SetItemsProcessed(state.iterations() * VarbindCount);
 }
-BENCHMARK(BM_NetSnmpEncode);
+BENCHMARK(BM_NetSnmpEncode)->ComputeStatistics("min", Fastest);
 
 void BM_NetSnmpDecode(benchmark::State& state)
 {
@@ -146,7 +191,7 @@ void BM_NetSnmpDecode(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * VarbindCount);
 }
-BENCHMARK(BM_NetSnmpDecode);
+BENCHMARK(BM_NetSnmpDecode)->ComputeStatistics("min", Fastest);
 
 #endif
 

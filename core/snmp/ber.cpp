@@ -1,5 +1,8 @@
 #include "core/snmp/ber.h"
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 quint8 ByteAt(const QByteArray& buffer, qsizetype index)
@@ -267,51 +270,69 @@ QByteArray OidToBer(const QString& text)
     return out;
 }
 
+// Decimal digits of value at out; returns the end.
+static char16_t* PutDecimal(char16_t* out, std::uint64_t value)
+{
+    // Most arcs are below 100.
+    if (value < 10) {
+        *out = char16_t(u'0' + value);
+        return out + 1;
+    }
+    if (value < 100) {
+        out[0] = char16_t(u'0' + value / 10);
+        out[1] = char16_t(u'0' + value % 10);
+        return out + 2;
+    }
+    int digits = 3;
+    for (std::uint64_t v = value / 1000; v != 0; v /= 10)
+        ++digits;
+    char16_t* const end = out + digits;
+    for (char16_t* p = end; p != out; value /= 10)
+        *--p = char16_t(u'0' + value % 10);
+    return end;
+}
+
 QString BerToOid(const QByteArray& content)
 {
     // At most four characters per content byte ("127."), plus a split first
     // arc: a stack buffer does for every OID a device sends.
-    char small[1024];
-    QByteArray large;
-    char* text = small;
-    if (content.size() * 4 + 8 > qsizetype(sizeof small)) {
-        large.resize(content.size() * 4 + 8);
+    char16_t small[512];
+    std::vector<char16_t> large;
+    char16_t* text = small;
+    if (content.size() * 4 + 8 > qsizetype(std::size(small))) {
+        large.resize(size_t(content.size() * 4 + 8));
         text = large.data();
     }
-    qsizetype n = 0;
-    const auto decimal = [&](std::uint64_t value) {
-        char digits[20];
-        int d = 0;
-        do {
-            digits[d++] = char('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
-        while (d > 0)
-            text[n++] = digits[--d];
-    };
     const std::uint8_t* bytes = reinterpret_cast<const std::uint8_t*>(content.constData());
-    const qsizetype size = content.size();
-    qsizetype cursor = 0;
-    bool first = true;
-    while (cursor < size) {
-        const qsizetype start = cursor;
-        std::uint64_t arc = 0;
-        while (cursor < size) {
-            const std::uint8_t b = bytes[cursor++];
-            arc = (arc << 7) | (b & 0x7F);
-            if (!(b & 0x80))
-                break;
-        }
-        if (!first)
-            text[n++] = '.';
-        if (first && cursor - start == 1 && arc >= 40) {
-            decimal(arc / 40);
-            text[n++] = '.';
-            decimal(arc % 40);
+    const std::uint8_t* const end = bytes + content.size();
+    char16_t* out = text;
+    if (bytes < end && (*bytes < 0x80 || bytes + 1 == end)) {
+        // A first sub-identifier of one byte is split into the first two
+        // arcs; a longer one is shown as it stands.
+        const std::uint8_t b = *bytes++ & 0x7F;
+        if (b >= 40) {
+            out = PutDecimal(out, b / 40);
+            *out++ = u'.';
+            out = PutDecimal(out, b % 40);
         } else {
-            decimal(arc);
+            out = PutDecimal(out, b);
         }
-        first = false;
+        *out++ = u'.';
     }
-    return QString::fromLatin1(text, n);
+    while (bytes < end) {
+        std::uint64_t arc = *bytes++;
+        if (arc & 0x80) {
+            arc &= 0x7F;
+            while (bytes < end) {
+                const std::uint8_t b = *bytes++;
+                arc = (arc << 7) | (b & 0x7F);
+                if (!(b & 0x80))
+                    break;
+            }
+        }
+        out = PutDecimal(out, arc);
+        *out++ = u'.';
+    }
+    // Without the last dot.
+    return QString(reinterpret_cast<const QChar*>(text), out > text ? out - text - 1 : 0);
 }

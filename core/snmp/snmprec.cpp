@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -41,142 +42,255 @@ qint64 NumberOfText(QStringView text)
     return v <= std::uint64_t(INT64_MAX) ? qint64(v) : 0;
 }
 
+// Plain decimal of at most nine digits, an optional minus before them (what
+// the station writes); false for anything else.
+inline bool PlainNumber(QStringView text, qint64& value)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    const bool negative = p < end && *p == u'-';
+    p += negative;
+    if (p == end || end - p > 9)
+        return false;
+    qint64 v = 0;
+    for (; p < end; ++p) {
+        const unsigned d = unsigned(*p) - u'0';
+        if (d > 9)
+            return false;
+        v = v * 10 + d;
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
 std::int32_t IntOfText(QStringView text)
 {
-    const qint64 v = NumberOfText(text);
+    qint64 v = 0;
+    if (PlainNumber(text, v))
+        return std::int32_t(v);
+    v = NumberOfText(text);
     return (v < INT32_MIN || v > INT32_MAX) ? 0 : std::int32_t(v);
 }
 
 std::uint32_t UIntOfText(QStringView text)
 {
-    const qint64 v = NumberOfText(text);
+    qint64 v = 0;
+    if (PlainNumber(text, v))
+        return std::uint32_t(v);
+    v = NumberOfText(text);
     return (v < INT32_MIN || v > qint64(UINT32_MAX)) ? 0 : std::uint32_t(v);
 }
 
-// Writes a message back to front, so every length is known when its
-// header is written: one buffer, no item copied twice.
-class TBackWriter
+// Messages are written back to front, so every length is known when its
+// header is written: one buffer, no item copied twice. The writers below
+// take the cursor and return it moved back; the caller has made room first
+// (Room), so they never check bounds octet by octet.
+class TBackBuffer
 {
 public:
-    TBackWriter() : Data(Stack), Capacity(sizeof Stack), Pos(sizeof Stack) {}
-    qsizetype Size() const { return Capacity - Pos; }
-    void Byte(std::uint8_t b)
-    {
-        Reserve(1);
-        Data[--Pos] = char(b);
-    }
-    void Bytes(const char* bytes, qsizetype n)
-    {
-        Reserve(n);
-        Pos -= n;
-        if (n)
-            std::memcpy(Data + Pos, bytes, size_t(n));
-    }
-    // The header of an item whose content is what was written since mark.
-    void Header(qsizetype mark, int type)
-    {
-        const qsizetype length = Size() - mark;
-        if (length < 0x80) {
-            Byte(std::uint8_t(length));
-        } else {
-            int n = 0;
-            for (std::uint64_t l = std::uint64_t(length); l; l >>= 8, ++n)
-                Byte(std::uint8_t(l & 0xFF));
-            Byte(std::uint8_t(0x80 + n));
-        }
-        Byte(std::uint8_t(type));
-    }
-    void Int(std::int32_t value)
-    {
-        const qsizetype mark = Size();
-        if (value < 0) {
-            const std::uint32_t u = std::uint32_t(value);
-            for (int i = 0; i < 4; ++i)
-                Byte(std::uint8_t(u >> (8 * i)));
-        } else {
-            UnsignedContent(std::uint32_t(value));
-        }
-        Header(mark, Asn1::Integer);
-    }
-    void UnsignedContent(std::uint32_t value)
-    {
-        std::uint8_t last = 0;
-        do {
-            last = std::uint8_t(value & 0xFF);
-            Byte(last);
-            value >>= 8;
-        } while (value != 0);
-        if (last & 0x80)
-            Byte(0);
-    }
-    // Characters up to U+00FF as one byte each, else the text as UTF-8.
-    void Text(const QString& text)
-    {
-        const qsizetype n = text.size();
-        const QChar* chars = text.constData();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (chars[i].unicode() > 0xFF) {
-                const QByteArray utf8 = text.toUtf8();
-                Bytes(utf8.constData(), utf8.size());
-                return;
-            }
-        }
-        Reserve(n);
-        Pos -= n;
-        for (qsizetype i = 0; i < n; ++i)
-            Data[Pos + i] = char(chars[i].unicode());
-    }
-    void Oid(const QString& text)
-    {
-        char content[256];
-        const qsizetype n = OidToBerInto(text, content, sizeof content);
-        if (n >= 0) {
-            Bytes(content, n);
-        } else {
-            const QByteArray long_ = OidToBer(text);
-            Bytes(long_.constData(), long_.size());
-        }
-    }
-    QByteArray Take() const { return QByteArray(Data + Pos, Size()); }
+    char* End() { return Begin + Capacity; }
+    qsizetype Used(const char* cursor) const { return Begin + Capacity - cursor; }
+    // A cursor with at least n free bytes before it; what has been written
+    // moves along when the buffer grows.
+    char* Room(char* cursor, qsizetype n) { return cursor - Begin >= n ? cursor : Grow(cursor, n); }
+    QByteArray Take(const char* cursor) const { return QByteArray(cursor, Used(cursor)); }
 
 private:
-    void Reserve(qsizetype n)
+    char* Grow(char* cursor, qsizetype n)
     {
-        if (Pos >= n)
-            return;
-        const qsizetype used = Size();
+        const qsizetype used = Used(cursor);
         const qsizetype capacity = qMax(Capacity * 2, used + n + 256);
-        Heap.resize(size_t(capacity));
-        std::memcpy(Heap.data() + capacity - used, Data + Pos, size_t(used));
-        Data = Heap.data();
+        auto grown = std::make_unique_for_overwrite<char[]>(size_t(capacity));
+        std::memcpy(grown.get() + capacity - used, cursor, size_t(used));
+        Heap = std::move(grown);
+        Begin = Heap.get();
         Capacity = capacity;
-        Pos = capacity - used;
+        return Begin + capacity - used;
     }
-    char Stack[1536];
-    std::vector<char> Heap;
-    char* Data;
-    qsizetype Capacity;
-    qsizetype Pos;
+    char Stack[2048];
+    std::unique_ptr<char[]> Heap;
+    char* Begin = Stack;
+    qsizetype Capacity = sizeof Stack;
 };
 
-void WriteValue(TBackWriter& out, const TSNMPMib& mib)
+// Type and length of an item whose content ends at contentEnd.
+inline char* PutHeader(char* p, const char* contentEnd, int type)
 {
-    const qsizetype mark = out.Size();
-    switch (mib.ValueType) {
-    case 0x02: {
-        const std::int32_t v = IntOfText(mib.Value);
-        if (v < 0) {
-            for (int i = 0; i < 4; ++i)
-                out.Byte(std::uint8_t(std::uint32_t(v) >> (8 * i)));
-        } else {
-            out.UnsignedContent(std::uint32_t(v));
-        }
-        break;
+    const qsizetype length = contentEnd - p;
+    if (length < 0x80) {
+        p -= 2;
+        p[0] = char(type);
+        p[1] = char(length);
+        return p;
     }
+    int n = 0;
+    for (std::uint64_t l = std::uint64_t(length); l; l >>= 8, ++n)
+        *--p = char(l & 0xFF);
+    *--p = char(0x80 + n);
+    *--p = char(type);
+    return p;
+}
+
+// Minimal content of a value read as unsigned, with a leading zero byte when
+// the top bit is set.
+inline char* PutUnsigned(char* p, std::uint32_t value)
+{
+    std::uint8_t last = 0;
+    do {
+        last = std::uint8_t(value & 0xFF);
+        *--p = char(last);
+        value >>= 8;
+    } while (value != 0);
+    if (last & 0x80)
+        *--p = 0;
+    return p;
+}
+
+// Negative values always take four bytes (as BerEncodeInt writes them).
+inline char* PutSigned(char* p, std::int32_t value)
+{
+    if (value >= 0)
+        return PutUnsigned(p, std::uint32_t(value));
+    const std::uint32_t u = std::uint32_t(value);
+    p -= 4;
+    p[0] = char(u >> 24);
+    p[1] = char(u >> 16);
+    p[2] = char(u >> 8);
+    p[3] = char(u);
+    return p;
+}
+
+inline char* PutInt(char* p, std::int32_t value)
+{
+    char* const end = p;
+    return PutHeader(PutSigned(p, value), end, Asn1::Integer);
+}
+
+// Characters up to U+00FF as one byte each, else the text as UTF-8.
+// Room: three bytes per character.
+char* PutText(char* p, const QString& text)
+{
+    const qsizetype n = text.size();
+    const char16_t* chars = reinterpret_cast<const char16_t*>(text.constData());
+    char* const out = p - n;
+    char16_t all = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        all |= chars[i];
+        out[i] = char(chars[i]);
+    }
+    if (all <= 0xFF)
+        return out;
+    const QByteArray utf8 = text.toUtf8();
+    p -= utf8.size();
+    std::memcpy(p, utf8.constData(), size_t(utf8.size()));
+    return p;
+}
+
+// One sub-identifier, base 128, least significant group written first.
+inline char* PutArc(char* p, std::uint64_t value)
+{
+    *--p = char(value & 0x7F);
+    for (value >>= 7; value; value >>= 7)
+        *--p = char(0x80 | (value & 0x7F));
+    return p;
+}
+
+// A dotted part of plain digits ending at end (exclusive), read backwards;
+// false when it is empty, longer than ten digits or above 32 bits.
+inline bool ArcBefore(const char16_t* begin, const char16_t*& end, std::uint64_t& arc)
+{
+    const char16_t* const last = end;
+    std::uint64_t value = 0;
+    std::uint64_t scale = 1;
+    while (end > begin) {
+        const unsigned d = unsigned(end[-1]) - u'0';
+        if (d > 9)
+            break;
+        value += d * scale;
+        scale *= 10;
+        --end;
+    }
+    arc = value;
+    return end < last && last - end <= 10 && value <= 0xFFFFFFFFull;
+}
+
+// Content of an OBJECT IDENTIFIER from dotted text, as OidToBer makes it.
+// Room: six bytes per character and two more. Texts of plain digits and
+// dots (what the station sends) are read backwards straight into place;
+// anything else goes through OidToBerInto.
+char* PutOid(char* p, QStringView text)
+{
+    const char16_t* const begin = text.utf16();
+    const char16_t* end = begin + text.size();
+    char* const start = p;
+    // The first two arcs make one sub-identifier: find where the second ends.
+    const char16_t* second = begin;
+    while (second < end && *second != u'.')
+        ++second;
+    if (second < end)
+        ++second;
+    while (second < end && *second != u'.')
+        ++second;
+    if (second < end) {
+        // Arcs after the second, last first. Most are one digit.
+        for (;;) {
+            const unsigned digit = unsigned(end[-1]) - u'0';
+            if (digit <= 9 && end[-2] == u'.') {
+                *--p = char(digit);
+                end -= 2;
+            } else {
+                std::uint64_t arc = 0;
+                if (!ArcBefore(second + 1, end, arc) || end[-1] != u'.')
+                    goto general;
+                p = PutArc(p, arc);
+                --end;
+            }
+            if (end == second)
+                break;
+        }
+    }
+    {
+        std::uint64_t arc = 0;
+        std::uint64_t first = 0;
+        if (!ArcBefore(begin, end, arc) || end == begin || end[-1] != u'.')
+            goto general;
+        --end;
+        if (!ArcBefore(begin, end, first) || end != begin)
+            goto general;
+        return PutArc(p, first * 40 + arc);
+    }
+general:
+    char content[256];
+    qsizetype n = OidToBerInto(text, content, sizeof content);
+    if (n >= 0) {
+        p = start - n;
+        std::memcpy(p, content, size_t(n));
+        return p;
+    }
+    const QByteArray long_ = OidToBer(text.toString());
+    p = start - long_.size();
+    std::memcpy(p, long_.constData(), size_t(long_.size()));
+    return p;
+}
+
+// Room a variable needs at most: six bytes per character of either text
+// (an OID sub-identifier from a ten-digit part, UTF-8), headers and numbers.
+qsizetype VarbindRoom(const TSNMPMib& mib)
+{
+    return 6 * (mib.Oid.size() + mib.Value.size()) + 64;
+}
+
+char* PutValue(char* p, const TSNMPMib& mib)
+{
+    char* const end = p;
+    switch (mib.ValueType) {
+    case 0x02:
+        p = PutSigned(p, IntOfText(mib.Value));
+        break;
     case 0x05:
         break;
     case 0x06:
-        out.Oid(mib.Value);
+        p = PutOid(p, mib.Value);
         break;
     case 0x40: {
         // Four bytes from the first four dotted parts; missing parts are 0.
@@ -184,25 +298,26 @@ void WriteValue(TBackWriter& out, const TSNMPMib& mib)
         const QStringView text(mib.Value);
         qsizetype start = 0;
         for (int i = 0; i < 4 && start <= text.size(); ++i) {
-            qsizetype end = text.indexOf(u'.', start);
-            if (end < 0)
-                end = text.size();
-            bytes[i] = std::uint8_t(NumberOfText(text.mid(start, end - start)) & 0xFF);
-            start = end + 1;
+            qsizetype stop = text.indexOf(u'.', start);
+            if (stop < 0)
+                stop = text.size();
+            bytes[i] = std::uint8_t(NumberOfText(text.mid(start, stop - start)) & 0xFF);
+            start = stop + 1;
         }
-        out.Bytes(reinterpret_cast<const char*>(bytes), 4);
+        p -= 4;
+        std::memcpy(p, bytes, 4);
         break;
     }
     case 0x41:
     case 0x42:
     case 0x43:
-        out.UnsignedContent(UIntOfText(mib.Value));
+        p = PutUnsigned(p, UIntOfText(mib.Value));
         break;
     default:
-        out.Text(mib.Value);
+        p = PutText(p, mib.Value);
         break;
     }
-    out.Header(mark, mib.ValueType);
+    return PutHeader(p, end, mib.ValueType);
 }
 
 // Reading: the items of a message in place, bounded by size. The cursor
@@ -235,13 +350,19 @@ qint64 LengthAt(qsizetype& cursor, const char* data, qsizetype size)
     return usable ? qint64(length) : -1;
 }
 
-TItem ItemAt(qsizetype& cursor, const char* data, qsizetype size)
+inline TItem ItemAt(qsizetype& cursor, const char* data, qsizetype size)
 {
     TItem item;
     if (cursor < 0 || size - cursor < 2)
         return item;
-    item.Type = std::uint8_t(data[cursor++]);
-    const qint64 length = LengthAt(cursor, data, size);
+    item.Type = std::uint8_t(data[cursor]);
+    qint64 length = std::uint8_t(data[cursor + 1]);
+    if (length < 0x80) {
+        cursor += 2;
+    } else {
+        ++cursor;
+        length = LengthAt(cursor, data, size);
+    }
     if (length < 0 || length > size - cursor)
         return item;
     item.Content = data + cursor;
@@ -268,15 +389,15 @@ std::int32_t SignedOf(const TItem& item)
 
 QString DecimalText(std::uint32_t value, bool negative)
 {
-    char digits[12];
-    int n = sizeof digits;
+    char16_t digits[12];
+    int n = 12;
     do {
-        digits[--n] = char('0' + value % 10);
+        digits[--n] = char16_t(u'0' + value % 10);
         value /= 10;
     } while (value != 0);
     if (negative)
-        digits[--n] = '-';
-    return QString::fromLatin1(digits + n, qsizetype(sizeof digits) - n);
+        digits[--n] = u'-';
+    return QString(reinterpret_cast<const QChar*>(digits + n), 12 - n);
 }
 
 // The text form of an item, as BerReadItem gives it.
@@ -439,28 +560,31 @@ QString TSNMPRec::ValueOf(const QString& oid) const
 
 QByteArray TSNMPRec::Encode() const
 {
-    TBackWriter out;
-    const qsizetype list = out.Size();
+    TBackBuffer buffer;
+    char* p = buffer.End();
     for (qsizetype i = Varbinds.size() - 1; i >= 0; --i) {
         const TSNMPMib& mib = Varbinds.at(i);
-        const qsizetype varbind = out.Size();
-        WriteValue(out, mib);
-        const qsizetype oid = out.Size();
-        out.Oid(mib.Oid);
-        out.Header(oid, Asn1::ObjectId);
-        out.Header(varbind, Asn1::Sequence);
+        p = buffer.Room(p, VarbindRoom(mib));
+        char* const varbind = p;
+        p = PutValue(p, mib);
+        char* const oid = p;
+        p = PutOid(p, mib.Oid);
+        p = PutHeader(p, oid, Asn1::ObjectId);
+        p = PutHeader(p, varbind, Asn1::Sequence);
     }
-    out.Header(list, Asn1::Sequence);
-    out.Int(ErrorIndex);
-    out.Int(ErrorStatus);
-    out.Int(RequestId);
-    out.Header(0, PduType);
-    const qsizetype community = out.Size();
-    out.Text(Community);
-    out.Header(community, Asn1::OctetString);
-    out.Int(Version);
-    out.Header(0, Asn1::Sequence);
-    return out.Take();
+    // Three integers, the community, four headers.
+    p = buffer.Room(p, 3 * Community.size() + 128);
+    p = PutHeader(p, buffer.End(), Asn1::Sequence);
+    p = PutInt(p, ErrorIndex);
+    p = PutInt(p, ErrorStatus);
+    p = PutInt(p, RequestId);
+    p = PutHeader(p, buffer.End(), PduType);
+    char* const community = p;
+    p = PutText(p, Community);
+    p = PutHeader(p, community, Asn1::OctetString);
+    p = PutInt(p, Version);
+    p = PutHeader(p, buffer.End(), Asn1::Sequence);
+    return buffer.Take(p);
 }
 
 bool TSNMPRec::Decode(const QByteArray& input)
@@ -539,11 +663,15 @@ bool TSNMPRec::Decode(const QByteArray& input)
     while (cursor < size) {
         const qsizetype before = cursor;
         ItemAt(cursor, data, size); // variable SEQUENCE
-        QString oid = TextOf(ItemAt(cursor, data, size));
+        const TItem oid = ItemAt(cursor, data, size);
         const TItem value = ItemAt(cursor, data, size);
         if (cursor == before)
             break; // fewer than two bytes left
-        Varbinds.append(TSNMPMib{std::move(oid), TextOf(value), value.Type});
+        // Built in place: no variable moved or copied.
+        TSNMPMib& mib = Varbinds.emplaceBack();
+        mib.Oid = TextOf(oid);
+        mib.Value = TextOf(value);
+        mib.ValueType = value.Type;
     }
     return true;
 }

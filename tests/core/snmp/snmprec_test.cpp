@@ -41,6 +41,37 @@ QByteArray TrapMessage()
     return BerWrap(Int(0) + Octets("trapcomm") + BerWrap(pdu, 0xA4), 0x30);
 }
 
+// One variable and the content its value must be coded to.
+struct TVar
+{
+    QString oid;
+    QString value;
+    int type;
+    QByteArray content;
+};
+
+// The message built item by item from the separate coders, front to back.
+QByteArray ItemByItem(const TSNMPRec& rec, const QList<TVar>& vars)
+{
+    QByteArray list;
+    for (const TVar& v : vars)
+        list += BerWrap(BerWrap(OidToBer(v.oid), 0x06) + BerWrap(v.content, v.type), 0x30);
+    const QByteArray pdu =
+        Int(rec.RequestId) + Int(rec.ErrorStatus) + Int(rec.ErrorIndex) + BerWrap(list, 0x30);
+    return BerWrap(Int(rec.Version) + Octets(SnmpTextToBytes(rec.Community)) +
+                       BerWrap(pdu, rec.PduType),
+                   0x30);
+}
+
+TSNMPRec RecordOf(const QList<TVar>& vars)
+{
+    TSNMPRec rec;
+    rec.PduType = 0xA2;
+    for (const TVar& v : vars)
+        rec.AddVarbind(v.oid, v.value, v.type);
+    return rec;
+}
+
 } // namespace
 
 TEST(SNMPRec, EncodesGetRequestByteForByte)
@@ -69,6 +100,14 @@ TEST(SNMPRec, EncodesEachValueType)
         {" -1 ", 0x02, Bytes({0x02, 0x04, 0xFF, 0xFF, 0xFF, 0xFF})},
         {"abc", 0x02, Bytes({0x02, 0x01, 0x00})},
         {"99999999999", 0x02, Bytes({0x02, 0x01, 0x00})},
+        {"128", 0x02, Bytes({0x02, 0x02, 0x00, 0x80})},
+        {"2147483647", 0x02, Bytes({0x02, 0x04, 0x7F, 0xFF, 0xFF, 0xFF})},
+        {"-2147483648", 0x02, Bytes({0x02, 0x04, 0x80, 0x00, 0x00, 0x00})},
+        {"2147483648", 0x02, Bytes({0x02, 0x01, 0x00})},
+        {"-20", 0x02, Bytes({0x02, 0x04, 0xFF, 0xFF, 0xFF, 0xEC})},
+        {"2147483648", 0x41, Bytes({0x41, 0x05, 0x00, 0x80, 0x00, 0x00, 0x00})},
+        {"4294967296", 0x42, Bytes({0x42, 0x01, 0x00})},
+        {"0", 0x43, Bytes({0x43, 0x01, 0x00})},
         {"anything", 0x05, Bytes({0x05, 0x00})},
         {"1.3.6.1", 0x06, Bytes({0x06, 0x03, 0x2B, 0x06, 0x01})},
         {" 10 . 0.0.300", 0x40, Bytes({0x40, 0x04, 10, 0, 0, 44})},
@@ -237,8 +276,176 @@ TEST(SNMPRec, DecodeSurvivesDamagedMessages)
             for (int flips = 1 + int(random() % 4); flips > 0; --flips)
                 damaged[qsizetype(random() % damaged.size())] = char(random() & 0xFF);
             TSNMPRec rec;
-            if (rec.Decode(damaged))
+            if (rec.Decode(damaged)) {
                 ASSERT_LE(rec.VarbindCount(), damaged.size() / 2);
+            }
         }
+    }
+}
+
+// OID texts of every form, as names and as values, code exactly as OidToBer
+// codes them: plain digits and dots, parts too long or too large for an arc,
+// blanks, empty parts, a lone first arc, characters that are not digits.
+TEST(SNMPRec, EncodesOidTextsAsTheOidCoderDoes)
+{
+    const QString texts[] = {
+        "1.3.6.1.4.1.39652.1.1.1.1.2.1",
+        "1.3.6.1.2.1.1.5.0",
+        "0.0",
+        "2.999",
+        "4294967295.4294967295",
+        "1.3.127.128.16383.16384.2097151.2097152.268435455.268435456",
+        "1.3.6.1.4294967295",
+        "1.3.4294967296",
+        "1.3.0000000001",
+        "1.3.00000000001",
+        "1.3.12345678901",
+        "1",
+        "",
+        ".1.3.6",
+        "1.3.6.",
+        "1.3..6",
+        "1. 3.6",
+        " 1.3.6 ",
+        "1.3.6.1 2",
+        "1.3.x.1",
+        "1.3.+6",
+        "1.3.-6",
+        QStringLiteral("1.3.\uFF16.1"),
+        QStringLiteral("1.3.6.\u8BBE"),
+    };
+    for (const QString& text : texts) {
+        const QList<TVar> vars = {{text, text, 0x06, OidToBer(text)}};
+        const TSNMPRec rec = RecordOf(vars);
+        EXPECT_EQ(rec.Encode().toHex(' '), ItemByItem(rec, vars).toHex(' ')) << text.toStdString();
+    }
+}
+
+// Lengths of one, two and three octets, and messages that outgrow any first
+// buffer (the encoder grows its buffer while writing).
+TEST(SNMPRec, EncodesLongItemsAndLargeMessages)
+{
+    struct Case
+    {
+        qsizetype size;
+        QByteArray header;
+    };
+    const Case cases[] = {
+        {127, Bytes({0x04, 0x7F})},
+        {128, Bytes({0x04, 0x81, 0x80})},
+        {255, Bytes({0x04, 0x81, 0xFF})},
+        {256, Bytes({0x04, 0x82, 0x01, 0x00})},
+        {65535, Bytes({0x04, 0x82, 0xFF, 0xFF})},
+        {65536, Bytes({0x04, 0x83, 0x01, 0x00, 0x00})},
+    };
+    for (const Case& c : cases) {
+        const QByteArray bytes(c.size, 'v');
+        const QList<TVar> vars = {{"1.3.6.1.2.1.1.1.0", QString::fromLatin1(bytes), 0x04, bytes}};
+        const TSNMPRec rec = RecordOf(vars);
+        const QByteArray message = rec.Encode();
+        EXPECT_EQ(message, ItemByItem(rec, vars)) << c.size;
+        EXPECT_TRUE(message.endsWith(c.header + bytes)) << c.size;
+    }
+
+    // Many variables, some long: the buffer grows several times.
+    QList<TVar> vars;
+    for (int i = 0; i < 400; ++i) {
+        const QByteArray bytes((i % 7) * 300, char('a' + i % 26));
+        vars.append({QStringLiteral("1.3.6.1.4.1.39652.%1.%2").arg(i).arg(i * 100000),
+                     QString::fromLatin1(bytes), 0x04, bytes});
+    }
+    const TSNMPRec rec = RecordOf(vars);
+    const QByteArray message = rec.Encode();
+    ASSERT_EQ(message, ItemByItem(rec, vars));
+    TSNMPRec back;
+    ASSERT_TRUE(back.Decode(message));
+    ASSERT_EQ(back.VarbindCount(), 400);
+    EXPECT_EQ(back.VarbindAt(399)->Oid, "1.3.6.1.4.1.39652.399.39900000");
+    EXPECT_EQ(back.VarbindAt(398)->Value.size(), 6 * 300);
+}
+
+// Random records of every value type, the header fields at any value and
+// texts with characters beyond one byte: the message equals the one built
+// item by item.
+TEST(SNMPRec, EncodeAgreesWithTheItemCoders)
+{
+    std::mt19937 random(20261214);
+    const auto pick = [&](auto& list) { return list[random() % std::size(list)]; };
+    const std::int32_t ints[] = {0,   1,     -1,     127,     128,      -128,      -129,     255,
+                                 256, 32767, -32768, 8388607, -8388608, INT32_MAX, INT32_MIN};
+    const std::uint32_t uints[] = {0,     127,      128,      255,        256,         65535,
+                                   65536, 16777215, 16777216, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu};
+    const char* parts[] = {"0",          "1",          "3", "39652", "127", "128",
+                           "4294967295", "4294967296", "",  " 7",    "x",   "00000000001"};
+    const auto oidText = [&] {
+        QString text;
+        for (int n = 1 + int(random() % 16); n > 0; --n) {
+            if (!text.isEmpty())
+                text += u'.';
+            text += random() % 4 ? QString::number(random() % (random() % 2 ? 10 : 100000))
+                                 : QString::fromLatin1(pick(parts));
+        }
+        return text;
+    };
+    const auto someText = [&] {
+        QString text(qsizetype(random() % 4 ? random() % 40 : random() % 600), Qt::Uninitialized);
+        const bool wide = random() % 5 == 0;
+        for (QChar& c : text)
+            c = QChar(
+                char16_t(wide && random() % 3 == 0 ? 0x100 + random() % 0xD000 : random() % 256));
+        return text;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QList<TVar> vars;
+        for (int n = int(random() % (round % 50 == 0 ? 200 : 12)); n > 0; --n) {
+            TVar v{oidText(), {}, 0, {}};
+            switch (random() % 7) {
+            case 0: {
+                const std::int32_t i = random() % 2 ? pick(ints) : std::int32_t(random());
+                v = {v.oid, QString::number(i), 0x02, BerEncodeInt(i)};
+                break;
+            }
+            case 1: {
+                const std::uint32_t u = random() % 2 ? pick(uints) : std::uint32_t(random());
+                v = {v.oid, QString::number(u), int(0x41 + random() % 3), BerEncodeUInt(u)};
+                break;
+            }
+            case 2: {
+                const QString text = oidText();
+                v = {v.oid, text, 0x06, OidToBer(text)};
+                break;
+            }
+            case 3: {
+                const QByteArray ip = Bytes({int(random() % 256), int(random() % 256),
+                                             int(random() % 256), int(random() % 256)});
+                v = {v.oid,
+                     QStringLiteral("%1.%2.%3.%4")
+                         .arg(quint8(ip[0]))
+                         .arg(quint8(ip[1]))
+                         .arg(quint8(ip[2]))
+                         .arg(quint8(ip[3])),
+                     0x40, ip};
+                break;
+            }
+            case 4:
+                v = {v.oid, someText(), 0x05, {}};
+                break;
+            default: {
+                const QString text = someText();
+                const int types[] = {0x04, 0x44, 0x80, 0xFF};
+                v = {v.oid, text, pick(types), SnmpTextToBytes(text)};
+                break;
+            }
+            }
+            vars.append(v);
+        }
+        TSNMPRec rec = RecordOf(vars);
+        rec.Version = random() % 4 ? int(random() % 2) : int(random());
+        rec.Community = random() % 4 ? QStringLiteral("public") : someText();
+        rec.PduType = int(0xA0 + random() % 5);
+        rec.RequestId = std::int32_t(random());
+        rec.ErrorStatus = random() % 3 ? 0 : pick(ints);
+        rec.ErrorIndex = random() % 3 ? 0 : pick(ints);
+        ASSERT_EQ(rec.Encode().toHex(), ItemByItem(rec, vars).toHex()) << "round " << round;
     }
 }
