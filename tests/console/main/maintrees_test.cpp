@@ -9,6 +9,7 @@
 #include "console/devices/devicewindows.h"
 #include "core/ui/uedit.h"
 #include "console/rights.h"
+#include "tests/support/timescale.h"
 
 #include <QAction>
 #include <QDialog>
@@ -205,7 +206,7 @@ TEST_F(MainTrees, TenThousandDevicesOpenWithoutBeingRead)
     clock.start();
     auto w = Open();
     const qint64 opening = clock.elapsed();
-    EXPECT_LT(opening, 3000);
+    EXPECT_LT(opening, testsupport::ScaledMs(3000));
     EXPECT_EQ(CountOfKind(w->PlantTree(), NodeDevice), 0);
     // One room kind at a time.
     QTreeWidgetItem* room = w->PlantTree()->topLevelItem(0)->child(0);

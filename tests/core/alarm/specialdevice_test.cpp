@@ -11,6 +11,8 @@
 
 #include <QTest>
 
+#include <atomic>
+
 namespace {
 
 const QString CountOid = QStringLiteral("1.3.6.1.4.1.39652.1.7.2.0");
@@ -165,11 +167,30 @@ TEST_F(InputLevelTest, StopDuringASilentReadLeavesNoTrace)
     qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
 }
 
+// The system clock, telling when a wait has begun.
+class TWaitSignallingClock : public TSystemClock
+{
+public:
+    bool Wait(std::stop_token stop, std::chrono::milliseconds ms) override
+    {
+        Waiting = true;
+        return TSystemClock::Wait(stop, ms);
+    }
+    std::atomic<bool> Waiting{false};
+};
+
 TEST_F(InputLevelTest, StopsAtOnceDuringItsWait)
 {
-    TSpecialDeviceOidThread watch(SystemAlarmClock(), Scripted(), Recorder());
+    auto clock = std::make_shared<TWaitSignallingClock>();
+    TSpecialDeviceOidThread watch(clock, Scripted(), Recorder());
     watch.Start();
-    QTest::qWait(100);
+    // The watch runs at the lowest priority: on a busy machine its first
+    // pass may take a while, so the stop is timed from inside the wait.
+    QElapsedTimer started;
+    started.start();
+    while (!clock->Waiting && started.elapsed() < 60000)
+        QTest::qWait(10);
+    ASSERT_TRUE(clock->Waiting);
     QElapsedTimer t;
     t.start();
     watch.Stop();

@@ -11,6 +11,7 @@
 #include "core/snmp/snmpsend.h"
 #include "tests/support/agentprocess.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
 #include <QUdpSocket>
@@ -125,8 +126,16 @@ TEST_F(TrapReceiverTest, RealTrapBecomesAlarmHistoryNoticeAndAcknowledgement)
     EXPECT_EQ(hist.Text("commonNELogicalID"), QStringLiteral("otx-trap"));
     EXPECT_EQ(hist.Int("MODULEID"), 2);
 
+    // The notice is passed on once its batch has committed, a moment after
+    // the row can be read.
     TRecordingAlarmLines lines;
+    QElapsedTimer waited;
+    waited.start();
     ProcessTrapList(lines, nullptr);
+    while (lines.Taken().isEmpty() && waited.elapsed() < 10000) {
+        QTest::qWait(20);
+        ProcessTrapList(lines, nullptr);
+    }
     ASSERT_EQ(lines.Taken().size(), 1);
     EXPECT_TRUE(lines.Taken()[0].Chinese.startsWith(
         QStringLiteral("仿真光发,模块2,输入电平,高告警,12.5 dBuV,")));

@@ -163,27 +163,52 @@ TEST_F(JobsTest, ThrowingWorkerStillClosesTheWindow)
     EXPECT_EQ(QApplication::topLevelWidgets().size(), 0);
 }
 
+// Records the text of the first visible wait window, looking every 10 ms
+// while the job's modal wait runs the event loop.
+class HintWatcher
+{
+public:
+    HintWatcher()
+    {
+        QObject::connect(&Poll, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* hint = qobject_cast<TFrmHint*>(w); hint && hint->isVisible()) {
+                    Shown = hint->Message();
+                    Seen = true;
+                    Poll.stop();
+                }
+        });
+        Poll.start(10);
+    }
+    QString Shown;
+    std::atomic<bool> Seen{false};
+
+private:
+    QTimer Poll;
+};
+
+// Runs until the window was seen (at most 10 s), however slow the machine.
 class SlowJob : public TJobThreadDevice
 {
 public:
+    explicit SlowJob(const std::atomic<bool>& seen) : Seen(seen) {}
     void Execute() override
     {
-        std::this_thread::sleep_for(400ms);
+        for (int i = 0; i < 1000 && !Seen; ++i)
+            std::this_thread::sleep_for(10ms);
         JobResult = true;
     }
+
+private:
+    const std::atomic<bool>& Seen;
 };
 
 TEST_F(JobsTest, EmptyWaitTextShowsTheDefault)
 {
     EXPECT_EQ(JobWaitText("checking"), "checking");
-    QString shown;
-    QTimer::singleShot(150, [&shown] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* hint = qobject_cast<TFrmHint*>(w); hint && hint->isVisible())
-                shown = hint->Message();
-    });
-    RunJobThread(JobWaitText(QString()), std::make_unique<SlowJob>());
-    EXPECT_EQ(shown, "系统正在处理，请稍后...");
+    HintWatcher watcher;
+    RunJobThread(JobWaitText(QString()), std::make_unique<SlowJob>(watcher.Seen));
+    EXPECT_EQ(watcher.Shown, "系统正在处理，请稍后...");
     EXPECT_TRUE(JobResult);
 }
 
@@ -214,14 +239,9 @@ TEST_F(JobsTest, StartersShowTheDefaultForAnEmptyText)
         ThreadInfo.Step(c.step) = 1;
         SetJobList = {
             TSetJob{"1.3.6.1.4.1.39652.1.3.1.1.0", "public", silent.Target(), "x", "$04"}};
-        QString shown;
-        QTimer::singleShot(150, [&shown] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* hint = qobject_cast<TFrmHint*>(w); hint && hint->isVisible())
-                    shown = hint->Message();
-        });
+        HintWatcher watcher;
         c.starter(QString());
-        EXPECT_EQ(shown, "系统正在处理，请稍后...") << c.name;
+        EXPECT_EQ(watcher.Shown, "系统正在处理，请稍后...") << c.name;
         EXPECT_FALSE(JobResult) << c.name;
         EXPECT_FALSE(ThreadInfo.StepSet(c.step)) << c.name;
     }
