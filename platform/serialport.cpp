@@ -134,7 +134,8 @@ void TComBuffer::SetInputSize(int value)
     if (value == inputSize_)
         return;
     inputSize_ = value;
-    owner_->ApplyBuffer();
+    if (owner_) // a detached value object has no port to update
+        owner_->ApplyBuffer();
 }
 
 void TComBuffer::SetOutputSize(int value)
@@ -144,7 +145,8 @@ void TComBuffer::SetOutputSize(int value)
     if (value == outputSize_)
         return;
     outputSize_ = value;
-    owner_->ApplyBuffer();
+    if (owner_) // a detached value object has no port to update
+        owner_->ApplyBuffer();
 }
 
 void TComBuffer::Assign(const TComBuffer& other)
@@ -158,7 +160,8 @@ void TComTimeouts::Change(int& field, int value)
     if (field == value)
         return;
     field = value;
-    owner_->ApplyTimeouts();
+    if (owner_) // a detached value object has no port to update
+        owner_->ApplyTimeouts();
 }
 
 void TComTimeouts::Assign(const TComTimeouts& other)

@@ -273,6 +273,17 @@ TEST(SerialPort, SettingsBehaveAsStored)
     EXPECT_EQ(port.Timeouts().ReadTotalConstant(), 77);
     EXPECT_EQ(port.Parity().Bits(), prEven);
 
+    // Settings built apart from any port, then given to one.
+    TComTimeouts timeouts(nullptr);
+    timeouts.SetReadInterval(-1);
+    timeouts.SetReadTotalConstant(100);
+    TComBuffer buffer(nullptr);
+    buffer.SetInputSize(4096);
+    port.SetTimeouts(timeouts);
+    EXPECT_EQ(port.Timeouts().ReadInterval(), -1);
+    EXPECT_EQ(port.Timeouts().ReadTotalConstant(), 100);
+    EXPECT_EQ(buffer.InputSize(), 4096);
+
     // On a closed port a new name is only stored.
     port.SetPort("/dev/ttyHalvexMissing");
     EXPECT_FALSE(port.Connected());
