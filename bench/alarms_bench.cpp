@@ -34,19 +34,7 @@ struct Station : BenchStation
         QSqlDatabase db = DMConnect->connHFC.Database();
         db.transaction();
         QSqlQuery q(db);
-        for (int d = 1; d <= Devices; ++d) {
-            q.exec(QStringLiteral("INSERT INTO Devicestation (id, SORT_INDEX, Devtype, ip, mac, "
-                                  "address, name, del) VALUES (%1, 6, 2, '10.1.0.%1', 'public', "
-                                  "'机房%1', '发射机%1', 0)")
-                       .arg(d));
-            q.exec(QStringLiteral("INSERT INTO moduleinfo (StationID, mdINDEX, mdname, mdnamee, "
-                                  "tablename) VALUES (%1, 1, '激光器1', 'Laser 1', 'benchTable')")
-                       .arg(d));
-        }
-        q.exec(QStringLiteral("INSERT INTO Mibnote (SORT_INDEX, Oid, NAME, LALBEL, LALBELe, "
-                              "basalunit, divisionvalue, tablename) VALUES (6, '1.3.6.1.4.1.39652."
-                              "1.99.1', 'power', '输出光功率', 'Output power', 'dBm', 10, "
-                              "'benchTable')"));
+        AddTransmitters(q, Devices, 2);
         q.exec(QStringLiteral("INSERT INTO Mibnote (SORT_INDEX, Oid, NAME, LALBEL, LALBELe, "
                               "basalunit, divisionvalue, tablename) VALUES (6, '1.3.6.1.4.1.39652."
                               "1.99.2', 'temp', '机内温度', 'Temperature', 'C', 1, '')"));

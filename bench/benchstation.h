@@ -9,6 +9,7 @@
 #include "core/db/queries.h"
 
 #include <QFileInfo>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -38,5 +39,26 @@ struct BenchStation
         ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + file;
         Dm = std::make_unique<TDMConnect>();
         return OpenHFCConnection();
+    }
+
+    // Transmitters 1..count (kind 6, device type devType), each with laser
+    // module 1 on table benchTable, and the note of that table's output
+    // power (tenths of a dBm, OID ...39652.1.99.1).
+    static void AddTransmitters(QSqlQuery& q, int count, int devType)
+    {
+        for (int d = 1; d <= count; ++d) {
+            q.exec(QStringLiteral("INSERT INTO Devicestation (id, SORT_INDEX, Devtype, ip, mac, "
+                                  "address, name, del) VALUES (%1, 6, %2, '10.1.0.%1', 'public', "
+                                  "'机房%1', '发射机%1', 0)")
+                       .arg(d)
+                       .arg(devType));
+            q.exec(QStringLiteral("INSERT INTO moduleinfo (StationID, mdINDEX, mdname, mdnamee, "
+                                  "tablename) VALUES (%1, 1, '激光器1', 'Laser 1', 'benchTable')")
+                       .arg(d));
+        }
+        q.exec(QStringLiteral("INSERT INTO Mibnote (SORT_INDEX, Oid, NAME, LALBEL, LALBELe, "
+                              "basalunit, divisionvalue, tablename) VALUES (6, '1.3.6.1.4.1.39652."
+                              "1.99.1', 'power', '输出光功率', 'Output power', 'dBm', 10, "
+                              "'benchTable')"));
     }
 };

@@ -3,6 +3,7 @@
 #include "console/passwordhash.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
+#include "core/db/transaction.h"
 
 namespace {
 
@@ -69,20 +70,7 @@ template <class Write> bool WriteOperator(const OperatorEntry& entry, Write writ
     const QString hash = HashPassword(entry.Password);
     if (hash.isEmpty())
         return false;
-    TDbConnection& conn = DMConnect->connHFC;
-    if (!OpenHFCConnection(conn))
-        return false;
-    DbTransaction tx(conn);
-    if (!tx.Active())
-        return false;
-    try {
-        TQuery query;
-        write(conn, query, hash);
-        return tx.Commit();
-    } catch (const std::exception&) {
-        tx.Rollback();
-        return false;
-    }
+    return RunInTransaction([&](TDbConnection& conn, TQuery& query) { write(conn, query, hash); });
 }
 
 } // namespace

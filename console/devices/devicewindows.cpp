@@ -7,12 +7,13 @@
 #include "console/devices/manualsearchfrm.h"
 #include "console/devices/searchdevicefrm.h"
 #include "console/devices/trapfrm.h"
+#include "console/plant/plantui.h"
+#include "console/plant/townfrms.h"
 #include "core/base/inifile.h"
 #include "core/base/stationpath.h"
 #include "core/db/dataset.h"
 #include "core/db/queries.h"
 #include "core/ui/treehelpers.h"
-#include "console/plant/townfrms.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -72,9 +73,7 @@ bool ShowDeviceModify(QWidget* parent, TDeviceNode& device)
 bool PickRoom(QWidget* parent, int* roomId, QString* name)
 {
     std::vector<TSubAreaNode> chosen;
-    TFrmTownQuery form(parent, chosen);
-    form.exec();
-    if (!form.Chosen() || chosen.empty())
+    if (!RunPicker<TFrmTownQuery>(parent, chosen))
         return false;
     // Several rooms may be selected; a device takes the last of them.
     const TSubAreaNode& room = chosen.back();

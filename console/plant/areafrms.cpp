@@ -48,67 +48,48 @@ TFrmAreaMan::TFrmAreaMan(QWidget* parent, IPlantTreeHost* trees)
     FormCreate();
 }
 
+namespace {
+
+const TPlantListKind<TAreaNode> AreaList{
+    ReadLiveAreas,
+    FillAreaList,
+    [](const TAreaNode& area) { return DeleteAreaCascade(area.AreaId); },
+    &TAreaNode::AreaName,
+    "TFrmAreaMan_city_modify_ok",
+    "请选择要修改的城市！",
+    "TFrmAreaMan_seclect_city_del",
+    "请选择要删除的城市！",
+    "cs_HEMan_delete_confirm_title",
+    "TFrmAreaMan_seclect_city_del_confirm",
+    "确实要删除该城市吗？",
+    "syslog_AreaMan_del_ok",
+    "%s删除城市%s成功"};
+
+} // namespace
+
 void TFrmAreaMan::LoadList()
 {
-    std::vector<TAreaNode> rows;
-    if (!ReadLiveAreas(rows) || rows.empty())
-        return;
-    FillAreaList(LvCitylist, rows);
+    LoadRows(AreaList);
 }
 
 void TFrmAreaMan::BtnAddClick()
 {
-    if (!BtnAdd->isEnabled())
-        return;
-    TFrmAreaNew form(this);
-    RunEditForm(form);
+    AddRow<TFrmAreaNew>();
 }
 
 void TFrmAreaMan::BtnQueryClick()
 {
-    std::vector<TAreaNode> chosen;
-    TFrmAreaQuery form(this, chosen);
-    form.exec();
-    if (form.Chosen() && !chosen.empty())
-        FillAreaList(LvCitylist, chosen);
+    QueryRows<TFrmAreaQuery>(AreaList);
 }
 
 void TFrmAreaMan::BtnModifyClick()
 {
-    if (!BtnModify->isEnabled())
-        return;
-    const TAreaNode* area = TUListview::ItemObject<TAreaNode>(SelectedItem(LvCitylist));
-    if (!area) {
-        SayUserMessage(QStringLiteral("TFrmAreaMan_city_modify_ok"),
-                       QStringLiteral("请选择要修改的城市！"));
-        return;
-    }
-    TFrmAreaModify form(this, *area);
-    RunEditForm(form);
+    ModifyRow<TFrmAreaModify>(AreaList);
 }
 
 void TFrmAreaMan::BtnDeleteClick()
 {
-    if (!BtnDelete->isEnabled())
-        return;
-    QTreeWidgetItem* item = SelectedItem(LvCitylist);
-    const TAreaNode* selected = TUListview::ItemObject<TAreaNode>(item);
-    if (!selected) {
-        SayUserMessage(QStringLiteral("TFrmAreaMan_seclect_city_del"),
-                       QStringLiteral("请选择要删除的城市！"));
-        return;
-    }
-    const TAreaNode area = *selected;
-    if (!AskPlant(QStringLiteral("cs_HEMan_delete_confirm_title"), QStringLiteral("问询"),
-                  QStringLiteral("TFrmAreaMan_seclect_city_del_confirm"),
-                  QStringLiteral("确实要删除该城市吗？")))
-        return;
-    if (!DeleteAreaCascade(area.AreaId))
-        return;
-    WritePlantLog(QStringLiteral("syslog_AreaMan_del_ok"), QStringLiteral("%s删除城市%s成功"),
-                  {area.AreaName});
-    RemoveAndRenumber(LvCitylist, item);
-    RefreshPlantTree(Trees);
+    DeleteRow(AreaList);
 }
 
 // ---- TFrmAreaEdit ----
@@ -291,12 +272,7 @@ void TFrmAreaQuery::BtnQueryClick()
 
 void TFrmAreaQuery::BtnChoiceClick()
 {
-    std::vector<TAreaNode> picked;
-    for (int i = 0; i < LvCitylist->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = LvCitylist->topLevelItem(i);
-        if (const auto* a = TUListview::ItemObject<TAreaNode>(item); a && item->isSelected())
-            picked.push_back(*a);
-    }
+    const std::vector<TAreaNode> picked = SelectedRows<TAreaNode>(LvCitylist);
     if (picked.empty()) {
         SayUserMessage(QStringLiteral("TFrmAreaQuery_SEC_CITY"),
                        QStringLiteral("请选择城市信息！"));

@@ -166,9 +166,7 @@ void TFrmSevDeviceManage::BtnAddClick()
 void TFrmSevDeviceManage::BtnQueryClick()
 {
     std::vector<TRingNet> chosen;
-    TFrmSevDeviceQuery form(this, chosen);
-    form.exec();
-    if (form.Chosen() && !chosen.empty()) {
+    if (RunPicker<TFrmSevDeviceQuery>(this, chosen)) {
         FillGroups(chosen);
         LoadMembers(chosen.front().NetId);
     }

@@ -314,9 +314,7 @@ void TFrmHEMan::BtnDeleteClick()
 void TFrmHEMan::BtnQueryClick()
 {
     std::vector<THEBase> chosen;
-    TFrmHEQuery form(this, chosen);
-    form.exec();
-    if (form.Chosen() && !chosen.empty())
+    if (RunPicker<TFrmHEQuery>(this, chosen))
         FillHeadEndList(LvHE, chosen);
 }
 

@@ -19,6 +19,7 @@ TPlantManForm::TPlantManForm(QWidget* parent, IPlantTreeHost* trees, const char*
 
 void TPlantManForm::PlaceList(TUListview* list)
 {
+    List = list;
     BtnAdd = MakeButton(this, "BtnAdd", QStringLiteral("新增"));
     BtnQuery = MakeButton(this, "BtnQuery", QStringLiteral("查询"));
     BtnModify = MakeButton(this, "BtnModify", QStringLiteral("修改"));

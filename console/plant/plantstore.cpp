@@ -79,6 +79,16 @@ void AddContains(SqlStatement& st, const QString& column, const QString& text)
     st.params << t;
 }
 
+// Replaces rows only when the whole read succeeded.
+template <class T, class F> bool ReadAll(const SqlStatement& st, std::vector<T>& rows, F make)
+{
+    std::vector<T> read;
+    if (!Read(st, [&](const DataSet& ds) { read.push_back(make(ds)); }))
+        return false;
+    rows = std::move(read);
+    return true;
+}
+
 TAreaNode AreaOf(const DataSet& ds)
 {
     TAreaNode a;
@@ -131,11 +141,7 @@ const char* const DeviceSelect =
 
 bool ReadDevices(const SqlStatement& st, std::vector<TPlantDevice>& rows)
 {
-    std::vector<TPlantDevice> read;
-    if (!Read(st, [&](const DataSet& ds) { read.push_back(DeviceOf(ds)); }))
-        return false;
-    rows = std::move(read);
-    return true;
+    return ReadAll(st, rows, DeviceOf);
 }
 
 THEBase HeadEndOf(const DataSet& ds)
@@ -152,15 +158,6 @@ THEBase HeadEndOf(const DataSet& ds)
 TRingNet GroupOf(const DataSet& ds)
 {
     return TRingNet{ds.Int(QStringLiteral("NetId")), ds.Text(QStringLiteral("Name"))};
-}
-
-template <class T, class F> bool ReadAll(const SqlStatement& st, std::vector<T>& rows, F make)
-{
-    std::vector<T> read;
-    if (!Read(st, [&](const DataSet& ds) { read.push_back(make(ds)); }))
-        return false;
-    rows = std::move(read);
-    return true;
 }
 
 bool Exists(const SqlStatement& st, bool& exists)

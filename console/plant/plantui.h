@@ -3,12 +3,14 @@
 #pragma once
 
 #include "console/plant/plantstore.h"
+#include "core/ui/ucontrols.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 #include <initializer_list>
+#include <vector>
 
 class IPlantTreeHost;
 class QTreeWidgetItem;
@@ -21,6 +23,17 @@ bool MayChangePlant(int right);
 
 // The current item when it is selected, else nullptr.
 QTreeWidgetItem* SelectedItem(const TUListview* list);
+// The records of the selected items that carry one, in list order.
+template <class Row> std::vector<Row> SelectedRows(const TUListview* list)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = list->topLevelItem(i);
+        if (const Row* r = TUListview::ItemObject<Row>(item); r && item->isSelected())
+            rows.push_back(*r);
+    }
+    return rows;
+}
 // Deletes item (its record freed) and numbers the captions 1, 2, 3 ... again.
 void RemoveAndRenumber(TUListview* list, QTreeWidgetItem* item);
 // A list in report style: whole-row selection, read-only, grid lines.
@@ -52,6 +65,15 @@ void WritePlantLog(const QString& key, const QString& def, const QVariantList& a
 // A Yes/No question whose title and text are texts by key.
 bool AskPlant(const QString& titleKey, const QString& titleDef, const QString& textKey,
               const QString& textDef);
+
+// Runs the picker QueryForm(parent, chosen) modally; true when the operator
+// chose rows (appended to chosen).
+template <class QueryForm, class Row> bool RunPicker(QWidget* parent, std::vector<Row>& chosen)
+{
+    QueryForm form(parent, chosen);
+    form.exec();
+    return form.Chosen() && !chosen.empty();
+}
 
 // Rebuilds the main window's trees when there is one.
 void RefreshPlantTree(IPlantTreeHost* trees);

@@ -36,9 +36,7 @@ void FillNetTypes(TUComboBox* box)
 bool PickArea(QWidget* parent, TAreaNode& area)
 {
     std::vector<TAreaNode> chosen;
-    TFrmAreaQuery form(parent, chosen);
-    form.exec();
-    if (!form.Chosen() || chosen.empty())
+    if (!RunPicker<TFrmAreaQuery>(parent, chosen))
         return false;
     area = chosen.back();
     return true;
@@ -80,68 +78,48 @@ TFrmTownMan::TFrmTownMan(QWidget* parent, IPlantTreeHost* trees)
     FormCreate();
 }
 
+namespace {
+
+const TPlantListKind<TSubAreaNode> RoomList{
+    ReadLiveRooms,
+    FillRoomList,
+    [](const TSubAreaNode& room) { return DeleteRoomCascade(room.SubAreaId); },
+    &TSubAreaNode::SubAreaName,
+    "TFrmTownMan_seclect_town",
+    "请选择要修改的机房！",
+    "TFrmTownMan_select_town_del",
+    "请选择要删除的机房！",
+    "TFrmTownMan_select_town_del_confirm_title",
+    "TFrmTownMan_select_town_del_confirm_content",
+    "确实要删除该机房吗？",
+    "syslog_FrmTownMan_del_success",
+    "%s删除前端机房%s成功"};
+
+} // namespace
+
 void TFrmTownMan::LoadList()
 {
-    std::vector<TSubAreaNode> rows;
-    if (!ReadLiveRooms(rows) || rows.empty())
-        return;
-    FillRoomList(LvTownlist, rows);
+    LoadRows(RoomList);
 }
 
 void TFrmTownMan::BtnAddClick()
 {
-    if (!BtnAdd->isEnabled())
-        return;
-    TFrmTownAdd form(this);
-    RunEditForm(form);
+    AddRow<TFrmTownAdd>();
 }
 
 void TFrmTownMan::BtnQueryClick()
 {
-    std::vector<TSubAreaNode> chosen;
-    TFrmTownQuery form(this, chosen);
-    form.exec();
-    if (form.Chosen() && !chosen.empty())
-        FillRoomList(LvTownlist, chosen);
+    QueryRows<TFrmTownQuery>(RoomList);
 }
 
 void TFrmTownMan::BtnModifyClick()
 {
-    if (!BtnModify->isEnabled())
-        return;
-    const auto* room = TUListview::ItemObject<TSubAreaNode>(SelectedItem(LvTownlist));
-    if (!room) {
-        SayUserMessage(QStringLiteral("TFrmTownMan_seclect_town"),
-                       QStringLiteral("请选择要修改的机房！"));
-        return;
-    }
-    TFrmTownModify form(this, *room);
-    RunEditForm(form);
+    ModifyRow<TFrmTownModify>(RoomList);
 }
 
 void TFrmTownMan::BtnDeleteClick()
 {
-    if (!BtnDelete->isEnabled())
-        return;
-    QTreeWidgetItem* item = SelectedItem(LvTownlist);
-    const auto* selected = TUListview::ItemObject<TSubAreaNode>(item);
-    if (!selected) {
-        SayUserMessage(QStringLiteral("TFrmTownMan_select_town_del"),
-                       QStringLiteral("请选择要删除的机房！"));
-        return;
-    }
-    const TSubAreaNode room = *selected;
-    if (!AskPlant(QStringLiteral("TFrmTownMan_select_town_del_confirm_title"),
-                  QStringLiteral("问询"),
-                  QStringLiteral("TFrmTownMan_select_town_del_confirm_content"),
-                  QStringLiteral("确实要删除该机房吗？")))
-        return;
-    if (!DeleteRoomCascade(room.SubAreaId))
-        return;
-    WritePlantLog(QStringLiteral("syslog_FrmTownMan_del_success"),
-                  QStringLiteral("%s删除前端机房%s成功"), {room.SubAreaName});
-    RemoveAndRenumber(LvTownlist, item);
-    RefreshPlantTree(Trees);
+    DeleteRow(RoomList);
 }
 
 // ---- TFrmTownEdit ----
@@ -372,12 +350,7 @@ void TFrmTownQuery::BtnAreaNameClick()
 
 void TFrmTownQuery::BtnChoiceClick()
 {
-    std::vector<TSubAreaNode> picked;
-    for (int i = 0; i < LvTownlist->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = LvTownlist->topLevelItem(i);
-        if (const auto* r = TUListview::ItemObject<TSubAreaNode>(item); r && item->isSelected())
-            picked.push_back(*r);
-    }
+    const std::vector<TSubAreaNode> picked = SelectedRows<TSubAreaNode>(LvTownlist);
     if (picked.empty()) {
         SayUserMessage(QStringLiteral("TFrmAreaQuery_SELECT_TOWN"),
                        QStringLiteral("请选择机房信息！"));

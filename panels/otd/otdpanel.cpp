@@ -7,25 +7,12 @@
 
 using namespace panels;
 
-TFmeOtd::TFmeOtd(QWidget* owner) : TDevicePanel(owner, QStringLiteral("otd"), StepOtd)
+TFmeOtd::TFmeOtd(QWidget* owner)
+    : TLaserPanel(owner, QStringLiteral("otd"), StepOtd, "GroupBox1", QStringLiteral("CATV模块"))
 {
     setObjectName(QStringLiteral("TFmeOtd"));
     resize(692, 490);
-
-    QFrame* panel3 = Band(this, "Panel3", 121, true);
-    Image1 = PictureLabel(panel3);
-
-    QFrame* panel1 = Band(this, "Panel1", 136);
-    TUGroupBox* module = Group(panel1, "GroupBox1", QStringLiteral("CATV模块"));
-    panel1->layout()->addWidget(module);
-    QGridLayout* g = GridOf(module);
-    const TLaserRows laser = AddLaserRows(g);
-    m_inlevel = laser.Input;
-    m_optcurrent = laser.Current;
-    m_optpower = laser.Power;
-    m_opt_temp = laser.Temperature;
-    m_tec = laser.Tec;
-    g->itemAtPosition(0, 2)->widget()->hide(); // the level's unit is not shown
+    LaserGrid->itemAtPosition(0, 2)->widget()->hide(); // the level's unit is not shown
 
     // Designed but never filled: the gain setting and the chassis temperature.
     QFrame* panel2 = Band(this, "Panel2", 48);

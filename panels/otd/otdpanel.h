@@ -3,15 +3,9 @@
 // device's stored thresholds. It writes nothing to the device.
 #pragma once
 
-#include "panels/common/devicepanel.h"
-#include "panels/common/powerpairs.h"
+#include "panels/common/laserpanel.h"
 
-#include <memory>
-
-#include "core/ui/uedit.h"
-#include <QLabel>
-
-class TFmeOtd : public panels::TDevicePanel
+class TFmeOtd : public panels::TLaserPanel
 {
     Q_OBJECT
 public:
@@ -25,20 +19,14 @@ public:
     // Sub-frames: none.
     void ShowParts() {}
 
-    QLabel* Picture() const override { return Image1; }
     void ShowJobResult() override;
 
-    TUEdit *m_inlevel, *m_optcurrent, *m_optpower, *m_opt_temp, *m_tec;
     TUEdit* edt_agc;
     TUEdit* edt_temp;
-    panels::TPowerPairs* Power() const { return Pairs.get(); }
 
 protected:
     void ShowPoll(const panels::TPollSnapshot& poll) override;
 
 private:
     void ShowModule(const QString& line);
-
-    QLabel* Image1;
-    std::unique_ptr<panels::TPowerPairs> Pairs;
 };

@@ -5,24 +5,11 @@
 
 using namespace panels;
 
-TFmeOtx::TFmeOtx(QWidget* owner) : TDevicePanel(owner, QStringLiteral("otx"), StepOtx)
+TFmeOtx::TFmeOtx(QWidget* owner)
+    : TLaserPanel(owner, QStringLiteral("otx"), StepOtx, "GroupOptDevice", QStringLiteral("模块"))
 {
     setObjectName(QStringLiteral("TFmeOtx"));
     resize(621, 496);
-
-    QFrame* panel3 = Band(this, "Panel3", 121, true);
-    Image1 = PictureLabel(panel3);
-
-    QFrame* panel1 = Band(this, "Panel1", 136);
-    TUGroupBox* module = Group(panel1, "GroupOptDevice", QStringLiteral("模块"));
-    panel1->layout()->addWidget(module);
-    QGridLayout* g = GridOf(module);
-    const TLaserRows laser = AddLaserRows(g);
-    m_inlevel = laser.Input;
-    m_optcurrent = laser.Current;
-    m_optpower = laser.Power;
-    m_opt_temp = laser.Temperature;
-    m_tec = laser.Tec;
 
     Panel2 = Band(this, "Panel2", 96, true);
     TUGroupBox* config = Group(Panel2, "Groupconfigurtion", QStringLiteral("配置"));

@@ -4,16 +4,10 @@
 // the device's trap receiver addresses in the station database.
 #pragma once
 
-#include "panels/common/devicepanel.h"
-#include "panels/common/powerpairs.h"
+#include "panels/common/laserpanel.h"
 #include "panels/common/trapreceivers.h"
 
-#include <memory>
-
-#include "core/ui/uedit.h"
-#include <QLabel>
-
-class TFmeOtx : public panels::TDevicePanel
+class TFmeOtx : public panels::TLaserPanel
 {
     Q_OBJECT
 public:
@@ -23,13 +17,10 @@ public:
                         const QStringList& modules, const QStringList& fans,
                         const QStringList& power);
 
-    QLabel* Picture() const override { return Image1; }
     void ShowJobResult() override;
 
-    TUEdit *m_inlevel, *m_optcurrent, *m_optpower, *m_opt_temp, *m_tec;
     TUEdit *edt_agc, *edt_sbs, *edt_omi, *edt_temp;
     QFrame* Panel2;
-    panels::TPowerPairs* Power() const { return Pairs.get(); }
     const panels::TTrapReceiverStore& TrapReceivers() const { return Receivers; }
 
 protected:
@@ -39,7 +30,5 @@ private:
     void ShowModule(const QString& line);
     void ShowTemperature(const QString& text);
 
-    QLabel* Image1;
-    std::unique_ptr<panels::TPowerPairs> Pairs;
     panels::TTrapReceiverStore Receivers;
 };

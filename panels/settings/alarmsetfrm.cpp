@@ -20,7 +20,7 @@ enum Page { AnalogPage = 0, DiscretePage = 1, ModulePage = 2 };
 
 TFrmConfigDeviceAlarmParameterSet::TFrmConfigDeviceAlarmParameterSet(QWidget* owner,
                                                                      const TMainNode& node)
-    : TbForm(owner), Node(node)
+    : TParamSetForm(owner, node)
 {
     setObjectName(QStringLiteral("FrmConfigDeviceAlarmParameterSet"));
     setWindowTitle(QStringLiteral("告警参数设置"));
@@ -126,28 +126,10 @@ TFrmConfigDeviceAlarmParameterSet::TFrmConfigDeviceAlarmParameterSet(QWidget* ow
     NbClient->addWidget(grpModuleParameter);
     column->addWidget(NbClient);
 
-    Buttons = MakeEditButtons(this);
-    BtnModify = Buttons.BtnModify;
-    BtnSave = Buttons.BtnSave;
-    BtnCancel = Buttons.BtnCancel;
-    BtnClose = Buttons.BtnClose;
-    column->addLayout(Buttons.Row);
-
-    connect(tvParameter, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item) { tvParameterChange(item); });
-    connect(cboNode, &QComboBox::activated, this, [this] { cboNodeChange(); });
-    connect(BtnModify, &QPushButton::clicked, this, [this] { BtnModifyClick(); });
-    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
-    connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
+    PlaceButtons(
+        column, tvParameter, cboNode, {pnlParmeter, NbClient},
+        [this](QTreeWidgetItem* item) { tvParameterChange(item); }, [this] { cboNodeChange(); });
     FormCreate();
-}
-
-void TFrmConfigDeviceAlarmParameterSet::showEvent(QShowEvent* event)
-{
-    if (!Shown)
-        FormShow();
-    TbForm::showEvent(event);
 }
 
 QStringList TFrmConfigDeviceAlarmParameterSet::LevelTexts() const
@@ -185,21 +167,10 @@ void TFrmConfigDeviceAlarmParameterSet::FormShow()
     ViewState();
 }
 
-void TFrmConfigDeviceAlarmParameterSet::ViewState()
-{
-    pnlParmeter->setEnabled(false);
-    NbClient->setEnabled(false);
-    Buttons.SetEditing(false);
-    BtnModify->setFocus();
-}
-
 void TFrmConfigDeviceAlarmParameterSet::tvParameterChange(QTreeWidgetItem* item)
 {
-    if (!item)
-        return;
-    const int g = TParamPick::GroupOf(item);
-    const int c = TParamPick::ColumnOf(item);
-    if (g < 0 || g >= Pick.Modules.size())
+    int g = 0, c = 0;
+    if (!PickedRow(item, g, c))
         return;
     if (c < 0) {
         Param.reset();
@@ -284,19 +255,6 @@ void TFrmConfigDeviceAlarmParameterSet::SetLineLevel(int row, int level)
 {
     if (auto* pick = qobject_cast<QComboBox*>(grdDiscrete->cellWidget(row, 2)))
         pick->setCurrentIndex(PositionOfLevel(level));
-}
-
-void TFrmConfigDeviceAlarmParameterSet::BtnModifyClick()
-{
-    pnlParmeter->setEnabled(true);
-    NbClient->setEnabled(true);
-    Buttons.SetEditing(true);
-    tvParameter->setFocus();
-}
-
-void TFrmConfigDeviceAlarmParameterSet::BtnCancelClick()
-{
-    ViewState();
 }
 
 void TFrmConfigDeviceAlarmParameterSet::BtnSaveClick()
@@ -395,21 +353,6 @@ void TFrmConfigDeviceAlarmParameterSet::SaveDiscrete()
         break;
     }
     ViewState();
-}
-
-bool TFrmConfigDeviceAlarmParameterSet::SelectColumn(const QString& oid, int moduleIndex)
-{
-    return Pick.SelectColumn(tvParameter, oid, moduleIndex);
-}
-
-bool TFrmConfigDeviceAlarmParameterSet::SelectScalar(const QString& oid)
-{
-    const int i = Pick.ScalarIndex(oid);
-    if (i < 0)
-        return false;
-    cboNode->setCurrentIndex(i);
-    cboNodeChange();
-    return true;
 }
 
 void OpenDeviceAlarmSettings(const TMainNode& node, QWidget* parent)

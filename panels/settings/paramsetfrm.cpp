@@ -32,7 +32,7 @@ std::optional<QString> ReadValue(const TMainNode& node, const QString& oid)
 } // namespace
 
 TFrmConfigDeviceParameterSet::TFrmConfigDeviceParameterSet(QWidget* owner, const TMainNode& node)
-    : TbForm(owner), Node(node)
+    : TParamSetForm(owner, node)
 {
     setObjectName(QStringLiteral("FrmConfigDeviceParameterSet"));
     setWindowTitle(QStringLiteral("设备参数设置"));
@@ -89,28 +89,11 @@ TFrmConfigDeviceParameterSet::TFrmConfigDeviceParameterSet(QWidget* owner, const
     vg->addWidget(MmoDescribe, 1, 0, 1, 4);
     column->addWidget(grpParameterValue);
 
-    Buttons = MakeEditButtons(this);
-    BtnModify = Buttons.BtnModify;
-    BtnSave = Buttons.BtnSave;
-    BtnCancel = Buttons.BtnCancel;
-    BtnClose = Buttons.BtnClose;
-    column->addLayout(Buttons.Row);
-
-    connect(TvParameter, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* item) { TvParameterChange(item); });
-    connect(CboNodeParameter, &QComboBox::activated, this, [this] { CboNodeParameterChange(); });
-    connect(BtnModify, &QPushButton::clicked, this, [this] { BtnModifyClick(); });
-    connect(BtnSave, &QPushButton::clicked, this, [this] { BtnSaveClick(); });
-    connect(BtnCancel, &QPushButton::clicked, this, [this] { BtnCancelClick(); });
-    connect(BtnClose, &QPushButton::clicked, this, &QDialog::close);
+    PlaceButtons(
+        column, TvParameter, CboNodeParameter, {pnltop, grpParameterValue},
+        [this](QTreeWidgetItem* item) { TvParameterChange(item); },
+        [this] { CboNodeParameterChange(); });
     FormCreate();
-}
-
-void TFrmConfigDeviceParameterSet::showEvent(QShowEvent* event)
-{
-    if (!Shown)
-        FormShow();
-    TbForm::showEvent(event);
 }
 
 void TFrmConfigDeviceParameterSet::FormShow()
@@ -127,21 +110,10 @@ void TFrmConfigDeviceParameterSet::FormShow()
     ViewState();
 }
 
-void TFrmConfigDeviceParameterSet::ViewState()
-{
-    pnltop->setEnabled(false);
-    grpParameterValue->setEnabled(false);
-    Buttons.SetEditing(false);
-    BtnModify->setFocus();
-}
-
 void TFrmConfigDeviceParameterSet::TvParameterChange(QTreeWidgetItem* item)
 {
-    if (!item)
-        return;
-    const int g = TParamPick::GroupOf(item);
-    const int c = TParamPick::ColumnOf(item);
-    if (g < 0 || g >= Pick.Modules.size())
+    int g = 0, c = 0;
+    if (!PickedRow(item, g, c))
         return;
     if (c < 0) {
         Param.reset();
@@ -204,19 +176,6 @@ void TFrmConfigDeviceParameterSet::SelectParameter(const TParam& p, const QStrin
     }
 }
 
-void TFrmConfigDeviceParameterSet::BtnModifyClick()
-{
-    pnltop->setEnabled(true);
-    grpParameterValue->setEnabled(true);
-    Buttons.SetEditing(true);
-    TvParameter->setFocus();
-}
-
-void TFrmConfigDeviceParameterSet::BtnCancelClick()
-{
-    ViewState();
-}
-
 void TFrmConfigDeviceParameterSet::BtnSaveClick()
 {
     const QVariantList args{OperatorName(), EdtParameterName->text()};
@@ -263,21 +222,6 @@ void TFrmConfigDeviceParameterSet::BtnSaveClick()
             QStringLiteral("%s设置参数%s成功"), args);
     Say(QStringLiteral("TFrmConfigDeviceParameterSet_ok"), QStringLiteral("参数设置成功！"));
     ViewState();
-}
-
-bool TFrmConfigDeviceParameterSet::SelectColumn(const QString& oid, int moduleIndex)
-{
-    return Pick.SelectColumn(TvParameter, oid, moduleIndex);
-}
-
-bool TFrmConfigDeviceParameterSet::SelectScalar(const QString& oid)
-{
-    const int i = Pick.ScalarIndex(oid);
-    if (i < 0)
-        return false;
-    CboNodeParameter->setCurrentIndex(i);
-    CboNodeParameterChange();
-    return true;
 }
 
 void OpenDeviceParamSettings(const TMainNode& node, QWidget* parent)

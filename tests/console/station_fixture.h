@@ -7,18 +7,15 @@
 #include "core/db/dmconnect.h"
 #include "qtprint.h"
 #include "tests/support/dbfixture.h"
+#include "tests/support/onmodal.h"
 
 #include <QApplication>
-#include <QDialog>
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -45,27 +42,3 @@ protected:
 
     QStringList BoxTexts() const;
 };
-
-// Runs act on the next modal dialog of type T once it is up (polled from the
-// event loop the caller is about to enter). A dialog that never comes is
-// reported and the wait ends after a few seconds.
-template <class T> void OnModal(std::function<void(T&)> act)
-{
-    auto* timer = new QTimer(qApp);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, clock] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-        } else if (clock->elapsed() > 5000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the expected dialog did not open";
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                other->reject();
-        }
-    });
-    timer->start(10);
-}

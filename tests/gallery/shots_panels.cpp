@@ -2,6 +2,7 @@
 // (tests/data/devices) reports and the thresholds it registers, one reading
 // pushed out of its band.
 #include "tests/gallery/gallery.h"
+#include "tests/gallery/paneldevices.h"
 
 #include "core/db/queries.h"
 #include "core/devices/familytables.h"
@@ -13,45 +14,6 @@
 #include "panels/vandrel/vandrelpanel.h"
 
 namespace {
-
-TMainNode AddDevice(int kind, const QString& model, const QString& ip)
-{
-    TQuery q;
-    qint64 id = 0;
-    InsertAndGetId(q,
-                   SqlStatement("insert into Devicestation (parentid, SORT_INDEX, Devtype, ip, "
-                                "mac, name, model, del, mode, devidstr) values (1, ?, 1, ?, "
-                                "'public', 'gallery', ?, 0, 2, ?)",
-                                {kind, ip, model, model}),
-                   id, false);
-    TMainNode node;
-    node.Id = int(id);
-    node.IP = ip;
-    node.Mac = QStringLiteral("public");
-    node.SortIndex = kind;
-    node.Model = model;
-    node.DevIdStr = model;
-    return node;
-}
-
-// Threshold rows: E tail, HIHI, HI, LO, LOLO, module (-99 device level).
-struct Row
-{
-    const char* tail;
-    int hihi, hi, lo, lolo, module;
-};
-void AddRows(const TMainNode& node, std::initializer_list<Row> rows)
-{
-    TQuery q;
-    for (const Row& r : rows)
-        ExcuteQuery(q,
-                    SqlStatement("insert into analogPropertyTb (StationID, analogParameterOID, "
-                                 "alarmEnable, analogAlarmHIHI, analogAlarmHI, analogAlarmLO, "
-                                 "analogAlarmLOLO, MODULEID) values (?, ?, '1111', ?, ?, ?, ?, ?)",
-                                 {node.Id, devices::EOid(QString::fromLatin1(r.tail)), r.hihi, r.hi,
-                                  r.lo, r.lolo, r.module}),
-                    false);
-}
 
 panels::TPollSnapshot Poll(const TMainNode& node, const QString& tag,
                            std::array<QStringList, 5> lists, const QString& temperature = {})
@@ -73,14 +35,14 @@ template <class T> std::unique_ptr<QWidget> Framed(std::unique_ptr<T> panel, int
 } // namespace
 
 static GalleryShot shotOtd("panels-otd", [](const GalleryEnv&) {
-    const TMainNode node = AddDevice(6, "QJ-4710", "10.1.0.6");
-    AddRows(node, {{"6.3.1.5.1", 1000, 900, 700, 600, 1},
-                   {"6.3.1.8.1", 400, 350, 150, 100, 1},
-                   {"6.3.1.9.1", 800, 700, 200, 100, 1},
-                   {"6.3.1.10.1", 130, 120, 80, 70, 1},
-                   {"6.3.1.11.1", 150, 120, -120, -150, 1},
-                   {"6.8.1.2.1", 60, 55, 45, 40, 1},
-                   {"6.8.1.2.2", 270, 260, 220, 210, 1}});
+    const TMainNode node = AddPanelDevice(6, "QJ-4710", "10.1.0.6");
+    AddThresholdRows(node, {{"6.3.1.5.1", 1000, 900, 700, 600, 1},
+                            {"6.3.1.8.1", 400, 350, 150, 100, 1},
+                            {"6.3.1.9.1", 800, 700, 200, 100, 1},
+                            {"6.3.1.10.1", 130, 120, 80, 70, 1},
+                            {"6.3.1.11.1", 150, 120, -120, -150, 1},
+                            {"6.8.1.2.1", 60, 55, 45, 40, 1},
+                            {"6.8.1.2.2", 270, 260, 220, 210, 1}});
     auto panel = std::make_unique<TFmeOtd>();
     panel->SetNode(node);
     // The input level above HIHI: red.
@@ -91,14 +53,14 @@ static GalleryShot shotOtd("panels-otd", [](const GalleryEnv&) {
 });
 
 static GalleryShot shotOtx("panels-otx", [](const GalleryEnv&) {
-    const TMainNode node = AddDevice(7, "QJWGF-1550", "10.1.0.7");
-    AddRows(node, {{"7.3.1.12.1", 900, 850, 750, 700, 1},
-                   {"7.3.1.14.1", 1500, 1400, 900, 800, 1},
-                   {"7.3.1.15.1", 110, 100, 80, 70, 1},
-                   {"7.3.1.16.1", 400, 350, 150, 100, 1},
-                   {"7.3.1.17.1", 600, 500, 100, 50, 1},
-                   {"7.8.1.2.1", 60, 55, 45, 40, 1},
-                   {"3.3.2.2.1.12.1", 650, 550, 0, -100, -99}});
+    const TMainNode node = AddPanelDevice(7, "QJWGF-1550", "10.1.0.7");
+    AddThresholdRows(node, {{"7.3.1.12.1", 900, 850, 750, 700, 1},
+                            {"7.3.1.14.1", 1500, 1400, 900, 800, 1},
+                            {"7.3.1.15.1", 110, 100, 80, 70, 1},
+                            {"7.3.1.16.1", 400, 350, 150, 100, 1},
+                            {"7.3.1.17.1", 600, 500, 100, 50, 1},
+                            {"7.8.1.2.1", 60, 55, 45, 40, 1},
+                            {"3.3.2.2.1.12.1", 650, 550, 0, -100, -99}});
     auto panel = std::make_unique<TFmeOtx>();
     panel->SetNode(node);
     // The input level below LO: "level low" in red.
@@ -110,16 +72,16 @@ static GalleryShot shotOtx("panels-otx", [](const GalleryEnv&) {
 });
 
 static GalleryShot shotDor("panels-dor", [](const GalleryEnv&) {
-    const TMainNode node = AddDevice(9, "JXN-5", "10.1.0.9");
-    AddRows(node, {{"9.3.1.2.1", 25, 20, 3, 1, 1},
-                   {"9.3.1.2.2", 25, 20, 3, 1, 1},
-                   {"9.5.1.4.1", 1150, 1120, 1000, 950, 1},
-                   {"9.5.1.4.2", 1150, 1120, 1000, 950, 1},
-                   {"9.10.1.2.1", 50, 40, 10, 0, 1},
-                   {"9.10.1.3.1", 80, 60, 20, 10, 1},
-                   {"9.8.1.2.1", 60, 55, 45, 40, 1},
-                   {"9.8.1.2.2", 270, 260, 220, 210, 1},
-                   {"3.3.2.2.1.12.1", 650, 550, 0, -100, -99}});
+    const TMainNode node = AddPanelDevice(9, "JXN-5", "10.1.0.9");
+    AddThresholdRows(node, {{"9.3.1.2.1", 25, 20, 3, 1, 1},
+                            {"9.3.1.2.2", 25, 20, 3, 1, 1},
+                            {"9.5.1.4.1", 1150, 1120, 1000, 950, 1},
+                            {"9.5.1.4.2", 1150, 1120, 1000, 950, 1},
+                            {"9.10.1.2.1", 50, 40, 10, 0, 1},
+                            {"9.10.1.3.1", 80, 60, 20, 10, 1},
+                            {"9.8.1.2.1", 60, 55, 45, 40, 1},
+                            {"9.8.1.2.2", 270, 260, 220, 210, 1},
+                            {"3.3.2.2.1.12.1", 650, 550, 0, -100, -99}});
     auto panel = std::make_unique<TFmeDorJXN>();
     panel->SetNode(node);
     // The second input without light: "No Input" in red.
@@ -133,20 +95,20 @@ static GalleryShot shotDor("panels-dor", [](const GalleryEnv&) {
 });
 
 static GalleryShot shotOa("panels-oa", [](const GalleryEnv&) {
-    const TMainNode node = AddDevice(11, "KQB-7340-20", "10.1.0.11");
-    AddRows(node, {{"11.2.0", 220, 210, 180, 170, 0},
-                   {"11.3.0", 100, 80, -30, -50, 0},
-                   {"11.9.0", 220, 210, 180, 170, 0},
-                   {"11.10.0", 100, 80, -30, -50, 0},
-                   {"3.3.2.2.1.12.1", 650, 550, 0, -100, -99},
-                   {"11.4.1.2.1", 4500, 4000, 1000, 500, 1},
-                   {"11.4.1.2.2", 4500, 4000, 1000, 500, 1},
-                   {"11.4.1.4.1", 400, 350, 150, 100, 1},
-                   {"11.4.1.4.2", 400, 350, 150, 100, 1},
-                   {"11.4.1.3.1", 100, 80, 10, 5, 1},
-                   {"11.4.1.3.2", 100, 80, 10, 5, 1},
-                   {"11.7.1.2.1", 60, 55, 45, 40, 1},
-                   {"11.7.1.2.2", -40, -45, -55, -60, 1}});
+    const TMainNode node = AddPanelDevice(11, "KQB-7340-20", "10.1.0.11");
+    AddThresholdRows(node, {{"11.2.0", 220, 210, 180, 170, 0},
+                            {"11.3.0", 100, 80, -30, -50, 0},
+                            {"11.9.0", 220, 210, 180, 170, 0},
+                            {"11.10.0", 100, 80, -30, -50, 0},
+                            {"3.3.2.2.1.12.1", 650, 550, 0, -100, -99},
+                            {"11.4.1.2.1", 4500, 4000, 1000, 500, 1},
+                            {"11.4.1.2.2", 4500, 4000, 1000, 500, 1},
+                            {"11.4.1.4.1", 400, 350, 150, 100, 1},
+                            {"11.4.1.4.2", 400, 350, 150, 100, 1},
+                            {"11.4.1.3.1", 100, 80, 10, 5, 1},
+                            {"11.4.1.3.2", 100, 80, 10, 5, 1},
+                            {"11.7.1.2.1", 60, 55, 45, 40, 1},
+                            {"11.7.1.2.2", -40, -45, -55, -60, 1}});
     auto panel = std::make_unique<TFmeOa>();
     panel->SetNode(node);
     // The output power between LOLO and LO: olive.
@@ -164,7 +126,7 @@ static GalleryShot shotPowerSet("panels-oa-powerset", [](const GalleryEnv&) {
 });
 
 static GalleryShot shotVandrel("panels-vandrel", [](const GalleryEnv&) {
-    const TMainNode node = AddDevice(-2, "Vandrel 6800", "10.1.0.2");
+    const TMainNode node = AddPanelDevice(-2, "Vandrel 6800", "10.1.0.2");
     auto panel = std::make_unique<TbFm_sarvoemot>();
     panel->SetNode(node);
     const auto octets = [](std::initializer_list<int> bytes) {

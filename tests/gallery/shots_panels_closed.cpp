@@ -2,6 +2,7 @@
 // agent that accepts the transmitter platform's threshold sets, each with its
 // chassis or device picture above it as the main window shows them.
 #include "tests/gallery/gallery.h"
+#include "tests/gallery/paneldevices.h"
 
 #include "core/db/queries.h"
 #include "core/devices/familytables.h"
@@ -21,41 +22,8 @@ namespace {
 
 using devices::EOid;
 
-TMainNode AddDevice(int kind, const QString& model, const QString& ip)
-{
-    TQuery q;
-    qint64 id = 0;
-    InsertAndGetId(q,
-                   SqlStatement("insert into Devicestation (parentid, SORT_INDEX, Devtype, ip, "
-                                "mac, name, model, del, mode, devidstr, DeviceFront) values (1, "
-                                "?, 1, ?, 'public', 'gallery', ?, 0, 2, ?, '前端机房 3#')",
-                                {kind, ip, model, model}),
-                   id, false);
-    TMainNode node;
-    node.Id = int(id);
-    node.IP = ip;
-    node.Mac = QStringLiteral("public");
-    node.SortIndex = kind;
-    node.Model = model;
-    return node;
-}
-
-struct Row
-{
-    QString tail;
-    int hihi, hi, lo, lolo, module;
-};
-void AddRows(const TMainNode& node, const std::vector<Row>& rows)
-{
-    TQuery q;
-    for (const Row& r : rows)
-        ExcuteQuery(q,
-                    SqlStatement("insert into analogPropertyTb (StationID, analogParameterOID, "
-                                 "alarmEnable, analogAlarmHIHI, analogAlarmHI, analogAlarmLO, "
-                                 "analogAlarmLOLO, MODULEID) values (?, ?, '1111', ?, ?, ?, ?, ?)",
-                                 {node.Id, EOid(r.tail), r.hihi, r.hi, r.lo, r.lolo, r.module}),
-                    false);
-}
+// The head-end text the chassis panels show.
+const QString Front = QStringLiteral("前端机房 3#");
 
 void AddNote(const TMainNode& node, int index, const char* table, const char* column,
              const QString& text)
@@ -96,8 +64,8 @@ GalleryShot shotOtdPlatform("panels-closed-otdplatform", [](const GalleryEnv&) {
             agent.SetValue(
                 devices::AnalogPropertyCell(column, EOid(QStringLiteral("6.3.1.10.%1").arg(slot))),
                 "0", 2);
-    const TMainNode node = AddDevice(6, QStringLiteral("JBM-2400"), agent.Target());
-    std::vector<Row> rows;
+    const TMainNode node = AddPanelDevice(6, QStringLiteral("JBM-2400"), agent.Target(), Front);
+    std::vector<TThresholdRow> rows;
     for (int slot = 1; slot <= 4; ++slot) {
         rows.push_back({QStringLiteral("6.3.1.10.%1").arg(slot), 1, 1, 1, 1, slot});
         rows.push_back({QStringLiteral("6.3.1.5.%1").arg(slot), 900, 850, 700, 600, slot});
@@ -107,7 +75,7 @@ GalleryShot shotOtdPlatform("panels-closed-otdplatform", [](const GalleryEnv&) {
         rows.push_back({QStringLiteral("6.8.1.2.%1").arg(row), 130, 125, 115, 110, -99});
     rows.push_back({QStringLiteral("6.5.1.3.2"), 3000, 2500, 500, 100, 1});
     rows.push_back({QStringLiteral("3.3.2.2.1.12.1"), 600, 500, 0, -100, -99});
-    AddRows(node, rows);
+    AddThresholdRows(node, rows);
     AddNote(node, 2, "otdOptDeviceTable", "Tosend", "分前端 A");
     panels::ResetSlotStates(6);
     auto* panel = new panels::TFmeOtdJBM2400;
@@ -122,8 +90,9 @@ GalleryShot shotOtdPlatform("panels-closed-otdplatform", [](const GalleryEnv&) {
 });
 
 GalleryShot shotUporPlatform("panels-closed-uporplatform", [](const GalleryEnv&) {
-    const TMainNode node = AddDevice(8, QStringLiteral("ZKT-3600"), QStringLiteral("10.9.8.7"));
-    std::vector<Row> rows;
+    const TMainNode node =
+        AddPanelDevice(8, QStringLiteral("ZKT-3600"), QStringLiteral("10.9.8.7"), Front);
+    std::vector<TThresholdRow> rows;
     for (int i = 1; i <= 6; ++i)
         rows.push_back({QStringLiteral("8.3.1.2.%1").arg(i), 30, 0, -90, -120, i});
     for (int row = 1; row <= 4; ++row) {
@@ -131,7 +100,7 @@ GalleryShot shotUporPlatform("panels-closed-uporplatform", [](const GalleryEnv&)
         rows.push_back({QStringLiteral("8.6.1.3.%1").arg(row), 50, 40, 20, 10, -99});
     }
     rows.push_back({QStringLiteral("3.3.2.2.1.12.1"), 600, 500, 0, -100, -99});
-    AddRows(node, rows);
+    AddThresholdRows(node, rows);
     AddNote(node, 1, "uporDeviceTable", "front", "光节点 12");
     AddNote(node, 6, "uporDeviceTable", "front", "光节点 17");
     panels::ResetSlotStates(8);
@@ -145,11 +114,12 @@ GalleryShot shotUporPlatform("panels-closed-uporplatform", [](const GalleryEnv&)
 });
 
 GalleryShot shotFnNode("panels-closed-fnnode", [](const GalleryEnv&) {
-    const TMainNode node = AddDevice(10, QStringLiteral("PMV-4"), QStringLiteral("10.9.8.10"));
-    AddRows(node, {{QStringLiteral("3.1.13.0"), 600, 500, 0, -100, 0},
-                   {QStringLiteral("10.14.0"), 700, 650, 550, 500, 0},
-                   {QStringLiteral("10.3.1.3.1"), 600, 500, 100, 50, 1},
-                   {QStringLiteral("10.19.1.2.1"), 130, 125, 115, 110, 1}});
+    const TMainNode node =
+        AddPanelDevice(10, QStringLiteral("PMV-4"), QStringLiteral("10.9.8.10"), Front);
+    AddThresholdRows(node, {{QStringLiteral("3.1.13.0"), 600, 500, 0, -100, 0},
+                            {QStringLiteral("10.14.0"), 700, 650, 550, 500, 0},
+                            {QStringLiteral("10.3.1.3.1"), 600, 500, 100, 50, 1},
+                            {QStringLiteral("10.19.1.2.1"), 130, 125, 115, 110, 1}});
     AddNote(node, 1, "fnRFPortTable", "Tosend", "小区 7 栋");
     auto* panel = new panels::TFmeFnPMV4;
     panel->ShowDeviceData(
@@ -162,9 +132,10 @@ GalleryShot shotFnNode("panels-closed-fnnode", [](const GalleryEnv&) {
 });
 
 GalleryShot shotAddAmplifier("panels-closed-addamplifier", [](const GalleryEnv&) {
-    const TMainNode node = AddDevice(12, QStringLiteral("QDW-4817"), QStringLiteral("10.9.8.12"));
-    AddRows(node, {{QStringLiteral("3.1.13.0"), 600, 500, 0, -100, 0},
-                   {QStringLiteral("12.4.1.4.2"), 1150, 1100, 950, 900, 2}});
+    const TMainNode node =
+        AddPanelDevice(12, QStringLiteral("QDW-4817"), QStringLiteral("10.9.8.12"), Front);
+    AddThresholdRows(node, {{QStringLiteral("3.1.13.0"), 600, 500, 0, -100, 0},
+                            {QStringLiteral("12.4.1.4.2"), 1150, 1100, 950, 900, 2}});
     AddNote(node, 1, "addRFPortTable", "ToSend", "主干 3 号");
     auto* panel = new panels::TFmeAddQDW;
     panel->ShowDeviceData(node, {"1,1,0,1080,干线,1,1", "2,2,0,1180,支线,1,1", "3,3,0,1020,,1,1"},

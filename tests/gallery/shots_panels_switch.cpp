@@ -1,6 +1,7 @@
 // The switch panels, the group view of downstream receivers and the module
 // note editor, filled with fixture readings and notes.
 #include "tests/gallery/gallery.h"
+#include "tests/gallery/paneldevices.h"
 
 #include "core/db/queries.h"
 #include "core/devices/familytables.h"
@@ -72,18 +73,6 @@ TMainNode AddReceiver(const QString& name, const QString& ip)
     return node;
 }
 
-void AddRow(const TMainNode& node, const char* tail, int hihi, int hi, int lo, int lolo)
-{
-    TQuery q;
-    ExcuteQuery(
-        q,
-        SqlStatement("insert into analogPropertyTb (StationID, analogParameterOID, "
-                     "alarmEnable, analogAlarmHIHI, analogAlarmHI, analogAlarmLO, "
-                     "analogAlarmLOLO, MODULEID) values (?, ?, '1111', ?, ?, ?, ?, 1)",
-                     {node.Id, devices::EOid(QString::fromLatin1(tail)), hihi, hi, lo, lolo}),
-        false);
-}
-
 } // namespace
 
 static GalleryShot shotSwitch2x1("panels-switch-2x1", [](const GalleryEnv&) {
@@ -125,10 +114,10 @@ static GalleryShot shotGroup("panels-group", [](const GalleryEnv&) {
     const TMainNode west = AddReceiver(QStringLiteral("西区光收"), QStringLiteral("10.1.9.2"));
     const TMainNode north = AddReceiver(QStringLiteral("北区光收"), QStringLiteral("10.1.9.3"));
     for (const TMainNode& n : {east, west}) {
-        AddRow(n, "9.3.1.2.1", 25, 20, 3, 1);
-        AddRow(n, "9.3.1.2.2", 25, 20, 3, 1);
-        AddRow(n, "9.8.1.2.1", 60, 55, 45, 40);
-        AddRow(n, "9.8.1.2.2", 270, 260, 220, 210);
+        AddThresholdRows(n, {{"9.3.1.2.1", 25, 20, 3, 1, 1},
+                             {"9.3.1.2.2", 25, 20, 3, 1, 1},
+                             {"9.8.1.2.1", 60, 55, 45, 40, 1},
+                             {"9.8.1.2.2", 270, 260, 220, 210, 1}});
     }
     view->AddDeviceValues(east, {"1,12,1310,1", "2,8,1550,1"}, {}, {"51,450", "241,820"});
     // The second input without light, reported abnormal.

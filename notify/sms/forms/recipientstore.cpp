@@ -3,6 +3,7 @@
 #include "core/base/globals.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
+#include "core/db/transaction.h"
 
 #include <optional>
 
@@ -19,27 +20,6 @@ void Must(bool ok)
 {
     if (!ok)
         throw DbError(QStringLiteral("the statement did not run"));
-}
-
-// Runs write's statements in one transaction on the station connection.
-template <class Write> bool InTransaction(Write write)
-{
-    if (!DMConnect)
-        return false;
-    TDbConnection& conn = DMConnect->connHFC;
-    if (!OpenHFCConnection(conn))
-        return false;
-    DbTransaction tx(conn);
-    if (!tx.Active())
-        return false;
-    try {
-        TQuery query;
-        write(conn, query);
-        return tx.Commit();
-    } catch (const std::exception&) {
-        tx.Rollback();
-        return false;
-    }
 }
 
 QVariantList ModuleKey(const TObjAlarmModule& m)
@@ -117,7 +97,7 @@ std::optional<bool> NumberUsedByOther(const QString& phone, int phoneType, const
 bool SaveRecipient(const TObjAlarmModule& module, const QString& oldName, const QString& oldPhone,
                    int oldPhoneType, const TRecipientRows& rows)
 {
-    return InTransaction([&](TDbConnection& conn, TQuery& query) {
+    return RunInTransaction([&](TDbConnection& conn, TQuery& query) {
         QVariantList params = ModuleKey(module);
         params << oldName << oldPhone << oldPhoneType;
         Must(ExcuteQuery(conn, query,
@@ -146,7 +126,7 @@ bool SaveRecipient(const TObjAlarmModule& module, const QString& oldName, const 
 
 bool DeleteRecipientLine(const TObjAlarmModule& module, const TObjAlarmOpe& ope)
 {
-    return InTransaction([&](TDbConnection& conn, TQuery& query) {
+    return RunInTransaction([&](TDbConnection& conn, TQuery& query) {
         QVariantList params = ModuleKey(module);
         params << ope.TrueName << ope.Phone << ModuleNumber(ope.AlarmState)
                << ModuleNumber(ope.PhoneType);

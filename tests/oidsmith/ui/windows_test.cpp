@@ -2,6 +2,7 @@
 // window read back by the station's reader, the tree that does not move
 // before the question is answered, Ctrl+X, and the small windows.
 #include "tests/oidsmith/ui/toolfixture.h"
+#include "tests/support/onmodal.h"
 
 #include "core/generic/oidlibreader.h"
 #include "oidsmith/ui/aboutdlg.h"
@@ -29,26 +30,11 @@
 #include <QTreeView>
 
 namespace {
-// Acts on the next modal window of type T once it is open.
-template <class T> void OnModal(std::function<void(T&)> act)
+// Acts on the next modal window of type T; the tool's windows may take a
+// while to come up behind an import.
+template <class T> void OnWindow(std::function<void(T&)> act)
 {
-    auto* timer = new QTimer(qApp);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, clock] {
-        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(*dialog);
-        } else if (clock->elapsed() > 10000) {
-            timer->stop();
-            timer->deleteLater();
-            ADD_FAILURE() << "the expected window did not open";
-            if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                other->reject();
-        }
-    });
-    timer->start(10);
+    OnModal<T>(std::move(act), 10000);
 }
 
 void Answer(QMessageBox& box, QMessageBox::StandardButton button)
@@ -89,11 +75,11 @@ protected:
     void ImportHfcModule()
     {
         const QString mib = ImportDataDir() + QStringLiteral("/KESTRIN-HFC-TEST-MIB.mib");
-        OnModal<QFileDialog>([mib](QFileDialog& d) {
+        OnWindow<QFileDialog>([mib](QFileDialog& d) {
             d.selectFile(mib);
             static_cast<QDialog&>(d).accept();
         });
-        OnModal<Tlogwindow>([this](Tlogwindow& log) {
+        OnWindow<Tlogwindow>([this](Tlogwindow& log) {
             LogShown = log.Text();
             log.accept();
         });
@@ -137,7 +123,7 @@ TEST_F(WindowsTest, AnImportedModuleSavedByTheWindowReadsBackInTheStation)
     EXPECT_TRUE(Window->menuBar()->isEnabled());
 
     const QString typed = Folder() + QStringLiteral("/hfc");
-    OnModal<QFileDialog>([typed](QFileDialog& d) {
+    OnWindow<QFileDialog>([typed](QFileDialog& d) {
         d.selectFile(typed);
         static_cast<QDialog&>(d).accept();
     });
@@ -175,7 +161,7 @@ TEST_F(WindowsTest, ClickingAwayFromAnEditedEntryWaitsForTheAnswer)
     EXPECT_TRUE(Window->findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled());
 
     QModelIndex selectedWhileAsked;
-    OnModal<QMessageBox>([&](QMessageBox& box) {
+    OnWindow<QMessageBox>([&](QMessageBox& box) {
         selectedWhileAsked = Window->Controller().Selection()->SelectedNode();
         Answer(box, QMessageBox::Cancel);
     });
@@ -185,7 +171,7 @@ TEST_F(WindowsTest, ClickingAwayFromAnEditedEntryWaitsForTheAnswer)
     EXPECT_EQ(Window->Tree()->currentIndex(), first);
     EXPECT_EQ(Edit("Edit5")->text(), units + QStringLiteral("zz"));
 
-    OnModal<QMessageBox>([](QMessageBox& box) { Answer(box, QMessageBox::No); });
+    OnWindow<QMessageBox>([](QMessageBox& box) { Answer(box, QMessageBox::No); });
     ClickNode(second);
     EXPECT_EQ(Window->Controller().Selection()->SelectedNode(), second);
     EXPECT_EQ(entry->units, units);
@@ -204,7 +190,7 @@ TEST_F(WindowsTest, AnsweringYesToARenameKeepsTheRenamedEntrySelected)
     QTest::keyClicks(group, QStringLiteral("aaa renamed"));
 
     // The tree is rebuilt while the click that asked is still under way.
-    OnModal<QMessageBox>([](QMessageBox& box) { Answer(box, QMessageBox::Yes); });
+    OnWindow<QMessageBox>([](QMessageBox& box) { Answer(box, QMessageBox::Yes); });
     ClickNode(Leaf(3));
     const QModelIndex selected = Window->Controller().Selection()->SelectedNode();
     EXPECT_EQ(Window->Controller().Tree()->EntryOf(selected), entry);
@@ -232,14 +218,14 @@ TEST_F(WindowsTest, CtrlXCutsTextInTheEditorAndDeletesOnlyFromTheTreeAfterAsking
     EXPECT_EQ(QApplication::clipboard()->text(), text);
     EXPECT_EQ(Window->Controller().Library().Count(), count);
 
-    OnModal<QMessageBox>([](QMessageBox& box) { Answer(box, QMessageBox::No); }); // apply?
+    OnWindow<QMessageBox>([](QMessageBox& box) { Answer(box, QMessageBox::No); }); // apply?
     ClickNode(Leaf(1));
     // After the box the window is made active again, as the desktop does.
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     Window->Tree()->setFocus();
     ASSERT_TRUE(Window->Tree()->hasFocus());
-    OnModal<QMessageBox>([](QMessageBox& box) { Answer(box, QMessageBox::Yes); }); // delete?
+    OnWindow<QMessageBox>([](QMessageBox& box) { Answer(box, QMessageBox::Yes); }); // delete?
     QTest::keyClick(Window->Tree(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(Window->Controller().Library().Count(), count - 1);
 }

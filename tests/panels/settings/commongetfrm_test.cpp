@@ -80,7 +80,7 @@ TEST_F(CommonGetTest, ClassTwoViewReadFromTheDevice)
     ASSERT_TRUE(StartSettingsDevice("oa"));
     const TMainNode node = Register("oa", 2);
     bool seen = false;
-    WhenModal<TFrmConfigCommonTwoGet>([&](TFrmConfigCommonTwoGet& f) {
+    OnModal<TFrmConfigCommonTwoGet>([&](TFrmConfigCommonTwoGet& f) {
         seen = true;
         EXPECT_EQ(f.Edit("EdtLogicID")->text(), "oa-1104") << IdentList.join("|").toStdString();
         EXPECT_TRUE(f.Edit("EdtInternalTemperature")->isHidden());
@@ -98,7 +98,7 @@ TEST_F(CommonGetTest, ClassOneViewShowsItsGroupsWithUnits)
     ASSERT_TRUE(StartSettingsDevice("otx"));
     const TMainNode node = Register("otx", 1);
     bool seen = false;
-    WhenModal<TFrmConfigCommonOneGet>([&](TFrmConfigCommonOneGet& f) {
+    OnModal<TFrmConfigCommonOneGet>([&](TFrmConfigCommonOneGet& f) {
         seen = true;
         EXPECT_EQ(f.Edit("EdtInternalTemperature")->text(), "31");
         EXPECT_EQ(f.Edit("EdtVarBindings")->text(), "32");

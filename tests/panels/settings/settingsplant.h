@@ -8,10 +8,9 @@
 #include "core/devices/familytables.h"
 #include "core/devices/propertytables.h"
 #include "tests/panels/simplant.h"
+#include "tests/support/onmodal.h"
 
-#include <QApplication>
 #include <QProcess>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -102,23 +101,3 @@ protected:
 
     static QString E(const QString& tail) { return devices::EOid(tail); }
 };
-
-// Runs act on the modal dialog of type T once it is up; a dialog that does
-// not come within a few seconds fails the test.
-template <class T> void WhenModal(std::function<void(T&)> act)
-{
-    auto* timer = new QTimer(qApp);
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, waited] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (!dialog && (*waited += 10) < 5000)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        if (dialog)
-            act(*dialog);
-        else
-            ADD_FAILURE() << "the expected dialog did not open";
-    });
-    timer->start(10);
-}
