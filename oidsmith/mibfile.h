@@ -95,6 +95,7 @@ constexpr int kMacro = 80;
 
 // Keyword code of a word, 0 when it is none.
 int LookupKeyword(const QString& text);
+int LookupKeyword(QStringView text);
 
 // Lines trimmed and joined with one blank; no CR or LF survives.
 QString NormalizeClauseText(const QString& text);
@@ -222,6 +223,7 @@ private:
     // lexer helpers (miblexer.cpp)
     bool ReadOneToken(tmibitem& item);
     void ReadName(tmibitem& item);
+    void ReadQuotedNumber(tmibitem& item);
     void SkipTag();
     QChar CharAt(qsizetype position) const;
     void SetText(QString&& text, const QString& fileName);
