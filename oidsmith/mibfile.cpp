@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <cstring>
+
 eparseexception::eparseexception(const QString& message, const QString& fileName,
                                  qsizetype position)
     : std::runtime_error(message.toStdString()), FMessage(message), FFileName(fileName),
@@ -14,10 +16,17 @@ eparseexception::eparseexception(const QString& message, const QString& fileName
 
 namespace {
 
-QString NamePart(const QString& line)
+// The part of a "name=value" line before its first "=" (the whole line
+// without one), viewed in place: entries are asked for clauses many times.
+QStringView NamePart(QStringView line)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     return eq < 0 ? line : line.left(eq);
+}
+
+bool HasName(QStringView line, QStringView name)
+{
+    return line.startsWith(name) && NamePart(line) == name;
 }
 
 QString ValuePart(const QString& line)
@@ -31,14 +40,14 @@ QString ValuePart(const QString& line)
 int tasntype::IndexOfMember(const QString& name) const
 {
     for (int i = 0; i < Members.size(); ++i)
-        if (NamePart(Members[i]) == name)
+        if (HasName(Members[i], name))
             return i;
     return -1;
 }
 
 QString tasntype::MemberName(int index) const
 {
-    return index >= 0 && index < Members.size() ? NamePart(Members[index]) : QString();
+    return index >= 0 && index < Members.size() ? NamePart(Members[index]).toString() : QString();
 }
 
 QString tasntype::MemberType(int index) const
@@ -49,7 +58,7 @@ QString tasntype::MemberType(int index) const
 QString tmibentry::Clause(const QString& name) const
 {
     for (const QString& line : Clauses)
-        if (NamePart(line) == name)
+        if (HasName(line, name))
             return ValuePart(line);
     return {};
 }
@@ -57,7 +66,7 @@ QString tmibentry::Clause(const QString& name) const
 bool tmibentry::HasClause(const QString& name) const
 {
     for (const QString& line : Clauses)
-        if (NamePart(line) == name)
+        if (HasName(line, name))
             return true;
     return false;
 }
@@ -77,33 +86,32 @@ void tmibfile::LoadFromFile(const QString& fileName)
     // mark, which is no part of the module.
     qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     // MIB files are single-byte text: every byte becomes one character
-    // (Latin-1), and every line ends in CR LF, in one pass.
-    // At most two characters per byte (a lone line end becomes CR LF).
+    // (Latin-1), and every line (ended by CR LF, LF or a lone CR) ends in
+    // CR LF. Line ends are found with memchr and the lines widened whole.
     const qsizetype n = bytes.size();
-    QString out(2 * (n - from) + 2, Qt::Uninitialized);
-    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
-    char16_t* put = begin;
-    const uchar* const in = reinterpret_cast<const uchar*>(bytes.constData());
-    bool lineOpen = false;
-    for (qsizetype i = from; i < n; ++i) {
-        const uchar c = in[i];
-        if (c == '\r' || c == '\n') {
-            *put++ = u'\r';
-            *put++ = u'\n';
-            if (c == '\r' && i + 1 < n && in[i + 1] == '\n')
-                ++i;
-            lineOpen = false;
-        } else {
-            *put++ = char16_t(c);
-            lineOpen = true;
-        }
+    const char* const in = bytes.constData();
+    const auto find = [in, n](qsizetype at, char c) {
+        const void* hit = std::memchr(in + at, c, size_t(n - at));
+        return hit == nullptr ? n : static_cast<const char*>(hit) - in;
+    };
+    const QLatin1StringView lineEnd("\r\n", 2);
+    QString out;
+    out.reserve(n - from + (n - from) / 16 + 2);
+    qsizetype nextLf = -1;
+    qsizetype nextCr = -1;
+    qsizetype i = from;
+    while (i < n) {
+        if (nextLf < i)
+            nextLf = find(i, '\n');
+        if (nextCr < i)
+            nextCr = find(i, '\r');
+        const qsizetype end = std::min(nextLf, nextCr);
+        out.append(QLatin1StringView(in + i, end - i));
+        out.append(lineEnd); // the last line gets one too
+        i = end + 1;
+        if (end < n && in[end] == '\r' && i < n && in[i] == '\n')
+            ++i;
     }
-    if (lineOpen) {
-        *put++ = u'\r';
-        *put++ = u'\n';
-    }
-    const qsizetype length = put - begin;
-    out.truncate(length);
     bytes.clear();
     SetText(std::move(out), fileName);
 }

@@ -34,24 +34,67 @@ bool IsWordBreak(QChar c)
 }
 
 // Puts a blank before and after every occurrence of the word, searching on
-// after each word found.
-void SpaceOutWord(QString& text, const QString& word)
+// after each word found; false when it does not occur.
+bool SpaceOutWord(QString& text, QStringView word)
 {
     qsizetype at = text.indexOf(word, 0, Qt::CaseSensitive);
+    if (at < 0)
+        return false;
     while (at >= 0) {
         text.insert(at + word.size(), QLatin1Char(' '));
         text.insert(at, QLatin1Char(' '));
         at = text.indexOf(word, at + word.size() + 2, Qt::CaseSensitive);
     }
+    return true;
 }
 
+// toLower().simplified() in one pass for the usual ASCII name.
+QString LowerSimplified(const QString& text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* put = begin;
+    bool blank = false;
+    for (const QChar c : text) {
+        char16_t u = c.unicode();
+        if (u >= 128)
+            return text.toLower().simplified();
+        if (u == ' ' || (u >= 9 && u <= 13)) {
+            blank = put != begin;
+            continue;
+        }
+        if (blank) {
+            *put++ = u' ';
+            blank = false;
+        }
+        if (u >= 'A' && u <= 'Z')
+            u = char16_t(u + ('a' - 'A'));
+        *put++ = u;
+    }
+    out.truncate(put - begin);
+    return out;
+}
+
+// A blank between a small letter and a capital followed by a small letter,
+// in one pass: a blank put in never makes or breaks another such place.
 void SplitCamelCase(QString& text)
 {
-    for (qsizetype i = text.size() - 3; i >= 0; --i) {
-        if (IsAsciiLower(text.at(i)) && IsAsciiUpper(text.at(i + 1)) &&
+    const qsizetype n = text.size();
+    qsizetype places = 0;
+    for (qsizetype i = 0; i + 2 < n; ++i)
+        places += IsAsciiLower(text.at(i)) && IsAsciiUpper(text.at(i + 1)) &&
+                  IsAsciiLower(text.at(i + 2));
+    if (places == 0)
+        return;
+    QString out(n + places, Qt::Uninitialized);
+    QChar* put = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        *put++ = text.at(i);
+        if (i + 2 < n && IsAsciiLower(text.at(i)) && IsAsciiUpper(text.at(i + 1)) &&
             IsAsciiLower(text.at(i + 2)))
-            text.insert(i + 1, QLatin1Char(' '));
+            *put++ = QLatin1Char(' ');
     }
+    text = out;
 }
 
 // First occurrence of the name as a whole word (between blanks or at either
@@ -63,13 +106,15 @@ qsizetype FindWholeWord(const QString& text, const QString& name)
     if (!name.contains(QLatin1Char(' '))) {
         // A name of one word: compare the blank-separated words in place
         // (a search without case folds every character of the text).
+        const QChar* const chars = text.constData();
+        const qsizetype n = text.size();
         qsizetype start = 0;
-        while (start <= text.size()) {
-            qsizetype end = text.indexOf(QLatin1Char(' '), start);
-            if (end < 0)
-                end = text.size();
+        while (start <= n) {
+            qsizetype end = start;
+            while (end < n && chars[end] != QLatin1Char(' '))
+                ++end;
             if (end - start == name.size() &&
-                QStringView(text).mid(start, end - start).compare(name, Qt::CaseInsensitive) == 0)
+                QStringView(chars + start, end - start).compare(name, Qt::CaseInsensitive) == 0)
                 return start;
             start = end + 1;
         }
@@ -142,10 +187,8 @@ QString timportnames::MakeReadableName(const QString& text, bool useWords) const
         for (const QString& word : DescriptionWords) {
             if (word.size() > result.size() + 1)
                 continue; // neither the word nor the word without its "s" fits
-            if (result.contains(word, Qt::CaseSensitive))
-                SpaceOutWord(result, word);
-            else if (word.endsWith(QLatin1Char('s')))
-                SpaceOutWord(result, word.chopped(1));
+            if (!SpaceOutWord(result, word) && word.endsWith(QLatin1Char('s')))
+                SpaceOutWord(result, QStringView(word).chopped(1));
         }
     }
     SplitCamelCase(result);
@@ -158,7 +201,7 @@ QString timportnames::MakeReadableName(const QString& text, bool useWords) const
     }
     // The blanks put around description words may double up or stand at
     // the ends; a display name keeps single blanks between its words.
-    return result.toLower().simplified();
+    return LowerSimplified(result);
 }
 
 QString CutDescription(const QString& description)
