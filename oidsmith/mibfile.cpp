@@ -7,6 +7,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 eparseexception::eparseexception(const QString& message, const QString& fileName,
                                  qsizetype position)
     : std::runtime_error(message.toStdString()), FMessage(message), FFileName(fileName),
@@ -94,9 +98,10 @@ void tmibfile::LoadFromFile(const QString& fileName)
         const void* hit = std::memchr(in + at, c, size_t(n - at));
         return hit == nullptr ? n : static_cast<const char*>(hit) - in;
     };
-    const QLatin1StringView lineEnd("\r\n", 2);
-    QString out;
-    out.reserve(n - from + (n - from) / 16 + 2);
+    // At most two characters per byte (a lone line end becomes CR LF).
+    QString out(2 * (n - from) + 2, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* put = begin;
     qsizetype nextLf = -1;
     qsizetype nextCr = -1;
     qsizetype i = from;
@@ -106,12 +111,24 @@ void tmibfile::LoadFromFile(const QString& fileName)
         if (nextCr < i)
             nextCr = find(i, '\r');
         const qsizetype end = std::min(nextLf, nextCr);
-        out.append(QLatin1StringView(in + i, end - i));
-        out.append(lineEnd); // the last line gets one too
+#ifdef __SSE2__
+        // Sixteen bytes at a time: every character of every module passes here.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= end; i += 16, put += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(put), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(put + 8), _mm_unpackhi_epi8(chunk, zero));
+        }
+#endif
+        for (; i < end; ++i)
+            *put++ = char16_t(uchar(in[i]));
+        *put++ = u'\r'; // the last line gets a line end too
+        *put++ = u'\n';
         i = end + 1;
         if (end < n && in[end] == '\r' && i < n && in[i] == '\n')
             ++i;
     }
+    out.truncate(put - begin);
     bytes.clear();
     SetText(std::move(out), fileName);
 }
@@ -255,6 +272,13 @@ void tmibfile::AppendModule(const tparsedmodule& module, const QString& fileName
     Imports += module.imports;
     ImportPositions += module.importPositions;
     ImportFiles += module.importFiles;
+    // The indexes grow once rather than rehashing as the names come in.
+    const qsizetype types = TypeCount() + qsizetype(module.types.size());
+    const qsizetype entries = EntryCount() + qsizetype(module.entries.size());
+    FTypeIndex.reserve(types);
+    FTypeExactIndex.reserve(types);
+    FEntryIndex.reserve(entries);
+    FEntryExactIndex.reserve(entries);
     for (const tasntype& type : module.types)
         AddType(std::make_unique<tasntype>(type));
     for (const tmibentry& entry : module.entries) {
