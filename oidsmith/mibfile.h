@@ -228,6 +228,10 @@ private:
     QChar CharAt(qsizetype position) const;
     void SetText(QString&& text, const QString& fileName);
     QStringView PeekWordView(qsizetype start, int n) const;
+    // True when the next token is certainly neither "(" nor "{" (it starts
+    // a name, number, string or another symbol); a look-ahead for either can
+    // then skip reading it. False leaves the answer to NextToken.
+    bool NextTokenIsPlain() const;
 
     // parser helpers (mibparser.cpp)
     std::unique_ptr<tasntype> ReadType(tmibitem& item, const QString& name);

@@ -245,6 +245,19 @@ int LookupKeyword(QStringView text)
     static const tkeywordtable table = BuildKeywordTable();
     if (text.isEmpty() || text.size() > MaxKeywordLength)
         return 0;
+    // Keywords start with a capital; only the integer types also match in
+    // small letters.
+    switch (text[0].unicode()) {
+    case u'c':
+    case u'g':
+    case u'i':
+    case u't':
+    case u'u':
+        break;
+    default:
+        if (text[0].unicode() < u'A' || text[0].unicode() > u'Z')
+            return 0;
+    }
     // An exact keyword wins over an integer type matched without case (no
     // text is both).
     int found = 0;
@@ -289,6 +302,37 @@ QStringView tmibfile::PeekWordView(qsizetype start, int n) const
         word = QStringView(ModuleText).mid(begin, i - begin);
     }
     return word;
+}
+
+bool tmibfile::NextTokenIsPlain() const
+{
+    const qsizetype len = ModuleText.size();
+    qsizetype i = Position - 1;
+    while (i < len && IsWhite(ModuleText[i]))
+        ++i;
+    if (i >= len)
+        return true;
+    const char16_t c = ModuleText[i].unicode();
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+        c == u'_' || c == u'"')
+        return true;
+    switch (c) {
+    case u',':
+    case u';':
+    case u')':
+    case u'}':
+    case u'|':
+    case u'=':
+    case u'<':
+    case u'>':
+    case u'!':
+    case u'@':
+    case u'^':
+    case u']':
+        return true;
+    default:
+        return false; // a comment, a tag, a brace, a parenthesis or a stray character
+    }
 }
 
 void tmibfile::NextToken(tmibitem& item)
@@ -531,8 +575,14 @@ void tmibfile::ReadName(tmibitem& item)
         return;
     }
 
+    // Without NameExpected the next word only matters when it is a number.
+    qsizetype k = i;
+    while (k < len && IsWhite(ModuleText[k]))
+        ++k;
+    const char16_t next = k < len ? ModuleText[k].unicode() : u'\0';
+    const bool mayBeNumber = (next >= u'0' && next <= u'9') || next == u'+' || next == u'-';
     QStringView w;
-    if (!InIndexList) {
+    if (!InIndexList && (NameExpected || mayBeNumber)) {
         w = PeekWordView(Position, 1);
         if (w.endsWith(QLatin1Char('}')))
             w.chop(1);

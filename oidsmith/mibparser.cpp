@@ -300,6 +300,9 @@ std::unique_ptr<tasntype> tmibfile::ReadType(tmibitem& item, const QString& name
 // any other token is put back.
 void tmibfile::SkipConstraint(tmibitem& item)
 {
+    // Most types are followed by the next clause: no need to read it twice.
+    if (NextTokenIsPlain())
+        return;
     const qsizetype saved = Position;
     const bool savedNameExpected = NameExpected;
     NextToken(item);
@@ -456,8 +459,10 @@ void tmibfile::ReadValueAssignment(tmibitem& item)
             } else if (item.tokenkind == mtValueReference) {
                 toidpart part{item.tokentext, 0};
                 const qsizetype saved = Position;
-                NextToken(item);
-                if (IsSymbol(item, '(')) {
+                const bool plain = NextTokenIsPlain();
+                if (!plain)
+                    NextToken(item);
+                if (!plain && IsSymbol(item, '(')) {
                     NextToken(item);
                     if (item.tokenkind != mtNumber)
                         RaiseError(QStringLiteral("Number expected."));
