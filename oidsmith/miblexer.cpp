@@ -535,9 +535,12 @@ bool IsValueMacroWord(QStringView w)
 void tmibfile::ReadName(tmibitem& item)
 {
     const qsizetype len = ModuleText.size();
+    // Read through a pointer: the text's non-const operator[] checks for a
+    // detach at every character.
+    const QChar* const text = ModuleText.constData();
     const qsizetype begin = Position - 1;
     qsizetype i = begin;
-    while (i < len && IsNameChar(ModuleText[i]))
+    while (i < len && IsNameChar(text[i]))
         ++i;
     Position = i + 1;
     const qsizetype size = i - begin;
@@ -556,7 +559,7 @@ void tmibfile::ReadName(tmibitem& item)
         return;
     }
 
-    const QChar first = ModuleText[begin];
+    const QChar first = text[begin];
     if (first.unicode() >= 'a' && first.unicode() <= 'z') {
         // The next word only matters where an assignment may start.
         QStringView w;
@@ -577,9 +580,9 @@ void tmibfile::ReadName(tmibitem& item)
 
     // Without NameExpected the next word only matters when it is a number.
     qsizetype k = i;
-    while (k < len && IsWhite(ModuleText[k]))
+    while (k < len && IsWhite(text[k]))
         ++k;
-    const char16_t next = k < len ? ModuleText[k].unicode() : u'\0';
+    const char16_t next = k < len ? text[k].unicode() : u'\0';
     const bool mayBeNumber = (next >= u'0' && next <= u'9') || next == u'+' || next == u'-';
     QStringView w;
     if (!InIndexList && (NameExpected || mayBeNumber)) {

@@ -4,6 +4,8 @@
 
 #include "oidsmith/mibfile.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MaxTypeDepth = 64;
@@ -28,49 +30,42 @@ bool IsNamed(const tmibitem& item, const char* name)
     return IsName(item) && item.tokentext == QLatin1String(name);
 }
 
-bool IsWhiteOrControl(QChar c)
-{
-    return c.unicode() <= 32;
-}
-
-QStringView TrimControl(QStringView line)
-{
-    qsizetype b = 0;
-    qsizetype e = line.size();
-    while (b < e && IsWhiteOrControl(line[b]))
-        ++b;
-    while (e > b && IsWhiteOrControl(line[e - 1]))
-        --e;
-    return line.mid(b, e - b);
-}
-
 } // namespace
 
 QString NormalizeClauseText(const QString& text)
 {
-    // One pass: every description of a module comes through here.
-    QString joined;
-    joined.reserve(text.size());
-    qsizetype start = 0;
+    // One pass into a buffer of the text's length (a line end becomes at
+    // most one blank): every description of a module comes through here.
     const qsizetype n = text.size();
+    const char16_t* const in = reinterpret_cast<const char16_t*>(text.constData());
+    QString joined(n, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(joined.data());
+    char16_t* put = begin;
     bool first = true;
-    const auto addLine = [&](QStringView line) {
+    const auto addLine = [&](qsizetype from, qsizetype to) {
         if (!first)
-            joined += QLatin1Char(' ');
+            *put++ = u' ';
         first = false;
-        joined += TrimControl(line);
+        while (from < to && in[from] <= 32)
+            ++from;
+        while (to > from && in[to - 1] <= 32)
+            --to;
+        std::copy(in + from, in + to, put);
+        put += to - from;
     };
+    qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            addLine(QStringView(text).mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
+        const char16_t c = in[i];
+        if (c == u'\r' || c == u'\n') {
+            addLine(start, i);
+            if (c == u'\r' && i + 1 < n && in[i + 1] == u'\n')
                 ++i;
             start = i + 1;
         }
     }
     if (start < n)
-        addLine(QStringView(text).mid(start));
+        addLine(start, n);
+    joined.truncate(put - begin);
     return joined;
 }
 
