@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -154,29 +155,31 @@ void timportnames::LoadReplaceList(const QString& fileName)
 void timportnames::CollectCapitalWords(const QString& text)
 {
     DescriptionWords.clear();
-    QStringList words;
+    // Words are views into the text until the few kept ones are copied.
+    std::vector<QStringView> words;
     qsizetype start = 0;
+    int capitals = 0;
     const qsizetype n = text.size();
+    const QChar* const chars = text.constData();
     for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && !IsWordBreak(text.at(i)))
+        if (i < n && !IsWordBreak(chars[i])) {
+            capitals += IsAsciiUpper(chars[i]) ? 1 : 0;
             continue;
-        if (i > start) {
-            const QStringView word = QStringView(text).mid(start, i - start);
-            int capitals = 0;
-            for (QChar c : word)
-                capitals += IsAsciiUpper(c) ? 1 : 0;
-            if (capitals >= 2)
-                words.append(word.toString());
         }
+        if (capitals >= 2)
+            words.push_back(QStringView(chars + start, i - start));
+        capitals = 0;
         start = i + 1;
     }
-    std::stable_sort(words.begin(), words.end(), [](const QString& a, const QString& b) {
+    std::stable_sort(words.begin(), words.end(), [](QStringView a, QStringView b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
-    for (const QString& word : words) {
-        if (DescriptionWords.isEmpty() ||
-            DescriptionWords.last().compare(word, Qt::CaseInsensitive) != 0)
-            DescriptionWords.append(word);
+    QStringView last;
+    for (const QStringView word : words) {
+        if (DescriptionWords.isEmpty() || last.compare(word, Qt::CaseInsensitive) != 0) {
+            DescriptionWords.append(word.toString());
+            last = word;
+        }
     }
 }
 
