@@ -97,6 +97,9 @@ constexpr int kMacro = 80;
 int LookupKeyword(const QString& text);
 int LookupKeyword(QStringView text);
 
+// Index of the first CR or LF at or after from; the text's size when none.
+qsizetype FindLineEnd(QStringView text, qsizetype from);
+
 // Lines trimmed and joined with one blank; no CR or LF survives.
 QString NormalizeClauseText(const QString& text);
 

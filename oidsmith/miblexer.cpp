@@ -7,6 +7,10 @@
 #include <limits>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 struct tkeywordrow
@@ -240,6 +244,30 @@ bool ParseRadix(const QString& digits, int radix, qint64& value, bool& wide)
 
 } // namespace
 
+qsizetype FindLineEnd(QStringView text, qsizetype from)
+{
+    const char16_t* const chars = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = from;
+#ifdef __SSE2__
+    // Eight characters at a time: comments and descriptions are most of a
+    // module's text.
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi16(block, cr), _mm_cmpeq_epi16(block, lf)));
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (chars[i] == u'\r' || chars[i] == u'\n')
+            return i;
+    return n;
+}
+
 int LookupKeyword(QStringView text)
 {
     static const tkeywordtable table = BuildKeywordTable();
@@ -403,9 +431,7 @@ bool tmibfile::ReadOneToken(tmibitem& item)
         break;
     case u'-':
         if (next == u'-') {
-            qsizetype k = i + 2;
-            while (k < len && text[k] != u'\r' && text[k] != u'\n')
-                ++k;
+            const qsizetype k = FindLineEnd(ModuleText, i + 2);
             Position = k < len ? k + 2 : len + 1; // the line-end character goes too
             return false;
         }

@@ -54,14 +54,11 @@ QString NormalizeClauseText(const QString& text)
         put += to - from;
     };
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = in[i];
-        if (c == u'\r' || c == u'\n') {
-            addLine(start, i);
-            if (c == u'\r' && i + 1 < n && in[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
+    for (qsizetype i = FindLineEnd(text, 0); i < n; i = FindLineEnd(text, i + 1)) {
+        addLine(start, i);
+        if (in[i] == u'\r' && i + 1 < n && in[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
     if (start < n)
         addLine(start, n);
@@ -405,39 +402,44 @@ void tmibfile::ReadValueAssignment(tmibitem& item)
             break;
         if (!IsName(item))
             RaiseError(QStringLiteral("Identifier or Type expected."));
-        const QString clause = item.tokentext;
+        // The "CLAUSE=" line is begun from the token's text rather than
+        // sharing it: the token's buffer is then reused by the next token.
+        QString line(item.tokentext.size() + 1, Qt::Uninitialized);
+        std::copy(item.tokentext.cbegin(), item.tokentext.cend(), line.begin());
+        line[item.tokentext.size()] = QLatin1Char('=');
+        const QStringView clause = QStringView(line).chopped(1);
+        const bool isAugments = clause == QLatin1String("AUGMENTS");
         if (clause == QLatin1String("SYNTAX")) {
             const auto syntax = ReadType(item, QStringLiteral("none"));
-            QString value = syntax->BaseType;
+            line += syntax->BaseType;
             if (!syntax->ElementType.isEmpty()) {
-                value += QLatin1Char('|') + syntax->ElementType;
+                line += QLatin1Char('|') + syntax->ElementType;
             } else {
                 entry->IsUnsigned = syntax->IsUnsigned;
                 entry->Is64Bit = syntax->Is64Bit;
             }
-            entry->Clauses << clause + QLatin1Char('=') + value;
-        } else if (clause == QLatin1String("AUGMENTS") || clause == QLatin1String("INDEX")) {
+            entry->Clauses << line;
+        } else if (isAugments || clause == QLatin1String("INDEX")) {
             NextToken(item);
             if (!IsSymbol(item, '{'))
                 RaiseError(QStringLiteral("\"{\" expected."));
-            if (clause == QLatin1String("AUGMENTS")) {
+            if (isAugments) {
                 entry->Augments = ReadListText(item);
             } else {
                 InIndexList = true;
-                const QString list = ReadListText(item);
+                line += ReadListText(item);
                 InIndexList = false;
-                entry->Clauses << clause + QLatin1Char('=') + list;
+                entry->Clauses << line;
             }
         } else {
             NextToken(item);
-            QString value;
             if (IsSymbol(item, '{'))
-                value = ReadListText(item);
+                line += ReadListText(item);
             else if (item.tokenkind == mtNumber)
-                value = item.tokenwide ? item.tokentext : QString::number(item.tokennumber);
+                line += item.tokenwide ? item.tokentext : QString::number(item.tokennumber);
             else
-                value = NormalizeClauseText(item.tokentext);
-            entry->Clauses << clause + QLatin1Char('=') + value;
+                line += NormalizeClauseText(item.tokentext);
+            entry->Clauses << line;
         }
     }
 
