@@ -222,8 +222,13 @@ private:
     QHash<tnocasekey, int> FTypeIndex;    // name, any case -> first index
     QHash<tnocasekey, int> FEntryIndex;   // name, any case -> first index
     int FTypeDepth = 0;                   // nesting of types being read
+    bool FKeepStrings = true;             // off while SkipToken reads
 
     // lexer helpers (miblexer.cpp)
+    // NextToken for a token the parser reads past: a string's text is not
+    // copied into the record (descriptions of conventions, macros and
+    // compliance statements are long and unused).
+    void SkipToken(tmibitem& item);
     bool ReadOneToken(tmibitem& item);
     void ReadName(tmibitem& item);
     void ReadQuotedNumber(tmibitem& item);

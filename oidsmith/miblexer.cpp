@@ -256,8 +256,8 @@ qsizetype FindLineEnd(QStringView text, qsizetype from)
     const __m128i lf = _mm_set1_epi16(u'\n');
     for (; i + 8 <= n; i += 8) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
-        const int mask = _mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi16(block, cr), _mm_cmpeq_epi16(block, lf)));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(block, cr), _mm_cmpeq_epi16(block, lf)));
         if (mask != 0)
             return i + __builtin_ctz(unsigned(mask)) / 2;
     }
@@ -363,6 +363,17 @@ bool tmibfile::NextTokenIsPlain() const
     }
 }
 
+void tmibfile::SkipToken(tmibitem& item)
+{
+    struct tkeep
+    {
+        bool& keep;
+        ~tkeep() { keep = true; }
+    } restore{FKeepStrings};
+    FKeepStrings = false;
+    NextToken(item);
+}
+
 void tmibfile::NextToken(tmibitem& item)
 {
     while (!ReadOneToken(item)) {
@@ -418,7 +429,8 @@ bool tmibfile::ReadOneToken(tmibitem& item)
         const qsizetype close = ModuleText.indexOf(QLatin1Char('"'), Position);
         const qsizetype end = close < 0 ? len : close;
         item.tokenkind = mtString;
-        item.tokentext.setUnicode(ModuleText.constData() + Position, end - Position);
+        if (FKeepStrings)
+            item.tokentext.setUnicode(ModuleText.constData() + Position, end - Position);
         Position = close < 0 ? len + 1 : close + 2;
         return true;
     }

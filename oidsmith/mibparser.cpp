@@ -93,7 +93,7 @@ void tmibfile::ParseModule()
             break;
         if (IsKeyword(item, mibkw::kExports)) {
             do
-                NextToken(item);
+                SkipToken(item);
             while (item.tokenkind != mtEndOfText && !IsSymbol(item, ';'));
         } else if (IsKeyword(item, mibkw::kImports)) {
             ReadImports(item);
@@ -150,7 +150,7 @@ void tmibfile::ReadTypeAssignment(tmibitem& item)
     NextToken(item);
     if (IsKeyword(item, mibkw::kMacro)) {
         do
-            NextToken(item);
+            SkipToken(item);
         while (item.tokenkind != mtEndOfText && !IsKeyword(item, mibkw::kEnd));
         return;
     }
@@ -256,7 +256,7 @@ std::unique_ptr<tasntype> tmibfile::ReadType(tmibitem& item, const QString& name
         if (item.tokentext == QLatin1String("MODULE-COMPLIANCE") ||
             item.tokentext == QLatin1String("AGENT-CAPABILITIES")) {
             do
-                NextToken(item);
+                SkipToken(item);
             while (item.tokenkind != mtEndOfText && item.tokenkind != mtAssignment);
             type->BaseType = QStringLiteral("@ignore");
         } else if (item.tokentext == QLatin1String("TEXTUAL-CONVENTION")) {
@@ -278,7 +278,7 @@ std::unique_ptr<tasntype> tmibfile::ReadType(tmibitem& item, const QString& name
                     }
                     break;
                 }
-                NextToken(item); // the clause's value
+                SkipToken(item); // the clause's value
             }
         } else {
             type->BaseType = item.tokentext;

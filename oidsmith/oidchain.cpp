@@ -57,8 +57,8 @@ toidchain BuildChain(const tmibfile& mib, const tmibentry& start)
         if (parent < 0)
             break;
         const tmibentry* next = mib.EntryAt(parent);
-        const bool again = chain.entries.size() < ShortChain ? chain.entries.contains(next)
-                                                             : seen.contains(next);
+        const bool again =
+            chain.entries.size() < ShortChain ? chain.entries.contains(next) : seen.contains(next);
         if (again) {
             chain.cycle = true;
             break;

@@ -184,17 +184,17 @@ TEST(MibParser, OddButValidModule)
 // and a last member without a comma before the brace.
 TEST(MibParser, MemberListWithCommentsBetweenAndAfterMembers)
 {
-    const auto mib = ParseText(Module(QStringLiteral(
-        "RtpEntry ::= SEQUENCE {\n"
-        "     rtpLocNceId          OCTET STRING,       -- local nce id\n"
-        "     rtpRemCpName         SnaControlPointName,-- remote cp name\n"
-        "     rtpSmRdTripDelay     Gauge32,            -- smooth rnd trip\n"
-        "                                              -- delay\n"
-        "\n"
-        "     rtpTopic             DisplayString (SIZE (0 | 3..17)),-- topic\n"
-        "     rtpCounterDisconTime TimeStamp           -- discontinuity ind\n"
-        "        }\n"
-        "rtpLast OBJECT IDENTIFIER ::= { rtpEntry 9 }")));
+    const auto mib = ParseText(Module(
+        QStringLiteral("RtpEntry ::= SEQUENCE {\n"
+                       "     rtpLocNceId          OCTET STRING,       -- local nce id\n"
+                       "     rtpRemCpName         SnaControlPointName,-- remote cp name\n"
+                       "     rtpSmRdTripDelay     Gauge32,            -- smooth rnd trip\n"
+                       "                                              -- delay\n"
+                       "\n"
+                       "     rtpTopic             DisplayString (SIZE (0 | 3..17)),-- topic\n"
+                       "     rtpCounterDisconTime TimeStamp           -- discontinuity ind\n"
+                       "        }\n"
+                       "rtpLast OBJECT IDENTIFIER ::= { rtpEntry 9 }")));
     EXPECT_EQ(Type(*mib, "RtpEntry").Members,
               QStringList({QStringLiteral("rtpLocNceId=@string"),
                            QStringLiteral("rtpRemCpName=SnaControlPointName"),
