@@ -98,6 +98,24 @@ void SplitCamelCase(QString& text)
     text = out;
 }
 
+// Equal without regard to case, for two texts of one length: ASCII compared
+// in place, anything else by Qt's case folding.
+bool EqualNoCase(QStringView a, QStringView b)
+{
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t ca = a[i].unicode();
+        const char16_t cb = b[i].unicode();
+        if (ca == cb)
+            continue;
+        if (ca >= 128 || cb >= 128)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        const char16_t fold = ca | 0x20;
+        if (fold != (cb | 0x20) || fold < u'a' || fold > u'z')
+            return false;
+    }
+    return true;
+}
+
 // First occurrence of the name as a whole word (between blanks or at either
 // end), without regard to case; -1 when there is none.
 qsizetype FindWholeWord(const QString& text, const QString& name)
@@ -115,7 +133,7 @@ qsizetype FindWholeWord(const QString& text, const QString& name)
             while (end < n && chars[end] != QLatin1Char(' '))
                 ++end;
             if (end - start == name.size() &&
-                QStringView(chars + start, end - start).compare(name, Qt::CaseInsensitive) == 0)
+                EqualNoCase(QStringView(chars + start, end - start), name))
                 return start;
             start = end + 1;
         }
