@@ -98,8 +98,17 @@ void tmibfile::LoadFromFile(const QString& fileName)
         const void* hit = std::memchr(in + at, c, size_t(n - at));
         return hit == nullptr ? n : static_cast<const char*>(hit) - in;
     };
-    // At most two characters per byte (a lone line end becomes CR LF).
-    QString out(2 * (n - from) + 2, Qt::Uninitialized);
+    // At most two characters per byte (a lone line end becomes CR LF). The
+    // text of the module read before lends its buffer: its pages are already
+    // in memory, and a first touch of fresh pages costs more than the copy.
+    const qsizetype most = 2 * (n - from) + 2;
+    QString out;
+    if (!ModuleText.isDetached() || ModuleText.capacity() < most)
+        out = QString(most, Qt::Uninitialized);
+    else {
+        out.swap(ModuleText);
+        out.resize(most);
+    }
     char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
     char16_t* put = begin;
     qsizetype nextLf = -1;
@@ -265,7 +274,7 @@ tparsedmodule tmibfile::ModuleSince(int firstType, int firstEntry, qsizetype fir
 
 void tmibfile::AppendModule(const tparsedmodule& module, const QString& fileName)
 {
-    ModuleText.clear();
+    ModuleText.truncate(0); // keeps the buffer for the next module read
     Position = 1;
     FileName = fileName;
     ModuleName = module.moduleName;
