@@ -98,10 +98,16 @@ void tmibfile::LoadFromFile(const QString& fileName)
         const void* hit = std::memchr(in + at, c, size_t(n - at));
         return hit == nullptr ? n : static_cast<const char*>(hit) - in;
     };
-    // At most two characters per byte (a lone line end becomes CR LF). The
-    // text of the module read before lends its buffer: its pages are already
-    // in memory, and a first touch of fresh pages costs more than the copy.
-    const qsizetype most = 2 * (n - from) + 2;
+    // Each CR or LF byte becomes at most two characters, every other byte
+    // one: the buffer is sized to that, not to twice the file. The text of
+    // the module read before lends its buffer: its pages are already in
+    // memory, and a first touch of fresh pages costs more than the copy.
+    qsizetype lineEnds = 0;
+    for (qsizetype i = find(from, '\n'); i < n; i = find(i + 1, '\n'))
+        ++lineEnds;
+    for (qsizetype i = find(from, '\r'); i < n; i = find(i + 1, '\r'))
+        ++lineEnds;
+    const qsizetype most = n - from + lineEnds + 2;
     QString out;
     if (!ModuleText.isDetached() || ModuleText.capacity() < most)
         out = QString(most, Qt::Uninitialized);
