@@ -4,7 +4,10 @@
 // whole set. The modules are those Debian packages install and the tool's
 // own test modules; folders given on the command line are added.
 //
-//   oidsmith_bench [--repeat N] [FOLDER...]
+//   oidsmith_bench [--repeat N] [--program OIDSMITH] [FOLDER...]
+//
+// --program times another build of the tool (an older one, say) in the same
+// run conditions.
 
 #include "oidsmith/mibfile.h"
 #include "oidsmith/oidfile.h"
@@ -113,6 +116,7 @@ struct ttiming
 {
     double wallMs = 0;
     double cpuMs = 0; // user and system time of the processes run
+    int failed = 0;   // runs that did not end with status 0
 };
 
 double ChildCpuMs()
@@ -123,7 +127,8 @@ double ChildCpuMs()
            (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
 }
 
-// Runs one program to its end with its output thrown away.
+// Runs one program to its end with its output thrown away; true when it
+// exited with status 0 (a crash must not pass for a quick run).
 bool Run(const QStringList& command)
 {
     std::vector<QByteArray> args;
@@ -144,7 +149,7 @@ bool Run(const QStringList& command)
         return false;
     int status = 0;
     waitpid(pid, &status, 0);
-    return WIFEXITED(status);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // The best of several rounds, each running every command once.
@@ -155,7 +160,8 @@ ttiming Time(const QList<QStringList>& commands, int repeat)
         const double cpu0 = ChildCpuMs();
         const auto t0 = std::chrono::steady_clock::now();
         for (const QStringList& command : commands)
-            Run(command);
+            if (!Run(command))
+                ++best.failed;
         const double wall =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
                 .count();
@@ -170,6 +176,9 @@ void PrintRow(const char* what, const ttiming& ours, const ttiming& smi, double 
     std::printf("%-26s %9.1f ms %9.1f ms %6.2fx   %9.1f ms %9.1f ms %6.2fx\n", what,
                 ours.wallMs / per, smi.wallMs / per, smi.wallMs / ours.wallMs, ours.cpuMs / per,
                 smi.cpuMs / per, smi.cpuMs / ours.cpuMs);
+    if (ours.failed != 0 || smi.failed != 0)
+        std::printf("%-26s failed runs: oidsmith %d, smidump %d (figures not comparable)\n", "",
+                    ours.failed, smi.failed);
 }
 
 } // namespace
@@ -177,15 +186,17 @@ void PrintRow(const char* what, const ttiming& ours, const ttiming& smi, double 
 int main(int argc, char** argv)
 {
     int repeat = 3;
+    QString oidsmith = QStringLiteral(OIDSMITH_PROGRAM);
     QStringList folders;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--repeat") && i + 1 < argc)
             repeat = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
+        else if (arg == QLatin1String("--program") && i + 1 < argc)
+            oidsmith = QString::fromLocal8Bit(argv[++i]);
         else
             folders << arg;
     }
-    const QString oidsmith = QStringLiteral(OIDSMITH_PROGRAM);
     const QString smidump = QStandardPaths::findExecutable(QStringLiteral("smidump"));
     if (smidump.isEmpty()) {
         std::fprintf(stderr, "smidump (smitools) is not installed\n");
@@ -194,7 +205,7 @@ int main(int argc, char** argv)
     // The import in this process (the corpus check) reads the tool's
     // standard modules from the source tree.
     qputenv("OIDSMITH_HOME", (SourceDir() + QStringLiteral("oidsmith")).toUtf8());
-    const tcorpus corpus(folders);
+    tcorpus corpus(folders);
     if (corpus.Files.isEmpty()) {
         std::fprintf(stderr, "no modules to time\n");
         return 1;
@@ -206,6 +217,21 @@ int main(int argc, char** argv)
                                     QStringLiteral("0"),
                                     QStringLiteral("-f"),
                                     QStringLiteral("identifiers")};
+    // A module smidump crashes on (or fails) is left out of both sides: a
+    // crash would also end smidump's run of the whole set early.
+    QStringList both;
+    for (const QString& file : std::as_const(corpus.Files)) {
+        if (Run(smiCommand + QStringList{file}))
+            both.append(file);
+        else
+            std::fprintf(stderr, "left out: %s: smidump fails on it\n",
+                         qPrintable(QFileInfo(file).fileName()));
+    }
+    corpus.Files = both;
+    if (corpus.Files.isEmpty()) {
+        std::fprintf(stderr, "no modules to time\n");
+        return 1;
+    }
     const QStringList ourCommand = {oidsmith, QStringLiteral("-m"), corpus.Folder};
 
     QList<QStringList> oursEach, smiEach;

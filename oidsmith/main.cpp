@@ -14,6 +14,9 @@
 #include <QLibrary>
 #include <QTextStream>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 int RunCommandLine(int argc, char** argv)
 {
@@ -78,16 +81,23 @@ int RunCommandLine(int argc, char** argv)
         }
     }
     so.flush();
+    int result = failures == 0 ? 0 : 1;
     if (cli.isSet(out)) {
         try {
             library.SaveToFile(cli.value(out));
             so << library.Count() << " entries written to " << cli.value(out) << '\n';
         } catch (const eoidfileerror& e) {
             se << e.Message() << '\n';
-            return 1;
+            result = 1;
         }
     }
-    return failures == 0 ? 0 : 1;
+    // The program ends here: the library and the parsed modules are left to
+    // the system rather than freed object by object, which costs a large
+    // import a noticeable share of its time.
+    se.flush(); // in the order the streams' destructors flushed them
+    so.flush();
+    std::fflush(nullptr);
+    std::_Exit(result);
 }
 
 // The windows live in a module beside the program (not where OIDSMITH_HOME

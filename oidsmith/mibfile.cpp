@@ -5,6 +5,12 @@
 #include <QFile>
 #include <QSet>
 
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 eparseexception::eparseexception(const QString& message, const QString& fileName,
                                  qsizetype position)
     : std::runtime_error(message.toStdString()), FMessage(message), FFileName(fileName),
@@ -14,10 +20,17 @@ eparseexception::eparseexception(const QString& message, const QString& fileName
 
 namespace {
 
-QString NamePart(const QString& line)
+// The part of a "name=value" line before its first "=" (the whole line
+// without one), viewed in place: entries are asked for clauses many times.
+QStringView NamePart(QStringView line)
 {
     const qsizetype eq = line.indexOf(QLatin1Char('='));
     return eq < 0 ? line : line.left(eq);
+}
+
+bool HasName(QStringView line, QStringView name)
+{
+    return line.startsWith(name) && NamePart(line) == name;
 }
 
 QString ValuePart(const QString& line)
@@ -31,14 +44,14 @@ QString ValuePart(const QString& line)
 int tasntype::IndexOfMember(const QString& name) const
 {
     for (int i = 0; i < Members.size(); ++i)
-        if (NamePart(Members[i]) == name)
+        if (HasName(Members[i], name))
             return i;
     return -1;
 }
 
 QString tasntype::MemberName(int index) const
 {
-    return index >= 0 && index < Members.size() ? NamePart(Members[index]) : QString();
+    return index >= 0 && index < Members.size() ? NamePart(Members[index]).toString() : QString();
 }
 
 QString tasntype::MemberType(int index) const
@@ -49,7 +62,7 @@ QString tasntype::MemberType(int index) const
 QString tmibentry::Clause(const QString& name) const
 {
     for (const QString& line : Clauses)
-        if (NamePart(line) == name)
+        if (HasName(line, name))
             return ValuePart(line);
     return {};
 }
@@ -57,7 +70,7 @@ QString tmibentry::Clause(const QString& name) const
 bool tmibentry::HasClause(const QString& name) const
 {
     for (const QString& line : Clauses)
-        if (NamePart(line) == name)
+        if (HasName(line, name))
             return true;
     return false;
 }
@@ -77,33 +90,60 @@ void tmibfile::LoadFromFile(const QString& fileName)
     // mark, which is no part of the module.
     qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     // MIB files are single-byte text: every byte becomes one character
-    // (Latin-1), and every line ends in CR LF, in one pass.
-    // At most two characters per byte (a lone line end becomes CR LF).
+    // (Latin-1), and every line (ended by CR LF, LF or a lone CR) ends in
+    // CR LF. Line ends are found with memchr and the lines widened whole.
     const qsizetype n = bytes.size();
-    QString out(2 * (n - from) + 2, Qt::Uninitialized);
+    const char* const in = bytes.constData();
+    const auto find = [in, n](qsizetype at, char c) {
+        const void* hit = std::memchr(in + at, c, size_t(n - at));
+        return hit == nullptr ? n : static_cast<const char*>(hit) - in;
+    };
+    // Each CR or LF byte becomes at most two characters, every other byte
+    // one: the buffer is sized to that, not to twice the file. The text of
+    // the module read before lends its buffer: its pages are already in
+    // memory, and a first touch of fresh pages costs more than the copy.
+    qsizetype lineEnds = 0;
+    for (qsizetype i = find(from, '\n'); i < n; i = find(i + 1, '\n'))
+        ++lineEnds;
+    for (qsizetype i = find(from, '\r'); i < n; i = find(i + 1, '\r'))
+        ++lineEnds;
+    const qsizetype most = n - from + lineEnds + 2;
+    QString out;
+    if (!ModuleText.isDetached() || ModuleText.capacity() < most)
+        out = QString(most, Qt::Uninitialized);
+    else {
+        out.swap(ModuleText);
+        out.resize(most);
+    }
     char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
     char16_t* put = begin;
-    const uchar* const in = reinterpret_cast<const uchar*>(bytes.constData());
-    bool lineOpen = false;
-    for (qsizetype i = from; i < n; ++i) {
-        const uchar c = in[i];
-        if (c == '\r' || c == '\n') {
-            *put++ = u'\r';
-            *put++ = u'\n';
-            if (c == '\r' && i + 1 < n && in[i + 1] == '\n')
-                ++i;
-            lineOpen = false;
-        } else {
-            *put++ = char16_t(c);
-            lineOpen = true;
+    qsizetype nextLf = -1;
+    qsizetype nextCr = -1;
+    qsizetype i = from;
+    while (i < n) {
+        if (nextLf < i)
+            nextLf = find(i, '\n');
+        if (nextCr < i)
+            nextCr = find(i, '\r');
+        const qsizetype end = std::min(nextLf, nextCr);
+#ifdef __SSE2__
+        // Sixteen bytes at a time: every character of every module passes here.
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= end; i += 16, put += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(put), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(put + 8), _mm_unpackhi_epi8(chunk, zero));
         }
-    }
-    if (lineOpen) {
-        *put++ = u'\r';
+#endif
+        for (; i < end; ++i)
+            *put++ = char16_t(uchar(in[i]));
+        *put++ = u'\r'; // the last line gets a line end too
         *put++ = u'\n';
+        i = end + 1;
+        if (end < n && in[end] == '\r' && i < n && in[i] == '\n')
+            ++i;
     }
-    const qsizetype length = put - begin;
-    out.truncate(length);
+    out.truncate(put - begin);
     bytes.clear();
     SetText(std::move(out), fileName);
 }
@@ -240,13 +280,20 @@ tparsedmodule tmibfile::ModuleSince(int firstType, int firstEntry, qsizetype fir
 
 void tmibfile::AppendModule(const tparsedmodule& module, const QString& fileName)
 {
-    ModuleText.clear();
+    ModuleText.truncate(0); // keeps the buffer for the next module read
     Position = 1;
     FileName = fileName;
     ModuleName = module.moduleName;
     Imports += module.imports;
     ImportPositions += module.importPositions;
     ImportFiles += module.importFiles;
+    // The indexes grow once rather than rehashing as the names come in.
+    const qsizetype types = TypeCount() + qsizetype(module.types.size());
+    const qsizetype entries = EntryCount() + qsizetype(module.entries.size());
+    FTypeIndex.reserve(types);
+    FTypeExactIndex.reserve(types);
+    FEntryIndex.reserve(entries);
+    FEntryExactIndex.reserve(entries);
     for (const tasntype& type : module.types)
         AddType(std::make_unique<tasntype>(type));
     for (const tmibentry& entry : module.entries) {

@@ -95,6 +95,10 @@ constexpr int kMacro = 80;
 
 // Keyword code of a word, 0 when it is none.
 int LookupKeyword(const QString& text);
+int LookupKeyword(QStringView text);
+
+// Index of the first CR or LF at or after from; the text's size when none.
+qsizetype FindLineEnd(QStringView text, qsizetype from);
 
 // Lines trimmed and joined with one blank; no CR or LF survives.
 QString NormalizeClauseText(const QString& text);
@@ -218,14 +222,24 @@ private:
     QHash<tnocasekey, int> FTypeIndex;    // name, any case -> first index
     QHash<tnocasekey, int> FEntryIndex;   // name, any case -> first index
     int FTypeDepth = 0;                   // nesting of types being read
+    bool FKeepStrings = true;             // off while SkipToken reads
 
     // lexer helpers (miblexer.cpp)
+    // NextToken for a token the parser reads past: a string's text is not
+    // copied into the record (descriptions of conventions, macros and
+    // compliance statements are long and unused).
+    void SkipToken(tmibitem& item);
     bool ReadOneToken(tmibitem& item);
     void ReadName(tmibitem& item);
+    void ReadQuotedNumber(tmibitem& item);
     void SkipTag();
     QChar CharAt(qsizetype position) const;
     void SetText(QString&& text, const QString& fileName);
     QStringView PeekWordView(qsizetype start, int n) const;
+    // True when the next token is certainly neither "(" nor "{" (it starts
+    // a name, number, string or another symbol); a look-ahead for either can
+    // then skip reading it. False leaves the answer to NextToken.
+    bool NextTokenIsPlain() const;
 
     // parser helpers (mibparser.cpp)
     std::unique_ptr<tasntype> ReadType(tmibitem& item, const QString& name);

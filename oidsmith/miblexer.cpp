@@ -5,6 +5,11 @@
 
 #include <array>
 #include <limits>
+#include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -106,34 +111,59 @@ constexpr std::array<tkeywordrow, 88> MibKeywords{{
     {"WITH", false},
 }};
 
-struct tkeywordmaps
+// The keywords by length: nearly every name of a module is looked up, and a
+// name only needs comparing with the few keywords of its own length.
+struct tkeywordentry
 {
-    QHash<QString, int> exact; // rows matched with exact case
-    QHash<QString, int> upper; // integer types, matched in capitals
+    const char* text;
+    int code;
+    bool integerType;
+};
+
+constexpr qsizetype MaxKeywordLength = 20;
+
+struct tkeywordtable
+{
+    std::array<std::vector<tkeywordentry>, MaxKeywordLength + 1> byLength;
 };
 
 // Codes count the rows in order, leaving out the eight integer types other
 // than INTEGER and MACRO; every integer type shares INTEGER's code and MACRO
 // comes last.
-tkeywordmaps BuildKeywordMaps()
+tkeywordtable BuildKeywordTable()
 {
-    tkeywordmaps maps;
+    tkeywordtable table;
     int code = 0;
     int integerCode = 0;
     for (const tkeywordrow& row : MibKeywords) {
-        const QString text = QString::fromLatin1(row.text);
-        if (text == QLatin1String("INTEGER"))
+        if (qstrcmp(row.text, "INTEGER") == 0)
             integerCode = ++code;
-        else if (text == QLatin1String("MACRO") || row.integerType)
-            continue;
-        else
-            maps.exact.insert(text, ++code);
+        else if (qstrcmp(row.text, "MACRO") != 0 && !row.integerType)
+            table.byLength[qstrlen(row.text)].push_back({row.text, ++code, false});
     }
     for (const tkeywordrow& row : MibKeywords)
         if (row.integerType)
-            maps.upper.insert(QString::fromLatin1(row.text).toUpper(), integerCode);
-    maps.exact.insert(QStringLiteral("MACRO"), code + 1);
-    return maps;
+            table.byLength[qstrlen(row.text)].push_back({row.text, integerCode, true});
+    table.byLength[qstrlen("MACRO")].push_back({"MACRO", code + 1, false});
+    return table;
+}
+
+// Exact case, or (for the integer types) ASCII letters without case: names
+// are made of ASCII letters, digits, "-" and "_" only.
+bool KeywordMatches(QStringView text, const tkeywordentry& keyword)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const char16_t k = char16_t(uchar(keyword.text[i]));
+        if (c == k)
+            continue;
+        if (!keyword.integerType || c >= 128)
+            return false;
+        const bool letter = (k | 0x20) >= 'a' && (k | 0x20) <= 'z';
+        if (!letter || (c | 0x20) != (k | 0x20))
+            return false;
+    }
+    return true;
 }
 
 bool IsWhite(QChar c)
@@ -214,36 +244,64 @@ bool ParseRadix(const QString& digits, int radix, qint64& value, bool& wide)
 
 } // namespace
 
-int LookupKeyword(const QString& text)
+qsizetype FindLineEnd(QStringView text, qsizetype from)
 {
-    static const tkeywordmaps maps = BuildKeywordMaps();
-    if (text.isEmpty())
-        return 0;
-    // Every keyword starts with a capital; most names of a module do not.
-    const ushort first = text.at(0).unicode();
-    if (first >= 'A' && first <= 'Z') {
-        if (const auto it = maps.exact.constFind(text); it != maps.exact.cend())
-            return it.value();
+    const char16_t* const chars = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = from;
+#ifdef __SSE2__
+    // Eight characters at a time: comments and descriptions are most of a
+    // module's text.
+    const __m128i cr = _mm_set1_epi16(u'\r');
+    const __m128i lf = _mm_set1_epi16(u'\n');
+    for (; i + 8 <= n; i += 8) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + i));
+        const int mask =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(block, cr), _mm_cmpeq_epi16(block, lf)));
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
     }
-    // The integer types match without regard to case, compared in place:
-    // nearly every name of a module comes through here.
-    if (text.size() < 5 || text.size() > 10)
+#endif
+    for (; i < n; ++i)
+        if (chars[i] == u'\r' || chars[i] == u'\n')
+            return i;
+    return n;
+}
+
+int LookupKeyword(QStringView text)
+{
+    static const tkeywordtable table = BuildKeywordTable();
+    if (text.isEmpty() || text.size() > MaxKeywordLength)
         return 0;
-    switch (first | 0x20) {
-    case 'c':
-    case 'g':
-    case 'i':
-    case 't':
-    case 'u':
+    // Keywords start with a capital; only the integer types also match in
+    // small letters.
+    switch (text[0].unicode()) {
+    case u'c':
+    case u'g':
+    case u'i':
+    case u't':
+    case u'u':
         break;
     default:
-        return 0;
+        if (text[0].unicode() < u'A' || text[0].unicode() > u'Z')
+            return 0;
     }
-    // Case folding keeps the length: only names of a type's length are compared.
-    for (auto it = maps.upper.cbegin(); it != maps.upper.cend(); ++it)
-        if (it.key().size() == text.size() && text.compare(it.key(), Qt::CaseInsensitive) == 0)
-            return it.value();
-    return 0;
+    // An exact keyword wins over an integer type matched without case (no
+    // text is both).
+    int found = 0;
+    for (const tkeywordentry& keyword : table.byLength[size_t(text.size())]) {
+        if (!KeywordMatches(text, keyword))
+            continue;
+        if (!keyword.integerType)
+            return keyword.code;
+        found = keyword.code;
+    }
+    return found;
+}
+
+int LookupKeyword(const QString& text)
+{
+    return LookupKeyword(QStringView(text));
 }
 
 QChar tmibfile::CharAt(qsizetype position) const
@@ -274,6 +332,48 @@ QStringView tmibfile::PeekWordView(qsizetype start, int n) const
     return word;
 }
 
+bool tmibfile::NextTokenIsPlain() const
+{
+    const qsizetype len = ModuleText.size();
+    qsizetype i = Position - 1;
+    while (i < len && IsWhite(ModuleText[i]))
+        ++i;
+    if (i >= len)
+        return true;
+    const char16_t c = ModuleText[i].unicode();
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+        c == u'_' || c == u'"')
+        return true;
+    switch (c) {
+    case u',':
+    case u';':
+    case u')':
+    case u'}':
+    case u'|':
+    case u'=':
+    case u'<':
+    case u'>':
+    case u'!':
+    case u'@':
+    case u'^':
+    case u']':
+        return true;
+    default:
+        return false; // a comment, a tag, a brace, a parenthesis or a stray character
+    }
+}
+
+void tmibfile::SkipToken(tmibitem& item)
+{
+    struct tkeep
+    {
+        bool& keep;
+        ~tkeep() { keep = true; }
+    } restore{FKeepStrings};
+    FKeepStrings = false;
+    NextToken(item);
+}
+
 void tmibfile::NextToken(tmibitem& item)
 {
     while (!ReadOneToken(item)) {
@@ -283,132 +383,159 @@ void tmibfile::NextToken(tmibitem& item)
 }
 
 // One token; false for a comment (or a stray "." / ":"), which the caller
-// reads past.
+// reads past. Every character of every module passes here: the text is read
+// through a pointer and token texts reuse the record's buffer.
 bool tmibfile::ReadOneToken(tmibitem& item)
 {
     const qsizetype len = ModuleText.size();
-    while (Position <= len && IsWhite(ModuleText[Position - 1]))
-        ++Position;
-    if (Position > len) {
+    const char16_t* const text = reinterpret_cast<const char16_t*>(ModuleText.constData());
+    qsizetype i = Position - 1; // 0-based
+    while (i < len && IsWhite(QChar(text[i])))
+        ++i;
+    Position = i + 1;
+    if (i >= len) {
         item.tokenkind = mtEndOfText;
         return true;
     }
-    const QChar c = CharAt(Position);
-    const QStringView rest = QStringView(ModuleText).mid(Position - 1);
+    const char16_t c = text[i];
+    const char16_t next = i + 1 < len ? text[i + 1] : u'\0';
+    const char16_t third = i + 2 < len ? text[i + 2] : u'\0';
 
-    if (c == QLatin1Char('.') || c == QLatin1Char(':') || c == QLatin1Char('[')) {
-        struct
-        {
-            const char* text;
-            tmibtokenkind kind;
-        } static constexpr multi[] = {
-            {"::=", mtAssignment}, {"...", mtEllipsis}, {"..", mtRange}, {"[[", mtDoubleBracket}};
-        for (const auto& m : multi) {
-            if (rest.startsWith(QLatin1String(m.text))) {
-                item.tokenkind = m.kind;
-                Position += qsizetype(qstrlen(m.text));
-                return true;
-            }
+    switch (c) {
+    case u'.':
+    case u':':
+    case u'[':
+        if (c == u':' && next == u':' && third == u'=') {
+            item.tokenkind = mtAssignment;
+            Position += 3;
+        } else if (c == u'.' && next == u'.') {
+            item.tokenkind = third == u'.' ? mtEllipsis : mtRange;
+            Position += third == u'.' ? 3 : 2;
+        } else if (c == u'[' && next == u'[') {
+            item.tokenkind = mtDoubleBracket;
+            Position += 2;
+        } else {
+            if (c == u'[')
+                SkipTag();
+            else
+                ++Position; // a lone "." or ":" means nothing; read on
+            return false;
         }
-        if (c == QLatin1Char('['))
-            SkipTag();
-        else
-            ++Position; // a lone "." or ":" means nothing; read on
-        return false;
-    }
-
-    if (c == QLatin1Char('\'')) {
-        const qsizetype close = ModuleText.indexOf(QLatin1Char('\''), Position);
-        if (close < 0) {
-            Position = len + 1;
-            RaiseError(QStringLiteral("Unsupported Hex or binary number format."));
-        }
-        // close is the 0-based index of the closing apostrophe.
-        const QString digits = ModuleText.mid(Position, close - Position);
-        const QChar suffix = CharAt(close + 2);
-        Position = close + 2;
-        const ushort s = suffix.unicode();
-        if (s != 'h' && s != 'H' && s != 'b' && s != 'B')
-            RaiseError(QStringLiteral("Unsupported Hex or binary number format."));
-        ++Position;
-        if (digits.isEmpty()) {
-            item.tokenkind = mtEmptyBitString;
-            item.tokentext.clear();
-            return true;
-        }
-        qint64 value = 0;
-        bool wide = false;
-        if (!ParseRadix(digits, (s == 'h' || s == 'H') ? 16 : 2, value, wide))
-            RaiseError(QStringLiteral("Unsupported Hex or binary number format (Value=") + digits +
-                       QStringLiteral(")."));
-        item.tokenkind = mtNumber;
-        item.tokennumber = value;
-        // Default values may be wider than 64 bits; only the parser knows
-        // whether the number is one an entry needs.
-        item.tokenwide = wide;
-        if (wide)
-            item.tokentext = QLatin1Char('\'') + digits + QLatin1Char('\'') + suffix;
         return true;
-    }
-
-    if (c == QLatin1Char('"')) {
+    case u'\'':
+        ReadQuotedNumber(item);
+        return true;
+    case u'"': {
         const qsizetype close = ModuleText.indexOf(QLatin1Char('"'), Position);
         const qsizetype end = close < 0 ? len : close;
         item.tokenkind = mtString;
-        item.tokentext = ModuleText.mid(Position, end - Position);
+        if (FKeepStrings)
+            item.tokentext.setUnicode(ModuleText.constData() + Position, end - Position);
         Position = close < 0 ? len + 1 : close + 2;
         return true;
     }
-
-    if (rest.startsWith(QLatin1String("--"))) {
-        qsizetype i = Position + 1; // 0-based index after the two dashes
-        while (i < len && ModuleText[i] != QLatin1Char('\r') && ModuleText[i] != QLatin1Char('\n'))
-            ++i;
-        Position = i < len ? i + 2 : len + 1; // the line-end character goes too
-        return false;
-    }
-
-    if (rest.startsWith(QLatin1String("/*"))) {
-        const qsizetype close = ModuleText.indexOf(QLatin1String("*/"), Position + 1);
-        Position = close < 0 ? len + 1 : close + 3;
-        return false;
-    }
-
-    if (IsAsciiDigit(c)) {
-        qsizetype i = Position - 1;
-        while (i < len && IsAsciiDigit(ModuleText[i]))
-            ++i;
-        const qsizetype count = i - (Position - 1);
-        item.tokenkind = mtNumber;
-        item.tokenwide = false;
-        item.tokennumber = count < 19 ? ModuleText.mid(Position - 1, count).toLongLong()
-                                      : std::numeric_limits<qint64>::max();
-        Position = i + 1;
-        return true;
-    }
-
-    static const QString symbols = QStringLiteral("!(),-;<=>@]^{|}");
-    if (symbols.contains(c)) {
+    case u'/':
+        if (next == u'*') {
+            const qsizetype close = ModuleText.indexOf(QLatin1String("*/"), Position + 1);
+            Position = close < 0 ? len + 1 : close + 3;
+            return false;
+        }
+        break;
+    case u'-':
+        if (next == u'-') {
+            const qsizetype k = FindLineEnd(ModuleText, i + 2);
+            Position = k < len ? k + 2 : len + 1; // the line-end character goes too
+            return false;
+        }
+        [[fallthrough]];
+    case u'!':
+    case u'(':
+    case u')':
+    case u',':
+    case u';':
+    case u'<':
+    case u'=':
+    case u'>':
+    case u'@':
+    case u']':
+    case u'^':
+    case u'{':
+    case u'|':
+    case u'}':
         item.tokenkind = mtSymbol;
-        item.tokenchar = c;
+        item.tokenchar = QChar(c);
         ++Position;
-        if ((c == QLatin1Char('{') || c == QLatin1Char('}')) &&
-            PeekWordView(Position, 1) == QStringView(&c, 1)) {
-            // "{ {" and "} }" read as one brace.
-            while (Position <= len && IsWhite(ModuleText[Position - 1]))
-                ++Position;
-            ++Position;
+        if (c == u'{' || c == u'}') {
+            // "{ {" and "} }" read as one brace: the next word is the brace alone.
+            qsizetype k = i + 1;
+            while (k < len && IsWhite(QChar(text[k])))
+                ++k;
+            if (k < len && text[k] == c && (k + 1 >= len || IsWhite(QChar(text[k + 1]))))
+                Position = k + 2;
         }
         return true;
+    default:
+        break;
     }
 
-    if (IsAsciiLetter(c) || c == QLatin1Char('_')) {
+    if (c >= u'0' && c <= u'9') {
+        qsizetype k = i;
+        quint64 value = 0; // wraps harmlessly past 19 digits, which are not used
+        while (k < len && text[k] >= u'0' && text[k] <= u'9') {
+            value = value * 10 + quint64(text[k] - u'0');
+            ++k;
+        }
+        item.tokenkind = mtNumber;
+        item.tokenwide = false;
+        item.tokennumber = k - i < 19 ? qint64(value) : std::numeric_limits<qint64>::max();
+        Position = k + 1;
+        return true;
+    }
+
+    if (IsAsciiLetter(QChar(c)) || c == u'_') {
         ReadName(item);
         return true;
     }
 
     ++Position;
-    RaiseError(QStringLiteral("Unexpected character \"") + c + QStringLiteral("\"."));
+    RaiseError(QStringLiteral("Unexpected character \"") + QChar(c) + QStringLiteral("\"."));
+}
+
+// A quoted hexadecimal or binary number ('FF'H, '101'B, ''H), from the
+// opening apostrophe at Position.
+void tmibfile::ReadQuotedNumber(tmibitem& item)
+{
+    const qsizetype len = ModuleText.size();
+    const qsizetype close = ModuleText.indexOf(QLatin1Char('\''), Position);
+    if (close < 0) {
+        Position = len + 1;
+        RaiseError(QStringLiteral("Unsupported Hex or binary number format."));
+    }
+    // close is the 0-based index of the closing apostrophe.
+    const QString digits = ModuleText.mid(Position, close - Position);
+    const QChar suffix = CharAt(close + 2);
+    Position = close + 2;
+    const ushort s = suffix.unicode();
+    if (s != 'h' && s != 'H' && s != 'b' && s != 'B')
+        RaiseError(QStringLiteral("Unsupported Hex or binary number format."));
+    ++Position;
+    if (digits.isEmpty()) {
+        item.tokenkind = mtEmptyBitString;
+        item.tokentext.clear();
+        return;
+    }
+    qint64 value = 0;
+    bool wide = false;
+    if (!ParseRadix(digits, (s == 'h' || s == 'H') ? 16 : 2, value, wide))
+        RaiseError(QStringLiteral("Unsupported Hex or binary number format (Value=") + digits +
+                   QStringLiteral(")."));
+    item.tokenkind = mtNumber;
+    item.tokennumber = value;
+    // Default values may be wider than 64 bits; only the parser knows
+    // whether the number is one an entry needs.
+    item.tokenwide = wide;
+    if (wide)
+        item.tokentext = QLatin1Char('\'') + digits + QLatin1Char('\'') + suffix;
 }
 
 // A tag ("[APPLICATION 1] IMPLICIT") is read as a comment up to and including
@@ -431,20 +558,35 @@ void tmibfile::SkipTag()
     Position = word < 0 ? len + 1 : word + 8 + 1;
 }
 
+namespace {
+
+// The words after which a capitalised name starts a value assignment.
+bool IsValueMacroWord(QStringView w)
+{
+    return w == QLatin1String("OBJECT") || w == QLatin1String("OBJECT-TYPE") ||
+           w == QLatin1String("MODULE-IDENTITY") || w == QLatin1String("TRAP-TYPE") ||
+           w == QLatin1String("NOTIFICATION-TYPE");
+}
+
+} // namespace
+
 void tmibfile::ReadName(tmibitem& item)
 {
     const qsizetype len = ModuleText.size();
+    // Read through a pointer: the text's non-const operator[] checks for a
+    // detach at every character.
+    const QChar* const text = ModuleText.constData();
     const qsizetype begin = Position - 1;
     qsizetype i = begin;
-    while (i < len && IsNameChar(ModuleText[i]))
+    while (i < len && IsNameChar(text[i]))
         ++i;
     Position = i + 1;
-    QString text = ModuleText.mid(begin, i - begin);
-    const int code = LookupKeyword(text);
+    const qsizetype size = i - begin;
+    const int code = LookupKeyword(QStringView(ModuleText).mid(begin, size));
     item.tokenkeyword = code;
 
     if (code != 0) {
-        item.tokentext = text;
+        item.tokentext.setUnicode(ModuleText.constData() + begin, size);
         item.tokenkind = mtKeyword;
         if (code == mibkw::kInteger && PeekWordView(Position, 1) == QLatin1String("::=")) {
             // "Counter32 ::= [APPLICATION 1] ..." defines the type.
@@ -455,29 +597,40 @@ void tmibfile::ReadName(tmibitem& item)
         return;
     }
 
-    QStringView w = PeekWordView(Position, 1);
-    if (w.endsWith(QLatin1Char('}')))
-        w.chop(1);
-    const QChar first = text[0];
+    const QChar first = text[begin];
     if (first.unicode() >= 'a' && first.unicode() <= 'z') {
+        // The next word only matters where an assignment may start.
+        QStringView w;
+        if (NameExpected) {
+            w = PeekWordView(Position, 1);
+            if (w.endsWith(QLatin1Char('}')))
+                w.chop(1);
+        }
         if (NameExpected && w == QLatin1String("::=")) {
-            text[0] = first.toUpper();
-            ModuleText[begin] = text[0];
+            ModuleText[begin] = first.toUpper();
             item.tokenkind = mtTypeReference;
         } else {
             item.tokenkind = mtValueReference;
         }
-        item.tokentext = text;
+        item.tokentext.setUnicode(ModuleText.constData() + begin, size);
         return;
     }
 
-    static const QStringList valueMacros = {
-        QStringLiteral("OBJECT"), QStringLiteral("OBJECT-TYPE"), QStringLiteral("MODULE-IDENTITY"),
-        QStringLiteral("TRAP-TYPE"), QStringLiteral("NOTIFICATION-TYPE")};
+    // Without NameExpected the next word only matters when it is a number.
+    qsizetype k = i;
+    while (k < len && IsWhite(text[k]))
+        ++k;
+    const char16_t next = k < len ? text[k].unicode() : u'\0';
+    const bool mayBeNumber = (next >= u'0' && next <= u'9') || next == u'+' || next == u'-';
+    QStringView w;
+    if (!InIndexList && (NameExpected || mayBeNumber)) {
+        w = PeekWordView(Position, 1);
+        if (w.endsWith(QLatin1Char('}')))
+            w.chop(1);
+    }
     qint64 number = 0;
-    if ((NameExpected && (InSequenceBody || valueMacros.contains(w))) || InIndexList) {
-        text[0] = first.toLower();
-        ModuleText[begin] = text[0];
+    if ((NameExpected && (InSequenceBody || IsValueMacroWord(w))) || InIndexList) {
+        ModuleText[begin] = first.toLower();
         item.tokenkind = mtValueReference;
     } else if (!NameExpected && ParseInt32(w, number)) {
         item.tokenkind = mtValueReference;
@@ -485,5 +638,5 @@ void tmibfile::ReadName(tmibitem& item)
     } else {
         item.tokenkind = mtTypeReference;
     }
-    item.tokentext = text;
+    item.tokentext.setUnicode(ModuleText.constData() + begin, size);
 }

@@ -4,6 +4,8 @@
 
 #include "oidsmith/mibfile.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MaxTypeDepth = 64;
@@ -28,49 +30,39 @@ bool IsNamed(const tmibitem& item, const char* name)
     return IsName(item) && item.tokentext == QLatin1String(name);
 }
 
-bool IsWhiteOrControl(QChar c)
-{
-    return c.unicode() <= 32;
-}
-
-QStringView TrimControl(QStringView line)
-{
-    qsizetype b = 0;
-    qsizetype e = line.size();
-    while (b < e && IsWhiteOrControl(line[b]))
-        ++b;
-    while (e > b && IsWhiteOrControl(line[e - 1]))
-        --e;
-    return line.mid(b, e - b);
-}
-
 } // namespace
 
 QString NormalizeClauseText(const QString& text)
 {
-    // One pass: every description of a module comes through here.
-    QString joined;
-    joined.reserve(text.size());
-    qsizetype start = 0;
+    // One pass into a buffer of the text's length (a line end becomes at
+    // most one blank): every description of a module comes through here.
     const qsizetype n = text.size();
+    const char16_t* const in = reinterpret_cast<const char16_t*>(text.constData());
+    QString joined(n, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(joined.data());
+    char16_t* put = begin;
     bool first = true;
-    const auto addLine = [&](QStringView line) {
+    const auto addLine = [&](qsizetype from, qsizetype to) {
         if (!first)
-            joined += QLatin1Char(' ');
+            *put++ = u' ';
         first = false;
-        joined += TrimControl(line);
+        while (from < to && in[from] <= 32)
+            ++from;
+        while (to > from && in[to - 1] <= 32)
+            --to;
+        std::copy(in + from, in + to, put);
+        put += to - from;
     };
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            addLine(QStringView(text).mid(start, i - start));
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
+    qsizetype start = 0;
+    for (qsizetype i = FindLineEnd(text, 0); i < n; i = FindLineEnd(text, i + 1)) {
+        addLine(start, i);
+        if (in[i] == u'\r' && i + 1 < n && in[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
     }
     if (start < n)
-        addLine(QStringView(text).mid(start));
+        addLine(start, n);
+    joined.truncate(put - begin);
     return joined;
 }
 
@@ -101,7 +93,7 @@ void tmibfile::ParseModule()
             break;
         if (IsKeyword(item, mibkw::kExports)) {
             do
-                NextToken(item);
+                SkipToken(item);
             while (item.tokenkind != mtEndOfText && !IsSymbol(item, ';'));
         } else if (IsKeyword(item, mibkw::kImports)) {
             ReadImports(item);
@@ -158,7 +150,7 @@ void tmibfile::ReadTypeAssignment(tmibitem& item)
     NextToken(item);
     if (IsKeyword(item, mibkw::kMacro)) {
         do
-            NextToken(item);
+            SkipToken(item);
         while (item.tokenkind != mtEndOfText && !IsKeyword(item, mibkw::kEnd));
         return;
     }
@@ -264,7 +256,7 @@ std::unique_ptr<tasntype> tmibfile::ReadType(tmibitem& item, const QString& name
         if (item.tokentext == QLatin1String("MODULE-COMPLIANCE") ||
             item.tokentext == QLatin1String("AGENT-CAPABILITIES")) {
             do
-                NextToken(item);
+                SkipToken(item);
             while (item.tokenkind != mtEndOfText && item.tokenkind != mtAssignment);
             type->BaseType = QStringLiteral("@ignore");
         } else if (item.tokentext == QLatin1String("TEXTUAL-CONVENTION")) {
@@ -286,7 +278,7 @@ std::unique_ptr<tasntype> tmibfile::ReadType(tmibitem& item, const QString& name
                     }
                     break;
                 }
-                NextToken(item); // the clause's value
+                SkipToken(item); // the clause's value
             }
         } else {
             type->BaseType = item.tokentext;
@@ -300,6 +292,9 @@ std::unique_ptr<tasntype> tmibfile::ReadType(tmibitem& item, const QString& name
 // any other token is put back.
 void tmibfile::SkipConstraint(tmibitem& item)
 {
+    // Most types are followed by the next clause: no need to read it twice.
+    if (NextTokenIsPlain())
+        return;
     const qsizetype saved = Position;
     const bool savedNameExpected = NameExpected;
     NextToken(item);
@@ -407,39 +402,44 @@ void tmibfile::ReadValueAssignment(tmibitem& item)
             break;
         if (!IsName(item))
             RaiseError(QStringLiteral("Identifier or Type expected."));
-        const QString clause = item.tokentext;
+        // The "CLAUSE=" line is begun from the token's text rather than
+        // sharing it: the token's buffer is then reused by the next token.
+        QString line(item.tokentext.size() + 1, Qt::Uninitialized);
+        std::copy(item.tokentext.cbegin(), item.tokentext.cend(), line.begin());
+        line[item.tokentext.size()] = QLatin1Char('=');
+        const QStringView clause = QStringView(line).chopped(1);
+        const bool isAugments = clause == QLatin1String("AUGMENTS");
         if (clause == QLatin1String("SYNTAX")) {
             const auto syntax = ReadType(item, QStringLiteral("none"));
-            QString value = syntax->BaseType;
+            line += syntax->BaseType;
             if (!syntax->ElementType.isEmpty()) {
-                value += QLatin1Char('|') + syntax->ElementType;
+                line += QLatin1Char('|') + syntax->ElementType;
             } else {
                 entry->IsUnsigned = syntax->IsUnsigned;
                 entry->Is64Bit = syntax->Is64Bit;
             }
-            entry->Clauses << clause + QLatin1Char('=') + value;
-        } else if (clause == QLatin1String("AUGMENTS") || clause == QLatin1String("INDEX")) {
+            entry->Clauses << line;
+        } else if (isAugments || clause == QLatin1String("INDEX")) {
             NextToken(item);
             if (!IsSymbol(item, '{'))
                 RaiseError(QStringLiteral("\"{\" expected."));
-            if (clause == QLatin1String("AUGMENTS")) {
+            if (isAugments) {
                 entry->Augments = ReadListText(item);
             } else {
                 InIndexList = true;
-                const QString list = ReadListText(item);
+                line += ReadListText(item);
                 InIndexList = false;
-                entry->Clauses << clause + QLatin1Char('=') + list;
+                entry->Clauses << line;
             }
         } else {
             NextToken(item);
-            QString value;
             if (IsSymbol(item, '{'))
-                value = ReadListText(item);
+                line += ReadListText(item);
             else if (item.tokenkind == mtNumber)
-                value = item.tokenwide ? item.tokentext : QString::number(item.tokennumber);
+                line += item.tokenwide ? item.tokentext : QString::number(item.tokennumber);
             else
-                value = NormalizeClauseText(item.tokentext);
-            entry->Clauses << clause + QLatin1Char('=') + value;
+                line += NormalizeClauseText(item.tokentext);
+            entry->Clauses << line;
         }
     }
 
@@ -456,8 +456,10 @@ void tmibfile::ReadValueAssignment(tmibitem& item)
             } else if (item.tokenkind == mtValueReference) {
                 toidpart part{item.tokentext, 0};
                 const qsizetype saved = Position;
-                NextToken(item);
-                if (IsSymbol(item, '(')) {
+                const bool plain = NextTokenIsPlain();
+                if (!plain)
+                    NextToken(item);
+                if (!plain && IsSymbol(item, '(')) {
                     NextToken(item);
                     if (item.tokenkind != mtNumber)
                         RaiseError(QStringLiteral("Number expected."));

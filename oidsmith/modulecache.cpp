@@ -1,5 +1,7 @@
 #include "oidsmith/modulecache.h"
 
+#include "oidsmith/namerules.h"
+
 #include <QFileInfo>
 
 void tmodulecache::LoadModule(tmibfile& mib, const QString& path)
@@ -40,8 +42,23 @@ void tmodulecache::SetFoundModule(const QString& key, const QString& path)
     FFound.insert(key, path);
 }
 
+QList<QPair<QString, QString>> tmodulecache::ReplaceList(const QString& path)
+{
+    const QFileInfo info(path);
+    const qint64 size = info.exists() ? info.size() : -1;
+    const QDateTime modified = info.lastModified();
+    if (FReplaceList.size != size || FReplaceList.path != path ||
+        FReplaceList.modified != modified) {
+        timportnames names;
+        names.LoadReplaceList(path);
+        FReplaceList = treplacelist{path, modified, size, names.ReplaceList};
+    }
+    return FReplaceList.lines;
+}
+
 void tmodulecache::Clear()
 {
+    FReplaceList = treplacelist{};
     FModules.clear();
     FFound.clear();
 }

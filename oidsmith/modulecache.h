@@ -38,6 +38,10 @@ public:
     QString FoundModule(const QString& key) const;
     void SetFoundModule(const QString& key, const QString& path);
 
+    // The name=value lines of the replacement list file, read again only
+    // when the file changed.
+    QList<QPair<QString, QString>> ReplaceList(const QString& path);
+
     void Clear();
 
 private:
@@ -49,4 +53,11 @@ private:
     };
     QHash<QString, tkept> FModules; // absolute path -> parsed module
     QHash<QString, QString> FFound; // folders + module -> path
+    struct treplacelist
+    {
+        QString path;
+        QDateTime modified;
+        qint64 size = -1;
+        QList<QPair<QString, QString>> lines;
+    } FReplaceList;
 };

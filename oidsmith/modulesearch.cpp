@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <dirent.h>
+
+#include <algorithm>
+
 namespace {
 
 bool IsNameSeparator(QChar c)
@@ -68,16 +72,46 @@ bool TextDefinesModule(const QString& text, const QString& moduleName)
     return QStringView(text).mid(at + 11).trimmed().startsWith(QLatin1String("::="));
 }
 
+// The names in the folder ending in the suffix (any case), in name order:
+// what QDir lists for a "*.ext" mask, read straight from the directory (a
+// QDir listing costs a large share of a small import).
+QStringList NamesWithSuffix(const QString& folder, QStringView suffix)
+{
+    QStringList names;
+    DIR* dir = opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder));
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive))
+            names.append(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The file names a mask matches, in name order; plain files are picked by
+// the caller.
+QStringList NamesMatching(const QString& folder, const QString& wildcard)
+{
+    // "*.mib" and the like, the masks the module search uses.
+    if (wildcard.startsWith(QLatin1String("*.")) && wildcard.indexOf(QLatin1Char('*'), 1) < 0 &&
+        wildcard.indexOf(QLatin1Char('?')) < 0 && wildcard.indexOf(QLatin1Char('[')) < 0)
+        return NamesWithSuffix(folder, QStringView(wildcard).mid(1));
+    // Windows lists a folder in name order and matches masks without case.
+    return QDir(folder).entryList({wildcard}, QDir::Files | QDir::Readable, QDir::Name);
+}
+
 QString FindModuleFileByMask(const QString& moduleName, const QString& mask,
                              const tmodulesearchevent& onSearch)
 {
     const QFileInfo maskInfo(mask);
-    QDir dir(maskInfo.path());
-    // Windows lists a folder in name order and matches masks without case.
-    const QFileInfoList files =
-        dir.entryInfoList({maskInfo.fileName()}, QDir::Files | QDir::Readable, QDir::Name);
+    const QDir dir(maskInfo.path());
+    const QStringList names = NamesMatching(maskInfo.path(), maskInfo.fileName());
     const QString upper = moduleName.toUpper();
-    for (const QFileInfo& info : files) {
+    for (const QString& name : names) {
+        const QFileInfo info(dir, name);
         if (!IsPlainFile(info))
             continue;
         if (onSearch)

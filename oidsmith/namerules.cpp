@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -34,24 +35,85 @@ bool IsWordBreak(QChar c)
 }
 
 // Puts a blank before and after every occurrence of the word, searching on
-// after each word found.
-void SpaceOutWord(QString& text, const QString& word)
+// after each word found; false when it does not occur.
+bool SpaceOutWord(QString& text, QStringView word)
 {
     qsizetype at = text.indexOf(word, 0, Qt::CaseSensitive);
+    if (at < 0)
+        return false;
     while (at >= 0) {
         text.insert(at + word.size(), QLatin1Char(' '));
         text.insert(at, QLatin1Char(' '));
         at = text.indexOf(word, at + word.size() + 2, Qt::CaseSensitive);
     }
+    return true;
 }
 
+// toLower().simplified() in one pass for the usual ASCII name.
+QString LowerSimplified(const QString& text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* put = begin;
+    bool blank = false;
+    for (const QChar c : text) {
+        char16_t u = c.unicode();
+        if (u >= 128)
+            return text.toLower().simplified();
+        if (u == ' ' || (u >= 9 && u <= 13)) {
+            blank = put != begin;
+            continue;
+        }
+        if (blank) {
+            *put++ = u' ';
+            blank = false;
+        }
+        if (u >= 'A' && u <= 'Z')
+            u = char16_t(u + ('a' - 'A'));
+        *put++ = u;
+    }
+    out.truncate(put - begin);
+    return out;
+}
+
+// A blank between a small letter and a capital followed by a small letter,
+// in one pass: a blank put in never makes or breaks another such place.
 void SplitCamelCase(QString& text)
 {
-    for (qsizetype i = text.size() - 3; i >= 0; --i) {
-        if (IsAsciiLower(text.at(i)) && IsAsciiUpper(text.at(i + 1)) &&
+    const qsizetype n = text.size();
+    qsizetype places = 0;
+    for (qsizetype i = 0; i + 2 < n; ++i)
+        places += IsAsciiLower(text.at(i)) && IsAsciiUpper(text.at(i + 1)) &&
+                  IsAsciiLower(text.at(i + 2));
+    if (places == 0)
+        return;
+    QString out(n + places, Qt::Uninitialized);
+    QChar* put = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        *put++ = text.at(i);
+        if (i + 2 < n && IsAsciiLower(text.at(i)) && IsAsciiUpper(text.at(i + 1)) &&
             IsAsciiLower(text.at(i + 2)))
-            text.insert(i + 1, QLatin1Char(' '));
+            *put++ = QLatin1Char(' ');
     }
+    text = out;
+}
+
+// Equal without regard to case, for two texts of one length: ASCII compared
+// in place, anything else by Qt's case folding.
+bool EqualNoCase(QStringView a, QStringView b)
+{
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const char16_t ca = a[i].unicode();
+        const char16_t cb = b[i].unicode();
+        if (ca == cb)
+            continue;
+        if (ca >= 128 || cb >= 128)
+            return a.compare(b, Qt::CaseInsensitive) == 0;
+        const char16_t fold = ca | 0x20;
+        if (fold != (cb | 0x20) || fold < u'a' || fold > u'z')
+            return false;
+    }
+    return true;
 }
 
 // First occurrence of the name as a whole word (between blanks or at either
@@ -63,13 +125,15 @@ qsizetype FindWholeWord(const QString& text, const QString& name)
     if (!name.contains(QLatin1Char(' '))) {
         // A name of one word: compare the blank-separated words in place
         // (a search without case folds every character of the text).
+        const QChar* const chars = text.constData();
+        const qsizetype n = text.size();
         qsizetype start = 0;
-        while (start <= text.size()) {
-            qsizetype end = text.indexOf(QLatin1Char(' '), start);
-            if (end < 0)
-                end = text.size();
+        while (start <= n) {
+            qsizetype end = start;
+            while (end < n && chars[end] != QLatin1Char(' '))
+                ++end;
             if (end - start == name.size() &&
-                QStringView(text).mid(start, end - start).compare(name, Qt::CaseInsensitive) == 0)
+                EqualNoCase(QStringView(chars + start, end - start), name))
                 return start;
             start = end + 1;
         }
@@ -109,29 +173,31 @@ void timportnames::LoadReplaceList(const QString& fileName)
 void timportnames::CollectCapitalWords(const QString& text)
 {
     DescriptionWords.clear();
-    QStringList words;
+    // Words are views into the text until the few kept ones are copied.
+    std::vector<QStringView> words;
     qsizetype start = 0;
+    int capitals = 0;
     const qsizetype n = text.size();
+    const QChar* const chars = text.constData();
     for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && !IsWordBreak(text.at(i)))
+        if (i < n && !IsWordBreak(chars[i])) {
+            capitals += IsAsciiUpper(chars[i]) ? 1 : 0;
             continue;
-        if (i > start) {
-            const QStringView word = QStringView(text).mid(start, i - start);
-            int capitals = 0;
-            for (QChar c : word)
-                capitals += IsAsciiUpper(c) ? 1 : 0;
-            if (capitals >= 2)
-                words.append(word.toString());
         }
+        if (capitals >= 2)
+            words.push_back(QStringView(chars + start, i - start));
+        capitals = 0;
         start = i + 1;
     }
-    std::stable_sort(words.begin(), words.end(), [](const QString& a, const QString& b) {
+    std::stable_sort(words.begin(), words.end(), [](QStringView a, QStringView b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
-    for (const QString& word : words) {
-        if (DescriptionWords.isEmpty() ||
-            DescriptionWords.last().compare(word, Qt::CaseInsensitive) != 0)
-            DescriptionWords.append(word);
+    QStringView last;
+    for (const QStringView word : words) {
+        if (DescriptionWords.isEmpty() || last.compare(word, Qt::CaseInsensitive) != 0) {
+            DescriptionWords.append(word.toString());
+            last = word;
+        }
     }
 }
 
@@ -142,10 +208,8 @@ QString timportnames::MakeReadableName(const QString& text, bool useWords) const
         for (const QString& word : DescriptionWords) {
             if (word.size() > result.size() + 1)
                 continue; // neither the word nor the word without its "s" fits
-            if (result.contains(word, Qt::CaseSensitive))
-                SpaceOutWord(result, word);
-            else if (word.endsWith(QLatin1Char('s')))
-                SpaceOutWord(result, word.chopped(1));
+            if (!SpaceOutWord(result, word) && word.endsWith(QLatin1Char('s')))
+                SpaceOutWord(result, QStringView(word).chopped(1));
         }
     }
     SplitCamelCase(result);
@@ -158,7 +222,7 @@ QString timportnames::MakeReadableName(const QString& text, bool useWords) const
     }
     // The blanks put around description words may double up or stand at
     // the ends; a display name keeps single blanks between its words.
-    return result.toLower().simplified();
+    return LowerSimplified(result);
 }
 
 QString CutDescription(const QString& description)

@@ -10,14 +10,43 @@ bool IsNumericBase(const QString& base)
            base == QLatin1String("@counter");
 }
 
+namespace {
+
+// Appends "." and the decimal arc without a temporary string.
+void AppendArc(QString& oid, qint64 number)
+{
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* put = end;
+    const bool negative = number < 0;
+    quint64 value = negative ? 0 - quint64(number) : quint64(number);
+    do {
+        *--put = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (negative)
+        *--put = '-';
+    *--put = '.';
+    oid.append(QLatin1StringView(put, end - put));
+}
+
+} // namespace
+
 toidchain BuildChain(const tmibfile& mib, const tmibentry& start)
 {
     toidchain chain;
+    chain.entries.reserve(16);
+    // Chains are a dozen entries long: a cycle is looked for in the chain
+    // itself, and only a very long one (a damaged file) gets a set.
+    constexpr qsizetype ShortChain = 64;
     QSet<const tmibentry*> seen;
     const tmibentry* current = &start;
     while (current != nullptr) {
         chain.entries.append(current);
-        seen.insert(current);
+        if (chain.entries.size() == ShortChain)
+            seen = QSet<const tmibentry*>(chain.entries.cbegin(), chain.entries.cend());
+        else if (chain.entries.size() > ShortChain)
+            seen.insert(current);
         if (current->OidParts.isEmpty())
             break;
         const QString& first = current->OidParts.first().name;
@@ -28,17 +57,20 @@ toidchain BuildChain(const tmibfile& mib, const tmibentry& start)
         if (parent < 0)
             break;
         const tmibentry* next = mib.EntryAt(parent);
-        if (seen.contains(next)) {
+        const bool again =
+            chain.entries.size() < ShortChain ? chain.entries.contains(next) : seen.contains(next);
+        if (again) {
             chain.cycle = true;
             break;
         }
         current = next;
     }
     QString oid = QStringLiteral("1");
+    oid.reserve(64);
     for (qsizetype i = chain.entries.size() - 1; i >= 0; --i) {
         const QList<toidpart>& parts = chain.entries.at(i)->OidParts;
         for (qsizetype p = 1; p < parts.size(); ++p)
-            oid += QLatin1Char('.') + QString::number(parts.at(p).number);
+            AppendArc(oid, parts.at(p).number);
     }
     chain.oid = oid;
     return chain;

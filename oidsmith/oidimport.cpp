@@ -402,17 +402,19 @@ bool toidfile::ImportMib(const QString& fileName, const QString& mibFolder,
 {
     const tsearchover searchOver(*this);
     Log(QStringLiteral("Load: ") + fileName);
+    // The program folder once per import: finding it may resolve links.
+    const QString programFolder = OidsmithProgramFolder();
+    tmodulecache& cache = ModuleCache();
     timportnames names;
-    names.LoadReplaceList(OidsmithProgramFolder() + QStringLiteral("replacelist.txt"));
+    names.ReplaceList = cache.ReplaceList(programFolder + QStringLiteral("replacelist.txt"));
     timportstat& stats = Stats();
     stats.Clear();
     stats.SourceFile = fileName;
 
-    tmodulecache& cache = ModuleCache();
     tmibfile mib;
     mib.OnLog = [this](tmibfile&, const QString& text) { Log(text); };
     mib.Verbosity = Verbosity;
-    cache.LoadModule(mib, StandardMibFile());
+    cache.LoadModule(mib, programFolder + QStringLiteral("stdmib/KESTRIN-STANDARD-MIB.mib"));
 
     mib.FromImport = false;
     cache.LoadModule(mib, fileName);

@@ -122,6 +122,15 @@ TEST(ImportReport, FolderSearchTriesNamesThenContents)
     EXPECT_EQ(FindModuleInFolder(longDir.path(), QStringLiteral("LONG-MIB"), onSearch),
               longDir.path() + QStringLiteral("/long.mib"));
 
+    // The mask matches without case; a folder whose name fits is no file.
+    QTemporaryDir caseDir;
+    ASSERT_TRUE(caseDir.isValid());
+    ASSERT_TRUE(QDir(caseDir.path()).mkdir(QStringLiteral("sub.mib")));
+    WriteTextFile(caseDir.filePath(QStringLiteral("UPPER.MIB")),
+                  "CASE-MIB DEFINITIONS ::= BEGIN END");
+    EXPECT_EQ(FindModuleInFolder(caseDir.path(), QStringLiteral("CASE-MIB"), onSearch),
+              caseDir.path() + QStringLiteral("/UPPER.MIB"));
+
     EXPECT_TRUE(FindModuleInFolder(folder, QStringLiteral("NONE-MIB"), onSearch).isEmpty());
     EXPECT_TRUE(
         FindModuleFileByMask(QStringLiteral("HFC-MIB"), folder + QStringLiteral("/*.txt"), onSearch)

@@ -282,6 +282,42 @@ TEST(MibLexer, FileIsReadAsSingleByteTextWithoutByteOrderMark)
     EXPECT_EQ(Describe(item), "T:X-MIB");
 }
 
+// The file reader widens whole lines at a time; the text reader, one
+// character at a time, is the reference for every kind of line end, bytes
+// above 127 and lines longer than one widened block.
+TEST(MibLexer, FileLinesAndBytesComeOutAsFromText)
+{
+    const QByteArray longLine = QByteArray("-- \xE9\xFF\x80 a line of forty bytes or so ....") +
+                                QByteArray(37, 'x') + "\xA0";
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"no line end at the end", "A-MIB DEFINITIONS"},
+        {"LF, CR LF and lone CR", "a\nb\r\nc\rd\n"},
+        {"ends in a lone CR", "a\r"},
+        {"blank lines of every kind", "\n\r\n\r\r\n\n\rx"},
+        {"long lines of high bytes", longLine + "\r\n" + longLine + "\n" + longLine},
+        {"sixteen bytes exactly", "0123456789abcdef\n0123456789abcdef"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        QFile file(dir.filePath(QStringLiteral("lines.mib")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.bytes);
+        file.close();
+        tmibfile fromFile;
+        fromFile.LoadFromFile(file.fileName());
+        tmibfile fromText;
+        fromText.LoadFromText(QString::fromLatin1(c.bytes), file.fileName());
+        EXPECT_EQ(fromFile.ModuleText, fromText.ModuleText) << c.what;
+        EXPECT_EQ(fromFile.Position, 1) << c.what;
+    }
+}
+
 TEST(MibLexer, MissingFileIsAFileError)
 {
     tmibfile mib;

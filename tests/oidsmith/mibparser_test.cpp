@@ -179,6 +179,31 @@ TEST(MibParser, OddButValidModule)
     EXPECT_EQ(mib->ResolveSyntax(Entry(*mib, "acmeLoop")), QStringLiteral("LoopA"));
 }
 
+// A row type as IETF's HPR-MIB writes it: a type followed directly by
+// ",--" and its comment, a comment alone on the next line, a blank line,
+// and a last member without a comma before the brace.
+TEST(MibParser, MemberListWithCommentsBetweenAndAfterMembers)
+{
+    const auto mib = ParseText(Module(
+        QStringLiteral("RtpEntry ::= SEQUENCE {\n"
+                       "     rtpLocNceId          OCTET STRING,       -- local nce id\n"
+                       "     rtpRemCpName         SnaControlPointName,-- remote cp name\n"
+                       "     rtpSmRdTripDelay     Gauge32,            -- smooth rnd trip\n"
+                       "                                              -- delay\n"
+                       "\n"
+                       "     rtpTopic             DisplayString (SIZE (0 | 3..17)),-- topic\n"
+                       "     rtpCounterDisconTime TimeStamp           -- discontinuity ind\n"
+                       "        }\n"
+                       "rtpLast OBJECT IDENTIFIER ::= { rtpEntry 9 }")));
+    EXPECT_EQ(Type(*mib, "RtpEntry").Members,
+              QStringList({QStringLiteral("rtpLocNceId=@string"),
+                           QStringLiteral("rtpRemCpName=SnaControlPointName"),
+                           QStringLiteral("rtpSmRdTripDelay=@gauge"),
+                           QStringLiteral("rtpTopic=DisplayString"),
+                           QStringLiteral("rtpCounterDisconTime=TimeStamp")}));
+    EXPECT_EQ(OidText(Entry(*mib, "rtpLast")), QStringLiteral("rtpEntry:0 ???:9"));
+}
+
 TEST(MibParser, SyntaxOfTheTypeFamilies)
 {
     const auto mib = ParseText(Module(QStringLiteral("T1 ::= BOOLEAN\n"
