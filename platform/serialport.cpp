@@ -385,8 +385,11 @@ void TComPort::Assign(const TComPort& other)
 
 void TComPort::Purge()
 {
+    // Only what has arrived is discarded: a purge follows a command after a
+    // short pause, and clearing the output too could cut off that command
+    // before the modem has read all of it.
     if (fd_ >= 0)
-        ::tcflush(fd_, TCIOFLUSH);
+        ::tcflush(fd_, TCIFLUSH);
 }
 
 void TComPort::CancelIo()

@@ -137,7 +137,8 @@ public:
     bool Connected() const { return connected_; }
     int Handle() const { return fd_; }
 
-    // Discards what is queued in both directions.
+    // Discards what has arrived and not been read; what was written still
+    // goes out.
     void Purge();
     // One write of all bytes; false for an empty text, a failure or a short write.
     bool Write(const QByteArray& bytes);

@@ -258,6 +258,23 @@ TEST(SerialPort, SurvivesThePortVanishing)
     EXPECT_THROW(port.Open(), EComPort);
 }
 
+TEST(SerialPort, PurgeDropsWhatArrivedButNotWhatWasWritten)
+{
+    PtyPeer peer;
+    TComPort port;
+    port.SetPort(peer.SlavePath());
+    port.Open();
+    peer.Send("stale\r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(port.Write("AT\r")); // not yet read by the other side
+    port.Purge();
+    EXPECT_EQ(peer.Receive(3), QByteArray("AT\r"));
+    peer.Send("0\r");
+    QByteArray got;
+    ASSERT_TRUE(port.Read(got, 2));
+    EXPECT_EQ(got, QByteArray("0\r"));
+}
+
 TEST(SerialPort, SettingsBehaveAsStored)
 {
     TComPort port;
