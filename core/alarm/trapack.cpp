@@ -39,8 +39,8 @@ bool ParseHost(const QString& text, quint32& address, quint16& port)
 
 } // namespace
 
-TTrapAcknowledger::TTrapAcknowledger(int capacity)
-    : Waitable(std::size_t(qMax(1, capacity))),
+TTrapAcknowledger::TTrapAcknowledger(int capacity, AnswerObserver observer)
+    : Waitable(std::size_t(qMax(1, capacity))), Observer(std::move(observer)),
       Timeout(std::chrono::milliseconds(SnmpDefaultTimeout()))
 {
     // Request ids start somewhere else in every run, so a late answer to an
@@ -92,11 +92,8 @@ void TTrapAcknowledger::Acknowledge(const QString& host, const QString& communit
         }
         if (!device.Valid)
             return;
-        if (device.Waiting.size() >= Waitable) {
-            device.Waiting.pop_front();
-            ++device.Dropped;
-        }
-        device.Waiting.push_back({community, alarmInformation});
+        device.Waiting.push_back({community, alarmInformation, Clock::now()});
+        Trim(device);
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] auto n = ::write(Wake, &one, sizeof one);
@@ -134,6 +131,17 @@ void TTrapAcknowledger::ReportDrops(TDevice& device)
     device.Dropped = 0;
 }
 
+// Drops the oldest waiting sets beyond the device's bound: Waitable while
+// it is silent, MaxWaiting while it answers.
+void TTrapAcknowledger::Trim(TDevice& device)
+{
+    const std::size_t bound = device.Silent ? Waitable : std::size_t(MaxWaiting);
+    while (device.Waiting.size() > bound) {
+        device.Waiting.pop_front();
+        ++device.Dropped;
+    }
+}
+
 void TTrapAcknowledger::Transmit(const TDevice& device, const QByteArray& message)
 {
     if (Socket < 0)
@@ -162,6 +170,7 @@ void TTrapAcknowledger::SendMore(TDevice& device)
         sent.RequestId = set.RequestId;
         sent.Message = set.Encode();
         sent.Deadline = Clock::now() + Timeout;
+        sent.Queued = ack.Queued;
         Transmit(device, sent.Message);
         ByRequest.insert(sent.RequestId, device.Host);
         device.Sent.push_back(std::move(sent));
@@ -193,10 +202,13 @@ void TTrapAcknowledger::Receive()
         if (it == Devices.end() || it->second.Address != from.sin_addr.s_addr ||
             it->second.Port != from.sin_port)
             continue;
-        std::vector<TSent>& sent = it->second.Sent;
-        for (auto s = sent.begin(); s != sent.end(); ++s) {
+        TDevice& device = it->second;
+        device.Silent = false;
+        for (auto s = device.Sent.begin(); s != device.Sent.end(); ++s) {
             if (s->RequestId == reply.RequestId) {
-                sent.erase(s);
+                if (Observer)
+                    Observer(device.Host, Clock::now() - s->Queued);
+                device.Sent.erase(s);
                 break;
             }
         }
@@ -211,7 +223,13 @@ void TTrapAcknowledger::Expire(Clock::time_point now)
         for (auto s = device.Sent.begin(); s != device.Sent.end();) {
             if (now < s->Deadline) {
                 ++s;
-            } else if (s->Attempt < Attempts) {
+                continue;
+            }
+            if (!device.Silent) {
+                device.Silent = true;
+                Trim(device);
+            }
+            if (s->Attempt < Attempts) {
                 ++s->Attempt;
                 s->Deadline = now + Timeout;
                 Transmit(device, s->Message);

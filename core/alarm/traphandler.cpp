@@ -496,15 +496,15 @@ bool TTrapHandler::EndBatch()
     } catch (const std::exception& e) {
         LogException(e, LogSource);
     }
-    // What the devices' rows say is known now: notices first (the order of
-    // one trap's road), then the acknowledgements.
+    // The rows are stored: the acknowledgements are handed over first (they
+    // only queue, and the devices wait for them), then the notices are made.
     if (stored) {
-        for (const TPendingNotice& n : std::as_const(PendingNotices))
-            PassOn(n.Event,
-                   n.StateKnown && BatchStates.value(n.RowKey, NoState) == n.Event.AlarmState);
         if (Ack)
             for (const TPendingAck& a : std::as_const(PendingAcks))
                 Ack->Acknowledge(a.Host, a.Community, a.Octets);
+        for (const TPendingNotice& n : std::as_const(PendingNotices))
+            PassOn(n.Event,
+                   n.StateKnown && BatchStates.value(n.RowKey, NoState) == n.Event.AlarmState);
     }
     PendingNotices.clear();
     PendingAcks.clear();

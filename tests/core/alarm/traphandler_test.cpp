@@ -541,4 +541,24 @@ TEST_F(TrapHandlerTest, PerDeviceBoundDropsOnlyThatDevicesOldest)
     qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
 }
 
+// The bound holds for a device that stopped answering only: a device that
+// answers gets every acknowledgement, however many wait for it at once.
+TEST_F(TrapHandlerTest, AnsweringDeviceLosesNoneBeyondTheSilentBound)
+{
+    TFakeAgent answering(QStringLiteral("127.0.0.1"));
+    answering.SetValue(AlarmAckOid, QString(), Asn1::OctetString);
+    QList<QByteArray> expected;
+    {
+        TTrapAcknowledger ack(4);
+        for (int i = 0; i < 60; ++i) {
+            expected << QByteArray(1, char(i));
+            ack.Acknowledge(HostOf(answering, "127.0.0.1"), "BB", expected.last());
+        }
+        ASSERT_TRUE(ack.WaitIdle(10000));
+        EXPECT_EQ(ack.Answered(), 60u);
+    }
+    EXPECT_EQ(OctetsSent(answering), expected);
+    EXPECT_TRUE(LogLines().filter("dropped").isEmpty());
+}
+
 } // namespace

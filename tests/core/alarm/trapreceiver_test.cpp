@@ -125,6 +125,9 @@ TEST_F(TrapReceiverTest, RealTrapBecomesAlarmHistoryNoticeAndAcknowledgement)
     EXPECT_EQ(hist.Text("commonNELogicalID"), QStringLiteral("otx-trap"));
     EXPECT_EQ(hist.Int("MODULEID"), 2);
 
+    // The notice is made after the commit that made the rows visible.
+    for (int i = 0; i < 100 && TrapList.Count() == 0; ++i)
+        QTest::qWait(50);
     TRecordingAlarmLines lines;
     ProcessTrapList(lines, nullptr);
     ASSERT_EQ(lines.Taken().size(), 1);
