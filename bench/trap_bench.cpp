@@ -43,9 +43,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <mutex>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -267,10 +267,9 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
     trapd.Take();
 
     TAckDelays delays;
-    TTrapAcknowledger ack(TTrapAcknowledger::Capacity,
-                          [&delays](const QString&, TTrapAcknowledger::Clock::duration d) {
-                              delays.Add(d);
-                          });
+    TTrapAcknowledger ack(
+        TTrapAcknowledger::Capacity,
+        [&delays](const QString&, TTrapAcknowledger::Clock::duration d) { delays.Add(d); });
     TRoutedAck routed(ack, targets);
     TTrapThread receiver(std::make_unique<TTrapHandler>(&routed));
     if (!receiver.Start(FreeUdpPort(QStringLiteral("127.0.0.1")))) {
@@ -480,14 +479,14 @@ int main(int argc, char** argv)
             const auto seconds = [](double s) {
                 return s < 0 ? QStringLiteral("-") : QStringLiteral("%1 s").arg(s, 0, 'f', 2);
             };
-            std::printf(
-                "%-14s %7d %8.2f %7d %8lld %8.2f %8.0f %9llu %10lld %11s %8s %8s\n",
-                pass ? "one silent" : "all answer", r.Rate, r.SendSeconds, r.Sent,
-                (long long)r.Stored, r.DrainSeconds,
-                r.DrainSeconds > 0 ? double(r.Stored) / r.DrainSeconds : 0.0,
-                (unsigned long long)r.Acked, (long long)r.Logged,
-                r.AckAfterRows < 0 ? "incomplete" : qPrintable(seconds(qMax(0.0, r.AckAfterRows))),
-                qPrintable(seconds(r.AckP95)), qPrintable(seconds(r.AckWorst)));
+            std::printf("%-14s %7d %8.2f %7d %8lld %8.2f %8.0f %9llu %10lld %11s %8s %8s\n",
+                        pass ? "one silent" : "all answer", r.Rate, r.SendSeconds, r.Sent,
+                        (long long)r.Stored, r.DrainSeconds,
+                        r.DrainSeconds > 0 ? double(r.Stored) / r.DrainSeconds : 0.0,
+                        (unsigned long long)r.Acked, (long long)r.Logged,
+                        r.AckAfterRows < 0 ? "incomplete"
+                                           : qPrintable(seconds(qMax(0.0, r.AckAfterRows))),
+                        qPrintable(seconds(r.AckP95)), qPrintable(seconds(r.AckWorst)));
             std::fflush(stdout);
         }
     }

@@ -129,8 +129,7 @@ SnmpSimulator::SnmpSimulator(const std::vector<Data>& files, const QString& addr
     Start(files, address);
 }
 
-void SnmpSimulator::Start(const std::vector<Data>& files, const QString& address,
-                          bool logRequests)
+void SnmpSimulator::Start(const std::vector<Data>& files, const QString& address, bool logRequests)
 {
     if (!Work.isValid() || files.empty()) {
         ErrorText = QStringLiteral("no work folder or no data file");
