@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -94,6 +95,11 @@ void TTrapAcknowledger::Acknowledge(const QString& host, const QString& communit
             return;
         device.Waiting.push_back({community, alarmInformation, Clock::now()});
         Trim(device);
+        // A batch hands over thousands at once: the thread is woken once,
+        // not once for each.
+        if (Woken)
+            return;
+        Woken = true;
     }
     const std::uint64_t one = 1;
     [[maybe_unused]] auto n = ::write(Wake, &one, sizeof one);
@@ -244,10 +250,14 @@ void TTrapAcknowledger::Expire(Clock::time_point now)
 
 void TTrapAcknowledger::Run(std::stop_token stop)
 {
+    // Named for top and the profilers.
+    ::pthread_setname_np(::pthread_self(), "trap-ack");
     while (!stop.stop_requested()) {
         int waitMs = 500;
         {
             std::lock_guard lock(Lock);
+            // What is handed over from now on wakes the thread again.
+            Woken = false;
             const Clock::time_point now = Clock::now();
             Expire(now);
             for (auto& [host, device] : Devices) {

@@ -107,6 +107,7 @@ private:
     const AnswerObserver Observer;
     std::chrono::milliseconds Timeout;
     int Socket = -1;
-    int Wake = -1; // eventfd
+    int Wake = -1;      // eventfd
+    bool Woken = false; // Wake was written since the thread last looked
     std::jthread Thread;
 };

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -106,6 +107,8 @@ void TTrapThread::Stop()
 
 void TTrapThread::Receive(std::stop_token stop)
 {
+    // Named for top and the profilers.
+    ::pthread_setname_np(::pthread_self(), "trap-receive");
     QByteArray buffer(MaxDatagram, Qt::Uninitialized);
     pollfd fds[2] = {{Socket, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
     while (!stop.stop_requested()) {
@@ -154,6 +157,7 @@ void TTrapThread::Receive(std::stop_token stop)
 
 void TTrapThread::Store(std::stop_token stop)
 {
+    ::pthread_setname_np(::pthread_self(), "trap-store");
     using Steady = std::chrono::steady_clock;
     quint64 lostReported = 0;
     while (!stop.stop_requested()) {
