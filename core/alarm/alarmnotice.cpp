@@ -34,11 +34,24 @@ struct TLookupCache
 
 // Keyed by the statement's address (each look-up is one static statement
 // text) and its values: no hashing or comparing of the whole text per alarm.
-QString CacheKey(const char* text, const QVariantList& params)
+// The key is written into one buffer of the thread that is used again, so a
+// look-up served from memory makes no text of its own; whole numbers go in
+// as they are, not as digits.
+const QString& CacheKey(const char* text, const QVariantList& params)
 {
-    QString key = QString::number(quintptr(text), 16);
-    for (const QVariant& v : params)
-        key += QChar(0x1F) + v.toString();
+    thread_local QString key;
+    key.resize(0);
+    const quint64 address = quintptr(text);
+    for (int shift = 0; shift < 64; shift += 16)
+        key.append(QChar(char16_t(address >> shift)));
+    for (const QVariant& v : params) {
+        if (v.typeId() == QMetaType::Int) {
+            const quint32 n = quint32(v.toInt());
+            key.append(u'i').append(QChar(char16_t(n))).append(QChar(char16_t(n >> 16)));
+        } else {
+            key.append(u's').append(v.toString()).append(QChar(0x1F));
+        }
+    }
     return key;
 }
 
@@ -50,9 +63,9 @@ std::shared_ptr<const DataSet> CachedRows(const char* text, const QVariantList& 
         cache.Rows.clear();
         cache.Loaded = now;
     }
-    const QString key = CacheKey(text, params);
-    if (auto it = cache.Rows.constFind(key); it != cache.Rows.cend())
+    if (auto it = cache.Rows.constFind(CacheKey(text, params)); it != cache.Rows.cend())
         return *it;
+    const QString key = CacheKey(text, params); // its own copy, kept by the cache
     auto rows = std::make_shared<const DataSet>(AlarmRows(
         AlarmConnection(&TDMConnect::connTrap), SqlStatement(QString::fromUtf8(text), params)));
     cache.Rows.insert(key, rows);
