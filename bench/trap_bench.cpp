@@ -11,8 +11,9 @@
 // acknowledgements the devices answered, snmptrapd's count, how long after
 // the last stored row the answering devices had all their
 // acknowledgements, and the 95th percentile and worst delay from a row's
-// commit to its device's answer. The simulators log nothing: their log
-// lines would cost them more than the sets.
+// commit to its device's answer, and the machine's load average as the
+// run began. The simulators log nothing: their log lines would cost them
+// more than the sets.
 //
 //   trap_bench [--count N] [--rates 2000,5000,...]
 //   trap_bench --drain N   (the storing alone: N decoded traps handed to the
@@ -176,7 +177,19 @@ struct TResult
     // device's answer came: the 95th percentile and the worst, in seconds.
     double AckP95 = -1;
     double AckWorst = -1;
+    double Load = -1; // the machine's one-minute load average as the run began
 };
+
+// The machine is shared: each run shows the load it ran under.
+double LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double load = QString::fromLatin1(file.readLine()).section(u' ', 0, 0).toDouble(&ok);
+    return ok ? load : -1;
+}
 
 // The delays of the answered acknowledgements, as the sending thread reports
 // them.
@@ -261,6 +274,7 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
     TResult r;
     r.Rate = rate;
     r.Sent = count;
+    r.Load = LoadAverage();
     TQuery q;
     ExcuteQuery(q, SqlStatement("delete from trapAlarmRecord"), true);
     ExcuteQuery(q, SqlStatement("delete from currentAlarmTb"), true);
@@ -469,9 +483,9 @@ int main(int argc, char** argv)
     }
     std::printf("%d traps per rate from %d devices, %d objects each\n", count, Devices,
                 ObjectsPerDevice);
-    std::printf("%-14s %7s %8s %7s %8s %8s %8s %9s %10s %11s %8s %8s\n", "devices", "rate/s",
+    std::printf("%-14s %7s %8s %7s %8s %8s %8s %9s %10s %11s %8s %8s %5s\n", "devices", "rate/s",
                 "send s", "sent", "stored", "drain s", "drain/s", "acked", "snmptrapd",
-                "acks after", "ack p95", "ack max");
+                "acks after", "ack p95", "ack max", "load");
     for (int pass = 0; pass < 2; ++pass) {
         for (int rate : rates) {
             const TResult r =
@@ -479,14 +493,14 @@ int main(int argc, char** argv)
             const auto seconds = [](double s) {
                 return s < 0 ? QStringLiteral("-") : QStringLiteral("%1 s").arg(s, 0, 'f', 2);
             };
-            std::printf("%-14s %7d %8.2f %7d %8lld %8.2f %8.0f %9llu %10lld %11s %8s %8s\n",
+            std::printf("%-14s %7d %8.2f %7d %8lld %8.2f %8.0f %9llu %10lld %11s %8s %8s %5.1f\n",
                         pass ? "one silent" : "all answer", r.Rate, r.SendSeconds, r.Sent,
                         (long long)r.Stored, r.DrainSeconds,
                         r.DrainSeconds > 0 ? double(r.Stored) / r.DrainSeconds : 0.0,
                         (unsigned long long)r.Acked, (long long)r.Logged,
                         r.AckAfterRows < 0 ? "incomplete"
                                            : qPrintable(seconds(qMax(0.0, r.AckAfterRows))),
-                        qPrintable(seconds(r.AckP95)), qPrintable(seconds(r.AckWorst)));
+                        qPrintable(seconds(r.AckP95)), qPrintable(seconds(r.AckWorst)), r.Load);
             std::fflush(stdout);
         }
     }
