@@ -410,6 +410,15 @@ int main(int argc, char** argv)
     if (argc == 6 && std::strcmp(argv[1], "--send-traps") == 0)
         return SendTraps(quint16(std::atoi(argv[2])), quint16(std::atoi(argv[3])),
                          std::atoi(argv[4]), std::atoi(argv[5]));
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("trap_bench [--count N] [--rates 2000,5000,10000,20000]\n"
+                    "    N traps per rate (20000), sent open loop from ten devices to the\n"
+                    "    receiver and to snmptrapd; two passes: all devices answer, one silent\n"
+                    "trap_bench --drain N\n"
+                    "    the storing alone: N decoded traps handed to the handler in batches\n"
+                    "HALVEX_SOURCE_DIR names the source tree (schema, simulator data).\n");
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     int count = 20000;
     int drain = 0;
