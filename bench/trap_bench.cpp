@@ -47,6 +47,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -147,6 +148,13 @@ public:
     void Acknowledge(const QString& host, const QString& community, const QByteArray& o) override
     {
         Ack.Acknowledge(Targets.value(host, host), community, o);
+    }
+    void AcknowledgeAll(const QList<TAckRequest>& acks) override
+    {
+        QList<TAckRequest> routed = acks;
+        for (TAckRequest& a : routed)
+            a.Host = Targets.value(a.Host, a.Host);
+        Ack.AcknowledgeAll(routed);
     }
 
 private:
@@ -313,6 +321,9 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
     auto lastMove = Steady::now();
     auto lastRow = start;
     auto lastAck = start;
+    // The sender makes its traps before its clock starts: the drain is timed
+    // from the first trap taken from the socket.
+    std::optional<Steady::time_point> firstTrap;
     const auto watchAcks = [&] {
         const quint64 acked = ack.Answered();
         if (acked != lastAcked) {
@@ -324,6 +335,8 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         r.Logged += trapd.Take();
         watchAcks();
+        if (!firstTrap && receiver.Received() > 0)
+            firstTrap = Steady::now();
         const quint64 done = receiver.Handled();
         if (done != lastDone) {
             lastDone = done;
@@ -337,7 +350,7 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
             break;
     }
     r.SendSeconds = QString::fromLatin1(sender.readAllStandardOutput()).trimmed().toDouble();
-    r.DrainSeconds = std::chrono::duration<double>(lastRow - start).count();
+    r.DrainSeconds = std::chrono::duration<double>(lastRow - firstTrap.value_or(start)).count();
     r.Stored = Scalar(QStringLiteral("select count(*) as n from trapAlarmRecord"));
     const qint64 silentRows =
         silentDevice < 0

@@ -80,29 +80,55 @@ TTrapAcknowledger::~TTrapAcknowledger()
         ::close(Wake);
 }
 
+bool TTrapAcknowledger::Queue(const QString& host, const QString& community,
+                              const QByteArray& octets, Clock::time_point now)
+{
+    auto [it, made] = Devices.try_emplace(host);
+    TDevice& device = it->second;
+    if (made) {
+        device.Host = host;
+        device.Valid = ParseHost(host, device.Address, device.Port);
+    }
+    if (!device.Valid)
+        return false;
+    device.Waiting.push_back({community, octets, now});
+    Trim(device);
+    // The thread is woken once for all that is handed over before it looks.
+    if (Woken)
+        return false;
+    Woken = true;
+    return true;
+}
+
+void TTrapAcknowledger::WakeThread()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(Wake, &one, sizeof one);
+}
+
 void TTrapAcknowledger::Acknowledge(const QString& host, const QString& community,
                                     const QByteArray& alarmInformation)
 {
+    bool wake = false;
     {
         std::lock_guard lock(Lock);
-        auto [it, made] = Devices.try_emplace(host);
-        TDevice& device = it->second;
-        if (made) {
-            device.Host = host;
-            device.Valid = ParseHost(host, device.Address, device.Port);
-        }
-        if (!device.Valid)
-            return;
-        device.Waiting.push_back({community, alarmInformation, Clock::now()});
-        Trim(device);
-        // A batch hands over thousands at once: the thread is woken once,
-        // not once for each.
-        if (Woken)
-            return;
-        Woken = true;
+        wake = Queue(host, community, alarmInformation, Clock::now());
     }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] auto n = ::write(Wake, &one, sizeof one);
+    if (wake)
+        WakeThread();
+}
+
+void TTrapAcknowledger::AcknowledgeAll(const QList<TAckRequest>& acks)
+{
+    bool wake = false;
+    {
+        std::lock_guard lock(Lock);
+        const Clock::time_point now = Clock::now();
+        for (const TAckRequest& a : acks)
+            wake = Queue(a.Host, a.Community, a.Octets, now) || wake;
+    }
+    if (wake)
+        WakeThread();
 }
 
 bool TTrapAcknowledger::IdleLocked() const

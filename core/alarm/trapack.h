@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
 
 #include <chrono>
@@ -16,12 +17,27 @@
 #include <thread>
 #include <vector>
 
+// One acknowledgement due: the device's address, the community and the
+// alarm information octets as received.
+struct TAckRequest
+{
+    QString Host;
+    QString Community;
+    QByteArray Octets;
+};
+
 class ITrapAcknowledger
 {
 public:
     virtual ~ITrapAcknowledger() = default;
     virtual void Acknowledge(const QString& host, const QString& community,
                              const QByteArray& alarmInformation) = 0;
+    // The acknowledgements of a stored batch, in order.
+    virtual void AcknowledgeAll(const QList<TAckRequest>& acks)
+    {
+        for (const TAckRequest& a : acks)
+            Acknowledge(a.Host, a.Community, a.Octets);
+    }
 };
 
 // Sends the sets from a thread of its own with one socket. Each device's
@@ -57,6 +73,8 @@ public:
     // host: dotted IPv4, optionally ":port" (else the SNMP port).
     void Acknowledge(const QString& host, const QString& community,
                      const QByteArray& alarmInformation) override;
+    // A batch is queued at once and wakes the sending thread once.
+    void AcknowledgeAll(const QList<TAckRequest>& acks) override;
     // Waits until nothing is waiting or being sent (tests, benchmarks).
     bool WaitIdle(int timeoutMs);
     // Sets answered by their device so far.
@@ -93,6 +111,10 @@ private:
     void Transmit(const TDevice& device, const QByteArray& message);
     void Receive();
     void Expire(Clock::time_point now);
+    // Under Lock: queues one; true when the thread must be woken.
+    bool Queue(const QString& host, const QString& community, const QByteArray& octets,
+               Clock::time_point now);
+    void WakeThread();
     void ReportDrops(TDevice& device);
     void Trim(TDevice& device);
     bool IdleLocked() const;

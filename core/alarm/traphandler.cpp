@@ -514,8 +514,7 @@ bool TTrapHandler::EndBatch()
     // only queue, and the devices wait for them), then the notices are made.
     if (stored) {
         if (Ack)
-            for (const TPendingAck& a : std::as_const(PendingAcks))
-                Ack->Acknowledge(a.Host, a.Community, a.Octets);
+            Ack->AcknowledgeAll(PendingAcks);
         for (const TPendingNotice& n : std::as_const(PendingNotices))
             PassOn(n.Event,
                    n.StateKnown && BatchStates.value(n.RowKey, NoState) == n.Event.AlarmState);
