@@ -542,7 +542,8 @@ TEST_F(TrapHandlerTest, PerDeviceBoundDropsOnlyThatDevicesOldest)
 }
 
 // The bound holds for a device that stopped answering only: a device that
-// answers gets every acknowledgement, however many wait for it at once.
+// answers gets every acknowledgement of a batch, in order, however many
+// wait for it at once.
 TEST_F(TrapHandlerTest, AnsweringDeviceLosesNoneBeyondTheSilentBound)
 {
     TFakeAgent answering(QStringLiteral("127.0.0.1"));
@@ -550,10 +551,12 @@ TEST_F(TrapHandlerTest, AnsweringDeviceLosesNoneBeyondTheSilentBound)
     QList<QByteArray> expected;
     {
         TTrapAcknowledger ack(4);
+        QList<TAckRequest> batch;
         for (int i = 0; i < 60; ++i) {
             expected << QByteArray(1, char(i));
-            ack.Acknowledge(HostOf(answering, "127.0.0.1"), "BB", expected.last());
+            batch.append({HostOf(answering, "127.0.0.1"), "BB", expected.last()});
         }
+        ack.AcknowledgeAll(batch);
         ASSERT_TRUE(ack.WaitIdle(10000));
         EXPECT_EQ(ack.Answered(), 60u);
     }
