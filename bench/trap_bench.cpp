@@ -179,8 +179,11 @@ struct TResult
     quint64 Acked = 0;
     qint64 AckExpected = 0;
     qint64 Logged = 0;
-    double DrainSeconds = 0;  // from the first trap until the last row
-    double AckAfterRows = -1; // answering devices all acknowledged, after the last row
+    double DrainSeconds = 0; // from the first trap until the last row
+    // Answering devices all acknowledged, after the last row was seen (at
+    // most a poll late, so it may come out before it: shown as 0).
+    double AckAfterRows = 0;
+    bool AckComplete = false;
     // From a row's commit (its acknowledgement handed over) until the
     // device's answer came: the 95th percentile and the worst, in seconds.
     double AckP95 = -1;
@@ -366,8 +369,10 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
         watchAcks();
     }
     watchAcks();
-    if (qint64(lastAcked) >= r.AckExpected)
+    if (qint64(lastAcked) >= r.AckExpected) {
+        r.AckComplete = true;
         r.AckAfterRows = std::chrono::duration<double>(lastAck - lastRow).count();
+    }
     r.Acked = ack.Answered();
     r.Logged += trapd.Take();
     receiver.Stop();
@@ -424,9 +429,10 @@ int main(int argc, char** argv)
         return SendTraps(quint16(std::atoi(argv[2])), quint16(std::atoi(argv[3])),
                          std::atoi(argv[4]), std::atoi(argv[5]));
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("trap_bench [--count N] [--rates 2000,5000,10000,20000]\n"
+        std::printf("trap_bench [--count N] [--rates 2000,5000,10000,20000] [--passes both]\n"
                     "    N traps per rate (20000), sent open loop from ten devices to the\n"
-                    "    receiver and to snmptrapd; two passes: all devices answer, one silent\n"
+                    "    receiver and to snmptrapd; two passes: all devices answer (answer),\n"
+                    "    one silent (silent), or both\n"
                     "trap_bench --drain N\n"
                     "    the storing alone: N decoded traps handed to the handler in batches\n"
                     "HALVEX_SOURCE_DIR names the source tree (schema, simulator data).\n");
@@ -435,12 +441,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     int count = 20000;
     int drain = 0;
+    QString passes = QStringLiteral("both"); // answer, silent or both
     QList<int> rates{2000, 5000, 10000, 20000};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--count") == 0)
             count = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--drain") == 0)
             drain = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--passes") == 0)
+            passes = QString::fromLatin1(argv[i + 1]);
         else if (std::strcmp(argv[i], "--rates") == 0) {
             rates.clear();
             for (const QString& r : QString::fromLatin1(argv[i + 1]).split(u','))
@@ -509,6 +518,8 @@ int main(int argc, char** argv)
                 "send s", "sent", "stored", "drain s", "drain/s", "acked", "snmptrapd",
                 "acks after", "ack p95", "ack max", "load");
     for (int pass = 0; pass < 2; ++pass) {
+        if (passes == QLatin1String(pass ? "answer" : "silent"))
+            continue;
         for (int rate : rates) {
             const TResult r =
                 RunRate(rate, count, pass ? 0 : -1, trapd, pass ? oneSilent : answering);
@@ -520,8 +531,8 @@ int main(int argc, char** argv)
                         (long long)r.Stored, r.DrainSeconds,
                         r.DrainSeconds > 0 ? double(r.Stored) / r.DrainSeconds : 0.0,
                         (unsigned long long)r.Acked, (long long)r.Logged,
-                        r.AckAfterRows < 0 ? "incomplete"
-                                           : qPrintable(seconds(qMax(0.0, r.AckAfterRows))),
+                        !r.AckComplete ? "incomplete"
+                                       : qPrintable(seconds(qMax(0.0, r.AckAfterRows))),
                         qPrintable(seconds(r.AckP95)), qPrintable(seconds(r.AckWorst)), r.Load);
             std::fflush(stdout);
         }
