@@ -236,6 +236,7 @@ void TTrapAcknowledger::Receive()
             continue;
         TDevice& device = it->second;
         device.Silent = false;
+        device.LastAnswer = Clock::now();
         for (auto s = device.Sent.begin(); s != device.Sent.end(); ++s) {
             if (s->RequestId == reply.RequestId) {
                 if (Observer)
@@ -257,7 +258,8 @@ void TTrapAcknowledger::Expire(Clock::time_point now)
                 ++s;
                 continue;
             }
-            if (!device.Silent) {
+            // Silent when nothing came from it since this attempt went out.
+            if (!device.Silent && device.LastAnswer < s->Deadline - Timeout) {
                 device.Silent = true;
                 Trim(device);
             }

@@ -45,7 +45,9 @@ public:
 // matched by request id and source address; a set without an answer is
 // sent again after the SNMP time-out, three attempts in all. A device that
 // does not answer holds back only its own sets. Once one of its sets has
-// gone unanswered for a time-out, at most Capacity of them wait, beyond that
+// gone unanswered for a time-out and nothing else came from it meanwhile
+// (a lost datagram alone does not make it silent), at most Capacity of
+// them wait, beyond that
 // its oldest waiting one is dropped, and the drops are logged once with
 // their count; its next answer lifts that bound again. A device that
 // answers, however slowly, loses none (up to MaxWaiting, a bound for memory
@@ -105,6 +107,7 @@ private:
         std::vector<TSent> Sent;
         quint64 Dropped = 0;
         bool Silent = false; // a set went unanswered for a time-out
+        Clock::time_point LastAnswer{};
     };
     void Run(std::stop_token stop);
     void SendMore(TDevice& device);
