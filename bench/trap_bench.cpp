@@ -6,11 +6,18 @@
 // notice) and acknowledges to the devices, played by snmpsimd; a second pass
 // has one device that never answers.
 //
-// For each rate it prints: sent, stored (history rows), acknowledgements the
-// devices answered, snmptrapd's count, and how long after the last stored
-// row the answering devices had all their acknowledgements.
+// For each rate it prints: sent, stored (history rows), the drain rate
+// (stored rows over the time from the first trap to the last row),
+// acknowledgements the devices answered, snmptrapd's count, how long after
+// the last stored row the answering devices had all their
+// acknowledgements, and the 95th percentile and worst delay from a row's
+// commit to its device's answer, and the machine's load average as the
+// run began. The simulators log nothing: their log lines would cost them
+// more than the sets.
 //
 //   trap_bench [--count N] [--rates 2000,5000,...]
+//   trap_bench --drain N   (the storing alone: N decoded traps handed to the
+//                           handler in the receiver's batches, no sockets)
 //   trap_bench --send-traps STATION_PORT TRAPD_PORT COUNT RATE   (the sender)
 #include "core/alarm/trapack.h"
 #include "core/alarm/traphandler.h"
@@ -35,9 +42,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -56,6 +66,22 @@ QByteArray PhysOf(int device)
 {
     return QByteArray::fromHex(
         QStringLiteral("0011AABB2A%1").arg(device, 2, 10, QChar('0')).toLatin1());
+}
+
+// Trap i comes from device i % Devices, for one of its objects in turn.
+std::vector<QByteArray> MakeTraps(int count)
+{
+    std::vector<QByteArray> traps;
+    traps.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const int device = i % Devices;
+        const int object = (i / Devices) % ObjectsPerDevice;
+        const QString oid = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.12.%1").arg(1 + object);
+        traps.push_back(
+            AlarmTrap(PhysOf(device), QStringLiteral("bench"),
+                      AlarmInformation(1700000000u + i, 2 + i % 4, oid, ValueOctets(i))));
+    }
+    return traps;
 }
 
 // ---- The sender process: keeps the rate, never waits for the receiver ----
@@ -82,16 +108,7 @@ int SendTraps(quint16 stationPort, quint16 trapdPort, int count, int rate)
     const sockaddr_in station = target(stationPort);
     const sockaddr_in trapd = target(trapdPort);
     // Made before the clock starts, so making them costs no rate.
-    std::vector<QByteArray> traps;
-    traps.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const int device = i % Devices;
-        const int object = (i / Devices) % ObjectsPerDevice;
-        const QString oid = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.12.%1").arg(1 + object);
-        traps.push_back(
-            AlarmTrap(PhysOf(device), QStringLiteral("bench"),
-                      AlarmInformation(1700000000u + i, 2 + i % 4, oid, ValueOctets(i))));
-    }
+    const std::vector<QByteArray> traps = MakeTraps(count);
     const auto start = Steady::now();
     for (int i = 0; i < count; ++i) {
         const auto due = start + std::chrono::nanoseconds(qint64(i) * 1000000000 / rate);
@@ -132,6 +149,13 @@ public:
     {
         Ack.Acknowledge(Targets.value(host, host), community, o);
     }
+    void AcknowledgeAll(const QList<TAckRequest>& acks) override
+    {
+        QList<TAckRequest> routed = acks;
+        for (TAckRequest& a : routed)
+            a.Host = Targets.value(a.Host, a.Host);
+        Ack.AcknowledgeAll(routed);
+    }
 
 private:
     TTrapAcknowledger& Ack;
@@ -155,8 +179,52 @@ struct TResult
     quint64 Acked = 0;
     qint64 AckExpected = 0;
     qint64 Logged = 0;
-    double DrainSeconds = 0;  // from the first trap until the last row
-    double AckAfterRows = -1; // answering devices all acknowledged, after the last row
+    double DrainSeconds = 0; // from the first trap until the last row
+    // Answering devices all acknowledged, after the last row was seen (at
+    // most a poll late, so it may come out before it: shown as 0).
+    double AckAfterRows = 0;
+    bool AckComplete = false;
+    // From a row's commit (its acknowledgement handed over) until the
+    // device's answer came: the 95th percentile and the worst, in seconds.
+    double AckP95 = -1;
+    double AckWorst = -1;
+    double Load = -1; // the machine's one-minute load average as the run began
+};
+
+// The machine is shared: each run shows the load it ran under.
+double LoadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const double load = QString::fromLatin1(file.readLine()).section(u' ', 0, 0).toDouble(&ok);
+    return ok ? load : -1;
+}
+
+// The delays of the answered acknowledgements, as the sending thread reports
+// them.
+class TAckDelays
+{
+public:
+    void Add(TTrapAcknowledger::Clock::duration d)
+    {
+        std::lock_guard lock(Lock);
+        Seconds.push_back(std::chrono::duration<double>(d).count());
+    }
+    // The q-quantile (0..1), -1 when nothing was answered.
+    double Quantile(double q)
+    {
+        std::lock_guard lock(Lock);
+        if (Seconds.empty())
+            return -1;
+        std::sort(Seconds.begin(), Seconds.end());
+        return Seconds[std::min(Seconds.size() - 1, std::size_t(q * double(Seconds.size())))];
+    }
+
+private:
+    std::mutex Lock;
+    std::vector<double> Seconds;
 };
 
 class TTrapd
@@ -217,12 +285,16 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
     TResult r;
     r.Rate = rate;
     r.Sent = count;
+    r.Load = LoadAverage();
     TQuery q;
     ExcuteQuery(q, SqlStatement("delete from trapAlarmRecord"), true);
     ExcuteQuery(q, SqlStatement("delete from currentAlarmTb"), true);
     trapd.Take();
 
-    TTrapAcknowledger ack;
+    TAckDelays delays;
+    TTrapAcknowledger ack(
+        TTrapAcknowledger::Capacity,
+        [&delays](const QString&, TTrapAcknowledger::Clock::duration d) { delays.Add(d); });
     TRoutedAck routed(ack, targets);
     TTrapThread receiver(std::make_unique<TTrapHandler>(&routed));
     if (!receiver.Start(FreeUdpPort(QStringLiteral("127.0.0.1")))) {
@@ -252,6 +324,9 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
     auto lastMove = Steady::now();
     auto lastRow = start;
     auto lastAck = start;
+    // The sender makes its traps before its clock starts: the drain is timed
+    // from the first trap taken from the socket.
+    std::optional<Steady::time_point> firstTrap;
     const auto watchAcks = [&] {
         const quint64 acked = ack.Answered();
         if (acked != lastAcked) {
@@ -263,6 +338,8 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         r.Logged += trapd.Take();
         watchAcks();
+        if (!firstTrap && receiver.Received() > 0)
+            firstTrap = Steady::now();
         const quint64 done = receiver.Handled();
         if (done != lastDone) {
             lastDone = done;
@@ -276,7 +353,7 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
             break;
     }
     r.SendSeconds = QString::fromLatin1(sender.readAllStandardOutput()).trimmed().toDouble();
-    r.DrainSeconds = std::chrono::duration<double>(lastRow - start).count();
+    r.DrainSeconds = std::chrono::duration<double>(lastRow - firstTrap.value_or(start)).count();
     r.Stored = Scalar(QStringLiteral("select count(*) as n from trapAlarmRecord"));
     const qint64 silentRows =
         silentDevice < 0
@@ -292,12 +369,56 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
         watchAcks();
     }
     watchAcks();
-    if (qint64(lastAcked) >= r.AckExpected)
+    if (qint64(lastAcked) >= r.AckExpected) {
+        r.AckComplete = true;
         r.AckAfterRows = std::chrono::duration<double>(lastAck - lastRow).count();
+    }
     r.Acked = ack.Answered();
     r.Logged += trapd.Take();
     receiver.Stop();
+    r.AckP95 = delays.Quantile(0.95);
+    r.AckWorst = delays.Quantile(1.0);
     return r;
+}
+
+// Counts the acknowledgements it is given.
+class TCountingAck : public ITrapAcknowledger
+{
+public:
+    void Acknowledge(const QString&, const QString&, const QByteArray&) override { ++Count; }
+    quint64 Count = 0;
+};
+
+// The storer's work alone: count traps decoded beforehand (as the socket
+// thread does), handed to the handler in the receiver's batches.
+int Drain(int count)
+{
+    TQuery q;
+    ExcuteQuery(q, SqlStatement("delete from trapAlarmRecord"), true);
+    ExcuteQuery(q, SqlStatement("delete from currentAlarmTb"), true);
+    const std::vector<QByteArray> traps = MakeTraps(count);
+    std::vector<TSNMPRec> messages(traps.size());
+    for (std::size_t i = 0; i < traps.size(); ++i)
+        messages[i].Decode(traps[i]);
+    TCountingAck ack;
+    quint64 notices = 0;
+    TTrapHandler handler(&ack);
+    const auto start = Steady::now();
+    for (std::size_t i = 0; i < messages.size();) {
+        handler.BeginBatch();
+        for (std::size_t n = 0; n < TTrapThread::MaxBatch && i < messages.size(); ++n, ++i)
+            handler.HandleMessage(messages[i], traps[i], SourceAddress(int(i) % Devices));
+        handler.EndBatch();
+        notices += quint64(TrapList.Count());
+        TrapList.Clear();
+    }
+    const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+    handler.ReleaseStatements();
+    std::printf("%d traps stored in %.3f s: %.0f/s; %lld rows, %llu notices, %llu acks\n", count,
+                seconds, count / seconds,
+                (long long)Scalar(QStringLiteral("select count(*) as n from trapAlarmRecord")),
+                (unsigned long long)notices, (unsigned long long)ack.Count);
+    return 0;
 }
 
 } // namespace
@@ -307,12 +428,28 @@ int main(int argc, char** argv)
     if (argc == 6 && std::strcmp(argv[1], "--send-traps") == 0)
         return SendTraps(quint16(std::atoi(argv[2])), quint16(std::atoi(argv[3])),
                          std::atoi(argv[4]), std::atoi(argv[5]));
+    if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("trap_bench [--count N] [--rates 2000,5000,10000,20000] [--passes both]\n"
+                    "    N traps per rate (20000), sent open loop from ten devices to the\n"
+                    "    receiver and to snmptrapd; two passes: all devices answer (answer),\n"
+                    "    one silent (silent), or both\n"
+                    "trap_bench --drain N\n"
+                    "    the storing alone: N decoded traps handed to the handler in batches\n"
+                    "HALVEX_SOURCE_DIR names the source tree (schema, simulator data).\n");
+        return 0;
+    }
     QCoreApplication app(argc, argv);
     int count = 20000;
+    int drain = 0;
+    QString passes = QStringLiteral("both"); // answer, silent or both
     QList<int> rates{2000, 5000, 10000, 20000};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--count") == 0)
             count = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--drain") == 0)
+            drain = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--passes") == 0)
+            passes = QString::fromLatin1(argv[i + 1]);
         else if (std::strcmp(argv[i], "--rates") == 0) {
             rates.clear();
             for (const QString& r : QString::fromLatin1(argv[i + 1]).split(u','))
@@ -342,12 +479,14 @@ int main(int argc, char** argv)
     TQuery q;
     for (int d = 0; d < Devices; ++d) {
         const QString phys = QString::fromLatin1(PhysOf(d).toHex().toUpper());
-        sims.push_back(std::make_unique<SnmpSimulator>(data, phys, SourceAddress(d)));
-        if (!sims.back()->Ready()) {
-            std::fprintf(stderr, "snmpsimd: %s\n", qPrintable(sims.back()->Error()));
-            return 1;
+        if (!drain) {
+            sims.push_back(std::make_unique<SnmpSimulator>(data, phys, SourceAddress(d), false));
+            if (!sims.back()->Ready()) {
+                std::fprintf(stderr, "snmpsimd: %s\n", qPrintable(sims.back()->Error()));
+                return 1;
+            }
+            answering.insert(SourceAddress(d), sims.back()->Target());
         }
-        answering.insert(SourceAddress(d), sims.back()->Target());
         ExcuteQuery(
             q,
             SqlStatement("insert into Devicestation (SORT_INDEX, ip, mac, name, model, "
@@ -361,6 +500,8 @@ int main(int argc, char** argv)
                                      {d + 1, m}),
                         true);
     }
+    if (drain)
+        return Drain(drain);
     // The second pass: device 0's address has nobody listening.
     QHash<QString, QString> oneSilent = answering;
     oneSilent.insert(SourceAddress(0),
@@ -373,19 +514,26 @@ int main(int argc, char** argv)
     }
     std::printf("%d traps per rate from %d devices, %d objects each\n", count, Devices,
                 ObjectsPerDevice);
-    std::printf("%-14s %7s %8s %7s %8s %8s %9s %10s %12s\n", "devices", "rate/s", "send s", "sent",
-                "stored", "drain s", "acked", "snmptrapd", "acks after");
+    std::printf("%-14s %7s %8s %7s %8s %8s %8s %9s %10s %11s %8s %8s %5s\n", "devices", "rate/s",
+                "send s", "sent", "stored", "drain s", "drain/s", "acked", "snmptrapd",
+                "acks after", "ack p95", "ack max", "load");
     for (int pass = 0; pass < 2; ++pass) {
+        if (passes == QLatin1String(pass ? "answer" : "silent"))
+            continue;
         for (int rate : rates) {
             const TResult r =
                 RunRate(rate, count, pass ? 0 : -1, trapd, pass ? oneSilent : answering);
-            std::printf("%-14s %7d %8.2f %7d %8lld %8.2f %9llu %10lld %12s\n",
+            const auto seconds = [](double s) {
+                return s < 0 ? QStringLiteral("-") : QStringLiteral("%1 s").arg(s, 0, 'f', 2);
+            };
+            std::printf("%-14s %7d %8.2f %7d %8lld %8.2f %8.0f %9llu %10lld %11s %8s %8s %5.1f\n",
                         pass ? "one silent" : "all answer", r.Rate, r.SendSeconds, r.Sent,
-                        (long long)r.Stored, r.DrainSeconds, (unsigned long long)r.Acked,
-                        (long long)r.Logged,
-                        r.AckAfterRows < 0 ? "incomplete"
-                                           : qPrintable(QStringLiteral("%1 s").arg(
-                                                 qMax(0.0, r.AckAfterRows), 0, 'f', 2)));
+                        (long long)r.Stored, r.DrainSeconds,
+                        r.DrainSeconds > 0 ? double(r.Stored) / r.DrainSeconds : 0.0,
+                        (unsigned long long)r.Acked, (long long)r.Logged,
+                        !r.AckComplete ? "incomplete"
+                                       : qPrintable(seconds(qMax(0.0, r.AckAfterRows))),
+                        qPrintable(seconds(r.AckP95)), qPrintable(seconds(r.AckWorst)), r.Load);
             std::fflush(stdout);
         }
     }

@@ -1,11 +1,24 @@
 #include "core/alarm/alarmclock.h"
 
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 
 QDateTime TSystemClock::Now()
 {
-    return QDateTime::currentDateTime();
+    // Every stamp of the alarm threads is written to the second, and asking
+    // for the local time reads the time zone again each time: the local
+    // time of a second is worked out once per thread.
+    thread_local qint64 second = std::numeric_limits<qint64>::min();
+    thread_local QDateTime stamp;
+    const qint64 now = std::chrono::floor<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
+    if (now != second) {
+        second = now;
+        stamp = QDateTime::fromSecsSinceEpoch(now);
+    }
+    return stamp;
 }
 
 IAlarmClock::Monotonic TSystemClock::Steady()

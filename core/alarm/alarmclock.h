@@ -13,7 +13,8 @@ class IAlarmClock
 public:
     using Monotonic = std::chrono::steady_clock::time_point;
     virtual ~IAlarmClock() = default;
-    // The workstation's local date-time (stamps of rows and notices).
+    // The workstation's local date-time (stamps of rows and notices), to
+    // the second at least.
     virtual QDateTime Now() = 0;
     // A clock that never goes back (delays and intervals).
     virtual Monotonic Steady() = 0;

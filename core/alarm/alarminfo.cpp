@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <chrono>
+
 namespace {
 
 bool Fail(QString* error, const char* text)
@@ -49,6 +51,14 @@ bool ParseAlarmInformation(const QByteArray& octets, TAlarmRecord& alarm, QStrin
 
 QString AlarmTimeText(std::int64_t seconds)
 {
+    // The carried time is 32 bits: its days are worked out by the calendar
+    // of the standard library, without a date-time object per trap.
+    if (seconds >= 0 && seconds <= std::int64_t(0xFFFFFFFF)) {
+        const std::chrono::sys_days day{std::chrono::days(seconds / 86400)};
+        const std::chrono::year_month_day date{day};
+        return AlarmStampText(int(date.year()), int(unsigned(date.month())),
+                              int(unsigned(date.day())), int(seconds % 86400));
+    }
     const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
     if (!t.isValid())
         return QStringLiteral("1970-01-01 00:00:00");

@@ -34,11 +34,24 @@ struct TLookupCache
 
 // Keyed by the statement's address (each look-up is one static statement
 // text) and its values: no hashing or comparing of the whole text per alarm.
-QString CacheKey(const char* text, const QVariantList& params)
+// The key is written into one buffer of the thread that is used again, so a
+// look-up served from memory makes no text of its own; whole numbers go in
+// as they are, not as digits.
+const QString& CacheKey(const char* text, const QVariantList& params)
 {
-    QString key = QString::number(quintptr(text), 16);
-    for (const QVariant& v : params)
-        key += QChar(0x1F) + v.toString();
+    thread_local QString key;
+    key.resize(0);
+    const quint64 address = quintptr(text);
+    for (int shift = 0; shift < 64; shift += 16)
+        key.append(QChar(char16_t(address >> shift)));
+    for (const QVariant& v : params) {
+        if (v.typeId() == QMetaType::Int) {
+            const quint32 n = quint32(v.toInt());
+            key.append(u'i').append(QChar(char16_t(n))).append(QChar(char16_t(n >> 16)));
+        } else {
+            key.append(u's').append(v.toString()).append(QChar(0x1F));
+        }
+    }
     return key;
 }
 
@@ -50,9 +63,9 @@ std::shared_ptr<const DataSet> CachedRows(const char* text, const QVariantList& 
         cache.Rows.clear();
         cache.Loaded = now;
     }
-    const QString key = CacheKey(text, params);
-    if (auto it = cache.Rows.constFind(key); it != cache.Rows.cend())
+    if (auto it = cache.Rows.constFind(CacheKey(text, params)); it != cache.Rows.cend())
         return *it;
+    const QString key = CacheKey(text, params); // its own copy, kept by the cache
     auto rows = std::make_shared<const DataSet>(AlarmRows(
         AlarmConnection(&TDMConnect::connTrap), SqlStatement(QString::fromUtf8(text), params)));
     cache.Rows.insert(key, rows);
@@ -77,53 +90,77 @@ std::shared_ptr<const DataSet> FirstRow(const char* text, const QVariantList& pa
 
 TAlarmTexts ComposeAlarmText(const TAlarmEvent& alarm)
 {
-    TAlarmTexts t;
+    // The pieces are joined once into room made for them all: appending
+    // them one by one regrows each text several times per notice.
+    QString name, room, model, moduleCn, moduleEn, stateCn, stateEn;
+    bool device = false, module = false, state = false;
     if (alarm.StationId > 0) {
         if (auto row =
                 FirstRow("select d.name as name, d.model as model, s.SubAreaName as room from "
                          "Devicestation d "
                          "left join nm_SubArea s on s.SubAreaId = d.parentid where d.id = ?",
                          {alarm.StationId})) {
-            const QString name = row->Text("name");
-            t.Sms +=
-                row->Text("room") + u',' + name + u'(' + row->Text("model") + QStringLiteral("),");
-            t.Chinese += name + u',';
-            t.English += name + u',';
+            device = true;
+            name = row->Text("name");
+            room = row->Text("room");
+            model = row->Text("model");
         }
     }
     if (alarm.ModuleIndex > 0) {
         if (auto row = FirstRow("select mdname, mdnamee from moduleinfo "
                                 "where StationID = ? and mdINDEX = ? and tablename = ?",
                                 {alarm.StationId, alarm.ModuleIndex, alarm.TableName})) {
-            t.Sms += row->Text("mdname") + u',';
-            t.Chinese += row->Text("mdname") + u',';
-            t.English += row->Text("mdnamee") + u',';
+            module = true;
+            moduleCn = row->Text("mdname");
+            moduleEn = row->Text("mdnamee");
         }
     } else if (!alarm.Oid.isEmpty()) {
         if (auto row = FirstRow("select LALBEL, LALBELe from mibp where OID = ?", {alarm.Oid})) {
-            t.Sms += row->Text("LALBEL") + u',';
-            t.Chinese += row->Text("LALBEL") + u',';
-            t.English += row->Text("LALBELe") + u',';
+            module = true;
+            moduleCn = row->Text("LALBEL");
+            moduleEn = row->Text("LALBELe");
         }
     }
     if (alarm.AlarmState > 0) {
         if (auto row = FirstRow("select lalbel, lalbele from AlarmValueTb where id = ?",
                                 {alarm.AlarmState})) {
-            t.Sms += alarm.LabelCn + u',' + row->Text("lalbel") + u',';
-            t.Chinese += alarm.LabelCn + u',' + row->Text("lalbel");
-            t.English += alarm.LabelEn + u',' + row->Text("lalbele");
+            state = true;
+            stateCn = row->Text("lalbel");
+            stateEn = row->Text("lalbele");
         }
     }
-    if (!alarm.ValueText.isEmpty()) {
-        const QString value = alarm.ValueText + u' ' + alarm.Unit;
-        t.Sms += value;
-        t.Chinese += u',' + value;
-        t.English += u',' + value;
+    const bool value = !alarm.ValueText.isEmpty();
+    const QString time = AlarmRowTime(alarm.Time);
+    const qsizetype length = 24 + name.size() + room.size() + model.size() + moduleCn.size() +
+                             moduleEn.size() + stateCn.size() + stateEn.size() +
+                             alarm.LabelCn.size() + alarm.LabelEn.size() + alarm.ValueText.size() +
+                             alarm.Unit.size() + time.size();
+    TAlarmTexts t;
+    for (QString* text : {&t.Sms, &t.Chinese, &t.English})
+        text->reserve(length);
+    if (device) {
+        t.Sms.append(room).append(u',').append(name).append(u'(').append(model).append(
+            QStringView(u"),"));
+        t.Chinese.append(name).append(u',');
+        t.English.append(name).append(u',');
     }
-    const QString time = u',' + alarm.Time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    t.Sms += time;
-    t.Chinese += time;
-    t.English += time;
+    if (module) {
+        t.Sms.append(moduleCn).append(u',');
+        t.Chinese.append(moduleCn).append(u',');
+        t.English.append(moduleEn).append(u',');
+    }
+    if (state) {
+        t.Sms.append(alarm.LabelCn).append(u',').append(stateCn).append(u',');
+        t.Chinese.append(alarm.LabelCn).append(u',').append(stateCn);
+        t.English.append(alarm.LabelEn).append(u',').append(stateEn);
+    }
+    if (value) {
+        t.Sms.append(alarm.ValueText).append(u' ').append(alarm.Unit);
+        t.Chinese.append(u',').append(alarm.ValueText).append(u' ').append(alarm.Unit);
+        t.English.append(u',').append(alarm.ValueText).append(u' ').append(alarm.Unit);
+    }
+    for (QString* text : {&t.Sms, &t.Chinese, &t.English})
+        text->append(u',').append(time);
     return t;
 }
 

@@ -23,8 +23,11 @@ QString AlarmStateLabel(int state);
 // The common alarm-information object a device's alarm is acknowledged on.
 inline const QString AlarmAckOid = QStringLiteral("1.3.6.1.4.1.39652.1.3.3.1.6.0");
 
-// How the alarm threads write a date-time into the alarm tables.
+// How the alarm threads write a date-time into the alarm tables
+// ("yyyy-MM-dd hh:mm:ss"; empty for an invalid one).
 QString AlarmRowTime(const QDateTime& time);
+// The same text of a civil date and a time of day in seconds.
+QString AlarmStampText(int year, int month, int day, int secondOfDay);
 
 // One alarm on its way to the notice: what the receiver, the presence
 // poller and the input-level watch pass on, and what the delay queue holds.

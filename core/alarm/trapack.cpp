@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -39,8 +40,8 @@ bool ParseHost(const QString& text, quint32& address, quint16& port)
 
 } // namespace
 
-TTrapAcknowledger::TTrapAcknowledger(int capacity)
-    : Waitable(std::size_t(qMax(1, capacity))),
+TTrapAcknowledger::TTrapAcknowledger(int capacity, AnswerObserver observer)
+    : Waitable(std::size_t(qMax(1, capacity))), Observer(std::move(observer)),
       Timeout(std::chrono::milliseconds(SnmpDefaultTimeout()))
 {
     // Request ids start somewhere else in every run, so a late answer to an
@@ -79,27 +80,55 @@ TTrapAcknowledger::~TTrapAcknowledger()
         ::close(Wake);
 }
 
+bool TTrapAcknowledger::Queue(const QString& host, const QString& community,
+                              const QByteArray& octets, Clock::time_point now)
+{
+    auto [it, made] = Devices.try_emplace(host);
+    TDevice& device = it->second;
+    if (made) {
+        device.Host = host;
+        device.Valid = ParseHost(host, device.Address, device.Port);
+    }
+    if (!device.Valid)
+        return false;
+    device.Waiting.push_back({community, octets, now});
+    Trim(device);
+    // The thread is woken once for all that is handed over before it looks.
+    if (Woken)
+        return false;
+    Woken = true;
+    return true;
+}
+
+void TTrapAcknowledger::WakeThread()
+{
+    const std::uint64_t one = 1;
+    [[maybe_unused]] auto n = ::write(Wake, &one, sizeof one);
+}
+
 void TTrapAcknowledger::Acknowledge(const QString& host, const QString& community,
                                     const QByteArray& alarmInformation)
 {
+    bool wake = false;
     {
         std::lock_guard lock(Lock);
-        auto [it, made] = Devices.try_emplace(host);
-        TDevice& device = it->second;
-        if (made) {
-            device.Host = host;
-            device.Valid = ParseHost(host, device.Address, device.Port);
-        }
-        if (!device.Valid)
-            return;
-        if (device.Waiting.size() >= Waitable) {
-            device.Waiting.pop_front();
-            ++device.Dropped;
-        }
-        device.Waiting.push_back({community, alarmInformation});
+        wake = Queue(host, community, alarmInformation, Clock::now());
     }
-    const std::uint64_t one = 1;
-    [[maybe_unused]] auto n = ::write(Wake, &one, sizeof one);
+    if (wake)
+        WakeThread();
+}
+
+void TTrapAcknowledger::AcknowledgeAll(const QList<TAckRequest>& acks)
+{
+    bool wake = false;
+    {
+        std::lock_guard lock(Lock);
+        const Clock::time_point now = Clock::now();
+        for (const TAckRequest& a : acks)
+            wake = Queue(a.Host, a.Community, a.Octets, now) || wake;
+    }
+    if (wake)
+        WakeThread();
 }
 
 bool TTrapAcknowledger::IdleLocked() const
@@ -134,6 +163,17 @@ void TTrapAcknowledger::ReportDrops(TDevice& device)
     device.Dropped = 0;
 }
 
+// Drops the oldest waiting sets beyond the device's bound: Waitable while
+// it is silent, MaxWaiting while it answers.
+void TTrapAcknowledger::Trim(TDevice& device)
+{
+    const std::size_t bound = device.Silent ? Waitable : std::size_t(MaxWaiting);
+    while (device.Waiting.size() > bound) {
+        device.Waiting.pop_front();
+        ++device.Dropped;
+    }
+}
+
 void TTrapAcknowledger::Transmit(const TDevice& device, const QByteArray& message)
 {
     if (Socket < 0)
@@ -162,6 +202,7 @@ void TTrapAcknowledger::SendMore(TDevice& device)
         sent.RequestId = set.RequestId;
         sent.Message = set.Encode();
         sent.Deadline = Clock::now() + Timeout;
+        sent.Queued = ack.Queued;
         Transmit(device, sent.Message);
         ByRequest.insert(sent.RequestId, device.Host);
         device.Sent.push_back(std::move(sent));
@@ -193,10 +234,14 @@ void TTrapAcknowledger::Receive()
         if (it == Devices.end() || it->second.Address != from.sin_addr.s_addr ||
             it->second.Port != from.sin_port)
             continue;
-        std::vector<TSent>& sent = it->second.Sent;
-        for (auto s = sent.begin(); s != sent.end(); ++s) {
+        TDevice& device = it->second;
+        device.Silent = false;
+        device.LastAnswer = Clock::now();
+        for (auto s = device.Sent.begin(); s != device.Sent.end(); ++s) {
             if (s->RequestId == reply.RequestId) {
-                sent.erase(s);
+                if (Observer)
+                    Observer(device.Host, Clock::now() - s->Queued);
+                device.Sent.erase(s);
                 break;
             }
         }
@@ -211,7 +256,14 @@ void TTrapAcknowledger::Expire(Clock::time_point now)
         for (auto s = device.Sent.begin(); s != device.Sent.end();) {
             if (now < s->Deadline) {
                 ++s;
-            } else if (s->Attempt < Attempts) {
+                continue;
+            }
+            // Silent when nothing came from it since this attempt went out.
+            if (!device.Silent && device.LastAnswer < s->Deadline - Timeout) {
+                device.Silent = true;
+                Trim(device);
+            }
+            if (s->Attempt < Attempts) {
                 ++s->Attempt;
                 s->Deadline = now + Timeout;
                 Transmit(device, s->Message);
@@ -226,10 +278,14 @@ void TTrapAcknowledger::Expire(Clock::time_point now)
 
 void TTrapAcknowledger::Run(std::stop_token stop)
 {
+    // Named for top and the profilers.
+    ::pthread_setname_np(::pthread_self(), "trap-ack");
     while (!stop.stop_requested()) {
         int waitMs = 500;
         {
             std::lock_guard lock(Lock);
+            // What is handed over from now on wakes the thread again.
+            Woken = false;
             const Clock::time_point now = Clock::now();
             Expire(now);
             for (auto& [host, device] : Devices) {

@@ -125,22 +125,30 @@ struct TTrapHandler::TStatements
 {
     QString Connection;
     std::map<int, QSqlQuery> Prepared;
+    // The connection is looked up once per batch (or per trap outside
+    // one), not once per statement.
+    bool Checked = false;
 
     QSqlQuery& Run(TStatementKey key, const QVariantList& values)
     {
-        TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
-        conn.Connect();
-        const QSqlDatabase db = conn.Database();
-        if (db.connectionName() != Connection) {
-            Prepared.clear();
-            Connection = db.connectionName();
+        if (!Checked) {
+            TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+            conn.Connect();
+            const QSqlDatabase db = conn.Database();
+            if (db.connectionName() != Connection) {
+                Prepared.clear();
+                Connection = db.connectionName();
+            }
+            Checked = true;
         }
         auto it = Prepared.find(key);
         if (it == Prepared.end()) {
-            QSqlQuery q(db);
+            QSqlQuery q(AlarmConnection(&TDMConnect::connTrap).Database());
             q.setForwardOnly(true);
-            if (!q.prepare(QString::fromLatin1(StatementText(key))))
+            if (!q.prepare(QString::fromLatin1(StatementText(key)))) {
+                Checked = false;
                 throw DbError(SqlErrorText(q.lastError()));
+            }
             it = Prepared.emplace(key, std::move(q)).first;
         }
         QSqlQuery& q = it->second;
@@ -149,6 +157,7 @@ struct TTrapHandler::TStatements
         if (!q.exec()) {
             const QString error = SqlErrorText(q.lastError());
             q.finish();
+            Checked = false;
             throw DbError(error);
         }
         return q;
@@ -213,6 +222,7 @@ void TTrapHandler::ReleaseStatements()
 {
     Statements->Prepared.clear();
     Statements->Connection.clear();
+    Statements->Checked = false;
 }
 
 void TTrapHandler::Log(const QString& source, const QString& message, const QString& logSource)
@@ -243,6 +253,8 @@ TTrapOutcome TTrapHandler::HandleMessage(const TSNMPRec& message, const QByteArr
 {
     if (message.PduType != Asn1::Trap && message.PduType != 4)
         return TTrapOutcome::Dropped;
+    if (!Batching)
+        Statements->Checked = false;
     try {
         FreshCache();
         switch (message.GenericTrap) {
@@ -466,6 +478,7 @@ bool TTrapHandler::StateKnown(int state)
 
 void TTrapHandler::BeginBatch()
 {
+    Statements->Checked = false;
     BatchStates.clear();
     PendingNotices.clear();
     PendingAcks.clear();
@@ -479,6 +492,7 @@ void TTrapHandler::BeginBatch()
 
 bool TTrapHandler::EndBatch()
 {
+    Statements->Checked = false;
     if (!Batching)
         return true;
     Batching = false;
@@ -496,15 +510,14 @@ bool TTrapHandler::EndBatch()
     } catch (const std::exception& e) {
         LogException(e, LogSource);
     }
-    // What the devices' rows say is known now: notices first (the order of
-    // one trap's road), then the acknowledgements.
+    // The rows are stored: the acknowledgements are handed over first (they
+    // only queue, and the devices wait for them), then the notices are made.
     if (stored) {
+        if (Ack)
+            Ack->AcknowledgeAll(PendingAcks);
         for (const TPendingNotice& n : std::as_const(PendingNotices))
             PassOn(n.Event,
                    n.StateKnown && BatchStates.value(n.RowKey, NoState) == n.Event.AlarmState);
-        if (Ack)
-            for (const TPendingAck& a : std::as_const(PendingAcks))
-                Ack->Acknowledge(a.Host, a.Community, a.Octets);
     }
     PendingNotices.clear();
     PendingAcks.clear();

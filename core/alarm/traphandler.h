@@ -8,6 +8,7 @@
 #include "core/alarm/alarminfo.h"
 #include "core/alarm/alarmstate.h"
 #include "core/alarm/loglimit.h"
+#include "core/alarm/trapack.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -17,7 +18,6 @@
 #include <functional>
 #include <memory>
 
-class ITrapAcknowledger;
 class TSNMPRec;
 
 enum class TTrapOutcome {
@@ -79,12 +79,6 @@ private:
         QString RowKey;
         bool StateKnown = false;
     };
-    struct TPendingAck
-    {
-        QString Host;
-        QString Community;
-        QByteArray Octets;
-    };
 
     TTrapOutcome HandleAlarm(const TSNMPRec& message, const QByteArray& datagram,
                              const QString& source);
@@ -104,5 +98,5 @@ private:
     bool Batching = false;
     QList<TPendingNotice> PendingNotices;
     QHash<QString, int> BatchStates;
-    QList<TPendingAck> PendingAcks;
+    QList<TAckRequest> PendingAcks;
 };

@@ -4,11 +4,15 @@
 #include "core/base/logfile.h"
 #include "core/snmp/snmprec.h"
 
+#include <QHash>
+
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +22,9 @@ namespace {
 constexpr int MaxDatagram = 65535;
 // Bursts of traps wait in the socket while one is being stored.
 constexpr int ReceiveBuffer = 4 * 1024 * 1024;
+// Stored traps kept for the socket thread to fill again at most; more are
+// freed.
+constexpr std::size_t MaxSpent = 4096;
 
 } // namespace
 
@@ -36,7 +43,10 @@ quint16 TTrapThread::ConfiguredPort()
     return ok && port > 0 && port < 65536 ? quint16(port) : quint16(162);
 }
 
-TTrapThread::TTrapThread(std::unique_ptr<TTrapHandler> handler) : Handler(std::move(handler)) {}
+TTrapThread::TTrapThread(std::unique_ptr<TTrapHandler> handler)
+    : Handler(std::move(handler)), Waiting(MaxWaiting)
+{
+}
 
 TTrapThread::~TTrapThread()
 {
@@ -96,6 +106,7 @@ void TTrapThread::Stop()
     {
         std::lock_guard lock(QueueLock);
         Waiting.clear();
+        Spent.clear();
     }
     for (int* fd : {&Socket, &WakePipe[0], &WakePipe[1]}) {
         if (*fd >= 0)
@@ -106,15 +117,30 @@ void TTrapThread::Stop()
 
 void TTrapThread::Receive(std::stop_token stop)
 {
+    // Named for top and the profilers.
+    ::pthread_setname_np(::pthread_self(), "trap-receive");
+    constexpr std::size_t Burst = 256;
     QByteArray buffer(MaxDatagram, Qt::Uninitialized);
     pollfd fds[2] = {{Socket, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
+    // The texts of the source addresses, made once per address.
+    QHash<quint32, QString> sources;
+    std::vector<std::unique_ptr<TReceived>> pool;
+    std::vector<std::unique_ptr<TReceived>> taken;
+    taken.reserve(Burst);
     while (!stop.stop_requested()) {
         fds[0].revents = fds[1].revents = 0;
         // A time-out or an error goes back to waiting.
         if (::poll(fds, 2, 500) <= 0 || !(fds[0].revents & POLLIN))
             continue;
-        std::deque<std::unique_ptr<TReceived>> taken;
-        while (taken.size() < 256) {
+        if (pool.size() < Burst) {
+            std::lock_guard lock(QueueLock);
+            while (pool.size() < Burst && !Spent.empty()) {
+                pool.push_back(std::move(Spent.back()));
+                Spent.pop_back();
+            }
+        }
+        taken.clear();
+        while (taken.size() < Burst) {
             sockaddr_in from{};
             socklen_t fromLength = sizeof from;
             const ssize_t n = ::recvfrom(Socket, buffer.data(), MaxDatagram, MSG_DONTWAIT,
@@ -122,11 +148,24 @@ void TTrapThread::Receive(std::stop_token stop)
             if (n < 0)
                 break;
             ++Count;
-            char text[INET_ADDRSTRLEN] = {};
-            ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
-            auto item = std::make_unique<TReceived>();
-            item->Datagram = QByteArray(buffer.constData(), n);
-            item->Source = QString::fromLatin1(text);
+            std::unique_ptr<TReceived> item;
+            if (pool.empty()) {
+                item = std::make_unique<TReceived>();
+            } else {
+                item = std::move(pool.back());
+                pool.pop_back();
+            }
+            item->Datagram.resize(qsizetype(n));
+            std::memcpy(item->Datagram.data(), buffer.constData(), size_t(n));
+            auto source = sources.constFind(from.sin_addr.s_addr);
+            if (source == sources.cend()) {
+                if (sources.size() >= 4096)
+                    sources.clear();
+                char text[INET_ADDRSTRLEN] = {};
+                ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
+                source = sources.insert(from.sin_addr.s_addr, QString::fromLatin1(text));
+            }
+            item->Source = *source;
             // Decoded here, off the thread that stores.
             item->Decoded = item->Message.Decode(item->Datagram);
             taken.push_back(std::move(item));
@@ -139,6 +178,7 @@ void TTrapThread::Receive(std::stop_token stop)
             for (auto& item : taken) {
                 if (Waiting.size() >= MaxWaiting) {
                     ++dropped;
+                    pool.push_back(std::move(item));
                     continue;
                 }
                 Waiting.push_back(std::move(item));
@@ -154,6 +194,7 @@ void TTrapThread::Receive(std::stop_token stop)
 
 void TTrapThread::Store(std::stop_token stop)
 {
+    ::pthread_setname_np(::pthread_self(), "trap-store");
     using Steady = std::chrono::steady_clock;
     quint64 lostReported = 0;
     while (!stop.stop_requested()) {
@@ -174,21 +215,29 @@ void TTrapThread::Store(std::stop_token stop)
         Handler->BeginBatch();
         const auto started = Steady::now();
         quint64 handled = 0;
+        std::vector<std::unique_ptr<TReceived>> spent;
         while (handled < MaxBatch && Steady::now() - started < MaxBatchTime) {
             std::unique_ptr<TReceived> item;
             {
                 std::lock_guard lock(QueueLock);
                 if (Waiting.empty())
                     break;
-                item = std::move(Waiting.front());
-                Waiting.pop_front();
+                item = Waiting.take_front();
             }
             if (item->Decoded)
                 Handler->HandleMessage(item->Message, item->Datagram, item->Source);
             ++handled;
+            spent.push_back(std::move(item));
         }
         Handler->EndBatch();
         Done += handled;
+        {
+            std::lock_guard lock(QueueLock);
+            while (!spent.empty() && Spent.size() < MaxSpent) {
+                Spent.push_back(std::move(spent.back()));
+                spent.pop_back();
+            }
+        }
     }
     Handler->ReleaseStatements();
 }

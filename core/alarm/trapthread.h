@@ -13,12 +13,46 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 class TSNMPRec;
+
+// A queue of fixed room whose slots are made once: putting and taking
+// allocate and free nothing (the two threads would wait for each other's
+// allocator otherwise).
+template <typename T> class TFixedQueue
+{
+public:
+    explicit TFixedQueue(std::size_t room) : Slots(room) {}
+    bool empty() const { return Count == 0; }
+    std::size_t size() const { return Count; }
+    // The caller checks the room first.
+    void push_back(T value)
+    {
+        Slots[(Head + Count) % Slots.size()] = std::move(value);
+        ++Count;
+    }
+    T take_front()
+    {
+        T value = std::move(Slots[Head]);
+        Head = (Head + 1) % Slots.size();
+        --Count;
+        return value;
+    }
+    void clear()
+    {
+        while (!empty())
+            take_front();
+    }
+
+private:
+    std::vector<T> Slots;
+    std::size_t Head = 0;
+    std::size_t Count = 0;
+};
 
 class TTrapThread
 {
@@ -70,7 +104,11 @@ private:
     std::atomic<quint64> Lost{0};
     std::mutex QueueLock;
     std::condition_variable_any QueueWake;
-    std::deque<std::unique_ptr<TReceived>> Waiting;
+    TFixedQueue<std::unique_ptr<TReceived>> Waiting; // room for MaxWaiting
+    // Traps stored, handed back to the socket thread to be filled again:
+    // what it allocated is freed and reused there, not freed by the storing
+    // thread, whose frees would wait for the allocator's lock of the other.
+    std::vector<std::unique_ptr<TReceived>> Spent;
     std::jthread Storer;
     std::jthread Thread;
 };

@@ -118,9 +118,10 @@ bool AgentProcess::Launch(const QString& program, const QStringList& arguments,
     return false;
 }
 
-SnmpSimulator::SnmpSimulator(const QString& file, const QString& community, const QString& address)
+SnmpSimulator::SnmpSimulator(const QString& file, const QString& community, const QString& address,
+                             bool logRequests)
 {
-    Start({Data{file, community}}, address);
+    Start({Data{file, community}}, address, logRequests);
 }
 
 SnmpSimulator::SnmpSimulator(const std::vector<Data>& files, const QString& address)
@@ -128,7 +129,7 @@ SnmpSimulator::SnmpSimulator(const std::vector<Data>& files, const QString& addr
     Start(files, address);
 }
 
-void SnmpSimulator::Start(const std::vector<Data>& files, const QString& address)
+void SnmpSimulator::Start(const std::vector<Data>& files, const QString& address, bool logRequests)
 {
     if (!Work.isValid() || files.empty()) {
         ErrorText = QStringLiteral("no work folder or no data file");
@@ -167,7 +168,8 @@ void SnmpSimulator::Start(const std::vector<Data>& files, const QString& address
     QStringList arguments{QStringLiteral("--data-dir=") + dataDir,
                           QStringLiteral("--cache-dir=") + cacheDir,
                           QStringLiteral("--agent-udpv4-endpoint=") + Target(),
-                          QStringLiteral("--logging-method=stderr")};
+                          logRequests ? QStringLiteral("--logging-method=stderr")
+                                      : QStringLiteral("--logging-method=null")};
     if (::geteuid() == 0)
         arguments << QStringLiteral("--process-user=nobody")
                   << QStringLiteral("--process-group=nogroup");

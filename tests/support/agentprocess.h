@@ -67,12 +67,14 @@ public:
         QString File;
         QString Community; // empty: the file's base name
     };
+    // logRequests false: nothing is logged (a flood of requests spends
+    // much of snmpsimd's time on its log lines).
     explicit SnmpSimulator(const QString& file, const QString& community = QString(),
-                           const QString& address = QString());
+                           const QString& address = QString(), bool logRequests = true);
     explicit SnmpSimulator(const std::vector<Data>& files, const QString& address = QString());
 
 private:
-    void Start(const std::vector<Data>& files, const QString& address);
+    void Start(const std::vector<Data>& files, const QString& address, bool logRequests = true);
 };
 
 // net-snmp's snmpd with a generated configuration: community "public"

@@ -58,6 +58,19 @@ TEST(AlarmInformation, TimeTextHasNoTimeZone)
     EXPECT_EQ(AlarmTimeText(0), QStringLiteral("1970-01-01 00:00:00"));
     EXPECT_EQ(AlarmTimeText(86400 + 5 * 60 + 9), QStringLiteral("1970-01-02 00:05:09"));
     EXPECT_EQ(AlarmTimeText(0xFFFFFFFFLL), QStringLiteral("2106-02-07 06:28:15"));
+    EXPECT_EQ(AlarmTimeText(951868799), QStringLiteral("2000-02-29 23:59:59"));
+}
+
+// Row stamps are kept per second: each reads as its own date-time, also
+// when only the day changes from the one before.
+TEST(AlarmInformation, RowTimesReadAsTheirDateTimes)
+{
+    for (const QDateTime& t : {QDateTime(QDate(2000, 2, 29), QTime(23, 59, 59)),
+                               QDateTime(QDate(2000, 3, 1), QTime(23, 59, 59)),
+                               QDateTime(QDate(2000, 3, 1), QTime(0, 0, 0, 999)),
+                               QDateTime(QDate(2026, 12, 14), QTime(9, 5, 7))})
+        EXPECT_EQ(AlarmRowTime(t), t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    EXPECT_EQ(AlarmRowTime(QDateTime()), QString());
 }
 
 TEST(AlarmInformation, ValueTextsAndLabels)

@@ -541,4 +541,56 @@ TEST_F(TrapHandlerTest, PerDeviceBoundDropsOnlyThatDevicesOldest)
     qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
 }
 
+// The bound holds for a device that stopped answering only: a device that
+// answers gets every acknowledgement of a batch, in order, however many
+// wait for it at once.
+TEST_F(TrapHandlerTest, AnsweringDeviceLosesNoneBeyondTheSilentBound)
+{
+    TFakeAgent answering(QStringLiteral("127.0.0.1"));
+    answering.SetValue(AlarmAckOid, QString(), Asn1::OctetString);
+    QList<QByteArray> expected;
+    {
+        TTrapAcknowledger ack(4);
+        QList<TAckRequest> batch;
+        for (int i = 0; i < 60; ++i) {
+            expected << QByteArray(1, char(i));
+            batch.append({HostOf(answering, "127.0.0.1"), "BB", expected.last()});
+        }
+        ack.AcknowledgeAll(batch);
+        ASSERT_TRUE(ack.WaitIdle(10000));
+        EXPECT_EQ(ack.Answered(), 60u);
+    }
+    EXPECT_EQ(OctetsSent(answering), expected);
+    EXPECT_TRUE(LogLines().filter("dropped").isEmpty());
+}
+
+// One lost set does not make a slow device that answers the others silent:
+// its long queue stays whole, and the lost set is sent again.
+TEST_F(TrapHandlerTest, LostSetDoesNotBoundADeviceThatAnswers)
+{
+    qputenv("HALVEX_SNMP_TIMEOUT_MS", "500");
+    TFakeAgent answering(QStringLiteral("127.0.0.1"));
+    answering.SetValue(AlarmAckOid, QString(), Asn1::OctetString);
+    answering.SetResponder([&answering](const TSNMPRec& request, int n) {
+        if (n == 0)
+            return std::vector<TFakeReply>{}; // the first datagram is lost
+        return std::vector<TFakeReply>{{answering.Answer(request).Encode(), 50}};
+    });
+    QList<QByteArray> expected;
+    {
+        TTrapAcknowledger ack(4);
+        QList<TAckRequest> batch;
+        for (int i = 0; i < 200; ++i) {
+            expected << QByteArray(1, char(i));
+            batch.append({HostOf(answering, "127.0.0.1"), "BB", expected.last()});
+        }
+        ack.AcknowledgeAll(batch);
+        ASSERT_TRUE(ack.WaitIdle(20000));
+        EXPECT_EQ(ack.Answered(), 200u);
+    }
+    EXPECT_EQ(OctetsSent(answering), expected);
+    EXPECT_TRUE(LogLines().filter("dropped").isEmpty());
+    qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
+}
+
 } // namespace
