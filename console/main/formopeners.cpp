@@ -131,7 +131,8 @@ const std::map<QString, TFormOpener>& FormOpeners()
          [](TFrmMain& main) {
              TFrmSevDeviceAdd form(&main);
              form.exec();
-             main.RebuildTrees();
+             if (form.Result() > 0)
+                 RefreshRingNetTree(main);
          }},
         {QStringLiteral("N23"),
          [](TFrmMain& main) {
@@ -141,7 +142,7 @@ const std::map<QString, TFormOpener>& FormOpeners()
              TFrmSevDeviceModify form(&main, group);
              form.exec();
              if (form.Changed())
-                 main.RebuildTrees();
+                 RefreshRingNetTree(main);
          }},
         {QStringLiteral("miManage_City"), PlantModal<TFrmAreaMan>()},
         {QStringLiteral("miManage_Viliage"), PlantModal<TFrmTownMan>()},

@@ -145,7 +145,7 @@ TEST_F(MainTrees, GroupsListTheirMembersEvenDeletedDevices)
     EXPECT_EQ(Captions(w->GroupTree()->topLevelItem(0)), (QStringList{"dor-live", "dor-gone"}));
 }
 
-TEST_F(MainTrees, ModifyingTheGroupOfASelectedMemberRebuildsTheGroupTree)
+TEST_F(MainTrees, AddingOrModifyingAGroupFromThePopupRebuildsTheGroupTree)
 {
     const int room = AddRoom(AddArea("杭州"), "余杭前端");
     const int device = AddDevice(room, 9, "dor-1");
@@ -169,6 +169,14 @@ TEST_F(MainTrees, ModifyingTheGroupOfASelectedMemberRebuildsTheGroupTree)
     w->GroupTree()->setCurrentItem(nullptr);
     w->Item("N23")->trigger();
     EXPECT_EQ(opened, 1);
+
+    // A group added from the same popup shows at once.
+    OnModal<TFrmSevDeviceAdd>([](TFrmSevDeviceAdd& form) {
+        form.edtName->setText("环网三");
+        form.BtnOKClick();
+    });
+    w->Item("N20")->trigger();
+    EXPECT_EQ(Roots(w->GroupTree()), (QStringList{"环网二", "环网三"}));
 }
 
 TEST_F(MainTrees, ADeviceFormOwnedByTheWindowRebuildsItsPlantTree)
