@@ -7,19 +7,19 @@
 
 #include "oidsmith/mibfile.h"
 
-#include <QDateTime>
-#include <QHash>
-#include <QString>
+#include "oidsmith/text.h"
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 // The types, entries and import lines one module added to a reader.
 struct tparsedmodule
 {
-    QString moduleName;
-    QStringList imports;
-    QStringList importPositions;
-    QStringList importFiles;
+    std::string moduleName;
+    tstrings imports;
+    tstrings importPositions;
+    tstrings importFiles;
     std::vector<tasntype> types;
     std::vector<tmibentry> entries;
 };
@@ -31,33 +31,33 @@ public:
     // same unchanged file gave. Afterwards the reader's ModuleName and
     // FileName are the module's; its entries carry the reader's FromImport.
     // A parse error is raised as it would be without the cache.
-    void LoadModule(tmibfile& mib, const QString& path);
+    void LoadModule(tmibfile& mib, const std::string& path);
 
     // Where a module was found before for the same folders; empty when it
     // was not looked for yet or its file is gone.
-    QString FoundModule(const QString& key) const;
-    void SetFoundModule(const QString& key, const QString& path);
+    std::string FoundModule(const std::string& key) const;
+    void SetFoundModule(const std::string& key, const std::string& path);
 
     // The name=value lines of the replacement list file, read again only
     // when the file changed.
-    QList<QPair<QString, QString>> ReplaceList(const QString& path);
+    std::vector<tnamevalue> ReplaceList(const std::string& path);
 
     void Clear();
 
 private:
     struct tkept
     {
-        QDateTime modified;
-        qint64 size = -1;
+        std::int64_t modifiedNs = 0;
+        std::int64_t size = -1;
         std::shared_ptr<const tparsedmodule> module;
     };
-    QHash<QString, tkept> FModules; // absolute path -> parsed module
-    QHash<QString, QString> FFound; // folders + module -> path
+    std::unordered_map<std::string, tkept> FModules; // absolute path -> parsed module
+    std::unordered_map<std::string, std::string> FFound; // folders + module -> path
     struct treplacelist
     {
-        QString path;
-        QDateTime modified;
-        qint64 size = -1;
-        QList<QPair<QString, QString>> lines;
+        std::string path;
+        std::int64_t modifiedNs = 0;
+        std::int64_t size = -1;
+        std::vector<tnamevalue> lines;
     } FReplaceList;
 };

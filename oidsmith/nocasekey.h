@@ -1,32 +1,36 @@
 #pragma once
 
-// A hash key that compares names without regard to case, without making a
-// lower-case copy of every name put in or looked up.
+// Hash and equality for maps keyed by names without regard to case, without
+// making a lower-case copy of every name put in or looked up.
 
-#include <QHash>
-#include <QString>
+#include "oidsmith/text.h"
 
-struct tnocasekey
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct tnocasehash
 {
-    QString text;
-
-    friend bool operator==(const tnocasekey& a, const tnocasekey& b)
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const noexcept
     {
-        return a.text.size() == b.text.size() && a.text.compare(b.text, Qt::CaseInsensitive) == 0;
+        size_t h = key.size();
+        for (const char c : key)
+            h = h * 31 + static_cast<unsigned char>(LowerAscii(c));
+        return h;
     }
 };
 
-// Equal keys hash alike: letters are hashed case-folded, as compare() folds them.
-inline size_t qHash(const tnocasekey& key, size_t seed = 0) noexcept
+struct tnocaseequal
 {
-    size_t h = seed ^ size_t(key.text.size());
-    for (const QChar c : key.text) {
-        char16_t u = c.unicode();
-        if (u >= 'A' && u <= 'Z')
-            u = char16_t(u | 0x20);
-        else if (u >= 128)
-            u = c.toCaseFolded().unicode();
-        h = h * 31 + u;
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const noexcept
+    {
+        return EqualsNoCase(a, b);
     }
-    return h;
-}
+};
+
+// name, any case -> value
+template <typename T>
+using tnocasemap = std::unordered_map<std::string, T, tnocasehash, tnocaseequal>;
+using tnocaseindex = tnocasemap<int>;

@@ -1,0 +1,40 @@
+#pragma once
+
+// The few file-system calls of the import library, on POSIX directly.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct tfilestamp
+{
+    bool exists = false;
+    bool isFile = false; // a regular file (or a link to one)
+    std::int64_t size = -1;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const tfilestamp&) const = default;
+};
+
+tfilestamp StatFile(const std::string& path);
+// A regular, readable file whose name does not start with a dot.
+bool IsPlainFile(const std::string& path);
+// The whole file; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+// Writes a temporary file beside the target and renames it over the target,
+// so a failed write leaves the old file. On failure error says why.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error);
+
+// "a/b/c.mib" -> "c.mib"; "c.mib" -> "c.mib".
+std::string FileNameOf(const std::string& path);
+// "a/b/c.mib" -> "a/b"; "c.mib" -> "."; "/c.mib" -> "/".
+std::string FolderOf(const std::string& path);
+// The path made absolute against the working folder, "." and ".." and
+// doubled slashes taken out; links are not resolved.
+std::string AbsolutePath(const std::string& path);
+// folder + "/" + name, without doubling a trailing slash; an empty folder
+// gives the name alone.
+std::string JoinPath(const std::string& folder, const std::string& name);
+// Names in the folder (no "." or ".."), unsorted; empty when unreadable.
+std::vector<std::string> FolderNames(const std::string& folder);
+// The folder of the running program (links resolved), without a trailing slash.
+std::string ExecutableFolder();
