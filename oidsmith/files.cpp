@@ -7,12 +7,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 tfilestamp StatFile(const std::string& path)
 {
     tfilestamp stamp;
-    struct stat st {};
+    struct stat st = {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0)
         return stamp;
     stamp.exists = true;
@@ -35,66 +38,146 @@ bool ReadFileBytes(const std::string& path, std::string& bytes)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat st {};
+    struct stat st = {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
         return false;
     }
-    bytes.clear();
-    if (st.st_size > 0)
-        bytes.reserve(size_t(st.st_size));
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    // Read straight into the string: a module is read once per import, and a
+    // copy through a buffer would be the larger part of reading it.
+    bytes.resize(st.st_size > 0 ? size_t(st.st_size) : 0);
+    size_t done = 0;
+    const auto fail = [&] {
+        ::close(fd);
+        bytes.clear();
+        return false;
+    };
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            ::close(fd);
-            return false;
-        }
+        if (n < 0)
+            return fail();
+        if (n == 0)
+            break; // shorter than it was a moment ago
+        done += size_t(n);
+    }
+    bytes.resize(done);
+    // Read on to the end: the file may have grown, or has no size (/proc).
+    char more[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail();
         if (n == 0)
             break;
-        bytes.append(buffer, size_t(n));
+        bytes.append(more, size_t(n));
     }
     ::close(fd);
     return true;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error)
+namespace {
+
+// A name beside the target no other file has, created here with O_EXCL so a
+// file of the same name is never overwritten; the mode passes the umask.
+int CreateTempFile(const std::string& target, std::string& temp)
 {
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = std::strerror(errno);
-        return false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const unsigned long long mix = (unsigned long long)now.tv_nsec * 2654435761ULL ^
+                                       ((unsigned long long)::getpid() << 20) ^
+                                       (unsigned long long)attempt * 40503;
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%06llx", mix & 0xFFFFFF);
+        temp = target + suffix;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
     }
+    return -1;
+}
+
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, const std::string& bytes)
+{
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            error = std::strerror(errno);
-            ::close(fd);
-            ::unlink(temp.c_str());
-            return false;
-        }
+        if (n < 0)
+            return errno;
         done += size_t(n);
     }
-    // A replaced file keeps the permissions a new file would get.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        error = std::strerror(errno);
-        ::unlink(temp.c_str());
+    return 0;
+}
+
+} // namespace
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error,
+                        bool* notCreated)
+{
+    const auto fail = [&](bool created, const char* why) {
+        error = why;
+        if (notCreated != nullptr)
+            *notCreated = !created;
         return false;
+    };
+    // A link is followed, so the link stays and its target gets the content.
+    std::string target = path;
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (real != nullptr) {
+            target = real;
+            std::free(real);
+        }
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        error = std::strerror(errno);
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        return fail(false, "Filename refers to a directory");
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return fail(false, ("Existing file " + path + " is not writable").c_str());
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe ("-o /dev/null") is written to, never replaced
+        // by a plain file.
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return fail(false, std::strerror(errno));
+        const int code = WriteAll(fd, bytes);
+        const int closed = ::close(fd) == 0 ? 0 : errno;
+        if (code != 0 || closed != 0)
+            return fail(true, std::strerror(code != 0 ? code : closed));
+        return true;
+    }
+    std::string temp;
+    const int fd = CreateTempFile(target, temp);
+    if (fd < 0)
+        return fail(false, std::strerror(errno));
+    const auto failWritten = [&](int code) {
         ::unlink(temp.c_str());
-        return false;
+        return fail(true, std::strerror(code));
+    };
+    // A replaced file keeps its permissions; a new one gets the default ones.
+    if (exists && ::fchmod(fd, st.st_mode & 0777) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return failWritten(code);
     }
+    if (const int code = WriteAll(fd, bytes); code != 0) {
+        ::close(fd);
+        return failWritten(code);
+    }
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    if (synced != 0 || closed != 0)
+        return failWritten(synced != 0 ? synced : closed);
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        return failWritten(errno);
     return true;
 }
 

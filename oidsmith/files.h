@@ -21,8 +21,13 @@ bool IsPlainFile(const std::string& path);
 // The whole file; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 // Writes a temporary file beside the target and renames it over the target,
-// so a failed write leaves the old file. On failure error says why.
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error);
+// so a failed write leaves the old file. A replaced file keeps its permission
+// bits; a link is followed; a device or pipe is written to, not replaced.
+// On failure error says why, and notCreated (when given) whether it failed
+// before anything was written (a folder, a target that may not be written,
+// no temporary file) rather than while writing.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error,
+                        bool* notCreated = nullptr);
 
 // "a/b/c.mib" -> "c.mib"; "c.mib" -> "c.mib".
 std::string FileNameOf(const std::string& path);

@@ -21,7 +21,8 @@
 class eparseexception : public std::runtime_error
 {
 public:
-    eparseexception(const std::string& message, const std::string& fileName, std::ptrdiff_t position);
+    eparseexception(const std::string& message, const std::string& fileName,
+                    std::ptrdiff_t position);
 
     const std::string& Message() const { return FMessage; }
     const std::string& FileName() const { return FFileName; }
@@ -109,7 +110,7 @@ class tasntype
 public:
     std::string TypeName;
     std::string BaseType;    // "@integer", "@string", ..., another type's name, or empty
-    tstrings Members; // "member=type" (type + "|" + element type for SEQUENCE OF members)
+    tstrings Members;        // "member=type" (type + "|" + element type for SEQUENCE OF members)
     std::string ElementType; // SEQUENCE OF: the element type's BaseType
     bool IsUnsigned = false;
     bool Is64Bit = false;
@@ -175,7 +176,7 @@ public:
     // Reads the file (bytes as single-byte characters); throws
     // std::runtime_error when it cannot be read.
     void LoadFromFile(const std::string& fileName);
-    // Same as LoadFromFile for a text already in memory.
+    // Same as LoadFromFile for the bytes a file would hold.
     void LoadFromText(const std::string& text, const std::string& fileName);
     void NextToken(tmibitem& item);
     // The n-th (1-based) whitespace-separated word from a 1-based position;
@@ -222,10 +223,11 @@ private:
     std::vector<std::unique_ptr<tmibentry>> FEntries;
     std::unordered_map<std::string, int> FTypeExactIndex;  // name -> first index
     std::unordered_map<std::string, int> FEntryExactIndex; // name -> first index
-    tnocaseindex FTypeIndex;    // name, any case -> first index
-    tnocaseindex FEntryIndex;   // name, any case -> first index
-    int FTypeDepth = 0;                   // nesting of types being read
-    bool FKeepStrings = true;             // off while SkipToken reads
+    tnocaseindex FTypeIndex;                               // name, any case -> first index
+    tnocaseindex FEntryIndex;                              // name, any case -> first index
+    int FTypeDepth = 0;                                    // nesting of types being read
+    bool FKeepStrings = true;                              // off while SkipToken reads
+    std::string FFileBytes; // the file last read: the next file reuses its buffer
 
     // lexer helpers (miblexer.cpp)
     // NextToken for a token the parser reads past: a string's text is not
@@ -237,7 +239,8 @@ private:
     void ReadQuotedNumber(tmibitem& item);
     void SkipTag();
     char CharAt(std::ptrdiff_t position) const;
-    // Takes the file's bytes: line ends made CR LF, bytes of 128 or more made UTF-8.
+    // Takes the file's bytes: a leading UTF-8 byte-order mark dropped, line
+    // ends made CR LF, bytes of 128 or more made UTF-8.
     void SetText(std::string_view bytes, const std::string& fileName);
     std::string_view PeekWordView(std::ptrdiff_t start, int n) const;
     // True when the next token is certainly neither "(" nor "{" (it starts
@@ -246,7 +249,7 @@ private:
     bool NextTokenIsPlain() const;
 
     // parser helpers (mibparser.cpp)
-    std::unique_ptr<tasntype> ReadType(tmibitem& item, const std::string& name);
+    tasntype ReadType(tmibitem& item, const std::string& name);
     void SkipConstraint(tmibitem& item);
     void ReadMemberList(tmibitem& item, tasntype& type, bool sequence);
     void ReadImports(tmibitem& item);

@@ -1,57 +1,58 @@
 #include "oidsmith/modulecache.h"
 
+#include "oidsmith/files.h"
 #include "oidsmith/namerules.h"
 
-#include <QFileInfo>
-
-void tmodulecache::LoadModule(tmibfile& mib, const QString& path)
+void tmodulecache::LoadModule(tmibfile& mib, const std::string& path)
 {
-    const QFileInfo info(path);
-    const QString key = info.absoluteFilePath();
-    const QDateTime modified = info.lastModified();
-    const qint64 size = info.size();
+    const tfilestamp stamp = StatFile(path);
     // The parser's own log lines name every type and value as it reads
     // them: a log that detailed needs the module really read.
-    const bool keep = mib.Verbosity < 2 && info.exists();
+    const bool keep = mib.Verbosity < 2 && stamp.exists;
+    std::string key;
     if (keep) {
-        const auto it = FModules.constFind(key);
-        if (it != FModules.cend() && it->size == size && it->modified == modified) {
-            mib.AppendModule(*it->module, path);
+        key = AbsolutePath(path);
+        const auto it = FModules.find(key);
+        if (it != FModules.end() && it->second.size == stamp.size &&
+            it->second.modifiedNs == stamp.modifiedNs) {
+            mib.AppendModule(*it->second.module, path);
             return;
         }
     }
     const int firstType = mib.TypeCount();
     const int firstEntry = mib.EntryCount();
-    const qsizetype firstImport = mib.Imports.size();
+    const std::ptrdiff_t firstImport = std::ptrdiff_t(mib.Imports.size());
     mib.LoadFromFile(path);
     mib.ParseModule();
     if (keep)
-        FModules.insert(key, tkept{modified, size,
-                                   std::make_shared<const tparsedmodule>(
-                                       mib.ModuleSince(firstType, firstEntry, firstImport))});
+        FModules.insert_or_assign(std::move(key),
+                                  tkept{stamp.modifiedNs, stamp.size,
+                                        std::make_shared<const tparsedmodule>(
+                                            mib.ModuleSince(firstType, firstEntry, firstImport))});
 }
 
-QString tmodulecache::FoundModule(const QString& key) const
+std::string tmodulecache::FoundModule(const std::string& key) const
 {
-    const QString path = FFound.value(key);
-    return path.isEmpty() || !QFileInfo::exists(path) ? QString() : path;
+    const auto it = FFound.find(key);
+    if (it == FFound.end() || it->second.empty() || !StatFile(it->second).exists)
+        return std::string();
+    return it->second;
 }
 
-void tmodulecache::SetFoundModule(const QString& key, const QString& path)
+void tmodulecache::SetFoundModule(const std::string& key, const std::string& path)
 {
-    FFound.insert(key, path);
+    FFound.insert_or_assign(key, path);
 }
 
-QList<QPair<QString, QString>> tmodulecache::ReplaceList(const QString& path)
+std::vector<tnamevalue> tmodulecache::ReplaceList(const std::string& path)
 {
-    const QFileInfo info(path);
-    const qint64 size = info.exists() ? info.size() : -1;
-    const QDateTime modified = info.lastModified();
+    const tfilestamp stamp = StatFile(path);
+    const std::int64_t size = stamp.exists ? stamp.size : -1;
     if (FReplaceList.size != size || FReplaceList.path != path ||
-        FReplaceList.modified != modified) {
+        FReplaceList.modifiedNs != stamp.modifiedNs) {
         timportnames names;
         names.LoadReplaceList(path);
-        FReplaceList = treplacelist{path, modified, size, names.ReplaceList};
+        FReplaceList = treplacelist{path, stamp.modifiedNs, size, std::move(names.ReplaceList)};
     }
     return FReplaceList.lines;
 }

@@ -51,7 +51,7 @@ private:
         std::int64_t size = -1;
         std::shared_ptr<const tparsedmodule> module;
     };
-    std::unordered_map<std::string, tkept> FModules; // absolute path -> parsed module
+    std::unordered_map<std::string, tkept> FModules;     // absolute path -> parsed module
     std::unordered_map<std::string, std::string> FFound; // folders + module -> path
     struct treplacelist
     {

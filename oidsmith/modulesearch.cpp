@@ -1,147 +1,152 @@
 #include "oidsmith/modulesearch.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "oidsmith/files.h"
 
-#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
-bool IsNameSeparator(QChar c)
+constexpr std::string_view Definitions = "DEFINITIONS";
+
+bool IsNameSeparator(char c)
 {
     // Blank, line feed, carriage return, backspace; a tab separates words
     // in hand-written headers too.
-    return c == QLatin1Char(' ') || c == QLatin1Char('\n') || c == QLatin1Char('\r') ||
-           c == QChar(8) || c == QLatin1Char('\t');
+    return c == ' ' || c == '\n' || c == '\r' || c == '\b' || c == '\t';
 }
 
-QString JoinPath(const QString& folder, const QString& name)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')))
-        return folder + name;
-    return folder + QLatin1Char('/') + name;
-}
-
-bool IsPlainFile(const QFileInfo& info)
-{
-    // The tool skipped hidden and system files; a dot file is the hidden one here.
-    return info.isFile() && !info.isHidden() && info.isReadable();
-}
-
-// The file's text up to its first "DEFINITIONS" and at least three
+// The file's bytes up to its first "DEFINITIONS" and at least three
 // characters after it: all a module header needs, without reading whole
 // modules while a folder is searched.
-QString ReadModuleHeader(const QString& path)
+std::string ReadModuleHeader(const std::string& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QString text;
-    qsizetype from = 0;
-    while (!file.atEnd()) {
-        text += QString::fromLatin1(file.read(16384));
-        const qsizetype at = text.indexOf(QLatin1String("DEFINITIONS"), from, Qt::CaseInsensitive);
-        if (at < 0) {
-            from = qMax<qsizetype>(0, text.size() - 10); // the word may span two reads
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    constexpr size_t Piece = 16384;
+    size_t from = 0;
+    for (;;) {
+        const size_t size = text.size();
+        text.resize(size + Piece);
+        const ssize_t n = ::read(fd, text.data() + size, Piece);
+        if (n < 0 && errno == EINTR) {
+            text.resize(size);
+            continue;
+        }
+        text.resize(size + size_t(n > 0 ? n : 0));
+        if (n <= 0)
+            break;
+        const size_t at = FindNoCase(text, Definitions, from);
+        if (at == std::string::npos) {
+            // The word may span two reads.
+            from = text.size() > 10 ? text.size() - 10 : 0;
             continue;
         }
         // Three characters after it decide: a "::=" may be cut by a piece's end.
-        if (QStringView(text).mid(at + 11).trimmed().size() >= 3)
-            return text;
+        if (Trimmed(std::string_view(text).substr(at + Definitions.size())).size() >= 3)
+            break;
         from = at;
     }
+    ::close(fd);
     return text;
 }
 
-} // namespace
-
-bool TextDefinesModule(const QString& text, const QString& moduleName)
-{
-    const qsizetype at = text.indexOf(QLatin1String("DEFINITIONS"), 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return false;
-    const QString before = text.left(at).trimmed();
-    qsizetype start = before.size();
-    while (start > 0 && !IsNameSeparator(before.at(start - 1)))
-        --start;
-    if (before.mid(start).compare(moduleName, Qt::CaseInsensitive) != 0)
-        return false;
-    return QStringView(text).mid(at + 11).trimmed().startsWith(QLatin1String("::="));
-}
-
 // The names in the folder ending in the suffix (any case), in name order:
-// what QDir lists for a "*.ext" mask, read straight from the directory (a
-// QDir listing costs a large share of a small import).
-QStringList NamesWithSuffix(const QString& folder, QStringView suffix)
+// what a "*.ext" mask lists, read straight from the directory.
+tstrings NamesWithSuffix(const std::string& folder, std::string_view suffix)
 {
-    QStringList names;
-    DIR* dir = opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder));
-    if (dir == nullptr)
-        return names;
-    while (const dirent* entry = readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name.size() > suffix.size() && name.endsWith(suffix, Qt::CaseInsensitive))
-            names.append(name);
-    }
-    closedir(dir);
+    tstrings names = FolderNames(folder);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [suffix](const std::string& name) {
+                                   return name.size() <= suffix.size() ||
+                                          !EndsWithNoCase(name, suffix);
+                               }),
+                names.end());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 // The file names a mask matches, in name order; plain files are picked by
 // the caller.
-QStringList NamesMatching(const QString& folder, const QString& wildcard)
+tstrings NamesMatching(const std::string& folder, const std::string& wildcard)
 {
     // "*.mib" and the like, the masks the module search uses.
-    if (wildcard.startsWith(QLatin1String("*.")) && wildcard.indexOf(QLatin1Char('*'), 1) < 0 &&
-        wildcard.indexOf(QLatin1Char('?')) < 0 && wildcard.indexOf(QLatin1Char('[')) < 0)
-        return NamesWithSuffix(folder, QStringView(wildcard).mid(1));
+    if (wildcard.size() > 2 && wildcard.compare(0, 2, "*.") == 0 &&
+        wildcard.find_first_of("*?[", 1) == std::string::npos)
+        return NamesWithSuffix(folder, std::string_view(wildcard).substr(1));
     // Windows lists a folder in name order and matches masks without case.
-    return QDir(folder).entryList({wildcard}, QDir::Files | QDir::Readable, QDir::Name);
+    tstrings names = FolderNames(folder);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [&wildcard](const std::string& name) {
+                                   return ::fnmatch(wildcard.c_str(), name.c_str(), FNM_CASEFOLD) !=
+                                          0;
+                               }),
+                names.end());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-QString FindModuleFileByMask(const QString& moduleName, const QString& mask,
-                             const tmodulesearchevent& onSearch)
+} // namespace
+
+bool TextDefinesModule(const std::string& text, const std::string& moduleName)
 {
-    const QFileInfo maskInfo(mask);
-    const QDir dir(maskInfo.path());
-    const QStringList names = NamesMatching(maskInfo.path(), maskInfo.fileName());
-    const QString upper = moduleName.toUpper();
-    for (const QString& name : names) {
-        const QFileInfo info(dir, name);
-        if (!IsPlainFile(info))
+    const size_t at = FindNoCase(text, Definitions);
+    if (at == std::string::npos)
+        return false;
+    const std::string_view before = Trimmed(std::string_view(text).substr(0, at));
+    size_t start = before.size();
+    while (start > 0 && !IsNameSeparator(before[start - 1]))
+        --start;
+    if (!EqualsNoCase(before.substr(start), moduleName))
+        return false;
+    return Trimmed(std::string_view(text).substr(at + Definitions.size())).starts_with("::=");
+}
+
+std::string FindModuleFileByMask(const std::string& moduleName, const std::string& mask,
+                                 const tmodulesearchevent& onSearch)
+{
+    const std::string folder = FolderOf(mask);
+    const tstrings names = NamesMatching(folder, FileNameOf(mask));
+    const std::string upper = ToUpperAscii(moduleName);
+    for (const std::string& name : names) {
+        const std::string path = JoinPath(folder, name);
+        if (!IsPlainFile(path))
             continue;
         if (onSearch)
-            onSearch(upper, info.fileName());
-        if (TextDefinesModule(ReadModuleHeader(info.filePath()), moduleName))
-            return JoinPath(maskInfo.path(), info.fileName());
-    }
-    return QString();
-}
-
-QString FindModuleInFolder(const QString& folder, const QString& moduleName,
-                           const tmodulesearchevent& onSearch)
-{
-    QStringList names = {moduleName + QLatin1String(".mib"), moduleName + QLatin1String(".my"),
-                         moduleName + QLatin1String("SMI.mib"),
-                         moduleName + QLatin1String("SMI.my"),
-                         moduleName + QLatin1String("-V1SMI.my")};
-    qsizetype dash = moduleName.indexOf(QLatin1String("-MIB"));
-    if (dash < 0)
-        dash = moduleName.indexOf(QLatin1String("-mib"));
-    if (dash >= 0)
-        names.append(QString(moduleName).remove(dash, 4) + QLatin1String(".mib"));
-    for (const QString& name : names) {
-        const QString path = JoinPath(folder, name);
-        if (IsPlainFile(QFileInfo(path)))
+            onSearch(upper, name);
+        std::string header = ReadModuleHeader(path);
+        // The file is single-byte text.
+        if (!IsAscii(header))
+            header = Latin1ToUtf8(header);
+        if (TextDefinesModule(header, moduleName))
             return path;
     }
-    QString path =
-        FindModuleFileByMask(moduleName, JoinPath(folder, QStringLiteral("*.mib")), onSearch);
-    if (path.isEmpty())
-        path = FindModuleFileByMask(moduleName, JoinPath(folder, QStringLiteral("*.my")), onSearch);
+    return std::string();
+}
+
+std::string FindModuleInFolder(const std::string& folder, const std::string& moduleName,
+                               const tmodulesearchevent& onSearch)
+{
+    tstrings names = {moduleName + ".mib", moduleName + ".my", moduleName + "SMI.mib",
+                      moduleName + "SMI.my", moduleName + "-V1SMI.my"};
+    size_t dash = moduleName.find("-MIB");
+    if (dash == std::string::npos)
+        dash = moduleName.find("-mib");
+    if (dash != std::string::npos)
+        names.push_back(std::string(moduleName).erase(dash, 4) + ".mib");
+    for (const std::string& name : names) {
+        const std::string path = JoinPath(folder, name);
+        if (IsPlainFile(path))
+            return path;
+    }
+    std::string path = FindModuleFileByMask(moduleName, JoinPath(folder, "*.mib"), onSearch);
+    if (path.empty())
+        path = FindModuleFileByMask(moduleName, JoinPath(folder, "*.my"), onSearch);
     return path;
 }

@@ -17,10 +17,10 @@ bool TextDefinesModule(const std::string& text, const std::string& moduleName);
 // The first file matching the mask (a folder and a wildcard file name, such
 // as "/mibs/*.mib") whose text defines the module; empty when none does.
 std::string FindModuleFileByMask(const std::string& moduleName, const std::string& mask,
-                             const tmodulesearchevent& onSearch);
+                                 const tmodulesearchevent& onSearch);
 
 // The file of the module in one folder: the module name with ".mib", ".my",
 // "SMI.mib", "SMI.my", "-V1SMI.my", then without its "-MIB" with ".mib",
 // then the content scan of "*.mib" and "*.my". Empty when nothing fits.
 std::string FindModuleInFolder(const std::string& folder, const std::string& moduleName,
-                           const tmodulesearchevent& onSearch);
+                               const tmodulesearchevent& onSearch);

@@ -27,7 +27,8 @@ public:
 };
 
 // A description over 4096 characters keeps its first 3800 and a notice.
-std::string CutDescription(const std::string& description);
+// Taken by value: the usual description is moved through unchanged.
+std::string CutDescription(std::string description);
 
 // One row of the unit words looked for in an object's name.
 struct tunitword

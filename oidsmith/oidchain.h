@@ -15,10 +15,10 @@ bool IsNumericBase(const std::string& base);
 struct toidchain
 {
     std::vector<const tmibentry*> entries; // the object first, its parents after it
-    bool reachesRoot = false;        // one first component is iso
-    bool cycle = false;              // a parent came round again; the walk stopped there
-    std::string stopName;                // first component of the last entry
-    std::string oid;                     // "1" and the arcs of every entry, from the root down
+    bool reachesRoot = false;              // one first component is iso
+    bool cycle = false;                    // a parent came round again; the walk stopped there
+    std::string stopName;                  // first component of the last entry
+    std::string oid;                       // "1" and the arcs of every entry, from the root down
 };
 
 toidchain BuildChain(const tmibfile& mib, const tmibentry& start);

@@ -134,9 +134,9 @@ bool ParseInt64(std::string_view text, std::int64_t& value)
     if (text.empty())
         return false;
     std::uint64_t v = 0;
-    const std::uint64_t limit =
-        negative ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
-                 : std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    const std::uint64_t limit = negative
+                                    ? std::uint64_t(std::numeric_limits<std::int64_t>::max()) + 1
+                                    : std::uint64_t(std::numeric_limits<std::int64_t>::max());
     for (const char c : text) {
         if (!IsAsciiDigit(c))
             return false;
@@ -176,7 +176,9 @@ std::string Latin1ToUtf8(std::string_view bytes)
 char32_t NextCodePoint(std::string_view text, size_t& i)
 {
     const auto lead = static_cast<unsigned char>(text[i]);
-    const int extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    // Bytes F8..FF lead no sequence; a sequence longer than its code needs
+    // (an overlong form), a surrogate or a code beyond U+10FFFF is malformed.
+    const int extra = lead >= 0xF8 ? 0 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
     if (extra > 0 && i + extra < text.size()) {
         char32_t code = lead & (0x3F >> extra);
         bool ok = true;
@@ -185,8 +187,10 @@ char32_t NextCodePoint(std::string_view text, size_t& i)
             ok = ok && (b & 0xC0) == 0x80;
             code = (code << 6) | (b & 0x3F);
         }
+        static constexpr char32_t Smallest[] = {0, 0x80, 0x800, 0x10000};
+        ok = ok && code >= Smallest[extra] && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF);
         if (ok) {
-            i += extra + 1;
+            i += size_t(extra) + 1;
             return code;
         }
     }
@@ -215,9 +219,50 @@ void AppendUtf8(std::string& out, char32_t code)
 
 std::int64_t CharacterCount(std::string_view text, size_t bytes)
 {
+    // Counted as NextCodePoint reads, so a malformed byte is one character.
+    const size_t end = bytes < text.size() ? bytes : text.size();
     std::int64_t n = 0;
-    for (size_t i = 0; i < bytes && i < text.size(); ++i)
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-            ++n;
+    for (size_t i = 0; i < end; ++n) {
+        if (static_cast<unsigned char>(text[i]) < 0x80)
+            ++i;
+        else
+            NextCodePoint(text, i);
+    }
     return n;
+}
+
+std::string Utf8Repaired(std::string_view bytes)
+{
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 4);
+    size_t i = 0;
+    while (i < bytes.size()) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        if (lead < 0x80) {
+            out += char(lead);
+            ++i;
+            continue;
+        }
+        const size_t extra = lead >= 0xC2 && lead <= 0xDF   ? 1
+                             : lead >= 0xE0 && lead <= 0xEF ? 2
+                             : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                            : 0;
+        bool ok = extra > 0 && i + extra < bytes.size();
+        char32_t code = lead & (0x3F >> extra);
+        for (size_t k = 1; ok && k <= extra; ++k) {
+            const auto b = static_cast<unsigned char>(bytes[i + k]);
+            ok = (b & 0xC0) == 0x80;
+            code = (code << 6) | (b & 0x3F);
+        }
+        const char32_t least = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        ok = ok && code >= least && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+        if (ok) {
+            out.append(bytes.substr(i, extra + 1));
+            i += extra + 1;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
 }

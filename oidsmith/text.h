@@ -12,12 +12,27 @@
 using tstrings = std::vector<std::string>;
 using tnamevalue = std::pair<std::string, std::string>;
 
-inline char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? char(c - 32) : c; }
-inline char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; }
-inline bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-inline bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+inline char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 32) : c;
+}
+inline char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c + 32) : c;
+}
+inline bool IsAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+inline bool IsAsciiDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 // Blank, tab, line feed, vertical tab, form feed, carriage return.
-inline bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool IsBlank(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 std::string ToUpperAscii(std::string_view text);
 std::string ToLowerAscii(std::string_view text);
@@ -50,3 +65,7 @@ char32_t NextCodePoint(std::string_view text, size_t& i);
 void AppendUtf8(std::string& out, char32_t code);
 // Characters (code points) in text[0, bytes): a byte offset as a position.
 std::int64_t CharacterCount(std::string_view text, size_t bytes);
+// Valid UTF-8 as it stands; each byte that starts no valid sequence (a
+// single-byte character, a cut or over-long sequence) becomes U+FFFD, as a
+// UTF-8 decoder reads damaged text.
+std::string Utf8Repaired(std::string_view bytes);
