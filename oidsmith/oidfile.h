@@ -29,8 +29,8 @@ class toidfile
 {
 public:
     using tlogevent = std::function<void(toidfile& sender, const std::string& text)>;
-    using tsearchevent =
-        std::function<void(toidfile& sender, const std::string& moduleName, const std::string& fileName)>;
+    using tsearchevent = std::function<void(toidfile& sender, const std::string& moduleName,
+                                            const std::string& fileName)>;
 
     toidfile();
     ~toidfile();
@@ -66,7 +66,8 @@ public:
 
     // The import driver and its statistics: defined in oidimport.cpp.
     timportstat& Stats();
-    bool ImportMib(const std::string& fileName, const std::string& mibFolder, const std::string& stdMibFolder);
+    bool ImportMib(const std::string& fileName, const std::string& mibFolder,
+                   const std::string& stdMibFolder);
     std::string FindModuleFile(const std::string& moduleName, const std::string& fileMask);
     // Modules parsed and found by earlier imports of this library, reused
     // while their files are unchanged, for as long as the library lives.

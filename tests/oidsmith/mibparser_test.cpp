@@ -95,23 +95,17 @@ TEST(MibParser, TablesModuleGivesTypesEntriesAndClauses)
 
     const tmibentry& uptime = Entry(*mib, "acmeUptime");
     EXPECT_EQ(uptime.Clauses,
-              tstrings({"SYNTAX=@integer", "UNITS=seconds",
-                           "MAX-ACCESS=read-only", "STATUS=current",
-                           "DESCRIPTION=Seconds since start.",
-                           "DEFVAL=0"}));
+              tstrings({"SYNTAX=@integer", "UNITS=seconds", "MAX-ACCESS=read-only",
+                        "STATUS=current", "DESCRIPTION=Seconds since start.", "DEFVAL=0"}));
     EXPECT_TRUE(uptime.IsUnsigned);
 
-    EXPECT_EQ(Entry(*mib, "portTable").Clause("SYNTAX"),
-              "@sequence|PortEntry");
-    EXPECT_EQ(Entry(*mib, "portEntry").Clause("INDEX"),
-              "portIndex");
+    EXPECT_EQ(Entry(*mib, "portTable").Clause("SYNTAX"), "@sequence|PortEntry");
+    EXPECT_EQ(Entry(*mib, "portEntry").Clause("INDEX"), "portIndex");
     EXPECT_EQ(Entry(*mib, "portStatsEntry").Augments, "portEntry");
     EXPECT_FALSE(Entry(*mib, "portStatsEntry").HasClause("AUGMENTS"));
-    EXPECT_EQ(Entry(*mib, "flowEntry").Clause("INDEX"),
-              "portIndex,flowSource,flowTarget");
+    EXPECT_EQ(Entry(*mib, "flowEntry").Clause("INDEX"), "portIndex,flowSource,flowTarget");
     EXPECT_EQ(Entry(*mib, "userEntry").Clause("INDEX"), "userName");
-    EXPECT_EQ(Entry(*mib, "portDown").Clause("OBJECTS"),
-              "portIndex,portName");
+    EXPECT_EQ(Entry(*mib, "portDown").Clause("OBJECTS"), "portIndex,portName");
     EXPECT_EQ(Entry(*mib, "portFlags").Clause("DEFVAL"), "");
 
     const tmibentry& octets = Entry(*mib, "portInOctets");
@@ -120,10 +114,8 @@ TEST(MibParser, TablesModuleGivesTypesEntriesAndClauses)
 
     const tasntype& row = Type(*mib, "PortEntry");
     EXPECT_EQ(row.BaseType, "@sequence");
-    EXPECT_EQ(
-        row.Members,
-        tstrings({"portIndex=@integer", "portName=AcmeName",
-                     "portInOctets=@counter", "portFlags=BITS"}));
+    EXPECT_EQ(row.Members, tstrings({"portIndex=@integer", "portName=AcmeName",
+                                     "portInOctets=@counter", "portFlags=BITS"}));
     EXPECT_EQ(row.IndexOfMember("portName"), 1);
     EXPECT_EQ(row.IndexOfMember("PortName"), -1) << "members match exactly";
     EXPECT_EQ(row.MemberType(1), "AcmeName");
