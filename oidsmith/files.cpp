@@ -79,6 +79,48 @@ bool ReadFileBytes(const std::string& path, std::string& bytes)
     return true;
 }
 
+bool ReadFileBytes(const std::string& path, tfilebuffer& bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // One byte more than the size: a read that fills the buffer shows the
+    // file grew (or has no size, as in /proc) and is read on.
+    const size_t want = (st.st_size > 0 ? size_t(st.st_size) : 0) + 1;
+    if (bytes.capacity < want) {
+        bytes.data = std::make_unique_for_overwrite<char[]>(want);
+        bytes.capacity = want;
+    }
+    bytes.size = 0;
+    for (;;) {
+        if (bytes.size == bytes.capacity) {
+            const size_t grown = bytes.capacity * 2 + 4096;
+            auto larger = std::make_unique_for_overwrite<char[]>(grown);
+            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(larger);
+            bytes.capacity = grown;
+        }
+        const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, bytes.capacity - bytes.size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            bytes.size = 0;
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.size += size_t(n);
+    }
+    ::close(fd);
+    return true;
+}
+
 namespace {
 
 // A name beside the target no other file has, created here with O_EXCL so a
@@ -249,9 +291,11 @@ std::vector<std::string> FolderNames(const std::string& folder)
 
 std::string ExecutableFolder()
 {
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return ".";
-    return FolderOf(std::string(buffer, size_t(n)));
+    // The executable of a process does not change: it is looked up once.
+    static const std::string folder = [] {
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        return n <= 0 ? std::string(".") : FolderOf(std::string(buffer, size_t(n)));
+    }();
+    return folder;
 }

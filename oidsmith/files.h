@@ -3,7 +3,9 @@
 // The few file-system calls of the import library, on POSIX directly.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct tfilestamp
@@ -20,6 +22,19 @@ tfilestamp StatFile(const std::string& path);
 bool IsPlainFile(const std::string& path);
 // The whole file; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
+
+// A file's bytes in a buffer kept for the next file: unlike a string it is
+// not cleared to zeros before the read writes over it.
+struct tfilebuffer
+{
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    size_t capacity = 0;
+    std::string_view View() const { return {data.get(), size}; }
+};
+// The whole file into the buffer (grown when too small); false when it
+// cannot be read.
+bool ReadFileBytes(const std::string& path, tfilebuffer& bytes);
 // Writes a temporary file beside the target and renames it over the target,
 // so a failed write leaves the old file. A replaced file keeps its permission
 // bits; a link is followed; a device or pipe is written to, not replaced.

@@ -1,32 +1,68 @@
 #include "oidsmith/importstat.h"
 
+#include <algorithm>
+#include <stdexcept>
+
+const tnamevalue& tnamevaluelist::Line(int index) const
+{
+    if (index < 0 || size_t(index) >= FCount)
+        throw std::out_of_range("tnamevaluelist: no line " + std::to_string(index));
+    return FLines[size_t(index)];
+}
+
+size_t tnamevaluelist::Slot(std::string_view name) const
+{
+    const size_t mask = FSlots.size() - 1;
+    size_t slot = tnocasehash()(name) & mask;
+    while (FSlots[slot] != 0 && !EqualsNoCase(FLines[size_t(FSlots[slot] - 1)].first, name))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void tnamevaluelist::Grow()
+{
+    FSlots.assign(std::max<size_t>(64, FSlots.size() * 2), 0);
+    for (size_t line = 0; line < FCount; ++line)
+        FSlots[Slot(FLines[line].first)] = int(line + 1);
+}
+
 void tnamevaluelist::SetValue(const std::string& name, const std::string& value)
 {
-    const auto it = FIndex.find(std::string_view(name));
-    if (it != FIndex.end()) {
-        FLines[size_t(it->second)].second = value;
+    if (2 * (FCount + 1) > FSlots.size())
+        Grow();
+    const size_t slot = Slot(name);
+    if (FSlots[slot] != 0) {
+        FLines[size_t(FSlots[slot] - 1)].second = value;
         return;
     }
-    FIndex.emplace(name, int(FLines.size()));
-    FLines.emplace_back(name, value);
+    if (FCount < FLines.size()) {
+        FLines[FCount].first = name;
+        FLines[FCount].second = value;
+    } else {
+        FLines.emplace_back(name, value);
+    }
+    FSlots[slot] = int(++FCount);
 }
 
 std::string tnamevaluelist::Value(const std::string& name) const
 {
-    const auto it = FIndex.find(std::string_view(name));
-    return it == FIndex.end() ? std::string() : FLines[size_t(it->second)].second;
+    if (FSlots.empty())
+        return std::string();
+    const int line = FSlots[Slot(name)];
+    return line == 0 ? std::string() : FLines[size_t(line - 1)].second;
 }
 
 bool tnamevaluelist::Contains(const std::string& name) const
 {
-    return FIndex.find(std::string_view(name)) != FIndex.end();
+    return !FSlots.empty() && FSlots[Slot(name)] != 0;
 }
 
 tstrings tnamevaluelist::Lines() const
 {
     tstrings lines;
-    lines.reserve(FLines.size());
-    for (const auto& [name, value] : FLines) {
+    lines.reserve(FCount);
+    for (size_t i = 0; i < FCount; ++i) {
+        const auto& [name, value] = FLines[i];
         std::string line;
         line.reserve(name.size() + 1 + value.size());
         line += name;
@@ -39,8 +75,8 @@ tstrings tnamevaluelist::Lines() const
 
 void tnamevaluelist::Clear()
 {
-    FLines.clear();
-    FIndex.clear();
+    FCount = 0;
+    std::fill(FSlots.begin(), FSlots.end(), 0);
 }
 
 void timportstat::Clear()

@@ -13,15 +13,25 @@ public:
     void SetValue(const std::string& name, const std::string& value);
     std::string Value(const std::string& name) const; // empty when the name is absent
     bool Contains(const std::string& name) const;
-    int Count() const { return int(FLines.size()); }
-    const std::string& NameAt(int index) const { return FLines.at(index).first; }
-    const std::string& ValueAt(int index) const { return FLines.at(index).second; }
+    int Count() const { return int(FCount); }
+    const std::string& NameAt(int index) const { return Line(index).first; }
+    const std::string& ValueAt(int index) const { return Line(index).second; }
     tstrings Lines() const; // "name=value"
     void Clear();
 
 private:
+    const tnamevalue& Line(int index) const;
+    // The slot holding the name's line, or the empty slot where it would go.
+    size_t Slot(std::string_view name) const;
+    void Grow();
+
+    // Lines past FCount are left from before a Clear: their strings keep
+    // their buffers for the next import's lines.
     std::vector<tnamevalue> FLines;
-    tnocaseindex FIndex; // name (any case) -> line
+    size_t FCount = 0;
+    // Open addressing over the lines without regard to case: line + 1, 0
+    // when empty; a power of two, at most half full.
+    std::vector<int> FSlots;
 };
 
 class timportstat

@@ -11,10 +11,15 @@
 #include "oidsmith/oidfile.h"
 #include "oidsmith/oidimport.h"
 
-#include <dlfcn.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -24,6 +29,37 @@ namespace {
 void Put(FILE* stream, std::string_view text)
 {
     std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// Each page an import touches for the first time costs a page fault, and
+// faults are dear where this runs (about 15 us each in a virtual machine).
+// An import of several modules in one process fills a heap of a few MB: it is
+// put on 2 MB pages, which the kernel fills with one fault each where it can.
+// The heap starts at a 2 MB boundary, grows in large steps and is not given
+// back until the end. (For a single module the heap is a few hundred KB and a
+// 2 MB page costs more than the faults it saves.)
+void PrepareLargeHeap()
+{
+    constexpr std::size_t hugePage = std::size_t(2) << 20;
+    constexpr std::size_t reserve = 2 * hugePage;
+    constexpr int collapse = 25; // MADV_COLLAPSE (Linux 6.1), not in older headers
+    ::mallopt(M_MMAP_THRESHOLD, int(4 * reserve));
+    ::mallopt(M_TOP_PAD, int(reserve));
+    ::mallopt(M_TRIM_THRESHOLD, int(4 * reserve));
+    char* const end = static_cast<char*>(::sbrk(0));
+    if (end == reinterpret_cast<char*>(-1))
+        return;
+    const std::size_t gap = (hugePage - std::uintptr_t(end) % hugePage) % hugePage;
+    if (::sbrk(std::intptr_t(gap)) == reinterpret_cast<void*>(-1))
+        return;
+    // More than the heap holds: malloc goes on at the boundary (volatile, or
+    // the compiler drops the pair).
+    void* volatile first = std::malloc(hugePage / 2);
+    std::free(first);
+    ::madvise(end + gap, reserve, MADV_HUGEPAGE);
+    // malloc has written to the first page already, so the first 2 MB are
+    // made one page now; elsewhere the kernel refuses and nothing changes.
+    ::madvise(end + gap, hugePage, collapse);
 }
 
 int RunCommandLine(int argc, char** argv)
@@ -46,6 +82,8 @@ int RunCommandLine(int argc, char** argv)
         return 2;
     }
 
+    if (cli.files.size() > 1)
+        PrepareLargeHeap();
     toidfile library;
     const std::string stdFolder = OidsmithProgramFolder() + "stdmib";
     int failures = 0;
@@ -95,29 +133,23 @@ int RunCommandLine(int argc, char** argv)
     std::_Exit(result);
 }
 
-// The windows live in a module beside the program (not where OIDSMITH_HOME
-// points), so that an import from the command line loads no widget library.
-int RunWindows(int argc, char** argv)
+// The windows are a program of their own beside this one (not where
+// OIDSMITH_HOME points): this program is linked statically for a quick start
+// and cannot load the widget libraries itself. It takes over this process
+// with the same arguments.
+int RunWindows(char** argv)
 {
-    const std::string module = ExecutableFolder() + "/oidsmith-windows.so";
-    // The module stays loaded until the program ends: Qt's exit handlers may
-    // still reach into it.
-    void* handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_NODELETE);
-    using Entry = int (*)(int*, char**);
-    const auto run =
-        handle ? reinterpret_cast<Entry>(::dlsym(handle, "OidsmithRunWindows")) : nullptr;
-    if (run == nullptr) {
-        const char* why = ::dlerror();
-        Put(stderr, std::string("The windows cannot be opened: ") + (why ? why : "") + "\n");
-        return 1;
-    }
-    return run(&argc, argv);
+    const std::string program = ExecutableFolder() + "/oidsmith-windows";
+    ::execv(program.c_str(), argv);
+    const int why = errno; // execv returns only when it failed
+    Put(stderr, "The windows cannot be opened: " + program + ": " + std::strerror(why) + "\n");
+    return 1;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc <= 1)
-        return RunWindows(argc, argv);
+        return RunWindows(argv);
     return RunCommandLine(argc, argv);
 }

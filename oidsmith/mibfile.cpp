@@ -79,14 +79,6 @@ tbytecounts CountBytes(const char* in, std::ptrdiff_t n)
     return counts;
 }
 
-// Grows an index once for what is about to be added; never shrinks it (a
-// smaller request would rehash it down and let it grow again).
-template <typename Map> void ReserveFor(Map& map, size_t count)
-{
-    if (float(count) > float(map.bucket_count()) * map.max_load_factor())
-        map.reserve(count);
-}
-
 } // namespace
 
 int tasntype::IndexOfMember(const std::string& name) const
@@ -110,20 +102,45 @@ std::string tasntype::MemberType(int index) const
                                                         : std::string();
 }
 
+namespace {
+
+// The first line of the clause lines with that name; npos-sized view when none.
+std::string_view FindClauseLine(std::string_view lines, std::string_view name)
+{
+    // A line's name ends at its first "=": a name holding one matches none.
+    if (name.find('=') != std::string_view::npos)
+        return {nullptr, 0};
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = std::min(lines.find('\n', at), lines.size());
+        if (end - at > name.size() && lines[at + name.size()] == '=' &&
+            lines.compare(at, name.size(), name) == 0)
+            return lines.substr(at, end - at);
+        at = end + 1;
+    }
+    return {nullptr, 0};
+}
+
+} // namespace
+
 std::string tmibentry::Clause(const std::string& name) const
 {
-    for (const std::string& line : Clauses)
-        if (HasName(line, name))
-            return ValuePart(line);
-    return {};
+    return ValuePart(FindClauseLine(Clauses, name));
 }
 
 bool tmibentry::HasClause(const std::string& name) const
 {
-    for (const std::string& line : Clauses)
-        if (HasName(line, name))
-            return true;
-    return false;
+    return FindClauseLine(Clauses, name).data() != nullptr;
+}
+
+tstrings tmibentry::ClauseLines() const
+{
+    tstrings lines;
+    for (size_t at = 0; at < Clauses.size();) {
+        const size_t end = std::min(Clauses.find('\n', at), Clauses.size());
+        lines.emplace_back(Clauses, at, end - at);
+        at = end + 1;
+    }
+    return lines;
 }
 
 tmibfile::tmibfile() = default;
@@ -140,7 +157,7 @@ void tmibfile::LoadFromFile(const std::string& fileName)
                                                               : "Unknown error";
         throw std::runtime_error("Cannot open file \"" + fileName + "\". " + why);
     }
-    SetText(FFileBytes, fileName);
+    SetText(FFileBytes.View(), fileName);
 }
 
 void tmibfile::LoadFromText(const std::string& text, const std::string& fileName)
@@ -180,12 +197,9 @@ void tmibfile::SetText(std::string_view bytes, const std::string& fileName)
         const void* hit = std::memchr(in + at, c, size_t(n - at));
         return hit == nullptr ? n : static_cast<const char*>(hit) - in;
     };
-    const std::ptrdiff_t most = n + counts.lineEnds + 2;
-    // Everything is written over: only a part the old text did not reach
-    // is filled first.
-    ModuleText.resize(size_t(most));
-    char* const begin = ModuleText.data();
-    char* put = begin;
+    // Appended into reserved room: a resize would first fill it with zeros.
+    ModuleText.clear();
+    ModuleText.reserve(size_t(n + counts.lineEnds + 2));
     std::ptrdiff_t nextLf = -1;
     std::ptrdiff_t nextCr = -1;
     std::ptrdiff_t i = 0;
@@ -195,15 +209,11 @@ void tmibfile::SetText(std::string_view bytes, const std::string& fileName)
         if (nextCr < i)
             nextCr = find(i, '\r');
         const std::ptrdiff_t end = std::min(nextLf, nextCr);
-        std::memcpy(put, in + i, size_t(end - i));
-        put += end - i;
-        *put++ = '\r';
-        *put++ = '\n';
+        ModuleText.append(in + i, size_t(end - i)).append("\r\n", 2);
         i = end + 1;
         if (end < n && in[end] == '\r' && i < n && in[i] == '\n')
             ++i;
     }
-    ModuleText.resize(size_t(put - begin));
 
     Position = 1;
     FileName = fileName;
@@ -227,41 +237,37 @@ void tmibfile::RaiseError(const std::string& message) const
     throw eparseexception(message, FileName, CharacterPosition(Position));
 }
 
-tasntype* tmibfile::TypeAt(int index) const
+const tasntype* tmibfile::TypeAt(int index) const
 {
-    return index >= 0 && index < TypeCount() ? FTypes[size_t(index)].get() : nullptr;
+    return index >= 0 && index < TypeCount() ? FTypes[size_t(index)] : nullptr;
 }
 
-tmibentry* tmibfile::EntryAt(int index) const
+const tmibentry* tmibfile::EntryAt(int index) const
 {
-    return index >= 0 && index < EntryCount() ? FEntries[size_t(index)].get() : nullptr;
+    return index >= 0 && index < EntryCount() ? FEntries[size_t(index)] : nullptr;
 }
 
 int tmibfile::IndexOfType(const std::string& name) const
 {
-    if (const auto it = FTypeExactIndex.find(name); it != FTypeExactIndex.end())
-        return it->second;
-    const auto it = FTypeIndex.find(name);
-    return it == FTypeIndex.end() ? -1 : it->second;
+    return FTypeIndex.Find(name);
 }
 
 int tmibfile::IndexOfEntry(const std::string& name) const
 {
-    if (const auto it = FEntryExactIndex.find(name); it != FEntryExactIndex.end())
-        return it->second;
-    const auto it = FEntryIndex.find(name);
-    return it == FEntryIndex.end() ? -1 : it->second;
+    return FEntryIndex.Find(name);
 }
 
-tmibentry* tmibfile::FindEntry(const std::string& name) const
+const tmibentry* tmibfile::FindEntry(const std::string& name) const
 {
-    const auto it = FEntryExactIndex.find(name);
-    return it == FEntryExactIndex.end() ? nullptr : EntryAt(it->second);
+    return EntryAt(FEntryIndex.FindExact(name));
 }
 
 std::string tmibfile::ResolveSyntax(const tmibentry& entry) const
 {
-    std::string value = entry.Clause("SYNTAX");
+    // Viewed in place (the entry and the types outlive the call); one copy
+    // at the end.
+    const std::string_view line = FindClauseLine(entry.Clauses, "SYNTAX");
+    std::string_view value = line.substr(std::min(line.size(), std::string_view("SYNTAX=").size()));
     // Real chains are a few types long and are checked in place; only a
     // long one (a hostile module) needs the set.
     constexpr size_t FewTypes = 16;
@@ -269,7 +275,7 @@ std::string tmibfile::ResolveSyntax(const tmibentry& entry) const
     size_t fewCount = 0;
     std::unordered_set<int> many;
     while (!value.empty() && value[0] != '@') {
-        const int index = IndexOfType(value);
+        const int index = FTypeIndex.Find(value);
         if (index < 0)
             break;
         const bool seen =
@@ -283,7 +289,7 @@ std::string tmibfile::ResolveSyntax(const tmibentry& entry) const
             many.insert(index);
         value = FTypes[size_t(index)]->BaseType;
     }
-    return value;
+    return std::string(value);
 }
 
 void tmibfile::Log(const std::string& text)
@@ -295,16 +301,16 @@ void tmibfile::Log(const std::string& text)
 void tmibfile::AddType(std::unique_ptr<tasntype> type)
 {
     // Look-ups find the first definition of a name.
-    FTypeIndex.try_emplace(type->TypeName, TypeCount());
-    FTypeExactIndex.try_emplace(type->TypeName, TypeCount());
-    FTypes.push_back(std::move(type));
+    FTypeIndex.Add(type->TypeName, TypeCount());
+    FTypes.push_back(type.get());
+    FOwnTypes.push_back(std::move(type));
 }
 
 void tmibfile::AddEntry(std::unique_ptr<tmibentry> entry)
 {
-    FEntryIndex.try_emplace(entry->EntryName, EntryCount());
-    FEntryExactIndex.try_emplace(entry->EntryName, EntryCount());
-    FEntries.push_back(std::move(entry));
+    FEntryIndex.Add(entry->EntryName, EntryCount());
+    FEntries.push_back(entry.get());
+    FOwnEntries.push_back(std::move(entry));
 }
 
 tparsedmodule tmibfile::ModuleSince(int firstType, int firstEntry, std::ptrdiff_t firstImport) const
@@ -328,7 +334,57 @@ tparsedmodule tmibfile::ModuleSince(int firstType, int firstEntry, std::ptrdiff_
     return module;
 }
 
-void tmibfile::AppendModule(const tparsedmodule& module, const std::string& fileName)
+std::shared_ptr<const tparsedmodule> tmibfile::TakeModuleSince(int firstType, int firstEntry,
+                                                               std::ptrdiff_t firstImport)
+{
+    firstType = std::clamp(firstType, 0, TypeCount());
+    firstEntry = std::clamp(firstEntry, 0, EntryCount());
+    const auto types = size_t(TypeCount() - firstType);
+    const auto entries = size_t(EntryCount() - firstEntry);
+    // Only what this reader parsed last (the tail of its own lists) moves.
+    const auto ownTail = [](const auto& all, const auto& own, int first, size_t count) {
+        if (own.size() < count)
+            return false;
+        for (size_t k = 0; k < count; ++k)
+            if (all[size_t(first) + k] != own[own.size() - count + k].get())
+                return false;
+        return true;
+    };
+    if (!ownTail(FTypes, FOwnTypes, firstType, types) ||
+        !ownTail(FEntries, FOwnEntries, firstEntry, entries))
+        return std::make_shared<const tparsedmodule>(
+            ModuleSince(firstType, firstEntry, firstImport));
+
+    auto module = std::make_shared<tparsedmodule>();
+    tparsedmodule copyOfLines = ModuleSince(TypeCount(), EntryCount(), firstImport);
+    module->moduleName = std::move(copyOfLines.moduleName);
+    module->imports = std::move(copyOfLines.imports);
+    module->importPositions = std::move(copyOfLines.importPositions);
+    module->importFiles = std::move(copyOfLines.importFiles);
+    // Reserved first: the kept lists never move once the reader points in.
+    module->types.reserve(types);
+    for (size_t k = 0; k < types; ++k)
+        module->types.push_back(std::move(*FOwnTypes[FOwnTypes.size() - types + k]));
+    module->entries.reserve(entries);
+    for (size_t k = 0; k < entries; ++k)
+        module->entries.push_back(std::move(*FOwnEntries[FOwnEntries.size() - entries + k]));
+    for (size_t k = 0; k < types; ++k) {
+        const int index = firstType + int(k);
+        FTypes[size_t(index)] = &module->types[k];
+        FTypeIndex.Repoint(module->types[k].TypeName, index);
+    }
+    for (size_t k = 0; k < entries; ++k) {
+        const int index = firstEntry + int(k);
+        FEntries[size_t(index)] = &module->entries[k];
+        FEntryIndex.Repoint(module->entries[k].EntryName, index);
+    }
+    FOwnTypes.resize(FOwnTypes.size() - types);
+    FOwnEntries.resize(FOwnEntries.size() - entries);
+    FShared.push_back(module);
+    return module;
+}
+
+void tmibfile::AppendImportLines(const tparsedmodule& module, const std::string& fileName)
 {
     ModuleText.clear(); // keeps the buffer for the next module read
     Position = 1;
@@ -338,13 +394,18 @@ void tmibfile::AppendModule(const tparsedmodule& module, const std::string& file
     ImportPositions.insert(ImportPositions.end(), module.importPositions.begin(),
                            module.importPositions.end());
     ImportFiles.insert(ImportFiles.end(), module.importFiles.begin(), module.importFiles.end());
-    // The indexes grow once rather than rehashing as the names come in.
+    // The lists and indexes grow once rather than as the names come in.
     const size_t types = FTypes.size() + module.types.size();
     const size_t entries = FEntries.size() + module.entries.size();
-    ReserveFor(FTypeIndex, types);
-    ReserveFor(FTypeExactIndex, types);
-    ReserveFor(FEntryIndex, entries);
-    ReserveFor(FEntryExactIndex, entries);
+    FTypes.reserve(types);
+    FEntries.reserve(entries);
+    FTypeIndex.Reserve(types);
+    FEntryIndex.Reserve(entries);
+}
+
+void tmibfile::AppendModule(const tparsedmodule& module, const std::string& fileName)
+{
+    AppendImportLines(module, fileName);
     for (const tasntype& type : module.types)
         AddType(std::make_unique<tasntype>(type));
     for (const tmibentry& entry : module.entries) {
@@ -352,4 +413,34 @@ void tmibfile::AppendModule(const tparsedmodule& module, const std::string& file
         copy->FromImport = FromImport;
         AddEntry(std::move(copy));
     }
+}
+
+void tmibfile::AppendModule(std::shared_ptr<const tparsedmodule> module,
+                            const std::string& fileName)
+{
+    if (!module)
+        return;
+    AppendImportLines(*module, fileName);
+    for (const tasntype& type : module->types) {
+        FTypeIndex.Add(type.TypeName, TypeCount());
+        FTypes.push_back(&type);
+    }
+    // A module's entries all carry the FromImport of the reader that parsed
+    // it; the other value needs copies of them.
+    const bool same =
+        std::all_of(module->entries.begin(), module->entries.end(),
+                    [this](const tmibentry& e) { return e.FromImport == FromImport; });
+    if (same) {
+        for (const tmibentry& entry : module->entries) {
+            FEntryIndex.Add(entry.EntryName, EntryCount());
+            FEntries.push_back(&entry);
+        }
+    } else {
+        for (const tmibentry& entry : module->entries) {
+            auto copy = std::make_unique<tmibentry>(entry);
+            copy->FromImport = FromImport;
+            AddEntry(std::move(copy));
+        }
+    }
+    FShared.push_back(std::move(module));
 }

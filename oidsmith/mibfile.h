@@ -4,6 +4,7 @@
 // value assignments of every module of one import (they accumulate across
 // modules so later look-ups see everything parsed so far).
 
+#include "oidsmith/files.h"
 #include "oidsmith/nocasekey.h"
 
 #include "oidsmith/text.h"
@@ -139,7 +140,9 @@ class tmibentry
 public:
     std::string EntryName;
     std::vector<toidpart> OidParts;
-    tstrings Clauses; // "CLAUSE=value" in text order
+    // "CLAUSE=value" lines in text order, each ended by "\n" (no value holds
+    // a line end): one buffer rather than a string per clause.
+    std::string Clauses;
     std::string MacroName;
     bool FromImport = false;
     bool IsUnsigned = false;
@@ -149,6 +152,8 @@ public:
     // Value of the first clause of that name (exact case); empty when absent.
     std::string Clause(const std::string& name) const;
     bool HasClause(const std::string& name) const;
+    // The "CLAUSE=value" lines, in text order.
+    tstrings ClauseLines() const;
 };
 
 struct tparsedmodule;
@@ -200,18 +205,27 @@ public:
     // and the same added to this reader again without reading the file;
     // FileName and ModuleName become the module's.
     tparsedmodule ModuleSince(int firstType, int firstEntry, std::ptrdiff_t firstImport) const;
+    // ModuleSince without copies: the module's types and entries move into
+    // the kept module, which this reader then refers to like one appended
+    // (pointers to them taken before are no longer valid).
+    std::shared_ptr<const tparsedmodule> TakeModuleSince(int firstType, int firstEntry,
+                                                         std::ptrdiff_t firstImport);
     void AppendModule(const tparsedmodule& module, const std::string& fileName);
+    // The same, referring to the kept module's types and entries rather than
+    // copying them (the module is immutable and kept alive here); entries are
+    // copied only when they carry the other FromImport than this reader.
+    void AppendModule(std::shared_ptr<const tparsedmodule> module, const std::string& fileName);
 
     int TypeCount() const { return int(FTypes.size()); }
-    tasntype* TypeAt(int index) const;
+    const tasntype* TypeAt(int index) const;
     int EntryCount() const { return int(FEntries.size()); }
-    tmibentry* EntryAt(int index) const;
+    const tmibentry* EntryAt(int index) const;
     // The first definition of exactly that spelling; only when there is none,
     // the first one that matches without regard to case (modules such as
     // one with both "mdmMib" and "mdmMIB" must not resolve to the wrong one).
     int IndexOfType(const std::string& name) const;
     int IndexOfEntry(const std::string& name) const;
-    tmibentry* FindEntry(const std::string& name) const; // exact case
+    const tmibentry* FindEntry(const std::string& name) const; // exact case
     // The SYNTAX value followed through named types: a "@" base, a name that
     // names no type, or empty without SYNTAX. A cycle of types stops at the
     // first name met again.
@@ -219,15 +233,22 @@ public:
     void Log(const std::string& text);
 
 private:
-    std::vector<std::unique_ptr<tasntype>> FTypes;
-    std::vector<std::unique_ptr<tmibentry>> FEntries;
-    std::unordered_map<std::string, int> FTypeExactIndex;  // name -> first index
-    std::unordered_map<std::string, int> FEntryExactIndex; // name -> first index
-    tnocaseindex FTypeIndex;                               // name, any case -> first index
-    tnocaseindex FEntryIndex;                              // name, any case -> first index
-    int FTypeDepth = 0;                                    // nesting of types being read
-    bool FKeepStrings = true;                              // off while SkipToken reads
-    std::string FFileBytes; // the file last read: the next file reuses its buffer
+    // Every type and entry the reader sees, in order: its own (parsed or
+    // copied here) and those of the kept modules it shares.
+    std::vector<const tasntype*> FTypes;
+    std::vector<const tmibentry*> FEntries;
+    std::vector<std::unique_ptr<tasntype>> FOwnTypes;
+    std::vector<std::unique_ptr<tmibentry>> FOwnEntries;
+    std::vector<std::shared_ptr<const tparsedmodule>> FShared;
+    tfirstnameindex FTypeIndex;  // views the names of FTypes
+    tfirstnameindex FEntryIndex; // views the names of FEntries
+    int FTypeDepth = 0;          // nesting of types being read
+    bool FKeepStrings = true;    // off while SkipToken reads
+    // Where the last string token's text lies in ModuleText (0-based), kept
+    // or not: a description is normalised from there without a copy.
+    std::ptrdiff_t FStringStart = 0;
+    std::ptrdiff_t FStringSize = 0;
+    tfilebuffer FFileBytes; // the file last read: the next file reuses its buffer
 
     // lexer helpers (miblexer.cpp)
     // NextToken for a token the parser reads past: a string's text is not
@@ -259,4 +280,6 @@ private:
     std::int64_t OidNumber(const tmibitem& item) const;
     void AddType(std::unique_ptr<tasntype> type);
     void AddEntry(std::unique_ptr<tmibentry> entry);
+    // AppendModule's part before the types and entries.
+    void AppendImportLines(const tparsedmodule& module, const std::string& fileName);
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -113,8 +114,9 @@ constexpr std::array<tkeywordrow, 88> MibKeywords{{
     {"WITH", false},
 }};
 
-// The keywords by length: nearly every name of a module is looked up, and a
-// name only needs comparing with the few keywords of its own length.
+// The keywords by length and first letter (without case): nearly every name
+// of a module is looked up, and a name only needs comparing with the one or
+// two keywords of its own length and initial.
 struct tkeywordentry
 {
     const char* text;
@@ -126,7 +128,13 @@ constexpr size_t MaxKeywordLength = 20;
 
 struct tkeywordtable
 {
-    std::array<std::vector<tkeywordentry>, MaxKeywordLength + 1> byLength;
+    std::array<std::array<std::vector<tkeywordentry>, 26>, MaxKeywordLength + 1> byLength;
+
+    void Add(const tkeywordentry& keyword)
+    {
+        const size_t initial = size_t((keyword.text[0] | 0x20) - 'a');
+        byLength[std::strlen(keyword.text)][initial].push_back(keyword);
+    }
 };
 
 // Codes count the rows in order, leaving out the eight integer types other
@@ -141,12 +149,12 @@ tkeywordtable BuildKeywordTable()
         if (std::strcmp(row.text, "INTEGER") == 0)
             integerCode = ++code;
         else if (std::strcmp(row.text, "MACRO") != 0 && !row.integerType)
-            table.byLength[std::strlen(row.text)].push_back({row.text, ++code, false});
+            table.Add({row.text, ++code, false});
     }
     for (const tkeywordrow& row : MibKeywords)
         if (row.integerType)
-            table.byLength[std::strlen(row.text)].push_back({row.text, integerCode, true});
-    table.byLength[std::strlen("MACRO")].push_back({"MACRO", code + 1, false});
+            table.Add({row.text, integerCode, true});
+    table.Add({"MACRO", code + 1, false});
     return table;
 }
 
@@ -168,9 +176,70 @@ bool KeywordMatches(std::string_view text, const tkeywordentry& keyword)
     return true;
 }
 
+// Letters, digits, "-" and "_", looked up in a table: every byte of every
+// name is tested.
+constexpr std::array<bool, 256> NameChars = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+        table[size_t(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_';
+    return table;
+}();
+
 bool IsNameChar(char c)
 {
-    return IsAsciiLetter(c) || IsAsciiDigit(c) || c == '-' || c == '_';
+    return NameChars[static_cast<unsigned char>(c)];
+}
+
+// Index of the first byte at or after i that is no name character; len when
+// none. Sixteen bytes are tested at once where the text has them.
+std::ptrdiff_t NameEnd(const char* text, std::ptrdiff_t i, std::ptrdiff_t len)
+{
+#ifdef __SSE2__
+    // Signed byte compares: bytes of 128 or more are negative and fall
+    // outside every range.
+    const auto inRange = [](__m128i v, char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(low - 1))),
+                             _mm_cmplt_epi8(v, _mm_set1_epi8(char(high + 1))));
+    };
+    for (; i + 16 <= len; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        const __m128i letter = inRange(_mm_or_si128(v, _mm_set1_epi8(0x20)), 'a', 'z');
+        const __m128i name = _mm_or_si128(_mm_or_si128(letter, inRange(v, '0', '9')),
+                                          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('-')),
+                                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('_'))));
+        const unsigned others = ~unsigned(_mm_movemask_epi8(name)) & 0xFFFFu;
+        if (others != 0)
+            return i + std::countr_zero(others);
+    }
+#endif
+    while (i < len && IsNameChar(text[i]))
+        ++i;
+    return i;
+}
+
+// Index of the first byte at or after i that is not blank (IsBlank); len
+// when none. Line ends and indentation come between nearly all tokens:
+// sixteen bytes are tested at once where the text has them.
+std::ptrdiff_t SkipBlanks(const char* text, std::ptrdiff_t i, std::ptrdiff_t len)
+{
+    if (i < len && !IsBlank(text[i]))
+        return i; // tokens written without a blank before them
+#ifdef __SSE2__
+    for (; i + 16 <= len; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        // Signed compares: bytes of 128 or more are negative, never 9 to 13.
+        const __m128i control = _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(8)),
+                                              _mm_cmplt_epi8(v, _mm_set1_epi8(14)));
+        const __m128i blank = _mm_or_si128(control, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+        const unsigned others = ~unsigned(_mm_movemask_epi8(blank)) & 0xFFFFu;
+        if (others != 0)
+            return i + std::countr_zero(others);
+    }
+#endif
+    while (i < len && IsBlank(text[i]))
+        ++i;
+    return i;
 }
 
 // A whole 32-bit integer: optional sign and decimal digits.
@@ -286,7 +355,8 @@ int LookupKeyword(std::string_view text)
     // An exact keyword wins over an integer type matched without case (no
     // text is both).
     int found = 0;
-    for (const tkeywordentry& keyword : table.byLength[text.size()]) {
+    const size_t initial = size_t((text[0] | 0x20) - 'a');
+    for (const tkeywordentry& keyword : table.byLength[text.size()][initial]) {
         if (!KeywordMatches(text, keyword))
             continue;
         if (!keyword.integerType)
@@ -315,8 +385,7 @@ std::string_view tmibfile::PeekWordView(std::ptrdiff_t start, int n) const
     std::ptrdiff_t i = std::max<std::ptrdiff_t>(start, 1) - 1;
     std::string_view word;
     for (int k = 0; k < n; ++k) {
-        while (i < len && IsBlank(text[i]))
-            ++i;
+        i = SkipBlanks(text, i, len);
         if (i >= len)
             return {};
         const std::ptrdiff_t begin = i;
@@ -331,9 +400,7 @@ bool tmibfile::NextTokenIsPlain() const
 {
     const char* const text = ModuleText.data();
     const auto len = std::ptrdiff_t(ModuleText.size());
-    std::ptrdiff_t i = Position - 1;
-    while (i < len && IsBlank(text[i]))
-        ++i;
+    const std::ptrdiff_t i = SkipBlanks(text, Position - 1, len);
     if (i >= len)
         return true;
     const char c = text[i];
@@ -384,9 +451,7 @@ bool tmibfile::ReadOneToken(tmibitem& item)
 {
     const auto len = std::ptrdiff_t(ModuleText.size());
     const char* const text = ModuleText.data();
-    std::ptrdiff_t i = Position - 1; // 0-based
-    while (i < len && IsBlank(text[i]))
-        ++i;
+    const std::ptrdiff_t i = SkipBlanks(text, Position - 1, len); // 0-based
     Position = i + 1;
     if (i >= len) {
         item.tokenkind = mtEndOfText;
@@ -426,6 +491,8 @@ bool tmibfile::ReadOneToken(tmibitem& item)
             static_cast<const char*>(std::memchr(text + Position, '"', size_t(len - Position)));
         const std::ptrdiff_t end = close == nullptr ? len : close - text;
         item.tokenkind = mtString;
+        FStringStart = Position;
+        FStringSize = end - Position;
         if (FKeepStrings)
             item.tokentext.assign(text + Position, size_t(end - Position));
         Position = close == nullptr ? len + 1 : end + 2;
@@ -465,9 +532,7 @@ bool tmibfile::ReadOneToken(tmibitem& item)
         ++Position;
         if (c == '{' || c == '}') {
             // "{ {" and "} }" read as one brace: the next word is the brace alone.
-            std::ptrdiff_t k = i + 1;
-            while (k < len && IsBlank(text[k]))
-                ++k;
+            const std::ptrdiff_t k = SkipBlanks(text, i + 1, len);
             if (k < len && text[k] == c && (k + 1 >= len || IsBlank(text[k + 1])))
                 Position = k + 2;
         }
@@ -591,9 +656,7 @@ void tmibfile::ReadName(tmibitem& item)
     // The case repairs below write into the text; the pointer stays valid.
     char* const text = ModuleText.data();
     const std::ptrdiff_t begin = Position - 1;
-    std::ptrdiff_t i = begin;
-    while (i < len && IsNameChar(text[i]))
-        ++i;
+    const std::ptrdiff_t i = NameEnd(text, begin, len);
     Position = i + 1;
     const auto size = size_t(i - begin);
     const int code = LookupKeyword(std::string_view(text + begin, size));
@@ -631,9 +694,7 @@ void tmibfile::ReadName(tmibitem& item)
     }
 
     // Without NameExpected the next word only matters when it is a number.
-    std::ptrdiff_t k = i;
-    while (k < len && IsBlank(text[k]))
-        ++k;
+    const std::ptrdiff_t k = SkipBlanks(text, i, len);
     const char next = k < len ? text[k] : '\0';
     const bool mayBeNumber = IsAsciiDigit(next) || next == '+' || next == '-';
     std::string_view w;

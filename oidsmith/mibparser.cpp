@@ -408,51 +408,56 @@ void tmibfile::ReadValueAssignment(tmibitem& item)
             break;
         if (!IsName(item))
             RaiseError("Identifier or Type expected.");
-        // An OBJECT-TYPE has four to seven clauses: the list grows once.
-        if (entry->Clauses.capacity() == 0)
-            entry->Clauses.reserve(8);
-        // The "CLAUSE=" line is begun from the token's text rather than
-        // sharing it: the token's buffer is then reused by the next token.
-        std::string line;
-        line.reserve(item.tokentext.size() + 16); // a description grows it once more
-        line.append(item.tokentext).append(1, '=');
-        const std::string_view clause = std::string_view(line).substr(0, line.size() - 1);
-        const bool isAugments = clause == "AUGMENTS";
-        if (clause == "SYNTAX") {
+        // Each "CLAUSE=value" line is written straight into the entry's one
+        // buffer of clause lines (an OBJECT-TYPE has four to seven).
+        std::string& lines = entry->Clauses;
+        if (lines.capacity() < 256)
+            lines.reserve(256);
+        const size_t lineStart = lines.size();
+        const bool isSyntax = item.tokentext == "SYNTAX";
+        const bool isAugments = item.tokentext == "AUGMENTS";
+        const bool isIndex = item.tokentext == "INDEX";
+        lines.append(item.tokentext).append(1, '=');
+        if (isSyntax) {
             const auto syntax = ReadType(item, "none");
-            line += syntax.BaseType;
+            lines += syntax.BaseType;
             if (!syntax.ElementType.empty()) {
-                line.append(1, '|').append(syntax.ElementType);
+                lines.append(1, '|').append(syntax.ElementType);
             } else {
                 entry->IsUnsigned = syntax.IsUnsigned;
                 entry->Is64Bit = syntax.Is64Bit;
             }
-            entry->Clauses.push_back(std::move(line));
-        } else if (isAugments || clause == "INDEX") {
+        } else if (isAugments || isIndex) {
             NextToken(item);
             if (!IsSymbol(item, '{'))
                 RaiseError("\"{\" expected.");
             if (isAugments) {
+                lines.resize(lineStart); // kept apart, not as a clause
                 entry->Augments = ReadListText(item);
-            } else {
-                InIndexList = true;
-                line += ReadListText(item);
-                InIndexList = false;
-                entry->Clauses.push_back(std::move(line));
+                continue;
             }
+            InIndexList = true;
+            lines += ReadListText(item);
+            InIndexList = false;
         } else {
-            NextToken(item);
+            // A description is normalised straight from the module text.
+            SkipToken(item);
             if (IsSymbol(item, '{'))
-                line += ReadListText(item);
+                lines += ReadListText(item);
             else if (item.tokenkind == mtNumber)
-                line += item.tokenwide ? item.tokentext : std::to_string(item.tokennumber);
+                lines += item.tokenwide ? item.tokentext : std::to_string(item.tokennumber);
+            else if (item.tokenkind == mtString)
+                AppendClauseText(
+                    lines,
+                    std::string_view(ModuleText).substr(size_t(FStringStart), size_t(FStringSize)));
             else
-                AppendClauseText(line, item.tokentext);
-            entry->Clauses.push_back(std::move(line));
+                AppendClauseText(lines, item.tokentext);
         }
+        lines += '\n';
     }
 
     NextToken(item);
+    entry->OidParts.reserve(2); // "{ parent n }", nearly always
     if (item.tokenkind == mtNumber) {
         entry->OidParts.push_back(toidpart{"???", OidNumber(item)});
     } else if (IsSymbol(item, '{')) {

@@ -3,9 +3,35 @@
 #include "oidsmith/files.h"
 #include "oidsmith/namerules.h"
 
+tfilestamp tmodulecache::Stamp(const std::string& path)
+{
+    if (!FImporting)
+        return StatFile(path);
+    const auto it = FStamps.find(path);
+    if (it != FStamps.end())
+        return it->second;
+    const tfilestamp stamp = StatFile(path);
+    FStamps.emplace(path, stamp);
+    return stamp;
+}
+
+void tmodulecache::BeginImport()
+{
+    FStamps.clear();
+    FImporting = true;
+    FFolders.BeginImport();
+}
+
+void tmodulecache::EndImport()
+{
+    FImporting = false;
+    FStamps.clear();
+    FFolders.EndImport();
+}
+
 void tmodulecache::LoadModule(tmibfile& mib, const std::string& path)
 {
-    const tfilestamp stamp = StatFile(path);
+    const tfilestamp stamp = Stamp(path);
     // The parser's own log lines name every type and value as it reads
     // them: a log that detailed needs the module really read.
     const bool keep = mib.Verbosity < 2 && stamp.exists;
@@ -15,7 +41,18 @@ void tmodulecache::LoadModule(tmibfile& mib, const std::string& path)
         const auto it = FModules.find(key);
         if (it != FModules.end() && it->second.size == stamp.size &&
             it->second.modifiedNs == stamp.modifiedNs) {
-            mib.AppendModule(*it->second.module, path);
+            tkept& kept = it->second;
+            if (kept.fromImport == mib.FromImport) {
+                mib.AppendModule(kept.module, path);
+                return;
+            }
+            if (!kept.other) {
+                auto other = std::make_shared<tparsedmodule>(*kept.module);
+                for (tmibentry& entry : other->entries)
+                    entry.FromImport = mib.FromImport;
+                kept.other = std::move(other);
+            }
+            mib.AppendModule(kept.other, path);
             return;
         }
     }
@@ -26,15 +63,15 @@ void tmodulecache::LoadModule(tmibfile& mib, const std::string& path)
     mib.ParseModule();
     if (keep)
         FModules.insert_or_assign(std::move(key),
-                                  tkept{stamp.modifiedNs, stamp.size,
-                                        std::make_shared<const tparsedmodule>(
-                                            mib.ModuleSince(firstType, firstEntry, firstImport))});
+                                  tkept{stamp.modifiedNs, stamp.size, mib.FromImport,
+                                        mib.TakeModuleSince(firstType, firstEntry, firstImport),
+                                        nullptr});
 }
 
-std::string tmodulecache::FoundModule(const std::string& key) const
+std::string tmodulecache::FoundModule(const std::string& key)
 {
     const auto it = FFound.find(key);
-    if (it == FFound.end() || it->second.empty() || !StatFile(it->second).exists)
+    if (it == FFound.end() || it->second.empty() || !Stamp(it->second).exists)
         return std::string();
     return it->second;
 }
@@ -62,4 +99,6 @@ void tmodulecache::Clear()
     FReplaceList = treplacelist{};
     FModules.clear();
     FFound.clear();
+    FFolders.Clear();
+    FStamps.clear();
 }

@@ -5,8 +5,9 @@
 // each imported module was found. A later import of the same library adds
 // the kept types and entries to its reader instead of parsing the file again.
 
+#include "oidsmith/files.h"
 #include "oidsmith/mibfile.h"
-
+#include "oidsmith/modulesearch.h"
 #include "oidsmith/text.h"
 
 #include <cstdint>
@@ -35,21 +36,36 @@ public:
 
     // Where a module was found before for the same folders; empty when it
     // was not looked for yet or its file is gone.
-    std::string FoundModule(const std::string& key) const;
+    std::string FoundModule(const std::string& key);
     void SetFoundModule(const std::string& key, const std::string& path);
 
     // The name=value lines of the replacement list file, read again only
     // when the file changed.
     std::vector<tnamevalue> ReplaceList(const std::string& path);
 
+    // Folder listings and file heads the module search keeps.
+    tfoldercache& Folders() { return FFolders; }
+
+    // While an import runs, each file is looked at once: the files of one
+    // import are taken as they were when it began to use them.
+    void BeginImport();
+    void EndImport();
+
     void Clear();
 
 private:
+    tfilestamp Stamp(const std::string& path);
+
     struct tkept
     {
         std::int64_t modifiedNs = 0;
         std::int64_t size = -1;
+        bool fromImport = false; // what the module's entries carry
         std::shared_ptr<const tparsedmodule> module;
+        // The same with the other FromImport, made when first asked for: a
+        // module imported by one file and picked itself in another (or the
+        // other way round) is shared rather than copied on every import.
+        std::shared_ptr<const tparsedmodule> other;
     };
     std::unordered_map<std::string, tkept> FModules;     // absolute path -> parsed module
     std::unordered_map<std::string, std::string> FFound; // folders + module -> path
@@ -60,4 +76,7 @@ private:
         std::int64_t size = -1;
         std::vector<tnamevalue> lines;
     } FReplaceList;
+    tfoldercache FFolders;
+    bool FImporting = false;
+    std::unordered_map<std::string, tfilestamp> FStamps; // during an import
 };

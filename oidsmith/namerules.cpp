@@ -19,18 +19,22 @@ bool IsAsciiUpper(char c)
     return c >= 'A' && c <= 'Z';
 }
 
-bool IsWordBreak(char c)
+// What a byte of a description is to its words: 1 a capital, 2 a break
+// between words, 0 any other byte of a word.
+const std::array<unsigned char, 256>& WordBytes()
 {
-    // Every byte of every description passes here: a table, not a search.
-    static const auto breaks = [] {
-        std::array<bool, 256> table{};
+    // Every byte of every description passes here: one table, not a search.
+    static const auto table = [] {
+        std::array<unsigned char, 256> bytes{};
         for (int i = 0; i <= 32; ++i)
-            table[size_t(i)] = true;
+            bytes[size_t(i)] = 2;
         for (const char b : std::string_view("!\"()*+,-./:;<=>?[\\]^{|}"))
-            table[static_cast<unsigned char>(b)] = true;
-        return table;
+            bytes[static_cast<unsigned char>(b)] = 2;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            bytes[static_cast<unsigned char>(c)] = 1;
+        return bytes;
     }();
-    return breaks[static_cast<unsigned char>(c)];
+    return table;
 }
 
 // Puts a blank before and after every occurrence of the word, searching on
@@ -161,9 +165,11 @@ void timportnames::CollectCapitalWords(const std::string& text)
     int capitals = 0;
     const size_t n = text.size();
     const char* const chars = text.data();
-    for (size_t i = 0; i <= n; ++i) {
-        if (i < n && !IsWordBreak(chars[i])) {
-            capitals += IsAsciiUpper(chars[i]) ? 1 : 0;
+    const std::array<unsigned char, 256>& bytes = WordBytes();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char kind = bytes[static_cast<unsigned char>(chars[i])];
+        if (kind < 2) {
+            capitals += kind;
             continue;
         }
         if (capitals >= 2)
@@ -171,6 +177,8 @@ void timportnames::CollectCapitalWords(const std::string& text)
         capitals = 0;
         start = i + 1;
     }
+    if (capitals >= 2)
+        words.emplace_back(chars + start, n - start);
     std::stable_sort(words.begin(), words.end(), [](std::string_view a, std::string_view b) {
         return CompareNoCase(a, b) < 0;
     });

@@ -31,15 +31,16 @@ void AppendArc(std::string& oid, std::int64_t number)
     oid.append(put, size_t(end - put));
 }
 
+// Chains are a dozen entries long: a cycle is looked for in the chain
+// itself, and only a very long one (a damaged file) gets a set.
+constexpr size_t ShortChain = 64;
+
 } // namespace
 
 toidchain BuildChain(const tmibfile& mib, const tmibentry& start)
 {
     toidchain chain;
     chain.entries.reserve(16);
-    // Chains are a dozen entries long: a cycle is looked for in the chain
-    // itself, and only a very long one (a damaged file) gets a set.
-    constexpr size_t ShortChain = 64;
     std::unordered_set<const tmibentry*> seen;
     const tmibentry* current = &start;
     while (current != nullptr) {
@@ -76,6 +77,40 @@ toidchain BuildChain(const tmibfile& mib, const tmibentry& start)
         for (size_t p = 1; p < parts.size(); ++p)
             AppendArc(oid, parts[p].number);
     }
+    return chain;
+}
+
+toidchain tchainbuilder::Build(const tmibentry& start)
+{
+    if (start.OidParts.empty())
+        return BuildChain(FMib, start);
+    const std::string& first = start.OidParts.front().name;
+    const int index = FMib.IndexOfEntry(first);
+    const tmibentry* parent = index < 0 ? nullptr : FMib.EntryAt(index);
+    if (parent == nullptr || parent == &start)
+        return BuildChain(FMib, start);
+    if (parent != FParent) {
+        FParentChain = BuildChain(FMib, *parent);
+        FParent = parent;
+    }
+    const toidchain& up = FParentChain;
+    // The walk from the object is the parent's walk unless the object comes
+    // round again in it (then the cycle is found at another place).
+    if (up.entries.size() + 1 >= ShortChain ||
+        std::find(up.entries.cbegin(), up.entries.cend(), &start) != up.entries.cend())
+        return BuildChain(FMib, start);
+    toidchain chain;
+    chain.entries.reserve(up.entries.size() + 1);
+    chain.entries.push_back(&start);
+    chain.entries.insert(chain.entries.end(), up.entries.cbegin(), up.entries.cend());
+    chain.reachesRoot = up.reachesRoot || EqualsNoCase(first, "iso");
+    chain.cycle = up.cycle;
+    // A parent without OID parts ends the walk before naming a stop.
+    chain.stopName = parent->OidParts.empty() ? first : up.stopName;
+    chain.oid.reserve(up.oid.size() + 8 * start.OidParts.size());
+    chain.oid = up.oid;
+    for (size_t p = 1; p < start.OidParts.size(); ++p)
+        AppendArc(chain.oid, start.OidParts[p].number);
     return chain;
 }
 

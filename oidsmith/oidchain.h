@@ -23,6 +23,22 @@ struct toidchain
 
 toidchain BuildChain(const tmibfile& mib, const tmibentry& start);
 
+// BuildChain for object after object, keeping the chain of the last
+// object's parent: the columns of a table and the scalars of a group share
+// it, and the walk up is most of an entry's making. The reader's entries
+// must stay as they are while it is used.
+class tchainbuilder
+{
+public:
+    explicit tchainbuilder(const tmibfile& mib) : FMib(mib) {}
+    toidchain Build(const tmibentry& start);
+
+private:
+    const tmibfile& FMib;
+    const tmibentry* FParent = nullptr;
+    toidchain FParentChain;
+};
+
 // Each entry of the chain from the root down: name(components) -> ...
 std::string ChainText(const toidchain& chain);
 

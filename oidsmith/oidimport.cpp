@@ -47,6 +47,19 @@ private:
     toidfile& FLibrary;
 };
 
+// The cache's view of the files for the length of one import, however it ends.
+class timportscope
+{
+public:
+    explicit timportscope(tmodulecache& cache) : FCache(cache) { FCache.BeginImport(); }
+    ~timportscope() { FCache.EndImport(); }
+    timportscope(const timportscope&) = delete;
+    timportscope& operator=(const timportscope&) = delete;
+
+private:
+    tmodulecache& FCache;
+};
+
 // The display-path pieces of a table column.
 struct tcolumnplace
 {
@@ -66,7 +79,8 @@ class tmibimport
 {
 public:
     tmibimport(toidfile& library, tmibfile& mib, timportnames& names, tmodulecache& cache)
-        : FLibrary(library), FMib(mib), FNames(names), FStats(library.Stats()), FCache(cache)
+        : FLibrary(library), FMib(mib), FNames(names), FStats(library.Stats()), FCache(cache),
+          FChains(mib)
     {
     }
 
@@ -82,6 +96,9 @@ private:
     timportnames& FNames;
     timportstat& FStats;
     tmodulecache& FCache;
+    tchainbuilder FChains;  // used once every module is loaded
+    std::string FGroup;     // the last entry's group
+    std::string FGroupName; // and its readable name
 
     std::string FindModule(const std::string& module, const std::string& fileName,
                            const std::string& mibFolder, const std::string& stdMibFolder);
@@ -117,9 +134,9 @@ std::string tmibimport::FindModule(const std::string& module, const std::string&
     const tmodulesearchevent onSearch = [this](const std::string& name, const std::string& file) {
         FLibrary.ReportSearch(name, file);
     };
-    path = FindModuleInFolder(mibFolder, module, onSearch);
+    path = FindModuleInFolder(mibFolder, module, onSearch, &FCache.Folders());
     if (path.empty())
-        path = FindModuleInFolder(second, module, onSearch);
+        path = FindModuleInFolder(second, module, onSearch, &FCache.Folders());
     if (!path.empty())
         FCache.SetFoundModule(key, path);
     return path;
@@ -306,7 +323,7 @@ void tmibimport::MakeEntries(const std::string& agentName)
 
 void tmibimport::MakeEntry(const tmibentry& object, const std::string& agentName, bool counter64)
 {
-    const toidchain chain = BuildChain(FMib, object);
+    const toidchain chain = FChains.Build(object);
     if (chain.cycle)
         LogObject(object, "its OID parents form a cycle at " + chain.stopName);
     const bool resolved = chain.reachesRoot && !chain.cycle;
@@ -355,13 +372,28 @@ void tmibimport::MakeEntry(const tmibentry& object, const std::string& agentName
     entry->scale = std::move(unit.scale);
     entry->multiply = unit.multiply;
 
-    entry->name = agentName + '|' + FNames.MakeReadableName(group, false) + '|' +
-                  FNames.MakeReadableName(object.EntryName, true) + suffix;
+    // Most names hold no unit word: the caption is the name, made readable once.
+    // The columns of a table follow one another: their group is made
+    // readable once.
+    if (group != FGroup || FGroupName.empty()) {
+        FGroupName = FNames.MakeReadableName(group, false);
+        FGroup = std::move(group);
+    }
+    const std::string& groupName = FGroupName;
+    const std::string objectName = unit.caption == object.EntryName
+                                       ? entry->indicator
+                                       : FNames.MakeReadableName(object.EntryName, true);
+    std::string& name = entry->name;
+    name.reserve(agentName.size() + groupName.size() + objectName.size() + suffix.size() + 2);
+    name += agentName;
+    name += '|';
+    name += groupName;
+    name += '|';
+    name += objectName;
+    name += suffix;
     entry->max = entry->unittype == sutPercent ? 100 : 0;
-    const std::string name = entry->name;
-    const std::string oid = entry->oid;
+    FStats.AddOid(entry->name, entry->oid, FStats.UsefulOids);
     FLibrary.Add(std::move(entry));
-    FStats.AddOid(name, oid, FStats.UsefulOids);
 
     if (FLibrary.Verbosity >= 2)
         FLibrary.Log(object.EntryName + ":  " + ChainText(chain));
@@ -371,8 +403,8 @@ std::string OidsmithProgramFolder()
 {
     const char* home = std::getenv("OIDSMITH_HOME");
     std::string folder = home != nullptr ? home : "";
-    // The windows are a module loaded into the program's own process: the
-    // executable's folder serves them and the command line alike.
+    // The windows are a program beside the command-line one: the
+    // executable's folder serves them both.
     if (folder.empty())
         folder = ExecutableFolder();
     if (folder.empty() || folder.back() != '/')
@@ -414,6 +446,7 @@ bool toidfile::ImportMib(const std::string& fileName, const std::string& mibFold
     // The program folder once per import: finding it may resolve links.
     const std::string programFolder = OidsmithProgramFolder();
     tmodulecache& cache = ModuleCache();
+    const timportscope scope(cache);
     timportnames names;
     names.ReplaceList = cache.ReplaceList(programFolder + "replacelist.txt");
     timportstat& stats = Stats();

@@ -1,5 +1,7 @@
 #include "oidsmith/text.h"
 
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 std::string ToUpperAscii(std::string_view text)
@@ -22,7 +24,21 @@ bool EqualsNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < a.size(); ++i)
+    // Names looked up are mostly spelled alike: eight bytes are compared at
+    // once, and only a word that differs is folded byte by byte.
+    size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        std::uint64_t wa;
+        std::uint64_t wb;
+        std::memcpy(&wa, a.data() + i, 8);
+        std::memcpy(&wb, b.data() + i, 8);
+        if (wa == wb)
+            continue;
+        for (size_t k = i; k < i + 8; ++k)
+            if (LowerAscii(a[k]) != LowerAscii(b[k]))
+                return false;
+    }
+    for (; i < a.size(); ++i)
         if (LowerAscii(a[i]) != LowerAscii(b[i]))
             return false;
     return true;
@@ -151,8 +167,25 @@ bool ParseInt64(std::string_view text, std::int64_t& value)
 
 bool IsAscii(std::string_view bytes)
 {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // Whole module headers and descriptions pass here: eight bytes at a
+    // time, the high bits of four words gathered before each test.
+    constexpr std::uint64_t highs = 0x8080808080808080u;
+    const char* p = bytes.data();
+    size_t n = bytes.size();
+    for (; n >= 32; n -= 32, p += 32) {
+        std::uint64_t w[4];
+        std::memcpy(w, p, 32);
+        if (((w[0] | w[1] | w[2] | w[3]) & highs) != 0)
+            return false;
+    }
+    for (; n >= 8; n -= 8, p += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        if ((w & highs) != 0)
+            return false;
+    }
+    for (; n > 0; --n, ++p)
+        if (static_cast<unsigned char>(*p) >= 0x80)
             return false;
     return true;
 }

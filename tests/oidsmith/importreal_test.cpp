@@ -155,4 +155,32 @@ TEST_F(ImportRealTest, ChangedModuleIsReadAgain)
     EXPECT_EQ(library.Stats().ImportedOids.Value("changeValue"), "1.3.6.1.4.1.59999.56.1");
 }
 
+TEST_F(ImportRealTest, ModuleDroppedIntoTheFolderIsFoundByTheNextImport)
+{
+    TempFolder mibs;
+    ASSERT_TRUE(mibs.IsValid());
+    const std::string file = mibs.FilePath("MAIN.mib");
+    WriteTextFile(file, "KESTRIN-DROP-TEST-MIB DEFINITIONS ::= BEGIN\n"
+                        "IMPORTS OBJECT-TYPE, Integer32 FROM SNMPv2-SMI\n"
+                        "  dropRoot FROM KESTRIN-DROP-ROOT-MIB;\n"
+                        "dropValue OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only\n"
+                        "  STATUS current DESCRIPTION \"v\" ::= { dropRoot 1 }\nEND\n");
+    // Stamps old enough for the library to keep the folder's listing and
+    // the heads it read.
+    const struct timespec old[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, mibs.Path().c_str(), old, 0), 0);
+
+    toidfile library;
+    EXPECT_THROW(library.ImportMib(file, mibs.Path(), StdMibFolder()), eparseexception);
+
+    // Found by its text under a name the name rules do not make.
+    WriteTextFile(mibs.FilePath("root.mib"),
+                  "KESTRIN-DROP-ROOT-MIB DEFINITIONS ::= BEGIN\n"
+                  "IMPORTS enterprises FROM SNMPv2-SMI;\n"
+                  "dropRoot OBJECT IDENTIFIER ::= { enterprises 59999 7 }\nEND\n");
+    ASSERT_TRUE(library.ImportMib(file, mibs.Path(), StdMibFolder()));
+    EXPECT_EQ(library.Stats().ImportedOids.Value("dropValue"), "1.3.6.1.4.1.59999.7.1");
+}
+
 } // namespace

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
+
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -123,6 +126,81 @@ TEST(ImportReport, FolderSearchTriesNamesThenContents)
 
     EXPECT_TRUE(FindModuleInFolder(folder, "NONE-MIB", onSearch).empty());
     EXPECT_TRUE(FindModuleFileByMask("HFC-MIB", folder + "/*.txt", onSearch).empty());
+}
+
+// Sets a file's or folder's modification time an hour back plus the given
+// seconds: a stamp that old is trusted by the kept listings and heads.
+void SetOldTime(const std::string& path, int seconds)
+{
+    const struct timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600 + seconds, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+TEST(ImportReport, KeptListingAndHeadsNoticeNewAndChangedFiles)
+{
+    TempFolder dir;
+    ASSERT_TRUE(dir.IsValid());
+    const std::string folder = dir.Path();
+    WriteTextFile(dir.FilePath("a.mib"), "A-MIB DEFINITIONS ::= BEGIN END");
+    WriteTextFile(dir.FilePath("b.mib"), "B-MIB DEFINITIONS ::= BEGIN END");
+    SetOldTime(dir.FilePath("a.mib"), 0);
+    SetOldTime(dir.FilePath("b.mib"), 0);
+    SetOldTime(folder, 0);
+    tstrings searched;
+    const tmodulesearchevent onSearch = [&](const std::string& module, const std::string& file) {
+        searched.push_back(module + ':' + file);
+    };
+    tfoldercache kept;
+    const auto find = [&](const std::string& module) {
+        searched.clear();
+        return FindModuleInFolder(folder, module, onSearch, &kept);
+    };
+
+    // A kept scan opens the same files, in the same order, as the first.
+    EXPECT_EQ(find("X-MIB"), "");
+    const tstrings firstScan = searched;
+    EXPECT_EQ(firstScan, tstrings({"X-MIB:a.mib", "X-MIB:b.mib"}));
+    EXPECT_EQ(find("X-MIB"), "");
+    EXPECT_EQ(searched, firstScan);
+    EXPECT_EQ(find("B-MIB"), folder + "/b.mib");
+
+    // Files dropped into the folder: found by name and by their text.
+    WriteTextFile(dir.FilePath("X-MIB.my"), "X-MIB DEFINITIONS ::= BEGIN END");
+    WriteTextFile(dir.FilePath("c.mib"), "Y-MIB DEFINITIONS ::= BEGIN END");
+    SetOldTime(dir.FilePath("c.mib"), 0);
+    SetOldTime(folder, 10);
+    EXPECT_EQ(find("X-MIB"), folder + "/X-MIB.my");
+    EXPECT_EQ(find("Y-MIB"), folder + "/c.mib");
+    EXPECT_EQ(searched.back(), "Y-MIB:c.mib");
+
+    // A file changed in place (the folder's time as before): its head is
+    // read again, whether its size changed or only its time.
+    WriteTextFile(dir.FilePath("a.mib"), "Y-MIB DEFINITIONS ::= BEGIN  END");
+    SetOldTime(dir.FilePath("a.mib"), 0);
+    SetOldTime(folder, 10);
+    EXPECT_EQ(find("Y-MIB"), folder + "/a.mib");
+    WriteTextFile(dir.FilePath("a.mib"), "Z-MIB DEFINITIONS ::= BEGIN  END");
+    SetOldTime(dir.FilePath("a.mib"), 20);
+    SetOldTime(folder, 10);
+    EXPECT_EQ(find("Y-MIB"), folder + "/c.mib");
+
+    // A file removed is no longer offered.
+    ASSERT_EQ(::unlink(dir.FilePath("c.mib").c_str()), 0);
+    SetOldTime(folder, 30);
+    EXPECT_EQ(find("Y-MIB"), "");
+    EXPECT_EQ(searched, tstrings({"Y-MIB:a.mib", "Y-MIB:b.mib", "Y-MIB:X-MIB.my"}));
+
+    // A change within the file system's clock step may leave a stamp as it
+    // was: a recent stamp is never trusted.
+    struct timespec now = {};
+    ASSERT_EQ(::clock_gettime(CLOCK_REALTIME, &now), 0);
+    const struct timespec same[2] = {{0, UTIME_OMIT}, now};
+    WriteTextFile(dir.FilePath("d.mib"), "W-MIB DEFINITIONS ::= BEGIN END");
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.FilePath("d.mib").c_str(), same, 0), 0);
+    EXPECT_EQ(find("W-MIB"), folder + "/d.mib");
+    WriteTextFile(dir.FilePath("d.mib"), "V-MIB DEFINITIONS ::= BEGIN END");
+    ASSERT_EQ(::utimensat(AT_FDCWD, dir.FilePath("d.mib").c_str(), same, 0), 0);
+    EXPECT_EQ(find("V-MIB"), folder + "/d.mib");
 }
 
 TEST(ImportReport, MaskSearchMatchesWithoutCaseInNameOrder)

@@ -126,6 +126,17 @@ TEST(MibLexer, TokensOfTypicalAndOddText)
         {"capital name before a number and brace", "{ Foo 1}", {"S:{", "V:Foo", "N:1", "S:}"}},
         {"capital name otherwise a type", "Foo bar", {"T:Foo", "V:bar"}},
         {"underscore starts a name", "_x1", {"T:_x1"}},
+        {"every blank kind, in runs shorter and longer than eight",
+         "a \t\v\f\r\n          \t  b\f\f\f\f\f\f\f\f\f!         \t{  \v\v\v\v\v\v\v\v {",
+         {"V:a", "V:b", "S:!", "S:{"}},
+        {"long names end at the bytes just outside the name ranges",
+         "abcdefghij0123456789:xyzABCDEFGHIJKLMN@ mnopqrstuvwxyz_-{ q.aaaaaaaaaaaaaaaa,b",
+         {"V:abcdefghij0123456789", "V:xyzABCDEFGHIJKLMN", "S:@", "V:mnopqrstuvwxyz_-", "S:{",
+          "V:q", "V:aaaaaaaaaaaaaaaa", "S:,", "V:b"}},
+        {"blanks before a byte above 127", "a          \"\xE9\"", {"V:a", "Q:\xC3\xA9"}},
+        {"capital name before a number after a long gap",
+         "{ Foo\t\t\t\t\t\t\t\t\t\t-1 }",
+         {"S:{", "V:Foo", "S:-", "N:1", "S:}"}},
     };
     for (const LexCase& c : cases)
         EXPECT_EQ(Tokens(c.text), c.tokens) << c.what;
@@ -226,6 +237,12 @@ TEST(MibLexer, ErrorsCarryMessageFileAndPosition)
         {"'\xE9'H", "Unsupported Hex or binary number format (Value=\xC3\xA9).", 5},
         {"'1FFFFFFFFFFFFFFFFG'H",
          "Unsupported Hex or binary number format (Value=1FFFFFFFFFFFFFFFFG).", 22},
+        // The bytes beside the blank codes are no blanks, after a long gap too.
+        {"a          \x08", "Unexpected character \"\x08\".", 13},
+        {"a          \x0E", "Unexpected character \"\x0E\".", 13},
+        {"a          \x1F", "Unexpected character \"\x1F\".", 13},
+        {"abcdefghijklmnopqrstuvwxyz`", "Unexpected character \"`\".", 28},
+        {"abcdefghijklmnopqrstuvwxyz\xE9", "Unexpected character \"\xC3\xA9\".", 28},
     };
     for (const LexError& c : cases) {
         tmibfile mib;

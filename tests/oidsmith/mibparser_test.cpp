@@ -2,6 +2,7 @@
 // clauses, on small modules of our own (tests/data/mibs) and inline text.
 
 #include "oidsmith/mibfile.h"
+#include "oidsmith/modulecache.h"
 
 #include <gtest/gtest.h>
 
@@ -90,11 +91,11 @@ TEST(MibParser, TablesModuleGivesTypesEntriesAndClauses)
     const tmibentry& identity = Entry(*mib, "acmeTables");
     EXPECT_EQ(identity.MacroName, "MODULE-IDENTITY");
     EXPECT_EQ(identity.Clause("DESCRIPTION"), "Test tables.");
-    EXPECT_TRUE(Contains(identity.Clauses, "DESCRIPTION=First version."));
+    EXPECT_TRUE(Contains(identity.ClauseLines(), "DESCRIPTION=First version."));
     EXPECT_EQ(OidText(identity), "enterprises:0 ???:99999");
 
     const tmibentry& uptime = Entry(*mib, "acmeUptime");
-    EXPECT_EQ(uptime.Clauses,
+    EXPECT_EQ(uptime.ClauseLines(),
               tstrings({"SYNTAX=@integer", "UNITS=seconds", "MAX-ACCESS=read-only",
                         "STATUS=current", "DESCRIPTION=Seconds since start.", "DEFVAL=0"}));
     EXPECT_TRUE(uptime.IsUnsigned);
@@ -278,6 +279,98 @@ TEST(MibParser, TypesAndEntriesAccumulateAcrossModules)
     EXPECT_EQ(mib.ResolveSyntax(*mib.EntryAt(1)), "@string");
     EXPECT_EQ(mib.IndexOfEntry("ROOT"), 0);
     EXPECT_EQ(mib.FindEntry("ROOT"), nullptr);
+}
+
+TEST(MibParser, NamesResolveToTheFirstOfTheSameSpellingThenOfAnyCase)
+{
+    const auto mib = ParseText(Module("mdmMIB OBJECT IDENTIFIER ::= { iso 1 }\n"
+                                      "mdmMib OBJECT IDENTIFIER ::= { iso 2 }\n"
+                                      "mdmMIB OBJECT IDENTIFIER ::= { iso 3 }\n"
+                                      "other OBJECT IDENTIFIER ::= { iso 4 }"));
+    const struct
+    {
+        const char* name;
+        int any;   // IndexOfEntry
+        int exact; // FindEntry's index, -1 for none
+    } cases[] = {{"mdmMIB", 0, 0}, {"mdmMib", 1, 1}, {"MDMMIB", 0, -1}, {"Other", 3, -1},
+                 {"other", 3, 3},  {"mdm", -1, -1},  {"", -1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mib->IndexOfEntry(c.name), c.any);
+        EXPECT_EQ(mib->FindEntry(c.name), c.exact < 0 ? nullptr : mib->EntryAt(c.exact));
+    }
+}
+
+TEST(MibParser, ClauseLookUpMatchesWholeNamesOnly)
+{
+    tmibentry e;
+    e.Clauses = "AB=1\nA=2=3\nABC=\nA=second\n";
+    const struct
+    {
+        const char* name;
+        bool has;
+        const char* value;
+    } cases[] = {{"A", true, "2=3"},  {"AB", true, "1"},  {"ABC", true, ""}, {"B", false, ""},
+                 {"ABCD", false, ""}, {"A=2", false, ""}, {"", false, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(e.HasClause(c.name), c.has);
+        EXPECT_EQ(e.Clause(c.name), c.value);
+    }
+    EXPECT_EQ(e.ClauseLines(), tstrings({"AB=1", "A=2=3", "ABC=", "A=second"}));
+}
+
+TEST(MibParser, KeptModuleIsSharedByLaterReadersWithTheirOwnFromImport)
+{
+    std::shared_ptr<const tparsedmodule> kept;
+    {
+        tmibfile first;
+        first.LoadFromText(Module("Name ::= OCTET STRING\nAlias ::= Name\n"
+                                  "root OBJECT IDENTIFIER ::= { iso 1 }\n"
+                                  "obj OBJECT-TYPE SYNTAX Alias ACCESS read-only STATUS mandatory\n"
+                                  "    DESCRIPTION \"kept\" ::= { root 1 }\n"
+                                  "longerThanFifteenCharacters OBJECT IDENTIFIER ::= { root 3 }"),
+                           "one.mib");
+        first.ParseModule();
+        const tparsedmodule copied = first.ModuleSince(0, 0, 0);
+        kept = first.TakeModuleSince(0, 0, 0);
+        ASSERT_EQ(kept->entries.size(), copied.entries.size());
+        for (size_t i = 0; i < copied.entries.size(); ++i) {
+            EXPECT_EQ(kept->entries[i].EntryName, copied.entries[i].EntryName);
+            EXPECT_EQ(kept->entries[i].Clauses, copied.entries[i].Clauses);
+            EXPECT_EQ(first.EntryAt(int(i)), &kept->entries[i]);
+        }
+        EXPECT_EQ(kept->types.size(), copied.types.size());
+        // The moved names are still found, short ones (kept inside the
+        // string) and long ones alike.
+        EXPECT_EQ(first.IndexOfEntry("ROOT"), 0);
+        EXPECT_EQ(first.FindEntry("longerThanFifteenCharacters"), &kept->entries[2]);
+        EXPECT_EQ(Entry(first, "obj").Clause("DESCRIPTION"), "kept");
+        EXPECT_EQ(first.ResolveSyntax(Entry(first, "obj")), "@string");
+    } // the reader that parsed it is gone
+
+    for (const bool fromImport : {true, false}) {
+        SCOPED_TRACE(fromImport);
+        tmibfile mib;
+        mib.FromImport = fromImport;
+        mib.LoadFromText(std::string("TWO-MIB DEFINITIONS ::= BEGIN\n"
+                                     "two OBJECT IDENTIFIER ::= { root 2 }\nEND\n"),
+                         "two.mib");
+        mib.ParseModule();
+        mib.AppendModule(kept, "one.mib");
+        EXPECT_EQ(mib.ModuleName, "TEST-MIB");
+        EXPECT_EQ(mib.FileName, "one.mib");
+        ASSERT_EQ(mib.EntryCount(), 4);
+        for (int i = 0; i < mib.EntryCount(); ++i)
+            EXPECT_EQ(mib.EntryAt(i)->FromImport, fromImport);
+        EXPECT_EQ(mib.IndexOfEntry("ROOT"), 1);
+        EXPECT_EQ(Entry(mib, "obj").Clause("DESCRIPTION"), "kept");
+        EXPECT_EQ(mib.ResolveSyntax(Entry(mib, "obj")), "@string");
+        EXPECT_EQ(Type(mib, "alias").BaseType, "Name");
+        EXPECT_EQ(mib.IndexOfEntry("LONGERTHANFIFTEENCHARACTERS"), 3);
+    }
+    // Readers referred to the kept entries without changing them.
+    EXPECT_FALSE(kept->entries.front().FromImport);
 }
 
 TEST(MibParser, LogLinesOnlyFromVerbosityTwo)

@@ -36,6 +36,30 @@ TEST(Text, EverySingleByteSurvivesTheTripThroughUtf8)
     EXPECT_EQ(i, text.size());
 }
 
+TEST(Text, WordAtATimeChecksSeeEveryByte)
+{
+    // Lengths and positions across the 32- and 8-byte steps and the tail.
+    for (const size_t size : {1u, 7u, 8u, 9u, 31u, 32u, 33u, 45u}) {
+        const std::string plain(size, 'a');
+        EXPECT_TRUE(IsAscii(plain)) << size;
+        EXPECT_TRUE(EqualsNoCase(plain, std::string(size, 'A'))) << size;
+        for (size_t at = 0; at < size; ++at) {
+            std::string high = plain;
+            high[at] = '\xE9';
+            EXPECT_FALSE(IsAscii(high)) << size << '@' << at;
+            EXPECT_FALSE(EqualsNoCase(plain, high)) << size << '@' << at;
+            std::string capital = plain;
+            capital[at] = 'A';
+            EXPECT_TRUE(EqualsNoCase(plain, capital)) << size << '@' << at;
+            std::string other = plain;
+            other[at] = 'b';
+            EXPECT_FALSE(EqualsNoCase(other, capital)) << size << '@' << at;
+        }
+        // Only letters fold: "@" and "`" differ by the case bit too.
+        EXPECT_FALSE(EqualsNoCase(std::string(size, '`'), std::string(size, '@'))) << size;
+    }
+}
+
 TEST(Text, NextCodePointReadsAMalformedByteAsItself)
 {
     struct tcase
@@ -180,6 +204,21 @@ TEST_F(FilesTest, ReadFileBytesReadsWholeFilesOnly)
     std::string bytes = "stale";
     EXPECT_FALSE(ReadFileBytes(Path("missing"), bytes));
     EXPECT_FALSE(ReadFileBytes(FDir.path().toStdString(), bytes));
+
+    // The kept buffer: a larger file, then a smaller one, then one of
+    // unknown size grown past the buffer; nothing of an earlier file stays.
+    tfilebuffer buffer;
+    ASSERT_TRUE(WriteFileReplacing(Path("small"), "abc", error)) << error;
+    ASSERT_TRUE(ReadFileBytes(Path("big"), buffer));
+    EXPECT_EQ(buffer.View(), big + "\xFF\r\n");
+    ASSERT_TRUE(ReadFileBytes(Path("small"), buffer));
+    EXPECT_EQ(buffer.View(), "abc");
+    tfilebuffer fresh;
+    ASSERT_TRUE(ReadFileBytes("/proc/self/maps", fresh));
+    EXPECT_GT(fresh.size, 0u);
+    EXPECT_EQ(fresh.View().back(), '\n');
+    EXPECT_FALSE(ReadFileBytes(Path("missing"), buffer));
+    EXPECT_FALSE(ReadFileBytes(FDir.path().toStdString(), buffer));
 }
 
 TEST_F(FilesTest, ReplacingKeepsPermissionsAndFollowsLinks)
