@@ -33,16 +33,28 @@ bool IsPlainFile(const std::string& path)
     return StatFile(path).isFile && ::access(path.c_str(), R_OK) == 0;
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes)
+namespace {
+// The file opened for reading with its status; -1 when it cannot be opened
+// or is a folder.
+int OpenForReading(const std::string& path, struct stat& st)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    struct stat st = {};
+        return -1;
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         ::close(fd);
-        return false;
+        return -1;
     }
+    return fd;
+}
+} // namespace
+
+bool ReadFileBytes(const std::string& path, std::string& bytes)
+{
+    struct stat st = {};
+    const int fd = OpenForReading(path, st);
+    if (fd < 0)
+        return false;
     // Read straight into the string: a module is read once per import, and a
     // copy through a buffer would be the larger part of reading it.
     bytes.resize(st.st_size > 0 ? size_t(st.st_size) : 0);
@@ -81,14 +93,10 @@ bool ReadFileBytes(const std::string& path, std::string& bytes)
 
 bool ReadFileBytes(const std::string& path, tfilebuffer& bytes)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st = {};
+    const int fd = OpenForReading(path, st);
     if (fd < 0)
         return false;
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     // One byte more than the size: a read that fills the buffer shows the
     // file grew (or has no size, as in /proc) and is read on.
     const size_t want = (st.st_size > 0 ? size_t(st.st_size) : 0) + 1;

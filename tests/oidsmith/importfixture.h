@@ -62,6 +62,12 @@ public:
     // Without a trailing "/".
     const std::string& Path() const { return FPath; }
     std::string FilePath(const std::string& name) const { return FPath + "/" + name; }
+    // Writes the file in the folder; its path.
+    std::string Write(const std::string& name, const std::string& bytes) const
+    {
+        WriteTextFile(FilePath(name), bytes);
+        return FilePath(name);
+    }
 
 private:
     std::string FPath;

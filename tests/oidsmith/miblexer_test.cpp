@@ -3,6 +3,7 @@
 
 #include "oidsmith/mibfile.h"
 
+#include "importfixture.h"
 #include "oidsmith/files.h"
 
 #include <gtest/gtest.h>
@@ -291,36 +292,6 @@ TEST(MibLexer, TextIsLoadedWithCrLfLineEnds)
     EXPECT_EQ(mib.Position, 1);
     EXPECT_EQ(mib.FileName, "y");
 }
-
-// A folder of its own under the system's temporary folder, removed with
-// everything in it.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "miblexer-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr)
-            FPath = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        if (!FPath.empty())
-            std::filesystem::remove_all(FPath, ignored);
-    }
-    bool IsValid() const { return !FPath.empty(); }
-    std::string Write(const std::string& name, const std::string& bytes) const
-    {
-        const std::string path = JoinPath(FPath, name);
-        std::string error;
-        EXPECT_TRUE(WriteFileReplacing(path, bytes, error)) << error;
-        return path;
-    }
-
-private:
-    std::string FPath;
-};
 
 TEST(MibLexer, FileIsReadAsSingleByteTextWithoutByteOrderMark)
 {
