@@ -9,7 +9,6 @@
 // --program times another build of the tool (an older one, say) in the same
 // run conditions.
 
-#include "oidsmith/mibfile.h"
 #include "oidsmith/oidfile.h"
 
 #include <QDir>
@@ -93,7 +92,8 @@ public:
         for (const QString& file : FilesIn(Folder, {QStringLiteral("*.mib")})) {
             toidfile library;
             try {
-                library.ImportMib(file, Folder, StdMibFolder());
+                library.ImportMib(file.toStdString(), Folder.toStdString(),
+                                  StdMibFolder().toStdString());
                 Files.append(file);
             } catch (const std::exception& e) {
                 // Imports a module the corpus lacks, or fails to parse: not timed.
@@ -243,7 +243,8 @@ int main(int argc, char** argv)
     const ttiming smiOne = Time(smiEach, repeat);
     const ttiming oursAll = Time({ourCommand + corpus.Files}, repeat);
     // What starting the program costs before it reads any module: the floor
-    // under the per-module figures (the Qt library is loaded and linked).
+    // under the per-module figures (the program and its libraries loaded and
+    // linked).
     QList<QStringList> oursStart, smiStart;
     for (int i = 0; i < 10; ++i) {
         oursStart.append({oidsmith, QStringLiteral("--help")});

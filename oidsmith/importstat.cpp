@@ -1,41 +1,82 @@
 #include "oidsmith/importstat.h"
 
-void tnamevaluelist::SetValue(const QString& name, const QString& value)
+#include <algorithm>
+#include <stdexcept>
+
+const tnamevalue& tnamevaluelist::Line(int index) const
 {
-    const tnocasekey key{name};
-    const auto it = FIndex.constFind(key);
-    if (it != FIndex.constEnd()) {
-        FLines[*it].second = value;
+    if (index < 0 || size_t(index) >= FCount)
+        throw std::out_of_range("tnamevaluelist: no line " + std::to_string(index));
+    return FLines[size_t(index)];
+}
+
+size_t tnamevaluelist::Slot(std::string_view name) const
+{
+    const size_t mask = FSlots.size() - 1;
+    size_t slot = tnocasehash()(name) & mask;
+    while (FSlots[slot] != 0 && !EqualsNoCase(FLines[size_t(FSlots[slot] - 1)].first, name))
+        slot = (slot + 1) & mask;
+    return slot;
+}
+
+void tnamevaluelist::Grow()
+{
+    FSlots.assign(std::max<size_t>(64, FSlots.size() * 2), 0);
+    for (size_t line = 0; line < FCount; ++line)
+        FSlots[Slot(FLines[line].first)] = int(line + 1);
+}
+
+void tnamevaluelist::SetValue(const std::string& name, const std::string& value)
+{
+    if (2 * (FCount + 1) > FSlots.size())
+        Grow();
+    const size_t slot = Slot(name);
+    if (FSlots[slot] != 0) {
+        FLines[size_t(FSlots[slot] - 1)].second = value;
         return;
     }
-    FIndex.insert(key, int(FLines.size()));
-    FLines.append({name, value});
+    if (FCount < FLines.size()) {
+        FLines[FCount].first = name;
+        FLines[FCount].second = value;
+    } else {
+        FLines.emplace_back(name, value);
+    }
+    FSlots[slot] = int(++FCount);
 }
 
-QString tnamevaluelist::Value(const QString& name) const
+std::string tnamevaluelist::Value(const std::string& name) const
 {
-    const auto it = FIndex.constFind(tnocasekey{name});
-    return it == FIndex.constEnd() ? QString() : FLines.at(*it).second;
+    if (FSlots.empty())
+        return std::string();
+    const int line = FSlots[Slot(name)];
+    return line == 0 ? std::string() : FLines[size_t(line - 1)].second;
 }
 
-bool tnamevaluelist::Contains(const QString& name) const
+bool tnamevaluelist::Contains(const std::string& name) const
 {
-    return FIndex.contains(tnocasekey{name});
+    return !FSlots.empty() && FSlots[Slot(name)] != 0;
 }
 
-QStringList tnamevaluelist::Lines() const
+tstrings tnamevaluelist::Lines() const
 {
-    QStringList lines;
-    lines.reserve(FLines.size());
-    for (const auto& [name, value] : FLines)
-        lines.append(name + QLatin1Char('=') + value);
+    tstrings lines;
+    lines.reserve(FCount);
+    for (size_t i = 0; i < FCount; ++i) {
+        const auto& [name, value] = FLines[i];
+        std::string line;
+        line.reserve(name.size() + 1 + value.size());
+        line += name;
+        line += '=';
+        line += value;
+        lines.push_back(std::move(line));
+    }
     return lines;
 }
 
 void tnamevaluelist::Clear()
 {
-    FLines.clear();
-    FIndex.clear();
+    FCount = 0;
+    std::fill(FSlots.begin(), FSlots.end(), 0);
 }
 
 void timportstat::Clear()
@@ -47,49 +88,47 @@ void timportstat::Clear()
     UsefulOids.Clear();
 }
 
-void timportstat::AddModule(const QString& moduleName)
+void timportstat::AddModule(const std::string& moduleName)
 {
-    IncludedModules.SetValue(moduleName, QStringLiteral("1"));
+    IncludedModules.SetValue(moduleName, "1");
 }
 
-void timportstat::AddOid(const QString& name, const QString& value, tnamevaluelist& list)
+void timportstat::AddOid(const std::string& name, const std::string& value, tnamevaluelist& list)
 {
     list.SetValue(name, value);
 }
 
 namespace {
 
-void AppendDetails(QStringList& lines, const tnamevaluelist& list)
+void AppendDetails(tstrings& lines, const tnamevaluelist& list)
 {
     for (int i = 0; i < list.Count(); ++i)
-        lines.append(QStringLiteral("  - ") + list.NameAt(i) + QStringLiteral(" -> ") +
-                     list.ValueAt(i));
+        lines.push_back("  - " + list.NameAt(i) + " -> " + list.ValueAt(i));
 }
 
 } // namespace
 
-void timportstat::WriteReport(QStringList& lines) const
+void timportstat::WriteReport(tstrings& lines) const
 {
-    const QString included = QString::number(IncludedModules.Count());
+    const std::string included = std::to_string(IncludedModules.Count());
     const int imported = ImportedOids.Count();
     const int unresolved = UnresolvedOids.Count();
 
-    lines.append(QString());
-    lines.append(QStringLiteral("Report for ") + SourceFile + QStringLiteral(":"));
-    lines.append(QStringLiteral("Sucessfully included files: ") + included +
-                 QStringLiteral(" of ") + included);
-    lines.append(QStringLiteral("Sucessfully imported OIDs: ") + QString::number(imported) +
-                 QStringLiteral(" of ") + QString::number(imported + unresolved));
+    lines.emplace_back();
+    lines.push_back("Report for " + SourceFile + ":");
+    lines.push_back("Sucessfully included files: " + included + " of " + included);
+    lines.push_back("Sucessfully imported OIDs: " + std::to_string(imported) + " of " +
+                    std::to_string(imported + unresolved));
     if (unresolved != 0) {
-        lines.append(QStringLiteral("OIDs that could not be completely resolved: ") +
-                     QString::number(unresolved));
+        lines.push_back("OIDs that could not be completely resolved: " +
+                        std::to_string(unresolved));
         AppendDetails(lines, UnresolvedOids);
     }
     if (MissingTypes.Count() != 0) {
-        lines.append(QStringLiteral("OIDs that could not be found at all: ") +
-                     QString::number(MissingTypes.Count()));
+        lines.push_back("OIDs that could not be found at all: " +
+                        std::to_string(MissingTypes.Count()));
         AppendDetails(lines, MissingTypes);
     }
-    lines.append(QStringLiteral("OIDs that were useful for Tralvo or Pinlark: ") +
-                 QString::number(UsefulOids.Count()));
+    lines.push_back("OIDs that were useful for Tralvo or Pinlark: " +
+                    std::to_string(UsefulOids.Count()));
 }

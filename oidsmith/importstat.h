@@ -3,35 +3,41 @@
 // Statistics of one MIB import and the report written from them.
 
 #include "oidsmith/nocasekey.h"
-
-#include <QHash>
-#include <QList>
-#include <QString>
-#include <QStringList>
+#include "oidsmith/text.h"
 
 // An ordered list of name=value lines, one per name: setting a name again
 // replaces its value in place. Names compare without regard to case.
 class tnamevaluelist
 {
 public:
-    void SetValue(const QString& name, const QString& value);
-    QString Value(const QString& name) const; // empty when the name is absent
-    bool Contains(const QString& name) const;
-    int Count() const { return int(FLines.size()); }
-    QString NameAt(int index) const { return FLines.at(index).first; }
-    QString ValueAt(int index) const { return FLines.at(index).second; }
-    QStringList Lines() const; // "name=value"
+    void SetValue(const std::string& name, const std::string& value);
+    std::string Value(const std::string& name) const; // empty when the name is absent
+    bool Contains(const std::string& name) const;
+    int Count() const { return int(FCount); }
+    const std::string& NameAt(int index) const { return Line(index).first; }
+    const std::string& ValueAt(int index) const { return Line(index).second; }
+    tstrings Lines() const; // "name=value"
     void Clear();
 
 private:
-    QList<QPair<QString, QString>> FLines;
-    QHash<tnocasekey, int> FIndex; // name (any case) -> line
+    const tnamevalue& Line(int index) const;
+    // The slot holding the name's line, or the empty slot where it would go.
+    size_t Slot(std::string_view name) const;
+    void Grow();
+
+    // Lines past FCount are left from before a Clear: their strings keep
+    // their buffers for the next import's lines.
+    std::vector<tnamevalue> FLines;
+    size_t FCount = 0;
+    // Open addressing over the lines without regard to case: line + 1, 0
+    // when empty; a power of two, at most half full.
+    std::vector<int> FSlots;
 };
 
 class timportstat
 {
 public:
-    QString SourceFile;
+    std::string SourceFile;
     tnamevaluelist IncludedModules; // module -> "1"
     tnamevaluelist ImportedOids;    // object -> OID (or "OBJECT-TYPE")
     tnamevaluelist UnresolvedOids;  // object -> where the chain stopped + "." + OID so far
@@ -39,8 +45,8 @@ public:
     tnamevaluelist UsefulOids;      // display path -> OID of each library entry made
 
     void Clear();
-    void AddModule(const QString& moduleName);
-    void AddOid(const QString& name, const QString& value, tnamevaluelist& list);
+    void AddModule(const std::string& moduleName);
+    void AddOid(const std::string& name, const std::string& value, tnamevaluelist& list);
     // Appends the report's lines to the list.
-    void WriteReport(QStringList& lines) const;
+    void WriteReport(tstrings& lines) const;
 };

@@ -4,124 +4,152 @@
 // Each module is imported (its IMPORTS searched in MIBFOLDER, by default the
 // module's own folder), the report is printed, and with -o the entries of all
 // modules are saved as one OID library file.
+#include "oidsmith/commandline.h"
+#include "oidsmith/files.h"
 #include "oidsmith/importstat.h"
 #include "oidsmith/mibfile.h"
 #include "oidsmith/oidfile.h"
 #include "oidsmith/oidimport.h"
 
-#include <QCommandLineParser>
-#include <QFileInfo>
-#include <QLibrary>
-#include <QTextStream>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
 
 namespace {
+
+void Put(FILE* stream, std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+// Each page an import touches for the first time costs a page fault, and
+// faults are dear where this runs (about 15 us each in a virtual machine).
+// An import of several modules in one process fills a heap of a few MB: it is
+// put on 2 MB pages, which the kernel fills with one fault each where it can.
+// The heap starts at a 2 MB boundary, grows in large steps and is not given
+// back until the end. (For a single module the heap is a few hundred KB and a
+// 2 MB page costs more than the faults it saves.)
+void PrepareLargeHeap()
+{
+    constexpr std::size_t hugePage = std::size_t(2) << 20;
+    constexpr std::size_t reserve = 2 * hugePage;
+    constexpr int collapse = 25; // MADV_COLLAPSE (Linux 6.1), not in older headers
+    ::mallopt(M_MMAP_THRESHOLD, int(4 * reserve));
+    ::mallopt(M_TOP_PAD, int(reserve));
+    ::mallopt(M_TRIM_THRESHOLD, int(4 * reserve));
+    char* const end = static_cast<char*>(::sbrk(0));
+    if (end == reinterpret_cast<char*>(-1))
+        return;
+    const std::size_t gap = (hugePage - std::uintptr_t(end) % hugePage) % hugePage;
+    if (::sbrk(std::intptr_t(gap)) == reinterpret_cast<void*>(-1))
+        return;
+    // More than the heap holds: malloc goes on at the boundary (volatile, or
+    // the compiler drops the pair).
+    void* volatile first = std::malloc(hugePage / 2);
+    std::free(first);
+    ::madvise(end + gap, reserve, MADV_HUGEPAGE);
+    // malloc has written to the first page already, so the first 2 MB are
+    // made one page now; elsewhere the kernel refuses and nothing changes.
+    ::madvise(end + gap, hugePage, collapse);
+}
+
 int RunCommandLine(int argc, char** argv)
 {
-    // An import from the command line needs no application object: the
-    // program starts faster without one.
-    QStringList args;
-    for (int i = 0; i < argc; ++i)
-        args << QString::fromLocal8Bit(argv[i]);
-
-    QCommandLineParser cli;
-    cli.setApplicationDescription(
-        QStringLiteral("Imports SMIv1/SMIv2 MIB modules into an OID library file."));
-    const QCommandLineOption help = cli.addHelpOption();
-    const QCommandLineOption out({"o", "output"}, "OID library file to write.", "file");
-    const QCommandLineOption mibs({"m", "mibdir"}, "Folder searched for imported modules.",
-                                  "folder");
-    cli.addOption(out);
-    cli.addOption(mibs);
-    cli.addPositionalArgument("mibfile", "MIB module files to import.", "mibfile...");
-
-    QTextStream so(stdout), se(stderr);
-    // Without an application object the parser does not know the program's name.
-    const QString usage = cli.helpText().replace(QLatin1String("<executable_name>"),
-                                                 QFileInfo(args.value(0)).fileName());
-    if (!cli.parse(args)) {
-        se << cli.errorText() << '\n' << usage;
+    // Messages for standard error are kept and written at the end, after the
+    // reports, so that both streams sent to one file read in that order.
+    std::string errors;
+    const std::string usage = UsageText(FileNameOf(argv[0]));
+    const tcommandline cli = ParseCommandLine(argc, argv);
+    if (cli.failed) {
+        Put(stderr, cli.ErrorText() + "\n" + usage);
         return 2;
     }
-    if (cli.isSet(help)) {
-        so << usage;
+    if (cli.help) {
+        Put(stdout, usage);
         return 0;
     }
-    const QStringList files = cli.positionalArguments();
-    if (files.isEmpty()) {
-        se << usage;
+    if (cli.files.empty()) {
+        Put(stderr, usage);
         return 2;
     }
 
+    if (cli.files.size() > 1)
+        PrepareLargeHeap();
     toidfile library;
-    const QString stdFolder = OidsmithProgramFolder() + QStringLiteral("stdmib");
+    const std::string stdFolder = OidsmithProgramFolder() + "stdmib";
     int failures = 0;
-    for (const QString& f : files) {
-        const QString folder = cli.isSet(mibs) ? cli.value(mibs) : QFileInfo(f).absolutePath();
-        QStringList log;
-        library.OnLog = [&log](toidfile&, const QString& text) { log << text; };
+    for (const std::string& f : cli.files) {
+        const std::string folder = cli.mibFolder ? *cli.mibFolder : FolderOf(AbsolutePath(f));
+        tstrings log;
+        library.OnLog = [&log](toidfile&, const std::string& text) { log.push_back(text); };
         bool ok = false;
         try {
             ok = library.ImportMib(f, folder, stdFolder);
         } catch (const eparseexception& e) {
-            log << QStringLiteral("%1 (file %2, position %3)")
-                       .arg(e.Message(), e.FileName())
-                       .arg(e.Position());
-        } catch (const eoidfileerror& e) {
-            log << e.Message();
+            log.push_back(e.Message() + " (file " + e.FileName() + ", position " +
+                          std::to_string(e.Position()) + ")");
+        } catch (const std::exception& e) {
+            // A library or module file that cannot be read: this module
+            // fails, the others are still imported.
+            log.push_back(e.what());
         }
-        QStringList report;
+        tstrings report;
         library.Stats().WriteReport(report);
-        so << report.join('\n') << '\n';
+        Put(stdout, Join(report, "\n") + "\n");
         if (!ok) {
             ++failures;
-            se << log.join('\n') << '\n';
+            errors += Join(log, "\n") + "\n";
         }
     }
-    so.flush();
+    library.OnLog = nullptr; // it wrote to the last module's log
+    std::fflush(stdout);
     int result = failures == 0 ? 0 : 1;
-    if (cli.isSet(out)) {
+    if (cli.output) {
         try {
-            library.SaveToFile(cli.value(out));
-            so << library.Count() << " entries written to " << cli.value(out) << '\n';
+            library.SaveToFile(*cli.output);
+            Put(stdout,
+                std::to_string(library.Count()) + " entries written to " + *cli.output + "\n");
         } catch (const eoidfileerror& e) {
-            se << e.Message() << '\n';
+            errors += e.Message() + "\n";
             result = 1;
         }
     }
     // The program ends here: the library and the parsed modules are left to
     // the system rather than freed object by object, which costs a large
     // import a noticeable share of its time.
-    se.flush(); // in the order the streams' destructors flushed them
-    so.flush();
+    Put(stderr, errors);
+    std::fflush(stderr);
+    std::fflush(stdout);
     std::fflush(nullptr);
     std::_Exit(result);
 }
 
-// The windows live in a module beside the program (not where OIDSMITH_HOME
-// points), so that an import from the command line loads no widget library.
-int RunWindows(int argc, char** argv)
+// The windows are a program of their own beside this one (not where
+// OIDSMITH_HOME points): this program is linked statically for a quick start
+// and cannot load the widget libraries itself. It takes over this process
+// with the same arguments.
+int RunWindows(char** argv)
 {
-    const QString folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    QLibrary module(folder + QStringLiteral("/oidsmith-windows.so"));
-    // The module stays loaded until the program ends: Qt's exit handlers may
-    // still reach into it.
-    module.setLoadHints(QLibrary::PreventUnloadHint);
-    using Entry = int (*)(int*, char**);
-    const auto run = reinterpret_cast<Entry>(module.resolve("OidsmithRunWindows"));
-    if (run == nullptr) {
-        QTextStream(stderr) << "The windows cannot be opened: " << module.errorString() << '\n';
-        return 1;
-    }
-    return run(&argc, argv);
+    const std::string program = ExecutableFolder() + "/oidsmith-windows";
+    ::execv(program.c_str(), argv);
+    const int why = errno; // execv returns only when it failed
+    Put(stderr, "The windows cannot be opened: " + program + ": " + std::strerror(why) + "\n");
+    return 1;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc <= 1)
-        return RunWindows(argc, argv);
+        return RunWindows(argv);
     return RunCommandLine(argc, argv);
 }

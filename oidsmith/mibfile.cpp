@@ -1,20 +1,22 @@
 #include "oidsmith/mibfile.h"
 
+#include "oidsmith/files.h"
 #include "oidsmith/modulecache.h"
 
-#include <QFile>
-#include <QSet>
-
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstring>
+#include <functional>
+#include <unordered_set>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
-eparseexception::eparseexception(const QString& message, const QString& fileName,
-                                 qsizetype position)
-    : std::runtime_error(message.toStdString()), FMessage(message), FFileName(fileName),
-      FPosition(position)
+eparseexception::eparseexception(const std::string& message, const std::string& fileName,
+                                 std::ptrdiff_t position)
+    : std::runtime_error(message), FMessage(message), FFileName(fileName), FPosition(position)
 {
 }
 
@@ -22,163 +24,197 @@ namespace {
 
 // The part of a "name=value" line before its first "=" (the whole line
 // without one), viewed in place: entries are asked for clauses many times.
-QStringView NamePart(QStringView line)
+std::string_view NamePart(std::string_view line)
 {
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return eq < 0 ? line : line.left(eq);
+    return line.substr(0, line.find('='));
 }
 
-bool HasName(QStringView line, QStringView name)
+bool HasName(std::string_view line, std::string_view name)
 {
-    return line.startsWith(name) && NamePart(line) == name;
+    return line.starts_with(name) && NamePart(line) == name;
 }
 
-QString ValuePart(const QString& line)
+std::string ValuePart(std::string_view line)
 {
-    const qsizetype eq = line.indexOf(QLatin1Char('='));
-    return eq < 0 ? QString() : line.mid(eq + 1);
+    const size_t eq = line.find('=');
+    return eq == std::string_view::npos ? std::string() : std::string(line.substr(eq + 1));
+}
+
+struct tbytecounts
+{
+    std::ptrdiff_t lineEnds = 0; // CR and LF bytes
+    bool ascii = true;           // no byte of 128 or more
+};
+
+// One pass over the file's bytes for what the conversion needs to know:
+// each CR or LF becomes at most two bytes of the module text, and a text
+// without high bytes needs no widening (nearly every module).
+tbytecounts CountBytes(const char* in, std::ptrdiff_t n)
+{
+    tbytecounts counts;
+    std::ptrdiff_t i = 0;
+#ifdef __SSE2__
+    // Per-lane byte counters, added up before they can overflow.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    __m128i high = zero;
+    while (i + 16 <= n) {
+        __m128i lanes = zero;
+        for (int k = 0; k < 255 && i + 16 <= n; ++k, i += 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            lanes = _mm_sub_epi8(
+                lanes, _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf)));
+            high = _mm_or_si128(high, block);
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        counts.lineEnds += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+    counts.ascii = _mm_movemask_epi8(high) == 0;
+#endif
+    for (; i < n; ++i) {
+        counts.lineEnds += in[i] == '\r' || in[i] == '\n';
+        counts.ascii = counts.ascii && static_cast<unsigned char>(in[i]) < 0x80;
+    }
+    return counts;
 }
 
 } // namespace
 
-int tasntype::IndexOfMember(const QString& name) const
+int tasntype::IndexOfMember(const std::string& name) const
 {
-    for (int i = 0; i < Members.size(); ++i)
+    for (size_t i = 0; i < Members.size(); ++i)
         if (HasName(Members[i], name))
-            return i;
+            return int(i);
     return -1;
 }
 
-QString tasntype::MemberName(int index) const
+std::string tasntype::MemberName(int index) const
 {
-    return index >= 0 && index < Members.size() ? NamePart(Members[index]).toString() : QString();
+    return index >= 0 && size_t(index) < Members.size()
+               ? std::string(NamePart(Members[size_t(index)]))
+               : std::string();
 }
 
-QString tasntype::MemberType(int index) const
+std::string tasntype::MemberType(int index) const
 {
-    return index >= 0 && index < Members.size() ? ValuePart(Members[index]) : QString();
+    return index >= 0 && size_t(index) < Members.size() ? ValuePart(Members[size_t(index)])
+                                                        : std::string();
 }
 
-QString tmibentry::Clause(const QString& name) const
+namespace {
+
+// The first line of the clause lines with that name; npos-sized view when none.
+std::string_view FindClauseLine(std::string_view lines, std::string_view name)
 {
-    for (const QString& line : Clauses)
-        if (HasName(line, name))
-            return ValuePart(line);
-    return {};
+    // A line's name ends at its first "=": a name holding one matches none.
+    if (name.find('=') != std::string_view::npos)
+        return {nullptr, 0};
+    for (size_t at = 0; at < lines.size();) {
+        const size_t end = std::min(lines.find('\n', at), lines.size());
+        if (end - at > name.size() && lines[at + name.size()] == '=' &&
+            lines.compare(at, name.size(), name) == 0)
+            return lines.substr(at, end - at);
+        at = end + 1;
+    }
+    return {nullptr, 0};
 }
 
-bool tmibentry::HasClause(const QString& name) const
+} // namespace
+
+std::string tmibentry::Clause(const std::string& name) const
 {
-    for (const QString& line : Clauses)
-        if (HasName(line, name))
-            return true;
-    return false;
+    return ValuePart(FindClauseLine(Clauses, name));
+}
+
+bool tmibentry::HasClause(const std::string& name) const
+{
+    return FindClauseLine(Clauses, name).data() != nullptr;
+}
+
+tstrings tmibentry::ClauseLines() const
+{
+    tstrings lines;
+    for (size_t at = 0; at < Clauses.size();) {
+        const size_t end = std::min(Clauses.find('\n', at), Clauses.size());
+        lines.emplace_back(Clauses, at, end - at);
+        at = end + 1;
+    }
+    return lines;
 }
 
 tmibfile::tmibfile() = default;
 tmibfile::~tmibfile() = default;
 
-void tmibfile::LoadFromFile(const QString& fileName)
+void tmibfile::LoadFromFile(const std::string& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
-                                     .arg(fileName, file.errorString())
-                                     .toStdString());
-    QByteArray bytes = file.readAll();
+    errno = 0;
+    if (!ReadFileBytes(fileName, FFileBytes)) {
+        const int error = errno;
+        const tfilestamp stamp = StatFile(fileName);
+        const std::string why = stamp.exists && !stamp.isFile ? "file to open is a directory"
+                                : error != 0                  ? std::strerror(error)
+                                                              : "Unknown error";
+        throw std::runtime_error("Cannot open file \"" + fileName + "\". " + why);
+    }
+    SetText(FFileBytes.View(), fileName);
+}
+
+void tmibfile::LoadFromText(const std::string& text, const std::string& fileName)
+{
+    SetText(text, fileName);
+}
+
+void tmibfile::SetText(std::string_view bytes, const std::string& fileName)
+{
     // Modules saved by Windows editors may start with a UTF-8 byte-order
     // mark, which is no part of the module.
-    qsizetype from = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    // MIB files are single-byte text: every byte becomes one character
-    // (Latin-1), and every line (ended by CR LF, LF or a lone CR) ends in
-    // CR LF. Line ends are found with memchr and the lines widened whole.
-    const qsizetype n = bytes.size();
-    const char* const in = bytes.constData();
-    const auto find = [in, n](qsizetype at, char c) {
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    // The text is written into the buffer of the module read before (its
+    // pages are already in memory; a first touch of fresh pages costs more
+    // than the copy), unless the bytes live in that buffer.
+    std::string own;
+    const std::less<const char*> before;
+    if (!before(bytes.data(), ModuleText.data()) &&
+        !before(ModuleText.data() + ModuleText.capacity(), bytes.data())) {
+        own.assign(bytes);
+        bytes = own;
+    }
+    // MIB files are single-byte text: a byte of 128 or more is the character
+    // of that code, two bytes in UTF-8 (CR and LF keep their count).
+    const tbytecounts counts = CountBytes(bytes.data(), std::ptrdiff_t(bytes.size()));
+    if (!counts.ascii) {
+        own = Latin1ToUtf8(bytes);
+        bytes = own;
+    }
+
+    // Every line (ended by CR LF, LF or a lone CR) ends in CR LF, the last
+    // one too. Line ends are found with memchr and the lines copied whole.
+    const auto n = std::ptrdiff_t(bytes.size());
+    const char* const in = bytes.data();
+    const auto find = [in, n](std::ptrdiff_t at, char c) {
         const void* hit = std::memchr(in + at, c, size_t(n - at));
         return hit == nullptr ? n : static_cast<const char*>(hit) - in;
     };
-    // Each CR or LF byte becomes at most two characters, every other byte
-    // one: the buffer is sized to that, not to twice the file. The text of
-    // the module read before lends its buffer: its pages are already in
-    // memory, and a first touch of fresh pages costs more than the copy.
-    qsizetype lineEnds = 0;
-    for (qsizetype i = find(from, '\n'); i < n; i = find(i + 1, '\n'))
-        ++lineEnds;
-    for (qsizetype i = find(from, '\r'); i < n; i = find(i + 1, '\r'))
-        ++lineEnds;
-    const qsizetype most = n - from + lineEnds + 2;
-    QString out;
-    if (!ModuleText.isDetached() || ModuleText.capacity() < most)
-        out = QString(most, Qt::Uninitialized);
-    else {
-        out.swap(ModuleText);
-        out.resize(most);
-    }
-    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
-    char16_t* put = begin;
-    qsizetype nextLf = -1;
-    qsizetype nextCr = -1;
-    qsizetype i = from;
+    // Appended into reserved room: a resize would first fill it with zeros.
+    ModuleText.clear();
+    ModuleText.reserve(size_t(n + counts.lineEnds + 2));
+    std::ptrdiff_t nextLf = -1;
+    std::ptrdiff_t nextCr = -1;
+    std::ptrdiff_t i = 0;
     while (i < n) {
         if (nextLf < i)
             nextLf = find(i, '\n');
         if (nextCr < i)
             nextCr = find(i, '\r');
-        const qsizetype end = std::min(nextLf, nextCr);
-#ifdef __SSE2__
-        // Sixteen bytes at a time: every character of every module passes here.
-        const __m128i zero = _mm_setzero_si128();
-        for (; i + 16 <= end; i += 16, put += 16) {
-            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(put), _mm_unpacklo_epi8(chunk, zero));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(put + 8), _mm_unpackhi_epi8(chunk, zero));
-        }
-#endif
-        for (; i < end; ++i)
-            *put++ = char16_t(uchar(in[i]));
-        *put++ = u'\r'; // the last line gets a line end too
-        *put++ = u'\n';
+        const std::ptrdiff_t end = std::min(nextLf, nextCr);
+        ModuleText.append(in + i, size_t(end - i)).append("\r\n", 2);
         i = end + 1;
         if (end < n && in[end] == '\r' && i < n && in[i] == '\n')
             ++i;
     }
-    out.truncate(put - begin);
-    bytes.clear();
-    SetText(std::move(out), fileName);
-}
 
-void tmibfile::LoadFromText(const QString& text, const QString& fileName)
-{
-    // Every line ends in CR LF whatever the file used, the last one included.
-    QString out;
-    out.reserve(text.size() + text.size() / 16 + 2);
-    qsizetype lineStart = 0;
-    const qsizetype n = text.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
-            out += QStringView(text).mid(lineStart, i - lineStart);
-            out += QLatin1String("\r\n");
-            if (c == QLatin1Char('\r') && i + 1 < n && text[i + 1] == QLatin1Char('\n'))
-                ++i;
-            ++i;
-            lineStart = i;
-        } else {
-            ++i;
-        }
-    }
-    if (lineStart < n) {
-        out += QStringView(text).mid(lineStart);
-        out += QLatin1String("\r\n");
-    }
-    SetText(std::move(out), fileName);
-}
-
-void tmibfile::SetText(QString&& text, const QString& fileName)
-{
-    ModuleText = std::move(text);
     Position = 1;
     FileName = fileName;
     // A module that failed half-way may have left the parser's modes set.
@@ -187,57 +223,76 @@ void tmibfile::SetText(QString&& text, const QString& fileName)
     InIndexList = false;
 }
 
-void tmibfile::RaiseError(const QString& message) const
+std::int64_t tmibfile::CharacterPosition(std::ptrdiff_t position) const
 {
-    throw eparseexception(message, FileName, Position);
+    if (position < 1)
+        return position;
+    const auto bytes = size_t(position - 1);
+    const size_t inText = std::min(bytes, ModuleText.size());
+    return CharacterCount(ModuleText, inText) + std::int64_t(bytes - inText) + 1;
 }
 
-tasntype* tmibfile::TypeAt(int index) const
+void tmibfile::RaiseError(const std::string& message) const
 {
-    return index >= 0 && index < TypeCount() ? FTypes[size_t(index)].get() : nullptr;
+    throw eparseexception(message, FileName, CharacterPosition(Position));
 }
 
-tmibentry* tmibfile::EntryAt(int index) const
+const tasntype* tmibfile::TypeAt(int index) const
 {
-    return index >= 0 && index < EntryCount() ? FEntries[size_t(index)].get() : nullptr;
+    return index >= 0 && index < TypeCount() ? FTypes[size_t(index)] : nullptr;
 }
 
-int tmibfile::IndexOfType(const QString& name) const
+const tmibentry* tmibfile::EntryAt(int index) const
 {
-    if (const auto it = FTypeExactIndex.constFind(name); it != FTypeExactIndex.cend())
-        return it.value();
-    return FTypeIndex.value(tnocasekey{name}, -1);
+    return index >= 0 && index < EntryCount() ? FEntries[size_t(index)] : nullptr;
 }
 
-int tmibfile::IndexOfEntry(const QString& name) const
+int tmibfile::IndexOfType(const std::string& name) const
 {
-    if (const auto it = FEntryExactIndex.constFind(name); it != FEntryExactIndex.cend())
-        return it.value();
-    return FEntryIndex.value(tnocasekey{name}, -1);
+    return FTypeIndex.Find(name);
 }
 
-tmibentry* tmibfile::FindEntry(const QString& name) const
+int tmibfile::IndexOfEntry(const std::string& name) const
 {
-    return EntryAt(FEntryExactIndex.value(name, -1));
+    return FEntryIndex.Find(name);
 }
 
-QString tmibfile::ResolveSyntax(const tmibentry& entry) const
+const tmibentry* tmibfile::FindEntry(const std::string& name) const
 {
-    QString value = entry.Clause(QStringLiteral("SYNTAX"));
-    QSet<int> seen;
-    while (!value.isEmpty() && !value.startsWith(QLatin1Char('@'))) {
-        const int index = IndexOfType(value);
+    return EntryAt(FEntryIndex.FindExact(name));
+}
+
+std::string tmibfile::ResolveSyntax(const tmibentry& entry) const
+{
+    // Viewed in place (the entry and the types outlive the call); one copy
+    // at the end.
+    const std::string_view line = FindClauseLine(entry.Clauses, "SYNTAX");
+    std::string_view value = line.substr(std::min(line.size(), std::string_view("SYNTAX=").size()));
+    // Real chains are a few types long and are checked in place; only a
+    // long one (a hostile module) needs the set.
+    constexpr size_t FewTypes = 16;
+    std::array<int, FewTypes> few{};
+    size_t fewCount = 0;
+    std::unordered_set<int> many;
+    while (!value.empty() && value[0] != '@') {
+        const int index = FTypeIndex.Find(value);
         if (index < 0)
             break;
-        if (seen.contains(index))
+        const bool seen =
+            std::find(few.begin(), few.begin() + fewCount, index) != few.begin() + fewCount ||
+            many.contains(index);
+        if (seen)
             break; // a cycle of type names: stop at the name met again
-        seen.insert(index);
+        if (fewCount < FewTypes)
+            few[fewCount++] = index;
+        else
+            many.insert(index);
         value = FTypes[size_t(index)]->BaseType;
     }
-    return value;
+    return std::string(value);
 }
 
-void tmibfile::Log(const QString& text)
+void tmibfile::Log(const std::string& text)
 {
     if (OnLog)
         OnLog(*this, text);
@@ -246,54 +301,111 @@ void tmibfile::Log(const QString& text)
 void tmibfile::AddType(std::unique_ptr<tasntype> type)
 {
     // Look-ups find the first definition of a name.
-    if (const tnocasekey key{type->TypeName}; !FTypeIndex.contains(key))
-        FTypeIndex.insert(key, TypeCount());
-    if (!FTypeExactIndex.contains(type->TypeName))
-        FTypeExactIndex.insert(type->TypeName, TypeCount());
-    FTypes.push_back(std::move(type));
+    FTypeIndex.Add(type->TypeName, TypeCount());
+    FTypes.push_back(type.get());
+    FOwnTypes.push_back(std::move(type));
 }
 
 void tmibfile::AddEntry(std::unique_ptr<tmibentry> entry)
 {
-    if (const tnocasekey key{entry->EntryName}; !FEntryIndex.contains(key))
-        FEntryIndex.insert(key, EntryCount());
-    if (!FEntryExactIndex.contains(entry->EntryName))
-        FEntryExactIndex.insert(entry->EntryName, EntryCount());
-    FEntries.push_back(std::move(entry));
+    FEntryIndex.Add(entry->EntryName, EntryCount());
+    FEntries.push_back(entry.get());
+    FOwnEntries.push_back(std::move(entry));
 }
 
-tparsedmodule tmibfile::ModuleSince(int firstType, int firstEntry, qsizetype firstImport) const
+tparsedmodule tmibfile::ModuleSince(int firstType, int firstEntry, std::ptrdiff_t firstImport) const
 {
+    const auto tail = [firstImport](const tstrings& list) {
+        const auto from =
+            size_t(std::clamp<std::ptrdiff_t>(firstImport, 0, std::ptrdiff_t(list.size())));
+        return tstrings(list.begin() + std::ptrdiff_t(from), list.end());
+    };
     tparsedmodule module;
     module.moduleName = ModuleName;
-    module.imports = Imports.mid(firstImport);
-    module.importPositions = ImportPositions.mid(firstImport);
-    module.importFiles = ImportFiles.mid(firstImport);
+    module.imports = tail(Imports);
+    module.importPositions = tail(ImportPositions);
+    module.importFiles = tail(ImportFiles);
     module.types.reserve(size_t(std::max(0, TypeCount() - firstType)));
-    for (int i = firstType; i < TypeCount(); ++i)
+    for (int i = std::max(firstType, 0); i < TypeCount(); ++i)
         module.types.push_back(*FTypes[size_t(i)]);
     module.entries.reserve(size_t(std::max(0, EntryCount() - firstEntry)));
-    for (int i = firstEntry; i < EntryCount(); ++i)
+    for (int i = std::max(firstEntry, 0); i < EntryCount(); ++i)
         module.entries.push_back(*FEntries[size_t(i)]);
     return module;
 }
 
-void tmibfile::AppendModule(const tparsedmodule& module, const QString& fileName)
+std::shared_ptr<const tparsedmodule> tmibfile::TakeModuleSince(int firstType, int firstEntry,
+                                                               std::ptrdiff_t firstImport)
 {
-    ModuleText.truncate(0); // keeps the buffer for the next module read
+    firstType = std::clamp(firstType, 0, TypeCount());
+    firstEntry = std::clamp(firstEntry, 0, EntryCount());
+    const auto types = size_t(TypeCount() - firstType);
+    const auto entries = size_t(EntryCount() - firstEntry);
+    // Only what this reader parsed last (the tail of its own lists) moves.
+    const auto ownTail = [](const auto& all, const auto& own, int first, size_t count) {
+        if (own.size() < count)
+            return false;
+        for (size_t k = 0; k < count; ++k)
+            if (all[size_t(first) + k] != own[own.size() - count + k].get())
+                return false;
+        return true;
+    };
+    if (!ownTail(FTypes, FOwnTypes, firstType, types) ||
+        !ownTail(FEntries, FOwnEntries, firstEntry, entries))
+        return std::make_shared<const tparsedmodule>(
+            ModuleSince(firstType, firstEntry, firstImport));
+
+    auto module = std::make_shared<tparsedmodule>();
+    tparsedmodule copyOfLines = ModuleSince(TypeCount(), EntryCount(), firstImport);
+    module->moduleName = std::move(copyOfLines.moduleName);
+    module->imports = std::move(copyOfLines.imports);
+    module->importPositions = std::move(copyOfLines.importPositions);
+    module->importFiles = std::move(copyOfLines.importFiles);
+    // Reserved first: the kept lists never move once the reader points in.
+    module->types.reserve(types);
+    for (size_t k = 0; k < types; ++k)
+        module->types.push_back(std::move(*FOwnTypes[FOwnTypes.size() - types + k]));
+    module->entries.reserve(entries);
+    for (size_t k = 0; k < entries; ++k)
+        module->entries.push_back(std::move(*FOwnEntries[FOwnEntries.size() - entries + k]));
+    for (size_t k = 0; k < types; ++k) {
+        const int index = firstType + int(k);
+        FTypes[size_t(index)] = &module->types[k];
+        FTypeIndex.Repoint(module->types[k].TypeName, index);
+    }
+    for (size_t k = 0; k < entries; ++k) {
+        const int index = firstEntry + int(k);
+        FEntries[size_t(index)] = &module->entries[k];
+        FEntryIndex.Repoint(module->entries[k].EntryName, index);
+    }
+    FOwnTypes.resize(FOwnTypes.size() - types);
+    FOwnEntries.resize(FOwnEntries.size() - entries);
+    FShared.push_back(module);
+    return module;
+}
+
+void tmibfile::AppendImportLines(const tparsedmodule& module, const std::string& fileName)
+{
+    ModuleText.clear(); // keeps the buffer for the next module read
     Position = 1;
     FileName = fileName;
     ModuleName = module.moduleName;
-    Imports += module.imports;
-    ImportPositions += module.importPositions;
-    ImportFiles += module.importFiles;
-    // The indexes grow once rather than rehashing as the names come in.
-    const qsizetype types = TypeCount() + qsizetype(module.types.size());
-    const qsizetype entries = EntryCount() + qsizetype(module.entries.size());
-    FTypeIndex.reserve(types);
-    FTypeExactIndex.reserve(types);
-    FEntryIndex.reserve(entries);
-    FEntryExactIndex.reserve(entries);
+    Imports.insert(Imports.end(), module.imports.begin(), module.imports.end());
+    ImportPositions.insert(ImportPositions.end(), module.importPositions.begin(),
+                           module.importPositions.end());
+    ImportFiles.insert(ImportFiles.end(), module.importFiles.begin(), module.importFiles.end());
+    // The lists and indexes grow once rather than as the names come in.
+    const size_t types = FTypes.size() + module.types.size();
+    const size_t entries = FEntries.size() + module.entries.size();
+    FTypes.reserve(types);
+    FEntries.reserve(entries);
+    FTypeIndex.Reserve(types);
+    FEntryIndex.Reserve(entries);
+}
+
+void tmibfile::AppendModule(const tparsedmodule& module, const std::string& fileName)
+{
+    AppendImportLines(module, fileName);
     for (const tasntype& type : module.types)
         AddType(std::make_unique<tasntype>(type));
     for (const tmibentry& entry : module.entries) {
@@ -301,4 +413,34 @@ void tmibfile::AppendModule(const tparsedmodule& module, const QString& fileName
         copy->FromImport = FromImport;
         AddEntry(std::move(copy));
     }
+}
+
+void tmibfile::AppendModule(std::shared_ptr<const tparsedmodule> module,
+                            const std::string& fileName)
+{
+    if (!module)
+        return;
+    AppendImportLines(*module, fileName);
+    for (const tasntype& type : module->types) {
+        FTypeIndex.Add(type.TypeName, TypeCount());
+        FTypes.push_back(&type);
+    }
+    // A module's entries all carry the FromImport of the reader that parsed
+    // it; the other value needs copies of them.
+    const bool same =
+        std::all_of(module->entries.begin(), module->entries.end(),
+                    [this](const tmibentry& e) { return e.FromImport == FromImport; });
+    if (same) {
+        for (const tmibentry& entry : module->entries) {
+            FEntryIndex.Add(entry.EntryName, EntryCount());
+            FEntries.push_back(&entry);
+        }
+    } else {
+        for (const tmibentry& entry : module->entries) {
+            auto copy = std::make_unique<tmibentry>(entry);
+            copy->FromImport = FromImport;
+            AddEntry(std::move(copy));
+        }
+    }
+    FShared.push_back(std::move(module));
 }

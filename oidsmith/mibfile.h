@@ -4,33 +4,35 @@
 // value assignments of every module of one import (they accumulate across
 // modules so later look-ups see everything parsed so far).
 
+#include "oidsmith/files.h"
 #include "oidsmith/nocasekey.h"
 
-#include <QHash>
-#include <QList>
-#include <QString>
-#include <QStringList>
+#include "oidsmith/text.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 // The failure of every MIB parse step: message, file and the 1-based
-// character position in the module text (lines ended by CR LF).
+// character position in the module text (lines ended by CR LF; a character
+// is one byte of the file, as the file is read as single-byte text).
 class eparseexception : public std::runtime_error
 {
 public:
-    eparseexception(const QString& message, const QString& fileName, qsizetype position);
+    eparseexception(const std::string& message, const std::string& fileName,
+                    std::ptrdiff_t position);
 
-    const QString& Message() const { return FMessage; }
-    const QString& FileName() const { return FFileName; }
-    qsizetype Position() const { return FPosition; }
+    const std::string& Message() const { return FMessage; }
+    const std::string& FileName() const { return FFileName; }
+    std::ptrdiff_t Position() const { return FPosition; }
 
 private:
-    QString FMessage;
-    QString FFileName;
-    qsizetype FPosition;
+    std::string FMessage;
+    std::string FFileName;
+    std::ptrdiff_t FPosition;
 };
 
 enum tmibtokenkind {
@@ -54,9 +56,9 @@ enum tmibtokenkind {
 struct tmibitem
 {
     tmibtokenkind tokenkind = mtEndOfText;
-    QString tokentext;
-    qint64 tokennumber = 0;
-    QChar tokenchar;
+    std::string tokentext;
+    std::int64_t tokennumber = 0;
+    char tokenchar = 0;
     int tokenkeyword = 0;
     // A quoted hexadecimal or binary number wider than 64 bits (a default
     // value such as a MAC address mask): tokennumber is then meaningless and
@@ -94,61 +96,64 @@ constexpr int kMacro = 80;
 } // namespace mibkw
 
 // Keyword code of a word, 0 when it is none.
-int LookupKeyword(const QString& text);
-int LookupKeyword(QStringView text);
+int LookupKeyword(std::string_view text);
 
 // Index of the first CR or LF at or after from; the text's size when none.
-qsizetype FindLineEnd(QStringView text, qsizetype from);
+std::ptrdiff_t FindLineEnd(std::string_view text, std::ptrdiff_t from);
 
 // Lines trimmed and joined with one blank; no CR or LF survives.
-QString NormalizeClauseText(const QString& text);
+std::string NormalizeClauseText(const std::string& text);
 
 // One type: a named type assignment, or an anonymous ("none") type read
 // inside a clause.
 class tasntype
 {
 public:
-    QString TypeName;
-    QString BaseType;    // "@integer", "@string", ..., another type's name, or empty
-    QStringList Members; // "member=type" (type + "|" + element type for SEQUENCE OF members)
-    QString ElementType; // SEQUENCE OF: the element type's BaseType
+    std::string TypeName;
+    std::string BaseType;    // "@integer", "@string", ..., another type's name, or empty
+    tstrings Members;        // "member=type" (type + "|" + element type for SEQUENCE OF members)
+    std::string ElementType; // SEQUENCE OF: the element type's BaseType
     bool IsUnsigned = false;
     bool Is64Bit = false;
     // TEXTUAL-CONVENTION only: the first word after its SYNTAX as written
     // ("Counter64", "OCTET", "OBJECT", "BITS", "IpAddress", ...); empty for
     // other types. The import looks through it to tell numbers from the rest.
-    QString ConventionSyntax;
+    std::string ConventionSyntax;
 
     // Exact-case match on the member name; -1 when absent.
-    int IndexOfMember(const QString& name) const;
-    QString MemberName(int index) const;
-    QString MemberType(int index) const;
+    int IndexOfMember(const std::string& name) const;
+    std::string MemberName(int index) const;
+    std::string MemberType(int index) const;
 };
 
 // One OID component: a name with its number (0 when the value gives none),
 // or "???" with a bare number.
 struct toidpart
 {
-    QString name;
-    qint64 number = 0;
+    std::string name;
+    std::int64_t number = 0;
 };
 
 // One value assignment (OBJECT-TYPE, OBJECT IDENTIFIER, MODULE-IDENTITY, ...).
 class tmibentry
 {
 public:
-    QString EntryName;
-    QList<toidpart> OidParts;
-    QStringList Clauses; // "CLAUSE=value" in text order
-    QString MacroName;
+    std::string EntryName;
+    std::vector<toidpart> OidParts;
+    // "CLAUSE=value" lines in text order, each ended by "\n" (no value holds
+    // a line end): one buffer rather than a string per clause.
+    std::string Clauses;
+    std::string MacroName;
     bool FromImport = false;
     bool IsUnsigned = false;
     bool Is64Bit = false;
-    QString Augments;
+    std::string Augments;
 
     // Value of the first clause of that name (exact case); empty when absent.
-    QString Clause(const QString& name) const;
-    bool HasClause(const QString& name) const;
+    std::string Clause(const std::string& name) const;
+    bool HasClause(const std::string& name) const;
+    // The "CLAUSE=value" lines, in text order.
+    tstrings ClauseLines() const;
 };
 
 struct tparsedmodule;
@@ -156,7 +161,7 @@ struct tparsedmodule;
 class tmibfile
 {
 public:
-    using tlogevent = std::function<void(tmibfile& sender, const QString& text)>;
+    using tlogevent = std::function<void(tmibfile& sender, const std::string& text)>;
 
     tmibfile();
     ~tmibfile();
@@ -164,29 +169,33 @@ public:
     tmibfile& operator=(const tmibfile&) = delete;
 
     // --- lexer ---------------------------------------------------------
-    QString ModuleText;     // every line ended by CR LF
-    qsizetype Position = 1; // 1-based index of the next character to read
-    QString FileName;
+    // Every line ended by CR LF. The file's bytes are single-byte characters:
+    // a byte of 128 or more is kept as its UTF-8 form (two bytes here).
+    std::string ModuleText;
+    std::ptrdiff_t Position = 1; // 1-based index of the next byte of ModuleText to read
+    std::string FileName;
     bool NameExpected = false;
     bool InSequenceBody = false;
     bool InIndexList = false;
 
     // Reads the file (bytes as single-byte characters); throws
     // std::runtime_error when it cannot be read.
-    void LoadFromFile(const QString& fileName);
-    // Same as LoadFromFile for a text already in memory.
-    void LoadFromText(const QString& text, const QString& fileName);
+    void LoadFromFile(const std::string& fileName);
+    // Same as LoadFromFile for the bytes a file would hold.
+    void LoadFromText(const std::string& text, const std::string& fileName);
     void NextToken(tmibitem& item);
     // The n-th (1-based) whitespace-separated word from a 1-based position;
     // empty when the text ends first.
-    QString PeekWords(qsizetype start, int n) const;
-    [[noreturn]] void RaiseError(const QString& message) const;
+    std::string PeekWords(std::ptrdiff_t start, int n) const;
+    [[noreturn]] void RaiseError(const std::string& message) const;
+    // Position as the 1-based character position errors report.
+    std::int64_t CharacterPosition(std::ptrdiff_t position) const;
 
     // --- parser --------------------------------------------------------
-    QString ModuleName;
-    QStringList Imports;         // "MODULE:name"
-    QStringList ImportPositions; // decimal Position after the FROM clause's module reference
-    QStringList ImportFiles;     // FileName of the module holding the IMPORTS clause
+    std::string ModuleName;
+    tstrings Imports;         // "MODULE:name"
+    tstrings ImportPositions; // decimal Position (bytes) after the FROM clause's module reference
+    tstrings ImportFiles;     // FileName of the module holding the IMPORTS clause
     tlogevent OnLog;
     int Verbosity = 1;
     bool FromImport = false;
@@ -195,34 +204,51 @@ public:
     // What the last ParseModule added (from the given list positions on),
     // and the same added to this reader again without reading the file;
     // FileName and ModuleName become the module's.
-    tparsedmodule ModuleSince(int firstType, int firstEntry, qsizetype firstImport) const;
-    void AppendModule(const tparsedmodule& module, const QString& fileName);
+    tparsedmodule ModuleSince(int firstType, int firstEntry, std::ptrdiff_t firstImport) const;
+    // ModuleSince without copies: the module's types and entries move into
+    // the kept module, which this reader then refers to like one appended
+    // (pointers to them taken before are no longer valid).
+    std::shared_ptr<const tparsedmodule> TakeModuleSince(int firstType, int firstEntry,
+                                                         std::ptrdiff_t firstImport);
+    void AppendModule(const tparsedmodule& module, const std::string& fileName);
+    // The same, referring to the kept module's types and entries rather than
+    // copying them (the module is immutable and kept alive here); entries are
+    // copied only when they carry the other FromImport than this reader.
+    void AppendModule(std::shared_ptr<const tparsedmodule> module, const std::string& fileName);
 
     int TypeCount() const { return int(FTypes.size()); }
-    tasntype* TypeAt(int index) const;
+    const tasntype* TypeAt(int index) const;
     int EntryCount() const { return int(FEntries.size()); }
-    tmibentry* EntryAt(int index) const;
+    const tmibentry* EntryAt(int index) const;
     // The first definition of exactly that spelling; only when there is none,
     // the first one that matches without regard to case (modules such as
     // one with both "mdmMib" and "mdmMIB" must not resolve to the wrong one).
-    int IndexOfType(const QString& name) const;
-    int IndexOfEntry(const QString& name) const;
-    tmibentry* FindEntry(const QString& name) const; // exact case
+    int IndexOfType(const std::string& name) const;
+    int IndexOfEntry(const std::string& name) const;
+    const tmibentry* FindEntry(const std::string& name) const; // exact case
     // The SYNTAX value followed through named types: a "@" base, a name that
     // names no type, or empty without SYNTAX. A cycle of types stops at the
     // first name met again.
-    QString ResolveSyntax(const tmibentry& entry) const;
-    void Log(const QString& text);
+    std::string ResolveSyntax(const tmibentry& entry) const;
+    void Log(const std::string& text);
 
 private:
-    std::vector<std::unique_ptr<tasntype>> FTypes;
-    std::vector<std::unique_ptr<tmibentry>> FEntries;
-    QHash<QString, int> FTypeExactIndex;  // name -> first index
-    QHash<QString, int> FEntryExactIndex; // name -> first index
-    QHash<tnocasekey, int> FTypeIndex;    // name, any case -> first index
-    QHash<tnocasekey, int> FEntryIndex;   // name, any case -> first index
-    int FTypeDepth = 0;                   // nesting of types being read
-    bool FKeepStrings = true;             // off while SkipToken reads
+    // Every type and entry the reader sees, in order: its own (parsed or
+    // copied here) and those of the kept modules it shares.
+    std::vector<const tasntype*> FTypes;
+    std::vector<const tmibentry*> FEntries;
+    std::vector<std::unique_ptr<tasntype>> FOwnTypes;
+    std::vector<std::unique_ptr<tmibentry>> FOwnEntries;
+    std::vector<std::shared_ptr<const tparsedmodule>> FShared;
+    tfirstnameindex FTypeIndex;  // views the names of FTypes
+    tfirstnameindex FEntryIndex; // views the names of FEntries
+    int FTypeDepth = 0;          // nesting of types being read
+    bool FKeepStrings = true;    // off while SkipToken reads
+    // Where the last string token's text lies in ModuleText (0-based), kept
+    // or not: a description is normalised from there without a copy.
+    std::ptrdiff_t FStringStart = 0;
+    std::ptrdiff_t FStringSize = 0;
+    tfilebuffer FFileBytes; // the file last read: the next file reuses its buffer
 
     // lexer helpers (miblexer.cpp)
     // NextToken for a token the parser reads past: a string's text is not
@@ -233,23 +259,27 @@ private:
     void ReadName(tmibitem& item);
     void ReadQuotedNumber(tmibitem& item);
     void SkipTag();
-    QChar CharAt(qsizetype position) const;
-    void SetText(QString&& text, const QString& fileName);
-    QStringView PeekWordView(qsizetype start, int n) const;
+    char CharAt(std::ptrdiff_t position) const;
+    // Takes the file's bytes: a leading UTF-8 byte-order mark dropped, line
+    // ends made CR LF, bytes of 128 or more made UTF-8.
+    void SetText(std::string_view bytes, const std::string& fileName);
+    std::string_view PeekWordView(std::ptrdiff_t start, int n) const;
     // True when the next token is certainly neither "(" nor "{" (it starts
     // a name, number, string or another symbol); a look-ahead for either can
     // then skip reading it. False leaves the answer to NextToken.
     bool NextTokenIsPlain() const;
 
     // parser helpers (mibparser.cpp)
-    std::unique_ptr<tasntype> ReadType(tmibitem& item, const QString& name);
+    tasntype ReadType(tmibitem& item, const std::string& name);
     void SkipConstraint(tmibitem& item);
     void ReadMemberList(tmibitem& item, tasntype& type, bool sequence);
     void ReadImports(tmibitem& item);
     void ReadTypeAssignment(tmibitem& item);
     void ReadValueAssignment(tmibitem& item);
-    QString ReadListText(tmibitem& item);
-    qint64 OidNumber(const tmibitem& item) const;
+    std::string ReadListText(tmibitem& item);
+    std::int64_t OidNumber(const tmibitem& item) const;
     void AddType(std::unique_ptr<tasntype> type);
     void AddEntry(std::unique_ptr<tmibentry> entry);
+    // AppendModule's part before the types and entries.
+    void AppendImportLines(const tparsedmodule& module, const std::string& fileName);
 };

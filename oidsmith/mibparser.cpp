@@ -5,6 +5,8 @@
 #include "oidsmith/mibfile.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -12,7 +14,7 @@ constexpr int MaxTypeDepth = 64;
 
 bool IsSymbol(const tmibitem& item, char c)
 {
-    return item.tokenkind == mtSymbol && item.tokenchar == QLatin1Char(c);
+    return item.tokenkind == mtSymbol && item.tokenchar == c;
 }
 
 bool IsKeyword(const tmibitem& item, int code)
@@ -27,42 +29,48 @@ bool IsName(const tmibitem& item)
 
 bool IsNamed(const tmibitem& item, const char* name)
 {
-    return IsName(item) && item.tokentext == QLatin1String(name);
+    return IsName(item) && item.tokentext == name;
 }
 
 } // namespace
 
-QString NormalizeClauseText(const QString& text)
+namespace {
+
+// NormalizeClauseText appended to out: every description of a module comes
+// through here, and its clause line is then allocated once.
+void AppendClauseText(std::string& out, std::string_view text)
 {
-    // One pass into a buffer of the text's length (a line end becomes at
-    // most one blank): every description of a module comes through here.
-    const qsizetype n = text.size();
-    const char16_t* const in = reinterpret_cast<const char16_t*>(text.constData());
-    QString joined(n, Qt::Uninitialized);
-    char16_t* const begin = reinterpret_cast<char16_t*>(joined.data());
-    char16_t* put = begin;
+    const auto n = std::ptrdiff_t(text.size());
+    const auto* const in = reinterpret_cast<const unsigned char*>(text.data());
+    out.reserve(out.size() + text.size()); // a line end becomes at most one blank
     bool first = true;
-    const auto addLine = [&](qsizetype from, qsizetype to) {
+    const auto addLine = [&](std::ptrdiff_t from, std::ptrdiff_t to) {
         if (!first)
-            *put++ = u' ';
+            out += ' ';
         first = false;
         while (from < to && in[from] <= 32)
             ++from;
         while (to > from && in[to - 1] <= 32)
             --to;
-        std::copy(in + from, in + to, put);
-        put += to - from;
+        out.append(text.data() + from, size_t(to - from));
     };
-    qsizetype start = 0;
-    for (qsizetype i = FindLineEnd(text, 0); i < n; i = FindLineEnd(text, i + 1)) {
+    std::ptrdiff_t start = 0;
+    for (std::ptrdiff_t i = FindLineEnd(text, 0); i < n; i = FindLineEnd(text, i + 1)) {
         addLine(start, i);
-        if (in[i] == u'\r' && i + 1 < n && in[i + 1] == u'\n')
+        if (in[i] == '\r' && i + 1 < n && in[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < n)
         addLine(start, n);
-    joined.truncate(put - begin);
+}
+
+} // namespace
+
+std::string NormalizeClauseText(const std::string& text)
+{
+    std::string joined;
+    AppendClauseText(joined, text);
     return joined;
 }
 
@@ -71,20 +79,20 @@ void tmibfile::ParseModule()
     tmibitem item;
     NextToken(item);
     if (item.tokenkind != mtTypeReference)
-        RaiseError(QStringLiteral("Module Identifier expected."));
+        RaiseError("Module Identifier expected.");
     ModuleName = item.tokentext;
 
     NextToken(item);
     if (!IsKeyword(item, mibkw::kDefinitions))
-        RaiseError(QStringLiteral("\"DEFINITIONS\" expected."));
+        RaiseError("\"DEFINITIONS\" expected.");
     NextToken(item);
     while (item.tokenkind == mtKeyword) // IMPLICIT TAGS and the like
         NextToken(item);
     if (item.tokenkind != mtAssignment)
-        RaiseError(QStringLiteral("\"::=\" expected."));
+        RaiseError("\"::=\" expected.");
     NextToken(item);
     if (!IsKeyword(item, mibkw::kBegin))
-        RaiseError(QStringLiteral("\"BEGIN\" expected."));
+        RaiseError("\"BEGIN\" expected.");
 
     for (;;) {
         NameExpected = true;
@@ -104,7 +112,7 @@ void tmibfile::ParseModule()
         } else if (item.tokenkind == mtValueReference) {
             ReadValueAssignment(item);
         } else {
-            RaiseError(QStringLiteral("\"EXPORTS\", \"IMPORTS\" or assignment expected."));
+            RaiseError("\"EXPORTS\", \"IMPORTS\" or assignment expected.");
         }
         NameExpected = true;
     }
@@ -112,33 +120,34 @@ void tmibfile::ParseModule()
 
 void tmibfile::ReadImports(tmibitem& item)
 {
-    QStringList names;
+    tstrings names;
     for (;;) {
         NextToken(item);
         if (IsSymbol(item, ';'))
             return;
         if (item.tokenkind == mtEndOfText) {
-            if (!names.isEmpty())
-                RaiseError(QStringLiteral("\"FROM\" expected."));
+            if (!names.empty())
+                RaiseError("\"FROM\" expected.");
             return;
         }
         if (!IsName(item) && !IsKeyword(item, mibkw::kInteger))
-            RaiseError(QStringLiteral("Identifier or Type expected."));
-        names << item.tokentext;
+            RaiseError("Identifier or Type expected.");
+        names.push_back(item.tokentext);
 
         NextToken(item);
         if (item.tokenkind == mtEndOfText)
-            RaiseError(QStringLiteral("\"FROM\" expected."));
+            RaiseError("\"FROM\" expected.");
         if (!IsKeyword(item, mibkw::kFrom))
             continue; // normally ","
 
         NextToken(item);
         if (!IsName(item))
-            RaiseError(QStringLiteral("Module Reference expected."));
-        for (const QString& name : std::as_const(names)) {
-            Imports << item.tokentext + QLatin1Char(':') + name;
-            ImportPositions << QString::number(Position);
-            ImportFiles << FileName;
+            RaiseError("Module Reference expected.");
+        const std::string position = std::to_string(Position);
+        for (const std::string& name : names) {
+            Imports.push_back(item.tokentext + ':' + name);
+            ImportPositions.push_back(position);
+            ImportFiles.push_back(FileName);
         }
         names.clear();
     }
@@ -146,7 +155,7 @@ void tmibfile::ReadImports(tmibitem& item)
 
 void tmibfile::ReadTypeAssignment(tmibitem& item)
 {
-    const QString name = item.tokentext;
+    const std::string name = item.tokentext;
     NextToken(item);
     if (IsKeyword(item, mibkw::kMacro)) {
         do
@@ -155,13 +164,13 @@ void tmibfile::ReadTypeAssignment(tmibitem& item)
         return;
     }
     if (item.tokenkind != mtAssignment)
-        RaiseError(QStringLiteral("\"::=\" expected."));
-    AddType(ReadType(item, name));
+        RaiseError("\"::=\" expected.");
+    AddType(std::make_unique<tasntype>(ReadType(item, name)));
     if (Verbosity >= 2)
-        Log(QStringLiteral("Type: ") + name);
+        Log("Type: " + name);
 }
 
-std::unique_ptr<tasntype> tmibfile::ReadType(tmibitem& item, const QString& name)
+tasntype tmibfile::ReadType(tmibitem& item, const std::string& name)
 {
     // Nested SEQUENCE OF / CHOICE types recurse; a hostile file must not
     // exhaust the stack. Real modules nest two or three levels.
@@ -171,96 +180,94 @@ std::unique_ptr<tasntype> tmibfile::ReadType(tmibitem& item, const QString& name
         ~tdepth() { --depth; }
     } depthGuard{++FTypeDepth};
     if (FTypeDepth > MaxTypeDepth)
-        RaiseError(QStringLiteral("Type nesting too deep."));
+        RaiseError("Type nesting too deep.");
 
-    auto type = std::make_unique<tasntype>();
-    type->TypeName = name;
+    tasntype type; // on the stack: one is read for every SYNTAX clause
+    type.TypeName = name;
     NextToken(item);
 
     if (item.tokenkind == mtKeyword) {
         switch (item.tokenkeyword) {
         case mibkw::kBoolean:
-            type->BaseType = QStringLiteral("@bool");
+            type.BaseType = "@bool";
             break;
         case mibkw::kInteger: {
-            const QString upper = item.tokentext.toUpper();
-            if (upper == QLatin1String("UNSIGNED32") || upper == QLatin1String("TIMETICKS")) {
-                type->BaseType = QStringLiteral("@integer");
-                type->IsUnsigned = true;
-            } else if (upper == QLatin1String("GAUGE") || upper == QLatin1String("GAUGE32")) {
-                type->BaseType = QStringLiteral("@gauge");
-                type->IsUnsigned = true;
-            } else if (upper == QLatin1String("COUNTER") || upper == QLatin1String("COUNTER32")) {
-                type->BaseType = QStringLiteral("@counter");
-                type->IsUnsigned = true;
-            } else if (upper == QLatin1String("COUNTER64")) {
-                type->BaseType = QStringLiteral("@counter");
-                type->IsUnsigned = true;
-                type->Is64Bit = true;
+            const std::string& word = item.tokentext; // any case
+            if (EqualsNoCase(word, "UNSIGNED32") || EqualsNoCase(word, "TIMETICKS")) {
+                type.BaseType = "@integer";
+                type.IsUnsigned = true;
+            } else if (EqualsNoCase(word, "GAUGE") || EqualsNoCase(word, "GAUGE32")) {
+                type.BaseType = "@gauge";
+                type.IsUnsigned = true;
+            } else if (EqualsNoCase(word, "COUNTER") || EqualsNoCase(word, "COUNTER32")) {
+                type.BaseType = "@counter";
+                type.IsUnsigned = true;
+            } else if (EqualsNoCase(word, "COUNTER64")) {
+                type.BaseType = "@counter";
+                type.IsUnsigned = true;
+                type.Is64Bit = true;
             } else {
-                type->BaseType = QStringLiteral("@integer");
+                type.BaseType = "@integer";
             }
             break;
         }
         case mibkw::kEnumerated:
-            RaiseError(QStringLiteral("Enumerated Type not supported."));
+            RaiseError("Enumerated Type not supported.");
         case mibkw::kReal:
-            RaiseError(QStringLiteral("Real Type not supported yet."));
+            RaiseError("Real Type not supported yet.");
         case mibkw::kBit:
         case mibkw::kOctet:
-            type->BaseType = item.tokenkeyword == mibkw::kBit ? QStringLiteral("@bstring")
-                                                              : QStringLiteral("@string");
+            type.BaseType = item.tokenkeyword == mibkw::kBit ? "@bstring" : "@string";
             NextToken(item);
             if (!IsKeyword(item, mibkw::kString))
-                RaiseError(QStringLiteral("\"STRING\" expected."));
+                RaiseError("\"STRING\" expected.");
             break;
         case mibkw::kNull:
-            type->BaseType = QStringLiteral("@null");
+            type.BaseType = "@null";
             break;
         case mibkw::kSequence:
-            type->BaseType = QStringLiteral("@sequence");
+            type.BaseType = "@sequence";
             NextToken(item);
             if (IsKeyword(item, mibkw::kOf))
-                type->ElementType = ReadType(item, QStringLiteral("none"))->BaseType;
+                type.ElementType = ReadType(item, "none").BaseType;
             else if (IsSymbol(item, '{'))
-                ReadMemberList(item, *type, true);
+                ReadMemberList(item, type, true);
             break;
         case mibkw::kSet:
-            RaiseError(QStringLiteral("Set Type not supported."));
+            RaiseError("Set Type not supported.");
         case mibkw::kChoice:
-            type->BaseType = QStringLiteral("@choice");
+            type.BaseType = "@choice";
             NextToken(item);
             if (!IsSymbol(item, '{'))
-                RaiseError(QStringLiteral("\"{\" expected."));
-            ReadMemberList(item, *type, false);
+                RaiseError("\"{\" expected.");
+            ReadMemberList(item, type, false);
             break;
         case mibkw::kObject:
             NextToken(item);
             if (!IsKeyword(item, mibkw::kIdentifier))
-                RaiseError(QStringLiteral("\"IDENTIFIER\" expected."));
-            type->BaseType = QStringLiteral("@objectid");
+                RaiseError("\"IDENTIFIER\" expected.");
+            type.BaseType = "@objectid";
             break;
         case mibkw::kRelativeOid:
-            RaiseError(QStringLiteral("Relative OID not supported."));
+            RaiseError("Relative OID not supported.");
         case mibkw::kEmbedded:
             NextToken(item);
             if (IsKeyword(item, mibkw::kPdv))
-                RaiseError(QStringLiteral("Embedded PDV not supported."));
-            RaiseError(QStringLiteral("\"PDV\" expected."));
+                RaiseError("Embedded PDV not supported.");
+            RaiseError("\"PDV\" expected.");
         case mibkw::kExternal:
-            RaiseError(QStringLiteral("External not supported."));
+            RaiseError("External not supported.");
         default:
             break; // an ASN.1 type the tool has no use for (IA5String, ...)
         }
     } else if (item.tokenkind == mtTypeReference) {
-        if (item.tokentext == QLatin1String("MODULE-COMPLIANCE") ||
-            item.tokentext == QLatin1String("AGENT-CAPABILITIES")) {
+        if (item.tokentext == "MODULE-COMPLIANCE" || item.tokentext == "AGENT-CAPABILITIES") {
             do
                 SkipToken(item);
             while (item.tokenkind != mtEndOfText && item.tokenkind != mtAssignment);
-            type->BaseType = QStringLiteral("@ignore");
-        } else if (item.tokentext == QLatin1String("TEXTUAL-CONVENTION")) {
-            type->BaseType = QStringLiteral("@integer");
+            type.BaseType = "@ignore";
+        } else if (item.tokentext == "TEXTUAL-CONVENTION") {
+            type.BaseType = "@integer";
             for (;;) {
                 NextToken(item);
                 if (item.tokenkind == mtEndOfText)
@@ -268,20 +275,20 @@ std::unique_ptr<tasntype> tmibfile::ReadType(tmibitem& item, const QString& name
                 if (IsNamed(item, "SYNTAX")) {
                     NextToken(item);
                     if (item.tokenkind == mtKeyword || item.tokenkind == mtTypeReference)
-                        type->ConventionSyntax = item.tokentext; // read by the import
+                        type.ConventionSyntax = item.tokentext; // read by the import
                     if (IsKeyword(item, mibkw::kOctet)) {
                         NextToken(item);
                         if (IsKeyword(item, mibkw::kString) || item.tokenkind != mtKeyword)
-                            type->BaseType = QStringLiteral("@string");
+                            type.BaseType = "@string";
                         else
-                            RaiseError(QStringLiteral("\"STRING\" expected."));
+                            RaiseError("\"STRING\" expected.");
                     }
                     break;
                 }
                 SkipToken(item); // the clause's value
             }
         } else {
-            type->BaseType = item.tokentext;
+            type.BaseType = item.tokentext;
         }
     }
     SkipConstraint(item);
@@ -295,7 +302,7 @@ void tmibfile::SkipConstraint(tmibitem& item)
     // Most types are followed by the next clause: no need to read it twice.
     if (NextTokenIsPlain())
         return;
-    const qsizetype saved = Position;
+    const std::ptrdiff_t saved = Position;
     const bool savedNameExpected = NameExpected;
     NextToken(item);
     const bool paren = IsSymbol(item, '(');
@@ -336,16 +343,16 @@ void tmibfile::ReadMemberList(tmibitem& item, tasntype& type, bool sequence)
         // The integer type names match in any case, but RFC1155-SMI names
         // CHOICE members "counter" and "gauge": in this place a small first
         // letter makes them member names.
-        const bool integerWordAsName =
-            IsKeyword(item, mibkw::kInteger) && item.tokentext.at(0).isLower();
+        const bool integerWordAsName = IsKeyword(item, mibkw::kInteger) &&
+                                       item.tokentext[0] >= 'a' && item.tokentext[0] <= 'z';
         if (item.tokenkind != mtValueReference && !integerWordAsName)
-            RaiseError(QStringLiteral("Identifier expected."));
-        const QString member = item.tokentext;
-        const auto memberType = ReadType(item, QStringLiteral("none"));
-        QString line = member + QLatin1Char('=') + memberType->BaseType;
-        if (sequence && !memberType->ElementType.isEmpty())
-            line += QLatin1Char('|') + memberType->ElementType;
-        type.Members << line;
+            RaiseError("Identifier expected.");
+        const std::string member = item.tokentext;
+        const auto memberType = ReadType(item, "none");
+        std::string line = member + '=' + memberType.BaseType;
+        if (sequence && !memberType.ElementType.empty())
+            line.append(1, '|').append(memberType.ElementType);
+        type.Members.push_back(std::move(line));
 
         NextToken(item);
         const bool comma = IsSymbol(item, ',');
@@ -355,21 +362,21 @@ void tmibfile::ReadMemberList(tmibitem& item, tasntype& type, bool sequence)
         if (brace || item.tokenkind == mtEndOfText)
             return;
         if (!comma)
-            RaiseError(QStringLiteral("\"}\" or \",\" expected."));
+            RaiseError("\"}\" or \",\" expected.");
     }
 }
 
 // The tokens up to "}" as one text: numbers, symbols and value names, with
 // no separators; other tokens are dropped.
-QString tmibfile::ReadListText(tmibitem& item)
+std::string tmibfile::ReadListText(tmibitem& item)
 {
-    QString text;
+    std::string text;
     for (;;) {
         NextToken(item);
         if (item.tokenkind == mtEndOfText || IsSymbol(item, '}'))
             return text;
         if (item.tokenkind == mtNumber)
-            text += item.tokenwide ? item.tokentext : QString::number(item.tokennumber);
+            text += item.tokenwide ? item.tokentext : std::to_string(item.tokennumber);
         else if (item.tokenkind == mtSymbol)
             text += item.tokenchar;
         else if (item.tokenkind == mtValueReference)
@@ -378,22 +385,21 @@ QString tmibfile::ReadListText(tmibitem& item)
 }
 
 // A number of an OID value: the one place where a number must fit 64 bits.
-qint64 tmibfile::OidNumber(const tmibitem& item) const
+std::int64_t tmibfile::OidNumber(const tmibitem& item) const
 {
     if (item.tokenwide)
-        RaiseError(QStringLiteral("Unsupported Hex or binary number format (Value=") +
-                   item.tokentext + QStringLiteral(")."));
+        RaiseError("Unsupported Hex or binary number format (Value=" + item.tokentext + ").");
     return item.tokennumber;
 }
 
 void tmibfile::ReadValueAssignment(tmibitem& item)
 {
     if (item.tokenkind != mtValueReference)
-        RaiseError(QStringLiteral("Identifier expected."));
+        RaiseError("Identifier expected.");
     auto entry = std::make_unique<tmibentry>();
     entry->EntryName = item.tokentext;
-    entry->MacroName = ReadType(item, QStringLiteral("none"))->BaseType;
-    if (entry->MacroName == QLatin1String("@ignore"))
+    entry->MacroName = ReadType(item, "none").BaseType;
+    if (entry->MacroName == "@ignore")
         return;
 
     for (;;) {
@@ -401,88 +407,95 @@ void tmibfile::ReadValueAssignment(tmibitem& item)
         if (item.tokenkind == mtEndOfText || item.tokenkind == mtAssignment)
             break;
         if (!IsName(item))
-            RaiseError(QStringLiteral("Identifier or Type expected."));
-        // The "CLAUSE=" line is begun from the token's text rather than
-        // sharing it: the token's buffer is then reused by the next token.
-        QString line(item.tokentext.size() + 1, Qt::Uninitialized);
-        std::copy(item.tokentext.cbegin(), item.tokentext.cend(), line.begin());
-        line[item.tokentext.size()] = QLatin1Char('=');
-        const QStringView clause = QStringView(line).chopped(1);
-        const bool isAugments = clause == QLatin1String("AUGMENTS");
-        if (clause == QLatin1String("SYNTAX")) {
-            const auto syntax = ReadType(item, QStringLiteral("none"));
-            line += syntax->BaseType;
-            if (!syntax->ElementType.isEmpty()) {
-                line += QLatin1Char('|') + syntax->ElementType;
+            RaiseError("Identifier or Type expected.");
+        // Each "CLAUSE=value" line is written straight into the entry's one
+        // buffer of clause lines (an OBJECT-TYPE has four to seven).
+        std::string& lines = entry->Clauses;
+        if (lines.capacity() < 256)
+            lines.reserve(256);
+        const size_t lineStart = lines.size();
+        const bool isSyntax = item.tokentext == "SYNTAX";
+        const bool isAugments = item.tokentext == "AUGMENTS";
+        const bool isIndex = item.tokentext == "INDEX";
+        lines.append(item.tokentext).append(1, '=');
+        if (isSyntax) {
+            const auto syntax = ReadType(item, "none");
+            lines += syntax.BaseType;
+            if (!syntax.ElementType.empty()) {
+                lines.append(1, '|').append(syntax.ElementType);
             } else {
-                entry->IsUnsigned = syntax->IsUnsigned;
-                entry->Is64Bit = syntax->Is64Bit;
+                entry->IsUnsigned = syntax.IsUnsigned;
+                entry->Is64Bit = syntax.Is64Bit;
             }
-            entry->Clauses << line;
-        } else if (isAugments || clause == QLatin1String("INDEX")) {
+        } else if (isAugments || isIndex) {
             NextToken(item);
             if (!IsSymbol(item, '{'))
-                RaiseError(QStringLiteral("\"{\" expected."));
+                RaiseError("\"{\" expected.");
             if (isAugments) {
+                lines.resize(lineStart); // kept apart, not as a clause
                 entry->Augments = ReadListText(item);
-            } else {
-                InIndexList = true;
-                line += ReadListText(item);
-                InIndexList = false;
-                entry->Clauses << line;
+                continue;
             }
+            InIndexList = true;
+            lines += ReadListText(item);
+            InIndexList = false;
         } else {
-            NextToken(item);
+            // A description is normalised straight from the module text.
+            SkipToken(item);
             if (IsSymbol(item, '{'))
-                line += ReadListText(item);
+                lines += ReadListText(item);
             else if (item.tokenkind == mtNumber)
-                line += item.tokenwide ? item.tokentext : QString::number(item.tokennumber);
+                lines += item.tokenwide ? item.tokentext : std::to_string(item.tokennumber);
+            else if (item.tokenkind == mtString)
+                AppendClauseText(
+                    lines,
+                    std::string_view(ModuleText).substr(size_t(FStringStart), size_t(FStringSize)));
             else
-                line += NormalizeClauseText(item.tokentext);
-            entry->Clauses << line;
+                AppendClauseText(lines, item.tokentext);
         }
+        lines += '\n';
     }
 
     NextToken(item);
+    entry->OidParts.reserve(2); // "{ parent n }", nearly always
     if (item.tokenkind == mtNumber) {
-        entry->OidParts << toidpart{QStringLiteral("???"), OidNumber(item)};
+        entry->OidParts.push_back(toidpart{"???", OidNumber(item)});
     } else if (IsSymbol(item, '{')) {
         for (;;) {
             NextToken(item);
             if (IsSymbol(item, '}'))
                 break;
             if (item.tokenkind == mtNumber) {
-                entry->OidParts << toidpart{QStringLiteral("???"), OidNumber(item)};
+                entry->OidParts.push_back(toidpart{"???", OidNumber(item)});
             } else if (item.tokenkind == mtValueReference) {
                 toidpart part{item.tokentext, 0};
-                const qsizetype saved = Position;
+                const std::ptrdiff_t saved = Position;
                 const bool plain = NextTokenIsPlain();
                 if (!plain)
                     NextToken(item);
                 if (!plain && IsSymbol(item, '(')) {
                     NextToken(item);
                     if (item.tokenkind != mtNumber)
-                        RaiseError(QStringLiteral("Number expected."));
+                        RaiseError("Number expected.");
                     part.number = OidNumber(item);
                     NextToken(item);
                     if (!IsSymbol(item, ')'))
-                        RaiseError(QStringLiteral("\")\" expected."));
+                        RaiseError("\")\" expected.");
                 } else {
                     Position = saved;
                 }
-                entry->OidParts << part;
+                entry->OidParts.push_back(std::move(part));
             } else {
-                RaiseError(QStringLiteral("Identifier or Number expected."));
+                RaiseError("Identifier or Number expected.");
             }
         }
     } else {
-        RaiseError(QStringLiteral("\"{\" or number expected."));
+        RaiseError("\"{\" or number expected.");
     }
 
     entry->FromImport = FromImport;
-    const QString name = entry->EntryName;
-    const QString macro = entry->MacroName;
+    const tmibentry& added = *entry; // stays where it is when the list takes it
     AddEntry(std::move(entry));
     if (Verbosity >= 2)
-        Log(QStringLiteral("Value: ") + name + QStringLiteral(" (") + macro + QLatin1Char(')'));
+        Log("Value: " + added.EntryName + " (" + added.MacroName + ')');
 }

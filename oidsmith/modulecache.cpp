@@ -1,57 +1,95 @@
 #include "oidsmith/modulecache.h"
 
+#include "oidsmith/files.h"
 #include "oidsmith/namerules.h"
 
-#include <QFileInfo>
-
-void tmodulecache::LoadModule(tmibfile& mib, const QString& path)
+tfilestamp tmodulecache::Stamp(const std::string& path)
 {
-    const QFileInfo info(path);
-    const QString key = info.absoluteFilePath();
-    const QDateTime modified = info.lastModified();
-    const qint64 size = info.size();
+    if (!FImporting)
+        return StatFile(path);
+    const auto it = FStamps.find(path);
+    if (it != FStamps.end())
+        return it->second;
+    const tfilestamp stamp = StatFile(path);
+    FStamps.emplace(path, stamp);
+    return stamp;
+}
+
+void tmodulecache::BeginImport()
+{
+    FStamps.clear();
+    FImporting = true;
+    FFolders.BeginImport();
+}
+
+void tmodulecache::EndImport()
+{
+    FImporting = false;
+    FStamps.clear();
+    FFolders.EndImport();
+}
+
+void tmodulecache::LoadModule(tmibfile& mib, const std::string& path)
+{
+    const tfilestamp stamp = Stamp(path);
     // The parser's own log lines name every type and value as it reads
     // them: a log that detailed needs the module really read.
-    const bool keep = mib.Verbosity < 2 && info.exists();
+    const bool keep = mib.Verbosity < 2 && stamp.exists;
+    std::string key;
     if (keep) {
-        const auto it = FModules.constFind(key);
-        if (it != FModules.cend() && it->size == size && it->modified == modified) {
-            mib.AppendModule(*it->module, path);
+        key = AbsolutePath(path);
+        const auto it = FModules.find(key);
+        if (it != FModules.end() && it->second.size == stamp.size &&
+            it->second.modifiedNs == stamp.modifiedNs) {
+            tkept& kept = it->second;
+            if (kept.fromImport == mib.FromImport) {
+                mib.AppendModule(kept.module, path);
+                return;
+            }
+            if (!kept.other) {
+                auto other = std::make_shared<tparsedmodule>(*kept.module);
+                for (tmibentry& entry : other->entries)
+                    entry.FromImport = mib.FromImport;
+                kept.other = std::move(other);
+            }
+            mib.AppendModule(kept.other, path);
             return;
         }
     }
     const int firstType = mib.TypeCount();
     const int firstEntry = mib.EntryCount();
-    const qsizetype firstImport = mib.Imports.size();
+    const std::ptrdiff_t firstImport = std::ptrdiff_t(mib.Imports.size());
     mib.LoadFromFile(path);
     mib.ParseModule();
     if (keep)
-        FModules.insert(key, tkept{modified, size,
-                                   std::make_shared<const tparsedmodule>(
-                                       mib.ModuleSince(firstType, firstEntry, firstImport))});
+        FModules.insert_or_assign(std::move(key),
+                                  tkept{stamp.modifiedNs, stamp.size, mib.FromImport,
+                                        mib.TakeModuleSince(firstType, firstEntry, firstImport),
+                                        nullptr});
 }
 
-QString tmodulecache::FoundModule(const QString& key) const
+std::string tmodulecache::FoundModule(const std::string& key)
 {
-    const QString path = FFound.value(key);
-    return path.isEmpty() || !QFileInfo::exists(path) ? QString() : path;
+    const auto it = FFound.find(key);
+    if (it == FFound.end() || it->second.empty() || !Stamp(it->second).exists)
+        return std::string();
+    return it->second;
 }
 
-void tmodulecache::SetFoundModule(const QString& key, const QString& path)
+void tmodulecache::SetFoundModule(const std::string& key, const std::string& path)
 {
-    FFound.insert(key, path);
+    FFound.insert_or_assign(key, path);
 }
 
-QList<QPair<QString, QString>> tmodulecache::ReplaceList(const QString& path)
+std::vector<tnamevalue> tmodulecache::ReplaceList(const std::string& path)
 {
-    const QFileInfo info(path);
-    const qint64 size = info.exists() ? info.size() : -1;
-    const QDateTime modified = info.lastModified();
+    const tfilestamp stamp = StatFile(path);
+    const std::int64_t size = stamp.exists ? stamp.size : -1;
     if (FReplaceList.size != size || FReplaceList.path != path ||
-        FReplaceList.modified != modified) {
+        FReplaceList.modifiedNs != stamp.modifiedNs) {
         timportnames names;
         names.LoadReplaceList(path);
-        FReplaceList = treplacelist{path, modified, size, names.ReplaceList};
+        FReplaceList = treplacelist{path, stamp.modifiedNs, size, std::move(names.ReplaceList)};
     }
     return FReplaceList.lines;
 }
@@ -61,4 +99,6 @@ void tmodulecache::Clear()
     FReplaceList = treplacelist{};
     FModules.clear();
     FFound.clear();
+    FFolders.Clear();
+    FStamps.clear();
 }

@@ -5,21 +5,22 @@
 // each imported module was found. A later import of the same library adds
 // the kept types and entries to its reader instead of parsing the file again.
 
+#include "oidsmith/files.h"
 #include "oidsmith/mibfile.h"
+#include "oidsmith/modulesearch.h"
+#include "oidsmith/text.h"
 
-#include <QDateTime>
-#include <QHash>
-#include <QString>
-
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 // The types, entries and import lines one module added to a reader.
 struct tparsedmodule
 {
-    QString moduleName;
-    QStringList imports;
-    QStringList importPositions;
-    QStringList importFiles;
+    std::string moduleName;
+    tstrings imports;
+    tstrings importPositions;
+    tstrings importFiles;
     std::vector<tasntype> types;
     std::vector<tmibentry> entries;
 };
@@ -31,33 +32,51 @@ public:
     // same unchanged file gave. Afterwards the reader's ModuleName and
     // FileName are the module's; its entries carry the reader's FromImport.
     // A parse error is raised as it would be without the cache.
-    void LoadModule(tmibfile& mib, const QString& path);
+    void LoadModule(tmibfile& mib, const std::string& path);
 
     // Where a module was found before for the same folders; empty when it
     // was not looked for yet or its file is gone.
-    QString FoundModule(const QString& key) const;
-    void SetFoundModule(const QString& key, const QString& path);
+    std::string FoundModule(const std::string& key);
+    void SetFoundModule(const std::string& key, const std::string& path);
 
     // The name=value lines of the replacement list file, read again only
     // when the file changed.
-    QList<QPair<QString, QString>> ReplaceList(const QString& path);
+    std::vector<tnamevalue> ReplaceList(const std::string& path);
+
+    // Folder listings and file heads the module search keeps.
+    tfoldercache& Folders() { return FFolders; }
+
+    // While an import runs, each file is looked at once: the files of one
+    // import are taken as they were when it began to use them.
+    void BeginImport();
+    void EndImport();
 
     void Clear();
 
 private:
+    tfilestamp Stamp(const std::string& path);
+
     struct tkept
     {
-        QDateTime modified;
-        qint64 size = -1;
+        std::int64_t modifiedNs = 0;
+        std::int64_t size = -1;
+        bool fromImport = false; // what the module's entries carry
         std::shared_ptr<const tparsedmodule> module;
+        // The same with the other FromImport, made when first asked for: a
+        // module imported by one file and picked itself in another (or the
+        // other way round) is shared rather than copied on every import.
+        std::shared_ptr<const tparsedmodule> other;
     };
-    QHash<QString, tkept> FModules; // absolute path -> parsed module
-    QHash<QString, QString> FFound; // folders + module -> path
+    std::unordered_map<std::string, tkept> FModules;     // absolute path -> parsed module
+    std::unordered_map<std::string, std::string> FFound; // folders + module -> path
     struct treplacelist
     {
-        QString path;
-        QDateTime modified;
-        qint64 size = -1;
-        QList<QPair<QString, QString>> lines;
+        std::string path;
+        std::int64_t modifiedNs = 0;
+        std::int64_t size = -1;
+        std::vector<tnamevalue> lines;
     } FReplaceList;
+    tfoldercache FFolders;
+    bool FImporting = false;
+    std::unordered_map<std::string, tfilestamp> FStamps; // during an import
 };

@@ -1,6 +1,6 @@
 #include "oidsmith/namerules.h"
 
-#include <QFile>
+#include "oidsmith/files.h"
 
 #include <algorithm>
 #include <array>
@@ -9,215 +9,208 @@
 
 namespace {
 
-bool IsAsciiLower(QChar c)
+bool IsAsciiLower(char c)
 {
-    return c >= QLatin1Char('a') && c <= QLatin1Char('z');
+    return c >= 'a' && c <= 'z';
 }
 
-bool IsAsciiUpper(QChar c)
+bool IsAsciiUpper(char c)
 {
-    return c >= QLatin1Char('A') && c <= QLatin1Char('Z');
+    return c >= 'A' && c <= 'Z';
 }
 
-bool IsWordBreak(QChar c)
+// What a byte of a description is to its words: 1 a capital, 2 a break
+// between words, 0 any other byte of a word.
+const std::array<unsigned char, 256>& WordBytes()
 {
-    // Every character of every description passes here: a table, not a search.
-    static const auto breaks = [] {
-        std::array<bool, 128> table{};
+    // Every byte of every description passes here: one table, not a search.
+    static const auto table = [] {
+        std::array<unsigned char, 256> bytes{};
         for (int i = 0; i <= 32; ++i)
-            table[size_t(i)] = true;
+            bytes[size_t(i)] = 2;
         for (const char b : std::string_view("!\"()*+,-./:;<=>?[\\]^{|}"))
-            table[size_t(b)] = true;
-        return table;
+            bytes[static_cast<unsigned char>(b)] = 2;
+        for (char c = 'A'; c <= 'Z'; ++c)
+            bytes[static_cast<unsigned char>(c)] = 1;
+        return bytes;
     }();
-    const ushort u = c.unicode();
-    return u < 128 && breaks[u];
+    return table;
 }
 
 // Puts a blank before and after every occurrence of the word, searching on
 // after each word found; false when it does not occur.
-bool SpaceOutWord(QString& text, QStringView word)
+bool SpaceOutWord(std::string& text, std::string_view word)
 {
-    qsizetype at = text.indexOf(word, 0, Qt::CaseSensitive);
-    if (at < 0)
+    size_t at = text.find(word);
+    if (at == std::string::npos)
         return false;
-    while (at >= 0) {
-        text.insert(at + word.size(), QLatin1Char(' '));
-        text.insert(at, QLatin1Char(' '));
-        at = text.indexOf(word, at + word.size() + 2, Qt::CaseSensitive);
+    while (at != std::string::npos) {
+        text.insert(at + word.size(), 1, ' ');
+        text.insert(at, 1, ' ');
+        at = text.find(word, at + word.size() + 2);
     }
     return true;
 }
 
-// toLower().simplified() in one pass for the usual ASCII name.
-QString LowerSimplified(const QString& text)
+// Small letters and single blanks between the words, in one pass.
+std::string LowerSimplified(std::string_view text)
 {
-    QString out(text.size(), Qt::Uninitialized);
-    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
-    char16_t* put = begin;
+    std::string out(text.size(), '\0');
+    char* const begin = out.data();
+    char* put = begin;
     bool blank = false;
-    for (const QChar c : text) {
-        char16_t u = c.unicode();
-        if (u >= 128)
-            return text.toLower().simplified();
-        if (u == ' ' || (u >= 9 && u <= 13)) {
+    for (const char c : text) {
+        if (IsBlank(c)) {
             blank = put != begin;
             continue;
         }
         if (blank) {
-            *put++ = u' ';
+            *put++ = ' ';
             blank = false;
         }
-        if (u >= 'A' && u <= 'Z')
-            u = char16_t(u + ('a' - 'A'));
-        *put++ = u;
+        *put++ = LowerAscii(c);
     }
-    out.truncate(put - begin);
+    out.resize(size_t(put - begin));
     return out;
 }
 
 // A blank between a small letter and a capital followed by a small letter,
 // in one pass: a blank put in never makes or breaks another such place.
-void SplitCamelCase(QString& text)
+void SplitCamelCase(std::string& text)
 {
-    const qsizetype n = text.size();
-    qsizetype places = 0;
-    for (qsizetype i = 0; i + 2 < n; ++i)
-        places += IsAsciiLower(text.at(i)) && IsAsciiUpper(text.at(i + 1)) &&
-                  IsAsciiLower(text.at(i + 2));
+    const size_t n = text.size();
+    size_t places = 0;
+    for (size_t i = 0; i + 2 < n; ++i)
+        places += IsAsciiLower(text[i]) && IsAsciiUpper(text[i + 1]) && IsAsciiLower(text[i + 2]);
     if (places == 0)
         return;
-    QString out(n + places, Qt::Uninitialized);
-    QChar* put = out.data();
-    for (qsizetype i = 0; i < n; ++i) {
-        *put++ = text.at(i);
-        if (i + 2 < n && IsAsciiLower(text.at(i)) && IsAsciiUpper(text.at(i + 1)) &&
-            IsAsciiLower(text.at(i + 2)))
-            *put++ = QLatin1Char(' ');
+    std::string out(n + places, '\0');
+    char* put = out.data();
+    for (size_t i = 0; i < n; ++i) {
+        *put++ = text[i];
+        if (i + 2 < n && IsAsciiLower(text[i]) && IsAsciiUpper(text[i + 1]) &&
+            IsAsciiLower(text[i + 2]))
+            *put++ = ' ';
     }
-    text = out;
-}
-
-// Equal without regard to case, for two texts of one length: ASCII compared
-// in place, anything else by Qt's case folding.
-bool EqualNoCase(QStringView a, QStringView b)
-{
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        const char16_t ca = a[i].unicode();
-        const char16_t cb = b[i].unicode();
-        if (ca == cb)
-            continue;
-        if (ca >= 128 || cb >= 128)
-            return a.compare(b, Qt::CaseInsensitive) == 0;
-        const char16_t fold = ca | 0x20;
-        if (fold != (cb | 0x20) || fold < u'a' || fold > u'z')
-            return false;
-    }
-    return true;
+    text = std::move(out);
 }
 
 // First occurrence of the name as a whole word (between blanks or at either
-// end), without regard to case; -1 when there is none.
-qsizetype FindWholeWord(const QString& text, const QString& name)
+// end), without regard to case; npos when there is none.
+size_t FindWholeWord(std::string_view text, std::string_view name)
 {
-    if (name.isEmpty())
-        return -1;
-    if (!name.contains(QLatin1Char(' '))) {
-        // A name of one word: compare the blank-separated words in place
-        // (a search without case folds every character of the text).
-        const QChar* const chars = text.constData();
-        const qsizetype n = text.size();
-        qsizetype start = 0;
+    if (name.empty())
+        return std::string_view::npos;
+    if (name.find(' ') == std::string_view::npos) {
+        // A name of one word: compare the blank-separated words in place.
+        const size_t n = text.size();
+        size_t start = 0;
         while (start <= n) {
-            qsizetype end = start;
-            while (end < n && chars[end] != QLatin1Char(' '))
-                ++end;
-            if (end - start == name.size() &&
-                EqualNoCase(QStringView(chars + start, end - start), name))
+            size_t end = text.find(' ', start);
+            if (end == std::string_view::npos)
+                end = n;
+            if (end - start == name.size() && EqualsNoCase(text.substr(start, end - start), name))
                 return start;
             start = end + 1;
         }
-        return -1;
+        return std::string_view::npos;
     }
-    qsizetype at = text.indexOf(name, 0, Qt::CaseInsensitive);
-    while (at >= 0) {
-        const qsizetype end = at + name.size();
-        const bool startOk = at == 0 || text.at(at - 1) == QLatin1Char(' ');
-        const bool endOk = end == text.size() || text.at(end) == QLatin1Char(' ');
+    size_t at = FindNoCase(text, name);
+    while (at != std::string_view::npos) {
+        const size_t end = at + name.size();
+        const bool startOk = at == 0 || text[at - 1] == ' ';
+        const bool endOk = end == text.size() || text[end] == ' ';
         if (startOk && endOk)
             return at;
-        at = text.indexOf(name, at + 1, Qt::CaseInsensitive);
+        at = FindNoCase(text, name, at + 1);
     }
-    return -1;
+    return std::string_view::npos;
 }
 
 } // namespace
 
-void timportnames::LoadReplaceList(const QString& fileName)
+void timportnames::LoadReplaceList(const std::string& fileName)
 {
     ReplaceList.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    std::string bytes;
+    if (!ReadFileBytes(fileName, bytes))
         return;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
+    // The list is UTF-8 text; read as text, carriage returns are dropped.
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+    if (!IsAscii(bytes))
+        bytes = Utf8Repaired(bytes);
+    const std::string_view text(bytes);
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = Trimmed(text.substr(from, end - from));
+        from = end + 1;
+        const size_t eq = line.find('=');
         // A line without a name is no rule: it would match nothing sensible.
-        if (eq <= 0)
+        if (eq == std::string_view::npos || eq == 0)
             continue;
-        ReplaceList.append({line.left(eq).trimmed(), line.mid(eq + 1).trimmed()});
+        ReplaceList.emplace_back(std::string(Trimmed(line.substr(0, eq))),
+                                 std::string(Trimmed(line.substr(eq + 1))));
     }
 }
 
-void timportnames::CollectCapitalWords(const QString& text)
+void timportnames::CollectCapitalWords(const std::string& text)
 {
     DescriptionWords.clear();
     // Words are views into the text until the few kept ones are copied.
-    std::vector<QStringView> words;
-    qsizetype start = 0;
+    std::vector<std::string_view> words;
+    size_t start = 0;
     int capitals = 0;
-    const qsizetype n = text.size();
-    const QChar* const chars = text.constData();
-    for (qsizetype i = 0; i <= n; ++i) {
-        if (i < n && !IsWordBreak(chars[i])) {
-            capitals += IsAsciiUpper(chars[i]) ? 1 : 0;
+    const size_t n = text.size();
+    const char* const chars = text.data();
+    const std::array<unsigned char, 256>& bytes = WordBytes();
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char kind = bytes[static_cast<unsigned char>(chars[i])];
+        if (kind < 2) {
+            capitals += kind;
             continue;
         }
         if (capitals >= 2)
-            words.push_back(QStringView(chars + start, i - start));
+            words.emplace_back(chars + start, i - start);
         capitals = 0;
         start = i + 1;
     }
-    std::stable_sort(words.begin(), words.end(), [](QStringView a, QStringView b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
+    if (capitals >= 2)
+        words.emplace_back(chars + start, n - start);
+    std::stable_sort(words.begin(), words.end(), [](std::string_view a, std::string_view b) {
+        return CompareNoCase(a, b) < 0;
     });
-    QStringView last;
-    for (const QStringView word : words) {
-        if (DescriptionWords.isEmpty() || last.compare(word, Qt::CaseInsensitive) != 0) {
-            DescriptionWords.append(word.toString());
+    std::string_view last;
+    for (const std::string_view word : words) {
+        if (DescriptionWords.empty() || !EqualsNoCase(last, word)) {
+            DescriptionWords.emplace_back(word);
             last = word;
         }
     }
 }
 
-QString timportnames::MakeReadableName(const QString& text, bool useWords) const
+std::string timportnames::MakeReadableName(const std::string& text, bool useWords) const
 {
-    QString result = text;
+    std::string result = text;
     if (useWords) {
-        for (const QString& word : DescriptionWords) {
+        for (const std::string& word : DescriptionWords) {
             if (word.size() > result.size() + 1)
                 continue; // neither the word nor the word without its "s" fits
-            if (!SpaceOutWord(result, word) && word.endsWith(QLatin1Char('s')))
-                SpaceOutWord(result, QStringView(word).chopped(1));
+            if (!SpaceOutWord(result, word) && !word.empty() && word.back() == 's')
+                SpaceOutWord(result, std::string_view(word).substr(0, word.size() - 1));
         }
     }
     SplitCamelCase(result);
-    if (result.size() > 4 && result.at(1) == QLatin1Char(' ') && IsAsciiLower(result.at(0)))
-        result.remove(0, 2);
+    // "x MIB value": one small letter in front is dropped, when more than
+    // four characters stand there.
+    if (result.size() > 4 && result[1] == ' ' && IsAsciiLower(result[0]) &&
+        (IsAscii(result) || CharacterCount(result, result.size()) > 4))
+        result.erase(0, 2);
     for (const auto& [name, value] : ReplaceList) {
-        const qsizetype at = FindWholeWord(result, name);
-        if (at >= 0)
+        const size_t at = FindWholeWord(result, name);
+        if (at != std::string::npos)
             result.replace(at, name.size(), value);
     }
     // The blanks put around description words may double up or stand at
@@ -225,58 +218,62 @@ QString timportnames::MakeReadableName(const QString& text, bool useWords) const
     return LowerSimplified(result);
 }
 
-QString CutDescription(const QString& description)
+std::string CutDescription(std::string description)
 {
-    if (description.size() <= 4096)
+    // Counted in characters; the byte count is never below it.
+    constexpr size_t Limit = 4096;
+    constexpr size_t Kept = 3800;
+    if (description.size() <= Limit)
         return description;
-    return description.left(3800) +
-           QStringLiteral(" ###### This description is too long, entry was truncated. Please "
-                          "refer to the MIB file for more information!");
+    size_t cut = Kept;
+    if (!IsAscii(description)) {
+        if (CharacterCount(description, description.size()) <= std::int64_t(Limit))
+            return description;
+        size_t i = 0;
+        for (size_t chars = 0; chars < Kept && i < description.size(); ++chars)
+            NextCodePoint(description, i);
+        cut = i;
+    }
+    description.resize(cut);
+    description += " ###### This description is too long, entry was truncated. Please "
+                   "refer to the MIB file for more information!";
+    return description;
 }
 
-const QList<tunitword>& UnitWords()
+const std::vector<tunitword>& UnitWords()
 {
-    static const QList<tunitword> words = {
-        {QStringLiteral("MBytes"), sutBytes, QStringLiteral("bytes"), true,
-         QStringLiteral("1048576"), true},
-        {QStringLiteral("Megabytes"), sutBytes, QStringLiteral("bytes"), true,
-         QStringLiteral("1048576"), true},
-        {QStringLiteral("KBytes"), sutBytes, QStringLiteral("bytes"), true, QStringLiteral("1024"),
-         true},
-        {QStringLiteral("Kilobytes"), sutBytes, QStringLiteral("bytes"), true,
-         QStringLiteral("1024"), true},
-        {QStringLiteral("Bytes"), sutBytes, QStringLiteral("bytes"), true, QStringLiteral("1"),
-         false},
-        {QStringLiteral("Length"), sutCustom, QStringLiteral("length"), true, QStringLiteral("1"),
-         false},
-        {QStringLiteral("SecPer"), sutCustom, QStringLiteral("seconds"), false, QStringLiteral("1"),
-         false},
-        {QStringLiteral("Percent"), sutPercent, QStringLiteral("%"), true, QStringLiteral("1"),
-         false},
-        {QStringLiteral("KBPerSec"), sutCustom, QStringLiteral("kbytes/sec"), false,
-         QStringLiteral("1"), false},
+    static const std::vector<tunitword> words = {
+        {"MBytes", sutBytes, "bytes", true, "1048576", true},
+        {"Megabytes", sutBytes, "bytes", true, "1048576", true},
+        {"KBytes", sutBytes, "bytes", true, "1024", true},
+        {"Kilobytes", sutBytes, "bytes", true, "1024", true},
+        {"Bytes", sutBytes, "bytes", true, "1", false},
+        {"Length", sutCustom, "length", true, "1", false},
+        {"SecPer", sutCustom, "seconds", false, "1", false},
+        {"Percent", sutPercent, "%", true, "1", false},
+        {"KBPerSec", sutCustom, "kbytes/sec", false, "1", false},
     };
     return words;
 }
 
-tunitchoice ChooseUnit(const QString& objectName)
+tunitchoice ChooseUnit(const std::string& objectName)
 {
     tunitchoice choice;
     choice.caption = objectName;
     const tunitword* found = nullptr;
     for (const tunitword& row : UnitWords()) {
-        const qsizetype at = objectName.indexOf(row.word, 0, Qt::CaseSensitive);
-        if (at >= 0) {
+        const size_t at = objectName.find(row.word);
+        if (at != std::string::npos) {
             found = &row;
-            choice.caption.remove(at, row.word.size());
+            choice.caption.erase(at, row.word.size());
             break;
         }
     }
     const bool perSecond = (found == nullptr || found->perSecond) &&
-                           choice.caption.contains(QLatin1String("PerSec"), Qt::CaseSensitive);
+                           choice.caption.find("PerSec") != std::string::npos;
     if (found == nullptr) {
         choice.unittype = sutCustom;
-        choice.units = QStringLiteral("#");
+        choice.units = "#";
     } else {
         choice.unittype = found->unittype;
         choice.units = found->units;
@@ -286,6 +283,6 @@ tunitchoice ChooseUnit(const QString& objectName)
             choice.unittype = sutCustom;
     }
     if (perSecond)
-        choice.units += QStringLiteral("/second");
+        choice.units += "/second";
     return choice;
 }

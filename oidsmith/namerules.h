@@ -6,10 +6,7 @@
 
 #include "oidsmith/oiddata.h"
 
-#include <QList>
-#include <QPair>
-#include <QString>
-#include <QStringList>
+#include "oidsmith/text.h"
 
 // Working data of one import's names.
 class timportnames
@@ -17,43 +14,44 @@ class timportnames
 public:
     // Words of the current description holding two or more capitals, sorted
     // without regard to case, without duplicates.
-    QStringList DescriptionWords;
+    tstrings DescriptionWords;
     // name=value lines of "replacelist.txt", in file order.
-    QList<QPair<QString, QString>> ReplaceList;
+    std::vector<tnamevalue> ReplaceList;
 
     // Reads name=value lines; a missing file leaves the list empty.
-    void LoadReplaceList(const QString& fileName);
-    void CollectCapitalWords(const QString& text);
+    void LoadReplaceList(const std::string& fileName);
+    void CollectCapitalWords(const std::string& text);
     // Blanks around description words (with words), camel case split,
     // replacement list, small letters.
-    QString MakeReadableName(const QString& text, bool useWords) const;
+    std::string MakeReadableName(const std::string& text, bool useWords) const;
 };
 
 // A description over 4096 characters keeps its first 3800 and a notice.
-QString CutDescription(const QString& description);
+// Taken by value: the usual description is moved through unchanged.
+std::string CutDescription(std::string description);
 
 // One row of the unit words looked for in an object's name.
 struct tunitword
 {
-    QString word;
+    std::string word;
     TUnitType unittype;
-    QString units;
+    std::string units;
     bool perSecond; // "/second" when the rest of the name holds "PerSec"
-    QString scale;
+    std::string scale;
     bool multiply;
 };
 
 // The unit words in the order they are tried (the first found decides).
-const QList<tunitword>& UnitWords();
+const std::vector<tunitword>& UnitWords();
 
 // The unit of an object by its name; caption is the name without the unit word.
 struct tunitchoice
 {
-    QString caption;
+    std::string caption;
     TUnitType unittype = sutCustom;
-    QString units;
-    QString scale = QStringLiteral("1");
+    std::string units;
+    std::string scale = "1";
     bool multiply = false;
 };
 
-tunitchoice ChooseUnit(const QString& objectName);
+tunitchoice ChooseUnit(const std::string& objectName);

@@ -2,24 +2,25 @@
 
 #include "oidsmith/mibfile.h"
 
-#include <QSet>
+#include <algorithm>
+#include <cstdint>
+#include <unordered_set>
 
-bool IsNumericBase(const QString& base)
+bool IsNumericBase(const std::string& base)
 {
-    return base == QLatin1String("@integer") || base == QLatin1String("@gauge") ||
-           base == QLatin1String("@counter");
+    return base == "@integer" || base == "@gauge" || base == "@counter";
 }
 
 namespace {
 
 // Appends "." and the decimal arc without a temporary string.
-void AppendArc(QString& oid, qint64 number)
+void AppendArc(std::string& oid, std::int64_t number)
 {
     char digits[24];
     char* end = digits + sizeof digits;
     char* put = end;
     const bool negative = number < 0;
-    quint64 value = negative ? 0 - quint64(number) : quint64(number);
+    std::uint64_t value = negative ? 0 - std::uint64_t(number) : std::uint64_t(number);
     do {
         *--put = char('0' + value % 10);
         value /= 10;
@@ -27,8 +28,12 @@ void AppendArc(QString& oid, qint64 number)
     if (negative)
         *--put = '-';
     *--put = '.';
-    oid.append(QLatin1StringView(put, end - put));
+    oid.append(put, size_t(end - put));
 }
+
+// Chains are a dozen entries long: a cycle is looked for in the chain
+// itself, and only a very long one (a damaged file) gets a set.
+constexpr size_t ShortChain = 64;
 
 } // namespace
 
@@ -36,56 +41,92 @@ toidchain BuildChain(const tmibfile& mib, const tmibentry& start)
 {
     toidchain chain;
     chain.entries.reserve(16);
-    // Chains are a dozen entries long: a cycle is looked for in the chain
-    // itself, and only a very long one (a damaged file) gets a set.
-    constexpr qsizetype ShortChain = 64;
-    QSet<const tmibentry*> seen;
+    std::unordered_set<const tmibentry*> seen;
     const tmibentry* current = &start;
     while (current != nullptr) {
-        chain.entries.append(current);
+        chain.entries.push_back(current);
         if (chain.entries.size() == ShortChain)
-            seen = QSet<const tmibentry*>(chain.entries.cbegin(), chain.entries.cend());
+            seen.insert(chain.entries.cbegin(), chain.entries.cend());
         else if (chain.entries.size() > ShortChain)
             seen.insert(current);
-        if (current->OidParts.isEmpty())
+        if (current->OidParts.empty())
             break;
-        const QString& first = current->OidParts.first().name;
+        const std::string& first = current->OidParts.front().name;
         chain.stopName = first;
-        if (first.compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0)
+        if (EqualsNoCase(first, "iso"))
             chain.reachesRoot = true;
         const int parent = mib.IndexOfEntry(first);
         if (parent < 0)
             break;
         const tmibentry* next = mib.EntryAt(parent);
-        const bool again =
-            chain.entries.size() < ShortChain ? chain.entries.contains(next) : seen.contains(next);
+        const bool again = chain.entries.size() < ShortChain
+                               ? std::find(chain.entries.cbegin(), chain.entries.cend(), next) !=
+                                     chain.entries.cend()
+                               : seen.count(next) != 0;
         if (again) {
             chain.cycle = true;
             break;
         }
         current = next;
     }
-    QString oid = QStringLiteral("1");
+    std::string& oid = chain.oid;
     oid.reserve(64);
-    for (qsizetype i = chain.entries.size() - 1; i >= 0; --i) {
-        const QList<toidpart>& parts = chain.entries.at(i)->OidParts;
-        for (qsizetype p = 1; p < parts.size(); ++p)
-            AppendArc(oid, parts.at(p).number);
+    oid += '1';
+    for (size_t i = chain.entries.size(); i-- > 0;) {
+        const std::vector<toidpart>& parts = chain.entries[i]->OidParts;
+        for (size_t p = 1; p < parts.size(); ++p)
+            AppendArc(oid, parts[p].number);
     }
-    chain.oid = oid;
     return chain;
 }
 
-QString ChainText(const toidchain& chain)
+toidchain tchainbuilder::Build(const tmibentry& start)
 {
-    QString text;
-    for (qsizetype i = chain.entries.size() - 1; i >= 0; --i) {
-        const tmibentry* entry = chain.entries.at(i);
-        QStringList names;
-        for (const toidpart& part : entry->OidParts)
-            names.append(part.name);
-        text += entry->EntryName + QLatin1Char('(') + names.join(QLatin1Char(',')) +
-                QStringLiteral(") -> ");
+    if (start.OidParts.empty())
+        return BuildChain(FMib, start);
+    const std::string& first = start.OidParts.front().name;
+    const int index = FMib.IndexOfEntry(first);
+    const tmibentry* parent = index < 0 ? nullptr : FMib.EntryAt(index);
+    if (parent == nullptr || parent == &start)
+        return BuildChain(FMib, start);
+    if (parent != FParent) {
+        FParentChain = BuildChain(FMib, *parent);
+        FParent = parent;
+    }
+    const toidchain& up = FParentChain;
+    // The walk from the object is the parent's walk unless the object comes
+    // round again in it (then the cycle is found at another place).
+    if (up.entries.size() + 1 >= ShortChain ||
+        std::find(up.entries.cbegin(), up.entries.cend(), &start) != up.entries.cend())
+        return BuildChain(FMib, start);
+    toidchain chain;
+    chain.entries.reserve(up.entries.size() + 1);
+    chain.entries.push_back(&start);
+    chain.entries.insert(chain.entries.end(), up.entries.cbegin(), up.entries.cend());
+    chain.reachesRoot = up.reachesRoot || EqualsNoCase(first, "iso");
+    chain.cycle = up.cycle;
+    // A parent without OID parts ends the walk before naming a stop.
+    chain.stopName = parent->OidParts.empty() ? first : up.stopName;
+    chain.oid.reserve(up.oid.size() + 8 * start.OidParts.size());
+    chain.oid = up.oid;
+    for (size_t p = 1; p < start.OidParts.size(); ++p)
+        AppendArc(chain.oid, start.OidParts[p].number);
+    return chain;
+}
+
+std::string ChainText(const toidchain& chain)
+{
+    std::string text;
+    for (size_t i = chain.entries.size(); i-- > 0;) {
+        const tmibentry* entry = chain.entries[i];
+        text += entry->EntryName;
+        text += '(';
+        for (size_t p = 0; p < entry->OidParts.size(); ++p) {
+            if (p > 0)
+                text += ',';
+            text += entry->OidParts[p].name;
+        }
+        text += ") -> ";
     }
     return text;
 }
@@ -93,32 +134,34 @@ QString ChainText(const toidchain& chain)
 tnumericsyntax LookThroughConventions(const tmibfile& mib, const tmibentry& entry)
 {
     tnumericsyntax result;
-    QString value = entry.Clause(QStringLiteral("SYNTAX"));
-    QSet<int> seen;
-    while (!value.isEmpty()) {
-        if (value.startsWith(QLatin1Char('@'))) {
+    std::string value = entry.Clause("SYNTAX");
+    // Type chains are a few names long: the names met are kept in a list.
+    std::vector<int> seen;
+    while (!value.empty()) {
+        if (value[0] == '@') {
             result.numeric = IsNumericBase(value);
             break;
         }
         const int index = mib.IndexOfType(value);
         if (index < 0)
             break;
-        if (seen.contains(index))
+        if (std::find(seen.cbegin(), seen.cend(), index) != seen.cend())
             break; // a cycle of type names is no number
-        seen.insert(index);
+        seen.push_back(index);
         const tasntype* type = mib.TypeAt(index);
-        if (type->ConventionSyntax.isEmpty()) {
+        if (type->ConventionSyntax.empty()) {
             value = type->BaseType;
             continue;
         }
-        const QString word = type->ConventionSyntax;
+        const std::string& word = type->ConventionSyntax;
         // The nine integer type words (INTEGER, Counter64, Gauge32, ...).
-        if (LookupKeyword(word) == mibkw::kInteger) {
+        const int keyword = LookupKeyword(word);
+        if (keyword == mibkw::kInteger) {
             result.numeric = true;
-            result.counter64 = word.compare(QLatin1String("Counter64"), Qt::CaseInsensitive) == 0;
+            result.counter64 = EqualsNoCase(word, "Counter64");
             break;
         }
-        if (LookupKeyword(word) != 0)
+        if (keyword != 0)
             break;    // OCTET, OBJECT, BIT and the other non-numeric keywords
         value = word; // another convention or type, such as IpAddress
     }

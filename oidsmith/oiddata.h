@@ -3,7 +3,7 @@
 // One entry of an OID library: a value a monitoring station can read (a
 // scalar or a table column) with its display path, mode, unit and scale.
 
-#include <QString>
+#include "oidsmith/text.h"
 
 class txmlelement;
 
@@ -11,35 +11,35 @@ enum TValueMode { vmAbsolute, vmDiff };
 enum TMIBDataKind { mkDirect, mkTable };
 enum TUnitType { sutBytes, sutPercent, sutCustom };
 
-QString ValueModeText(TValueMode value);
-QString DataKindText(TMIBDataKind value);
-QString UnitTypeText(TUnitType value);
+std::string ValueModeText(TValueMode value);
+std::string DataKindText(TMIBDataKind value);
+std::string UnitTypeText(TUnitType value);
 
 // Readers of the file's texts: bad or empty values become defaults.
-bool ConvertYesNo(const QString& text);
-qint64 ConvertInt64(const QString& text);
-TValueMode ConvertValueMode(const QString& text);
-TMIBDataKind ConvertDataKind(const QString& text);
-TUnitType ConvertUnitType(const QString& text);
+bool ConvertYesNo(const std::string& text);
+std::int64_t ConvertInt64(const std::string& text);
+TValueMode ConvertValueMode(const std::string& text);
+TMIBDataKind ConvertDataKind(const std::string& text);
+TUnitType ConvertUnitType(const std::string& text);
 
 class Toiddata
 {
 public:
-    QString name; // "agent|group|name"
-    QString oid;
+    std::string name; // "agent|group|name"
+    std::string oid;
     TValueMode type = vmAbsolute;
     TMIBDataKind kind = mkDirect;
     TUnitType unittype = sutBytes;
-    QString units;
-    QString indicator;
-    QString scale = QStringLiteral("1");
+    std::string units;
+    std::string indicator;
+    std::string scale = "1";
     bool multiply = false;
-    qint64 max = 0;
+    std::int64_t max = 0;
     bool usegetnext = false;
     bool is64bit = false;
     bool isunsigned = true;
     bool isfloat = false;
-    QString description;
+    std::string description;
 
     // Adds the fifteen field elements, in file order.
     void SaveToXml(txmlelement& entry) const;

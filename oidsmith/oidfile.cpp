@@ -2,11 +2,10 @@
 
 #include "oidsmith/xmltree.h"
 
-#include <QFile>
-#include <QSaveFile>
+#include "oidsmith/files.h"
 
-eoidfileerror::eoidfileerror(const QString& message)
-    : std::runtime_error(message.toStdString()), FMessage(message)
+eoidfileerror::eoidfileerror(const std::string& message)
+    : std::runtime_error(message), FMessage(message)
 {
 }
 
@@ -35,76 +34,43 @@ void toidfile::Clear()
     FItems.clear();
 }
 
-void toidfile::Log(const QString& text)
+void toidfile::Log(const std::string& text)
 {
     if (OnLog)
         OnLog(*this, text);
 }
 
-void toidfile::ReportSearch(const QString& moduleName, const QString& fileName)
+void toidfile::ReportSearch(const std::string& moduleName, const std::string& fileName)
 {
     if (OnSearch)
         OnSearch(*this, moduleName, fileName);
 }
 
-QByteArray toidfile::SaveToBytes() const
+std::string toidfile::SaveToBytes() const
 {
-    txmlelement root(QStringLiteral("oidlist"));
-    root.AddChild(QStringLiteral("system"))
-        .AddChild(QStringLiteral("version"), QStringLiteral("1"));
-    txmlelement& list = root.AddChild(QStringLiteral("list"));
+    txmlelement root("oidlist");
+    root.AddChild("system").AddChild("version", "1");
+    txmlelement& list = root.AddChild("list");
+    list.Children.reserve(FItems.size());
     for (const auto& item : FItems)
-        item->SaveToXml(list.AddChild(QStringLiteral("entry")));
+        item->SaveToXml(list.AddChild("entry"));
     return WriteXmlDocument(root);
 }
 
-void toidfile::SaveToFile(const QString& fileName) const
+void toidfile::SaveToFile(const std::string& fileName) const
 {
     // Written to a temporary file and renamed, so a failed save leaves the
     // old library intact.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw eoidfileerror(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = SaveToBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw eoidfileerror(
-            QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+    std::string error;
+    bool notCreated = false;
+    if (WriteFileReplacing(fileName, SaveToBytes(), error, &notCreated))
+        return;
+    std::string message = notCreated ? "Cannot create file \"" : "Cannot write file \"";
+    message += fileName;
+    message += "\". ";
+    message += error;
+    throw eoidfileerror(message);
 }
 
-void toidfile::LoadFromFile(const QString& fileName, QString& errorText)
-{
-    errorText.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw eoidfileerror(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
-    LoadFromBytes(file.readAll(), errorText);
-}
-
-void toidfile::LoadFromBytes(const QByteArray& data, QString& errorText)
-{
-    errorText.clear();
-    if (!data.startsWith("<?xml")) {
-        errorText = QStringLiteral("Can not open encrypted oid file.");
-        return;
-    }
-    const std::unique_ptr<txmlelement> root = ReadXmlDocument(data);
-    if (!root)
-        return;
-    const txmlelement* system = root->FindChild(QStringLiteral("system"));
-    const QString version = system ? system->ChildText(QStringLiteral("version")) : QString();
-    if (version != QLatin1String("1")) {
-        // Loading nothing without a word would look like an empty library.
-        errorText = QStringLiteral("Unsupported oid file version \"%1\".").arg(version);
-        return;
-    }
-    const txmlelement* list = root->FindChild(QStringLiteral("list"));
-    if (!list)
-        return;
-    for (const auto& child : list->Children) {
-        auto entry = std::make_unique<Toiddata>();
-        entry->LoadFromXml(*child);
-        FItems.push_back(std::move(entry));
-    }
-}
+// Reading a library file (LoadFromFile, LoadFromBytes) is in the reader
+// library, with the XML reader.

@@ -4,7 +4,7 @@
 
 #include "oidsmith/oiddata.h"
 
-#include <QString>
+#include "oidsmith/text.h"
 
 #include <functional>
 #include <memory>
@@ -18,19 +18,19 @@ class tmodulecache;
 class eoidfileerror : public std::runtime_error
 {
 public:
-    explicit eoidfileerror(const QString& message);
-    const QString& Message() const { return FMessage; }
+    explicit eoidfileerror(const std::string& message);
+    const std::string& Message() const { return FMessage; }
 
 private:
-    QString FMessage;
+    std::string FMessage;
 };
 
 class toidfile
 {
 public:
-    using tlogevent = std::function<void(toidfile& sender, const QString& text)>;
-    using tsearchevent =
-        std::function<void(toidfile& sender, const QString& moduleName, const QString& fileName)>;
+    using tlogevent = std::function<void(toidfile& sender, const std::string& text)>;
+    using tsearchevent = std::function<void(toidfile& sender, const std::string& moduleName,
+                                            const std::string& fileName)>;
 
     toidfile();
     ~toidfile();
@@ -47,26 +47,28 @@ public:
     void Delete(int index); // out of range: nothing
     void Clear();
 
-    // Appends the file's entries (the list is not cleared first).
+    // Appends the file's entries (the list is not cleared first). The readers
+    // are defined in oidfileread.cpp, with the XML reader.
     // errorText: "Can not open encrypted oid file." when the file is not XML,
     // 'Unsupported oid file version "x".' when its version is not 1; empty on success.
     // Throws eoidfileerror when the file cannot be read or is not well-formed
     // XML; then nothing is added.
-    void LoadFromFile(const QString& fileName, QString& errorText);
+    void LoadFromFile(const std::string& fileName, std::string& errorText);
     // Replaces the file. Throws eoidfileerror when it cannot be written.
-    void SaveToFile(const QString& fileName) const;
+    void SaveToFile(const std::string& fileName) const;
     // The exact bytes SaveToFile writes.
-    QByteArray SaveToBytes() const;
+    std::string SaveToBytes() const;
     // LoadFromFile on bytes already read.
-    void LoadFromBytes(const QByteArray& data, QString& errorText);
+    void LoadFromBytes(const std::string& data, std::string& errorText);
 
-    void Log(const QString& text);
-    void ReportSearch(const QString& moduleName, const QString& fileName);
+    void Log(const std::string& text);
+    void ReportSearch(const std::string& moduleName, const std::string& fileName);
 
     // The import driver and its statistics: defined in oidimport.cpp.
     timportstat& Stats();
-    bool ImportMib(const QString& fileName, const QString& mibFolder, const QString& stdMibFolder);
-    QString FindModuleFile(const QString& moduleName, const QString& fileMask);
+    bool ImportMib(const std::string& fileName, const std::string& mibFolder,
+                   const std::string& stdMibFolder);
+    std::string FindModuleFile(const std::string& moduleName, const std::string& fileMask);
     // Modules parsed and found by earlier imports of this library, reused
     // while their files are unchanged, for as long as the library lives.
     tmodulecache& ModuleCache();

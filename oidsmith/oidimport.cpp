@@ -2,26 +2,27 @@
 
 #include "oidsmith/oidimport.h"
 
+#include "oidsmith/files.h"
 #include "oidsmith/importstat.h"
 #include "oidsmith/mibfile.h"
 #include "oidsmith/modulecache.h"
 #include "oidsmith/modulesearch.h"
 #include "oidsmith/namerules.h"
+#include "oidsmith/nocasekey.h"
 #include "oidsmith/oidchain.h"
 #include "oidsmith/oidfile.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QSet>
+#include <cstdlib>
+#include <unordered_set>
 
 namespace {
 
-const QString kObjectType = QStringLiteral("OBJECT-TYPE");
+const std::string kObjectType = "OBJECT-TYPE";
 
-QString LastDotPrefix(const QString& oid)
+std::string LastDotPrefix(const std::string& oid)
 {
-    return oid.left(oid.lastIndexOf(QLatin1Char('.')) + 1);
+    const size_t dot = oid.rfind('.');
+    return dot == std::string::npos ? std::string() : oid.substr(0, dot + 1);
 }
 
 // Reports the end of the module search however the import ends, so a
@@ -33,7 +34,7 @@ public:
     ~tsearchover()
     {
         try {
-            FLibrary.ReportSearch(QString(), QString());
+            FLibrary.ReportSearch(std::string(), std::string());
         } catch (...) {
             // A failing progress handler must not end the program while an
             // import failure is on its way out.
@@ -46,13 +47,29 @@ private:
     toidfile& FLibrary;
 };
 
+// The cache's view of the files for the length of one import, however it ends.
+class timportscope
+{
+public:
+    explicit timportscope(tmodulecache& cache) : FCache(cache) { FCache.BeginImport(); }
+    ~timportscope() { FCache.EndImport(); }
+    timportscope(const timportscope&) = delete;
+    timportscope& operator=(const timportscope&) = delete;
+
+private:
+    tmodulecache& FCache;
+};
+
 // The display-path pieces of a table column.
 struct tcolumnplace
 {
     bool makeEntry = true;
-    QString group;
-    QString suffix;
+    std::string group;
+    std::string suffix;
 };
+
+// Module names already loaded, any case.
+using tmoduleset = std::unordered_set<std::string, tnocasehash, tnocaseequal>;
 
 } // namespace
 
@@ -62,15 +79,16 @@ class tmibimport
 {
 public:
     tmibimport(toidfile& library, tmibfile& mib, timportnames& names, tmodulecache& cache)
-        : FLibrary(library), FMib(mib), FNames(names), FStats(library.Stats()), FCache(cache)
+        : FLibrary(library), FMib(mib), FNames(names), FStats(library.Stats()), FCache(cache),
+          FChains(mib)
     {
     }
 
     bool Result = true;
 
-    void LoadImports(const QString& fileName, const QString& mibFolder, const QString& stdMibFolder,
-                     QSet<QString>& loaded);
-    void MakeEntries(const QString& agentName);
+    void LoadImports(const std::string& fileName, const std::string& mibFolder,
+                     const std::string& stdMibFolder, tmoduleset& loaded);
+    void MakeEntries(const std::string& agentName);
 
 private:
     toidfile& FLibrary;
@@ -78,68 +96,84 @@ private:
     timportnames& FNames;
     timportstat& FStats;
     tmodulecache& FCache;
+    tchainbuilder FChains;  // used once every module is loaded
+    std::string FGroup;     // the last entry's group
+    std::string FGroupName; // and its readable name
 
-    QString FindModule(const QString& module, const QString& fileName, const QString& mibFolder,
-                       const QString& stdMibFolder);
-    void MakeEntry(const tmibentry& object, const QString& agentName, bool counter64);
-    tcolumnplace PlaceColumn(const tmibentry& object, const tmibentry& row, const QString& oid);
-    QString LabelOfIndexObject(const tmibentry& object, const QString& indexName, bool& found);
+    std::string FindModule(const std::string& module, const std::string& fileName,
+                           const std::string& mibFolder, const std::string& stdMibFolder);
+    void MakeEntry(const tmibentry& object, const std::string& agentName, bool counter64);
+    tcolumnplace PlaceColumn(const tmibentry& object, const tmibentry& row, const std::string& oid);
+    std::string LabelOfIndexObject(const tmibentry& object, const std::string& indexName,
+                                   bool& found);
     const tasntype* RowType(const tmibentry& row) const;
-    void LogObject(const tmibentry& object, const QString& why);
+    void LogObject(const tmibentry& object, const std::string& why);
 };
 
-void tmibimport::LogObject(const tmibentry& object, const QString& why)
+void tmibimport::LogObject(const tmibentry& object, const std::string& why)
 {
-    FLibrary.Log(object.EntryName + QStringLiteral(": ") + why);
+    FLibrary.Log(object.EntryName + ": " + why);
 }
 
-QString tmibimport::FindModule(const QString& module, const QString& fileName,
-                               const QString& mibFolder, const QString& stdMibFolder)
+std::string tmibimport::FindModule(const std::string& module, const std::string& fileName,
+                                   const std::string& mibFolder, const std::string& stdMibFolder)
 {
-    const QString second = stdMibFolder.isEmpty() ? QFileInfo(fileName).path() : stdMibFolder;
+    const std::string second = stdMibFolder.empty() ? FolderOf(fileName) : stdMibFolder;
     // Several files of one run import the same modules: each is looked for
     // once (a folder scan reads the head of every file in it).
-    const QString key = mibFolder + QLatin1Char('\n') + second + QLatin1Char('\n') + module;
-    QString path = FCache.FoundModule(key);
-    if (!path.isEmpty())
+    std::string key;
+    key.reserve(mibFolder.size() + second.size() + module.size() + 2);
+    key += mibFolder;
+    key += '\n';
+    key += second;
+    key += '\n';
+    key += module;
+    std::string path = FCache.FoundModule(key);
+    if (!path.empty())
         return path;
-    const tmodulesearchevent onSearch = [this](const QString& name, const QString& file) {
+    const tmodulesearchevent onSearch = [this](const std::string& name, const std::string& file) {
         FLibrary.ReportSearch(name, file);
     };
-    path = FindModuleInFolder(mibFolder, module, onSearch);
-    if (path.isEmpty())
-        path = FindModuleInFolder(second, module, onSearch);
-    if (!path.isEmpty())
+    path = FindModuleInFolder(mibFolder, module, onSearch, &FCache.Folders());
+    if (path.empty())
+        path = FindModuleInFolder(second, module, onSearch, &FCache.Folders());
+    if (!path.empty())
         FCache.SetFoundModule(key, path);
     return path;
 }
 
-void tmibimport::LoadImports(const QString& fileName, const QString& mibFolder,
-                             const QString& stdMibFolder, QSet<QString>& loaded)
+void tmibimport::LoadImports(const std::string& fileName, const std::string& mibFolder,
+                             const std::string& stdMibFolder, tmoduleset& loaded)
 {
     bool loadedAny = true;
     while (loadedAny) {
         loadedAny = false;
         // Lines that modules loaded during the pass add are part of the pass.
-        for (qsizetype i = 0; i < FMib.Imports.size(); ++i) {
-            const QString module = FMib.Imports.at(i).section(QLatin1Char(':'), 0, 0);
-            if (loaded.contains(module.toLower()))
+        for (size_t i = 0; i < FMib.Imports.size(); ++i) {
+            // A view: the list grows (and may move) only after it is copied.
+            const std::string_view line = FMib.Imports[i];
+            const std::string_view name = line.substr(0, line.find(':'));
+            if (loaded.find(name) != loaded.end())
                 continue;
-            FLibrary.ReportSearch(module, QString());
-            if (mibFolder.isEmpty())
+            const std::string module(name);
+            FLibrary.ReportSearch(module, std::string());
+            if (mibFolder.empty())
                 continue;
-            const QString path = FindModule(module, fileName, mibFolder, stdMibFolder);
-            if (path.isEmpty()) {
+            const std::string path = FindModule(module, fileName, mibFolder, stdMibFolder);
+            if (path.empty()) {
                 // Point the failure at the IMPORTS clause that named the module.
+                std::int64_t position = 0;
+                const std::string positionText = FMib.ImportPositions.at(i);
                 FMib.LoadFromFile(FMib.ImportFiles.at(i));
-                FMib.Position = FMib.ImportPositions.at(i).toLongLong();
-                FMib.RaiseError(QStringLiteral("Missing import module: ") + module);
+                ParseInt64(positionText, position);
+                FMib.Position = std::ptrdiff_t(position);
+                FMib.RaiseError("Missing import module: " + module);
             }
-            FLibrary.Log(QStringLiteral("Load: ") + path);
+            FLibrary.Log("Load: " + path);
             FStats.AddModule(module);
             FCache.LoadModule(FMib, path);
-            FLibrary.Log(QStringLiteral("MIB: ") + FMib.ModuleName);
-            loaded.insert(module.toLower());
+            FLibrary.Log("MIB: " + FMib.ModuleName);
+            loaded.insert(module);
             loadedAny = true;
         }
     }
@@ -147,80 +181,78 @@ void tmibimport::LoadImports(const QString& fileName, const QString& mibFolder,
 
 const tasntype* tmibimport::RowType(const tmibentry& row) const
 {
-    const int index = FMib.IndexOfType(row.Clause(QStringLiteral("SYNTAX")));
+    const int index = FMib.IndexOfType(row.Clause("SYNTAX"));
     return index < 0 ? nullptr : FMib.TypeAt(index);
 }
 
 // The label of a column whose first index is an object of another row: the
 // column OID of that row's first text member (else its first member).
-QString tmibimport::LabelOfIndexObject(const tmibentry& object, const QString& indexName,
-                                       bool& found)
+std::string tmibimport::LabelOfIndexObject(const tmibentry& object, const std::string& indexName,
+                                           bool& found)
 {
     found = false;
     const int indexEntry = FMib.IndexOfEntry(indexName);
     if (indexEntry < 0)
-        return QString();
+        return std::string();
     found = true;
     const tmibentry* indexObject = FMib.EntryAt(indexEntry);
-    const int rowIndex = indexObject->OidParts.isEmpty()
-                             ? -1
-                             : FMib.IndexOfEntry(indexObject->OidParts.first().name);
+    const int rowIndex =
+        indexObject->OidParts.empty() ? -1 : FMib.IndexOfEntry(indexObject->OidParts.front().name);
     if (rowIndex < 0) {
-        LogObject(object, QStringLiteral("the row of index object ") + indexName +
-                              QStringLiteral(" is not defined; column has no index label"));
-        return QString();
+        LogObject(object, "the row of index object " + indexName +
+                              " is not defined; column has no index label");
+        return std::string();
     }
     const tasntype* rowType = RowType(*FMib.EntryAt(rowIndex));
     if (rowType == nullptr)
-        return QString();
+        return std::string();
+    const int members = int(rowType->Members.size());
     int label = -1;
-    for (int m = 0; m < rowType->Members.size() && label < 0; ++m) {
-        const QString memberType = rowType->MemberType(m);
-        if (memberType == QLatin1String("@string")) {
+    for (int m = 0; m < members && label < 0; ++m) {
+        const std::string memberType = rowType->MemberType(m);
+        if (memberType == "@string") {
             label = m;
-        } else if (!memberType.isEmpty() && !memberType.startsWith(QLatin1Char('@'))) {
+        } else if (!memberType.empty() && memberType[0] != '@') {
             // Empty is an ASN.1 type the reader knows but gives no base
             // (IA5String, ...): passed over like the "@" types, not counted
             // as a missing type without a name.
             const int typeIndex = FMib.IndexOfType(memberType);
             if (typeIndex < 0)
                 FStats.AddOid(memberType, memberType, FStats.MissingTypes);
-            else if (FMib.TypeAt(typeIndex)->BaseType == QLatin1String("@string"))
+            else if (FMib.TypeAt(typeIndex)->BaseType == "@string")
                 label = m;
         }
     }
     if (label < 0)
         label = 0;
-    if (label >= rowType->Members.size())
-        return QString();
-    const int memberEntry = FMib.IndexOfEntry(rowType->MemberName(label));
+    if (label >= members)
+        return std::string();
+    const std::string labelName = rowType->MemberName(label);
+    const int memberEntry = FMib.IndexOfEntry(labelName);
     if (memberEntry < 0) {
-        LogObject(object, QStringLiteral("index label column ") + rowType->MemberName(label) +
-                              QStringLiteral(" is not defined"));
-        return QString();
+        LogObject(object, "index label column " + labelName + " is not defined");
+        return std::string();
     }
-    const toidchain chain = BuildChain(FMib, *FMib.EntryAt(memberEntry));
-    return chain.oid;
+    return BuildChain(FMib, *FMib.EntryAt(memberEntry)).oid;
 }
 
 tcolumnplace tmibimport::PlaceColumn(const tmibentry& object, const tmibentry& row,
-                                     const QString& oid)
+                                     const std::string& oid)
 {
     tcolumnplace place;
-    if (!row.OidParts.isEmpty()) {
-        place.group = row.OidParts.first().name;
-        const qsizetype table = place.group.indexOf(QLatin1String("table"), 0, Qt::CaseInsensitive);
-        if (table >= 0)
-            place.group.remove(table, 5);
+    if (!row.OidParts.empty()) {
+        place.group = row.OidParts.front().name;
+        const size_t table = FindNoCase(place.group, "table");
+        if (table != std::string::npos)
+            place.group.erase(table, 5);
     }
 
     const tmibentry* indexRow = &row;
-    QString augmentedOid;
-    if (!row.Augments.isEmpty()) {
+    std::string augmentedOid;
+    if (!row.Augments.empty()) {
         indexRow = FMib.FindEntry(row.Augments);
         if (indexRow == nullptr) {
-            FLibrary.Log(QStringLiteral("base table ") + row.Augments +
-                         QStringLiteral("not found"));
+            FLibrary.Log("base table " + row.Augments + "not found");
             Result = false;
             place.makeEntry = false;
             return place;
@@ -230,55 +262,51 @@ tcolumnplace tmibimport::PlaceColumn(const tmibentry& object, const tmibentry& r
 
     const tasntype* rowType = RowType(*indexRow);
     if (rowType == nullptr) {
-        LogObject(object, QStringLiteral("the row ") + indexRow->EntryName +
-                              QStringLiteral(" has no SEQUENCE type of its own; no entry made"));
+        LogObject(object, "the row " + indexRow->EntryName +
+                              " has no SEQUENCE type of its own; no entry made");
         place.makeEntry = false;
         return place;
     }
 
-    const QString index = indexRow->Clause(QStringLiteral("INDEX"));
-    const qsizetype comma = index.indexOf(QLatin1Char(','));
-    const QString first = comma < 0 ? index : index.left(comma);
-    const QString rest = comma < 0 ? QString() : index.mid(comma + 1);
+    const std::string index = indexRow->Clause("INDEX");
+    const size_t comma = index.find(',');
+    const std::string first = comma == std::string::npos ? index : index.substr(0, comma);
+    const std::string rest = comma == std::string::npos ? std::string() : index.substr(comma + 1);
 
     bool firstFound = true;
     const int member = rowType->IndexOfMember(first);
     if (member >= 0) {
-        const QString prefix =
-            augmentedOid.isEmpty() ? LastDotPrefix(oid) : augmentedOid + QLatin1Char('.');
-        place.group +=
-            QStringLiteral(": #[") + prefix + QString::number(member + 1) + QLatin1Char(']');
+        const std::string prefix = augmentedOid.empty() ? LastDotPrefix(oid) : augmentedOid + '.';
+        place.group += ": #[" + prefix + std::to_string(member + 1) + ']';
     } else {
-        const QString label = LabelOfIndexObject(object, first, firstFound);
-        if (!label.isEmpty())
-            place.group += QStringLiteral(": #[") + label + QLatin1Char(']');
+        const std::string label = LabelOfIndexObject(object, first, firstFound);
+        if (!label.empty())
+            place.group += ": #[" + label + ']';
     }
 
-    if (!rest.isEmpty()) {
+    if (!rest.empty()) {
         const int second = rowType->IndexOfMember(rest);
         if (second >= 0) {
-            place.suffix = QStringLiteral(": #[") + LastDotPrefix(oid) +
-                           QString::number(second + 1) + QLatin1Char(']');
+            place.suffix = ": #[" + LastDotPrefix(oid) + std::to_string(second + 1) + ']';
             return place;
         }
         // A second index that is a column of another table (a row indexed
         // by its parent table's index and one of its own ids, say) is
         // labelled by that column; only more index objects than a label can
         // show leave the column out.
-        const int other = rest.contains(QLatin1Char(',')) ? -1 : FMib.IndexOfEntry(rest);
+        const int other = rest.find(',') != std::string::npos ? -1 : FMib.IndexOfEntry(rest);
         if (other < 0) {
             place.makeEntry = false;
             return place;
         }
-        place.suffix =
-            QStringLiteral(": #[") + BuildChain(FMib, *FMib.EntryAt(other)).oid + QLatin1Char(']');
+        place.suffix = ": #[" + BuildChain(FMib, *FMib.EntryAt(other)).oid + ']';
     } else if (!firstFound) {
         place.makeEntry = false;
     }
     return place;
 }
 
-void tmibimport::MakeEntries(const QString& agentName)
+void tmibimport::MakeEntries(const std::string& agentName)
 {
     for (int i = 0; i < FMib.EntryCount(); ++i) {
         const tmibentry& object = *FMib.EntryAt(i);
@@ -293,11 +321,11 @@ void tmibimport::MakeEntries(const QString& agentName)
     }
 }
 
-void tmibimport::MakeEntry(const tmibentry& object, const QString& agentName, bool counter64)
+void tmibimport::MakeEntry(const tmibentry& object, const std::string& agentName, bool counter64)
 {
-    const toidchain chain = BuildChain(FMib, object);
+    const toidchain chain = FChains.Build(object);
     if (chain.cycle)
-        LogObject(object, QStringLiteral("its OID parents form a cycle at ") + chain.stopName);
+        LogObject(object, "its OID parents form a cycle at " + chain.stopName);
     const bool resolved = chain.reachesRoot && !chain.cycle;
     FStats.AddOid(object.EntryName, kObjectType,
                   resolved ? FStats.ImportedOids : FStats.UnresolvedOids);
@@ -307,10 +335,9 @@ void tmibimport::MakeEntry(const tmibentry& object, const QString& agentName, bo
         return;
 
     auto entry = std::make_unique<Toiddata>();
-    entry->description = CutDescription(object.Clause(QStringLiteral("DESCRIPTION")));
+    entry->description = CutDescription(object.Clause("DESCRIPTION"));
     FNames.CollectCapitalWords(entry->description);
-    const QString resolvedSyntax = FMib.ResolveSyntax(object);
-    entry->type = resolvedSyntax == QLatin1String("@counter") ? vmDiff : vmAbsolute;
+    entry->type = FMib.ResolveSyntax(object) == "@counter" ? vmDiff : vmAbsolute;
     entry->isunsigned = object.IsUnsigned || counter64;
     entry->is64bit = object.Is64Bit || counter64;
     entry->oid = chain.oid;
@@ -318,62 +345,76 @@ void tmibimport::MakeEntry(const tmibentry& object, const QString& agentName, bo
     if (resolved) {
         FStats.AddOid(object.EntryName, entry->oid, FStats.ImportedOids);
     } else {
-        FStats.AddOid(object.EntryName, chain.stopName + QLatin1Char('.') + entry->oid,
-                      FStats.UnresolvedOids);
+        FStats.AddOid(object.EntryName, chain.stopName + '.' + entry->oid, FStats.UnresolvedOids);
         return; // its OID would be wrong
     }
 
-    const tmibentry& row = *chain.entries.at(1);
-    QString group;
-    QString suffix;
-    if (FMib.ResolveSyntax(row) == QLatin1String("@sequence")) {
+    const tmibentry& row = *chain.entries[1];
+    std::string group;
+    std::string suffix;
+    if (FMib.ResolveSyntax(row) == "@sequence") {
         entry->kind = mkTable;
-        const tcolumnplace place = PlaceColumn(object, row, entry->oid);
+        tcolumnplace place = PlaceColumn(object, row, entry->oid);
         if (!place.makeEntry)
             return;
-        group = place.group;
-        suffix = place.suffix;
+        group = std::move(place.group);
+        suffix = std::move(place.suffix);
     } else {
         group = row.EntryName;
         entry->kind = mkDirect;
-        entry->oid += QStringLiteral(".0");
+        entry->oid += ".0";
     }
 
-    const tunitchoice unit = ChooseUnit(object.EntryName);
+    tunitchoice unit = ChooseUnit(object.EntryName);
     entry->indicator = FNames.MakeReadableName(unit.caption, true);
     entry->unittype = unit.unittype;
-    entry->units = unit.units;
-    entry->scale = unit.scale;
+    entry->units = std::move(unit.units);
+    entry->scale = std::move(unit.scale);
     entry->multiply = unit.multiply;
 
-    entry->name = agentName + QLatin1Char('|') + FNames.MakeReadableName(group, false) +
-                  QLatin1Char('|') + FNames.MakeReadableName(object.EntryName, true) + suffix;
+    // Most names hold no unit word: the caption is the name, made readable once.
+    // The columns of a table follow one another: their group is made
+    // readable once.
+    if (group != FGroup || FGroupName.empty()) {
+        FGroupName = FNames.MakeReadableName(group, false);
+        FGroup = std::move(group);
+    }
+    const std::string& groupName = FGroupName;
+    const std::string objectName = unit.caption == object.EntryName
+                                       ? entry->indicator
+                                       : FNames.MakeReadableName(object.EntryName, true);
+    std::string& name = entry->name;
+    name.reserve(agentName.size() + groupName.size() + objectName.size() + suffix.size() + 2);
+    name += agentName;
+    name += '|';
+    name += groupName;
+    name += '|';
+    name += objectName;
+    name += suffix;
     entry->max = entry->unittype == sutPercent ? 100 : 0;
-    const QString name = entry->name;
-    const QString oid = entry->oid;
+    FStats.AddOid(entry->name, entry->oid, FStats.UsefulOids);
     FLibrary.Add(std::move(entry));
-    FStats.AddOid(name, oid, FStats.UsefulOids);
 
     if (FLibrary.Verbosity >= 2)
-        FLibrary.Log(object.EntryName + QStringLiteral(":  ") + ChainText(chain));
+        FLibrary.Log(object.EntryName + ":  " + ChainText(chain));
 }
 
-QString OidsmithProgramFolder()
+std::string OidsmithProgramFolder()
 {
-    QString folder = qEnvironmentVariable("OIDSMITH_HOME");
-    // A command-line import runs without an application object.
-    if (folder.isEmpty() && QCoreApplication::instance() != nullptr)
-        folder = QCoreApplication::applicationDirPath();
-    if (folder.isEmpty())
-        folder = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
+    const char* home = std::getenv("OIDSMITH_HOME");
+    std::string folder = home != nullptr ? home : "";
+    // The windows are a program beside the command-line one: the
+    // executable's folder serves them both.
+    if (folder.empty())
+        folder = ExecutableFolder();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
     return folder;
 }
 
-QString StandardMibFile()
+std::string StandardMibFile()
 {
-    return OidsmithProgramFolder() + QStringLiteral("stdmib/KESTRIN-STANDARD-MIB.mib");
+    return OidsmithProgramFolder() + "stdmib/KESTRIN-STANDARD-MIB.mib";
 }
 
 timportstat& toidfile::Stats()
@@ -390,37 +431,38 @@ tmodulecache& toidfile::ModuleCache()
     return *FModuleCache;
 }
 
-QString toidfile::FindModuleFile(const QString& moduleName, const QString& fileMask)
+std::string toidfile::FindModuleFile(const std::string& moduleName, const std::string& fileMask)
 {
     return FindModuleFileByMask(
         moduleName, fileMask,
-        [this](const QString& module, const QString& file) { ReportSearch(module, file); });
+        [this](const std::string& module, const std::string& file) { ReportSearch(module, file); });
 }
 
-bool toidfile::ImportMib(const QString& fileName, const QString& mibFolder,
-                         const QString& stdMibFolder)
+bool toidfile::ImportMib(const std::string& fileName, const std::string& mibFolder,
+                         const std::string& stdMibFolder)
 {
     const tsearchover searchOver(*this);
-    Log(QStringLiteral("Load: ") + fileName);
+    Log("Load: " + fileName);
     // The program folder once per import: finding it may resolve links.
-    const QString programFolder = OidsmithProgramFolder();
+    const std::string programFolder = OidsmithProgramFolder();
     tmodulecache& cache = ModuleCache();
+    const timportscope scope(cache);
     timportnames names;
-    names.ReplaceList = cache.ReplaceList(programFolder + QStringLiteral("replacelist.txt"));
+    names.ReplaceList = cache.ReplaceList(programFolder + "replacelist.txt");
     timportstat& stats = Stats();
     stats.Clear();
     stats.SourceFile = fileName;
 
     tmibfile mib;
-    mib.OnLog = [this](tmibfile&, const QString& text) { Log(text); };
+    mib.OnLog = [this](tmibfile&, const std::string& text) { Log(text); };
     mib.Verbosity = Verbosity;
-    cache.LoadModule(mib, programFolder + QStringLiteral("stdmib/KESTRIN-STANDARD-MIB.mib"));
+    cache.LoadModule(mib, programFolder + "stdmib/KESTRIN-STANDARD-MIB.mib");
 
     mib.FromImport = false;
     cache.LoadModule(mib, fileName);
-    const QString agentName = mib.ModuleName;
-    QSet<QString> loaded{agentName.toLower()};
-    Log(QStringLiteral("MIB: ") + agentName);
+    const std::string agentName = mib.ModuleName;
+    tmoduleset loaded{agentName};
+    Log("MIB: " + agentName);
     mib.FromImport = true;
 
     tmibimport import(*this, mib, names, cache);

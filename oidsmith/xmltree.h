@@ -3,8 +3,7 @@
 // A small element tree for the OID library file: the writer produces the
 // file's exact layout, the reader applies its tolerance rules.
 
-#include <QByteArray>
-#include <QString>
+#include "oidsmith/text.h"
 
 #include <memory>
 #include <vector>
@@ -12,26 +11,29 @@
 class txmlelement
 {
 public:
-    explicit txmlelement(QString name = {}) : Name(std::move(name)) {}
+    explicit txmlelement(std::string name = {}) : Name(std::move(name)) {}
 
-    QString Name;
-    QString Text; // raw text when writing; normalised text after reading
+    std::string Name;
+    std::string Text; // raw text when writing; normalised text after reading
     std::vector<std::unique_ptr<txmlelement>> Children;
 
-    txmlelement& AddChild(const QString& name, const QString& text = {});
+    txmlelement& AddChild(const std::string& name, const std::string& text = {});
     // First child of that name, any case; nullptr when there is none.
-    const txmlelement* FindChild(const QString& name) const;
+    const txmlelement* FindChild(const std::string& name) const;
     // Text of FindChild(name); empty when missing.
-    QString ChildText(const QString& name) const;
+    std::string ChildText(const std::string& name) const;
 };
 
-// Declaration, CR LF line ends, 2 x (depth + 1) blanks of indentation,
-// escaped texts; characters above 255 as character references.
-QByteArray WriteXmlDocument(const txmlelement& root);
+// Names and texts are UTF-8. The document is single-byte text: declaration,
+// CR LF line ends, 2 x (depth + 1) blanks of indentation, escaped texts;
+// characters up to 255 as their byte, those above as character references.
+std::string WriteXmlDocument(const txmlelement& root);
 
-// Parses the bytes as single-byte text. Throws eoidfileerror (oidfile.h)
-// when the document is not well formed; returns nullptr without a root.
-std::unique_ptr<txmlelement> ReadXmlDocument(const QByteArray& data);
+// Parses the bytes as single-byte text (texts come back as UTF-8). Throws
+// eoidfileerror (oidfile.h) when the document is not well formed; returns
+// nullptr without a root. Defined in the library reader (xmlread.cpp), which
+// the command line does not need.
+std::unique_ptr<txmlelement> ReadXmlDocument(const std::string& data);
 
 // The escaping of a written text (& < > " then CR LF as <br/>).
-QString EscapeXmlText(const QString& text);
+std::string EscapeXmlText(const std::string& text);

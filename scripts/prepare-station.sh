@@ -12,8 +12,8 @@ cp -r "$root/language" "$home/"
 cp "$root/language/standard.ini" "$home/standard.ini"
 install -m 0755 "$build/console/halvex" "$home/halvex"
 [ -x "$build/oidsmith/oidsmith" ] && install -m 0755 "$build/oidsmith/oidsmith" "$home/oidsmith"
-# The tool opens its windows from this module beside it.
-[ -f "$build/oidsmith/oidsmith-windows.so" ] && install -m 0755 "$build/oidsmith/oidsmith-windows.so" "$home/oidsmith-windows.so"
+# The tool opens its windows by running this program beside it.
+[ -x "$build/oidsmith/oidsmith-windows" ] && install -m 0755 "$build/oidsmith/oidsmith-windows" "$home/oidsmith-windows"
 if [ -d "$root/oidsmith/stdmib" ]; then cp -r "$root/oidsmith/stdmib" "$home/"; fi
 # Trap port 162 and the ICMP ping need these capabilities.
 setcap cap_net_bind_service,cap_net_raw+ep "$home/halvex" 2>/dev/null || true

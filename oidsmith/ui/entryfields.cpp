@@ -28,23 +28,23 @@ QString toideditorfields::Path() const
 toideditorfields FieldsOfEntry(const Toiddata& entry)
 {
     toideditorfields f;
-    const auto parts = SplitEntryPath(entry.name);
+    const auto parts = SplitEntryPath(QString::fromStdString(entry.name));
     f.Agent = parts[0];
     f.Group = parts[1];
     f.Name = parts[2];
     f.KindIndex = entry.kind == mkTable ? 1 : 0;
-    f.Oid = entry.oid;
+    f.Oid = QString::fromStdString(entry.oid);
     f.TypeIndex = entry.type == vmDiff ? 1 : 0;
     f.UseGetNext = entry.usegetnext;
     f.IsUnsigned = entry.isunsigned;
     f.Is64Bit = entry.is64bit;
     f.IsFloat = entry.isfloat;
     f.UnitIndex = int(entry.unittype);
-    f.Units = entry.units;
-    f.Indicator = entry.indicator;
-    f.Scale = entry.scale;
+    f.Units = QString::fromStdString(entry.units);
+    f.Indicator = QString::fromStdString(entry.indicator);
+    f.Scale = QString::fromStdString(entry.scale);
     f.MultiplyIndex = entry.multiply ? 1 : 0;
-    f.Description = entry.description;
+    f.Description = QString::fromStdString(entry.description);
     return f;
 }
 
@@ -58,16 +58,16 @@ toideditorfields BlankFields(const toideditorfields& previous)
 void CopyFieldsToEntry(const toideditorfields& f, Toiddata& entry)
 {
     entry.kind = f.KindIndex == 1 ? mkTable : mkDirect;
-    entry.oid = f.Oid;
+    entry.oid = f.Oid.toStdString();
     entry.type = f.TypeIndex == 1 ? vmDiff : vmAbsolute;
     entry.usegetnext = f.UseGetNext;
     entry.isunsigned = f.IsUnsigned;
     entry.is64bit = f.Is64Bit;
     entry.isfloat = f.IsFloat;
     entry.unittype = f.UnitIndex == 1 ? sutPercent : f.UnitIndex == 2 ? sutCustom : sutBytes;
-    entry.units = f.Units;
-    entry.indicator = f.Indicator;
-    entry.scale = f.Scale;
+    entry.units = f.Units.toStdString();
+    entry.indicator = f.Indicator.toStdString();
+    entry.scale = f.Scale.toStdString();
     entry.multiply = f.MultiplyIndex == 1;
-    entry.description = f.Description;
+    entry.description = f.Description.toStdString();
 }

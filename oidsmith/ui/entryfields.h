@@ -1,7 +1,7 @@
 #pragma once
 
 // The entry editor's fields as plain values, and the copies between them and
-// a library entry.
+// a library entry (whose texts are UTF-8).
 
 #include "oidsmith/oiddata.h"
 

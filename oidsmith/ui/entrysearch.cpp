@@ -5,7 +5,9 @@
 #include <array>
 
 namespace {
-// The fields in the order they are tested, each with its choice.
+// The fields in the order they are tested, each with its choice. They are
+// UTF-8 and are matched as QStrings, so that the case rule covers every
+// letter the editor can type, not ASCII letters alone.
 template <typename Entry> auto Fields(Entry& e, const tsearchoptions& o)
 {
     return std::array{std::pair{o.InPath, &e.name}, std::pair{o.InDescription, &e.description},
@@ -24,7 +26,8 @@ bool MatchEntry(const Toiddata& entry, const tsearchoptions& options)
     if (options.FindText.isEmpty())
         return false;
     for (const auto& [chosen, field] : Fields(entry, options))
-        if (chosen && field->contains(options.FindText, Sensitivity(options)))
+        if (chosen &&
+            QString::fromStdString(*field).contains(options.FindText, Sensitivity(options)))
             return true;
     return false;
 }
@@ -33,7 +36,13 @@ void ReplaceInEntry(Toiddata& entry, const tsearchoptions& options)
 {
     if (options.FindText.isEmpty())
         return;
-    for (const auto& [chosen, field] : Fields(entry, options))
-        if (chosen)
-            field->replace(options.FindText, options.ReplaceText, Sensitivity(options));
+    for (const auto& [chosen, field] : Fields(entry, options)) {
+        if (!chosen)
+            continue;
+        const QString before = QString::fromStdString(*field);
+        const QString after =
+            QString(before).replace(options.FindText, options.ReplaceText, Sensitivity(options));
+        if (after != before)
+            *field = after.toStdString();
+    }
 }

@@ -13,7 +13,7 @@ struct tparts
 
 tparts PartsOf(const Toiddata& entry)
 {
-    const auto p = SplitEntryPath(entry.name);
+    const auto p = SplitEntryPath(QString::fromStdString(entry.name));
     QString group = p[1];
     group = group.left(group.indexOf(QLatin1Char('#')) < 0 ? group.size()
                                                            : group.indexOf(QLatin1Char('#')));
@@ -57,7 +57,7 @@ bool WriteHtmlOverview(const toidfile& library, const QString& fileName, QString
                         .arg(p.Group);
         html +=
             QStringLiteral("<TR class=bg0><td><b>%1%2</b></td></tr><TR class=bg1><td>%3</td></tr>")
-                .arg(p.Name, p.Marker, entry.description.toHtmlEscaped()) +
+                .arg(p.Name, p.Marker, QString::fromStdString(entry.description).toHtmlEscaped()) +
             crlf;
         group = p.Group;
     }

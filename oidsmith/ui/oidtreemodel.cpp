@@ -56,12 +56,13 @@ toidtreemodel::tbuilt toidtreemodel::Build(const toidfile& library, const QStrin
     FRoot = std::make_unique<tnode>();
     tbuilt built;
     const tnode* selectLeaf = nullptr;
-    QString previousPath;
+    const std::string select = selectPath.toStdString();
+    const std::string* previousPath = nullptr;
     for (int i = 0; i < library.Count(); ++i) {
         if (i % 10 == 0 && progress)
             progress(i, library.Count());
         Toiddata* entry = library.Items(i);
-        const auto parts = SplitEntryPath(entry->name);
+        const auto parts = SplitEntryPath(QString::fromStdString(entry->name));
         tnode* agent = FRoot->Child(parts[0]);
         if (!agent)
             agent = FRoot->Add(parts[0]);
@@ -75,14 +76,14 @@ toidtreemodel::tbuilt toidtreemodel::Build(const toidfile& library, const QStrin
             leaf = group->Add(parts[2]);
             leaf->Entry = entry;
             ++built.Oids;
-        } else if (entry->name != previousPath) {
+        } else if (!previousPath || entry->name != *previousPath) {
             // A later entry of a path seen before takes its leaf, except
             // right after an entry of the same path.
             leaf->Entry = entry;
         }
-        if (!selectPath.isEmpty() && entry->name == selectPath)
+        if (!select.empty() && entry->name == select)
             selectLeaf = leaf;
-        previousPath = entry->name;
+        previousPath = &entry->name;
     }
     Sort(*FRoot);
     endResetModel();

@@ -2,7 +2,6 @@
 
 #include "oidsmith/importstat.h"
 #include "oidsmith/mibfile.h"
-#include "oidsmith/oidimport.h"
 #include "oidsmith/ui/htmloverview.h"
 #include "oidsmith/ui/importtexts.h"
 #include "oidsmith/ui/oidselection.h"
@@ -123,8 +122,9 @@ void toolcontroller::ApplyEntryEdits(Toiddata* entry)
     SetEdited(false);
     CopyFieldsToEntry(FEditor, *entry);
     const QString path = FEditor.Path();
-    if (path != entry->name) {
-        entry->name = path;
+    std::string name = path.toStdString();
+    if (name != entry->name) {
+        entry->name = std::move(name);
         BuildOidTree(path);
         FState = esEntry;
         FCurrentEntry = entry;
@@ -258,7 +258,7 @@ void toolcontroller::DeleteOid()
     for (QModelIndex i = node; i.isValid(); i = i.parent())
         texts.prepend(FTree->TextOf(i));
     for (int i = FLibrary.Count() - 1; i >= 0; --i) {
-        const auto parts = SplitEntryPath(FLibrary.Items(i)->name);
+        const auto parts = SplitEntryPath(QString::fromStdString(FLibrary.Items(i)->name));
         bool match = true;
         for (int k = 0; k < texts.size(); ++k)
             match = match && parts[k] == texts[k];
@@ -314,14 +314,14 @@ void toolcontroller::OpenLibrary()
     FTree->Clear();
     FLibrary.Clear();
     FUi.ProcessEvents();
-    QString error;
+    std::string error;
     try {
-        FLibrary.LoadFromFile(file, error);
+        FLibrary.LoadFromFile(file.toStdString(), error);
     } catch (const eoidfileerror& e) {
         error = e.Message();
     }
-    if (!error.isEmpty()) {
-        FUi.Inform(error);
+    if (!error.empty()) {
+        FUi.Inform(QString::fromStdString(error));
         FModified = false;
         NewLibrary();
         return;
@@ -335,10 +335,10 @@ void toolcontroller::OpenLibrary()
 bool toolcontroller::WriteLibrary(const QString& fileName)
 {
     try {
-        FLibrary.SaveToFile(fileName);
+        FLibrary.SaveToFile(fileName.toStdString());
         return true;
     } catch (const eoidfileerror& e) {
-        FUi.ShowError(e.Message());
+        FUi.ShowError(QString::fromStdString(e.Message()));
         return false;
     }
 }
@@ -461,7 +461,7 @@ void toolcontroller::RunImport(const QStringList& files)
     const tbusy busy(*this);
     FImportLog.emplace();
     FImportReport.emplace();
-    const QString stdFolder = OidsmithProgramFolder() + QStringLiteral("stdmib/");
+    const QString stdFolder = ToolFolder() + QStringLiteral("stdmib/");
     bool failed = false;
     try {
         for (const QString& file : files) {
@@ -495,15 +495,22 @@ void toolcontroller::RunImport(const QStringList& files)
 bool toolcontroller::ImportMibFile(const QString& fileName, const QString& mibFolder,
                                    bool reportWanted, const QString& stdMibFolder)
 {
-    FLibrary.OnLog = [this](toidfile&, const QString& text) { AddImportLogLine(text); };
-    FLibrary.OnSearch = [this](toidfile&, const QString& module, const QString& file) {
-        ShowSearchProgress(module, file);
+    FLibrary.OnLog = [this](toidfile&, const std::string& text) {
+        AddImportLogLine(QString::fromStdString(text));
+    };
+    FLibrary.OnSearch = [this](toidfile&, const std::string& module, const std::string& file) {
+        ShowSearchProgress(QString::fromStdString(module), QString::fromStdString(file));
     };
     FLibrary.Verbosity = 2;
     try {
-        const bool result = FLibrary.ImportMib(fileName, mibFolder, stdMibFolder);
-        if (reportWanted && FImportReport)
-            FLibrary.Stats().WriteReport(*FImportReport);
+        const bool result = FLibrary.ImportMib(fileName.toStdString(), mibFolder.toStdString(),
+                                               stdMibFolder.toStdString());
+        if (reportWanted && FImportReport) {
+            tstrings report;
+            FLibrary.Stats().WriteReport(report);
+            for (const std::string& line : report)
+                FImportReport->append(QString::fromStdString(line));
+        }
         return result;
     } catch (const eparseexception& e) {
         ShowParseError(e);
@@ -516,18 +523,22 @@ void toolcontroller::ShowParseError(const eparseexception& error)
     FUi.SetProgressText(AnalysingHtml());
     FUi.ProcessEvents();
     tparseerrorview view;
-    view.FileName = error.FileName();
-    view.Message = error.Message();
+    view.FileName = QString::fromStdString(error.FileName());
+    view.Message = QString::fromStdString(error.Message());
     tmibfile text;
     try {
         text.LoadFromFile(error.FileName());
     } catch (const std::exception&) {
         // The window still names the file and the error.
     }
-    view.Lines = text.ModuleText.split(QStringLiteral("\r\n"));
+    // The module's characters are single bytes of the file, so the error's
+    // character position is an index into this text as well.
+    const QString module =
+        QString::fromUtf8(text.ModuleText.data(), qsizetype(text.ModuleText.size()));
+    view.Lines = module.split(QStringLiteral("\r\n"));
     if (!view.Lines.isEmpty() && view.Lines.last().isEmpty())
         view.Lines.removeLast();
-    view.Line = LineOfPosition(text.ModuleText, error.Position());
+    view.Line = LineOfPosition(module, error.Position());
     view.FirstVisible = FirstVisibleLine(view.Line);
     AddImportLogLine(QStringLiteral("Parse error in %1, line %2: %3")
                          .arg(view.FileName)
@@ -560,7 +571,7 @@ void toolcontroller::ShowImportLog()
 
 void toolcontroller::Help()
 {
-    FUi.OpenDocument(OidsmithProgramFolder() + QStringLiteral("doc/KestrinOidsmith.htm"));
+    FUi.OpenDocument(ToolFolder() + QStringLiteral("doc/KestrinOidsmith.htm"));
 }
 
 void toolcontroller::About()

@@ -24,7 +24,7 @@ QString ReadValue(const QString& key, const QString& name, const QString& fallba
 
 void toolsettings::Load()
 {
-    const QString tool = OidsmithProgramFolder();
+    const QString tool = ToolFolder();
     MibFolder = ReadValue(ToolKey, QStringLiteral("mibpath"), tool);
     LibraryFolder = ReadValue(ToolKey, QStringLiteral("oidpath"), tool);
     TralvoFolder = ReadValue(TralvoKey, QStringLiteral("exepath"), QString());
@@ -52,9 +52,15 @@ void toolsettings::StoreLibraryFolder(const QString& folder)
     Store(QStringLiteral("oidpath"), folder);
 }
 
+QString ToolFolder()
+{
+    // The library's paths are UTF-8, as Qt encodes file names on this system.
+    return QString::fromStdString(OidsmithProgramFolder());
+}
+
 QString WritableToolFolder()
 {
-    const QString tool = OidsmithProgramFolder();
+    const QString tool = ToolFolder();
     if (QFileInfo(tool).isWritable())
         return tool;
     QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +

@@ -26,6 +26,9 @@ private:
     static void Store(const QString& name, const QString& folder);
 };
 
+// The tool's folder (OidsmithProgramFolder) for the windows; ends with "/".
+QString ToolFolder();
+
 // The tool's folder when it can be written, else the user's data folder for
 // the tool; ends with "/".
 QString WritableToolFolder();

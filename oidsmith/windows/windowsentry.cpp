@@ -1,8 +1,8 @@
-// The tool's windows as a module the program loads only when it starts
-// without arguments, so a command-line import maps Qt Core alone.
+// The tool's windows as a program of their own. `oidsmith` without arguments
+// runs it in its place, so a command-line import loads no Qt library at all.
 #include "oidsmith/ui/toolapp.h"
 
-extern "C" __attribute__((visibility("default"))) int OidsmithRunWindows(int* argc, char** argv)
+int main(int argc, char** argv)
 {
-    return RunOidsmithWindows(*argc, argv);
+    return RunOidsmithWindows(argc, argv);
 }

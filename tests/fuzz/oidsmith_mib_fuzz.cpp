@@ -5,12 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     tmibfile mib;
-    mib.LoadFromText(QString::fromLatin1(reinterpret_cast<const char*>(data), qsizetype(size)),
-                     QStringLiteral("fuzz.mib"));
+    mib.LoadFromText(std::string(reinterpret_cast<const char*>(data), size), "fuzz.mib");
     try {
         mib.ParseModule();
         for (int i = 0; i < mib.EntryCount(); ++i)

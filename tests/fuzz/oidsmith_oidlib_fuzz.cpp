@@ -9,9 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     toidfile lib;
-    QString error;
+    std::string error;
     try {
-        lib.LoadFromBytes(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), error);
+        lib.LoadFromBytes(std::string(reinterpret_cast<const char*>(data), size), error);
         lib.SaveToBytes();
     } catch (const eoidfileerror&) {
     }

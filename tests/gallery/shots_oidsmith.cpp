@@ -81,19 +81,21 @@ static GalleryShot shotParseError("oidsmith-parseerror", [](const GalleryEnv&) {
     UseToolFolder();
     // The test module with a stray character in line 30.
     tmibfile mib;
-    mib.LoadFromFile(HfcModule());
-    QStringList lines = mib.ModuleText.split(QStringLiteral("\r\n"));
+    mib.LoadFromFile(HfcModule().toStdString());
+    QStringList lines = QString::fromStdString(mib.ModuleText).split(QStringLiteral("\r\n"));
     lines.removeLast();
     lines[29] += QStringLiteral(" # stray");
     tparseerrorview view;
     view.FileName = HfcModule();
     view.Lines = lines;
     try {
-        mib.LoadFromText(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"), HfcModule());
+        mib.LoadFromText(
+            (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toStdString(),
+            HfcModule().toStdString());
         mib.ParseModule();
     } catch (const eparseexception& e) {
-        view.Message = e.Message();
-        view.Line = LineOfPosition(mib.ModuleText, e.Position());
+        view.Message = QString::fromStdString(e.Message());
+        view.Line = LineOfPosition(QString::fromStdString(mib.ModuleText), e.Position());
     }
     view.FirstVisible = FirstVisibleLine(view.Line);
     auto w = std::make_unique<Tperror>();
@@ -105,11 +107,17 @@ static GalleryShot shotLog("oidsmith-log", [](const GalleryEnv&) {
     UseToolFolder();
     toidfile library;
     QStringList log;
-    library.OnLog = [&log](toidfile&, const QString& text) { log << text; };
+    library.OnLog = [&log](toidfile&, const std::string& text) {
+        log << QString::fromStdString(text);
+    };
     library.Verbosity = 2;
-    library.ImportMib(HfcModule(), TestModules(), StdMib());
+    library.ImportMib(HfcModule().toStdString(), TestModules().toStdString(),
+                      StdMib().toStdString());
+    tstrings report;
+    library.Stats().WriteReport(report);
     QStringList text{QStringLiteral("Import successful!")};
-    library.Stats().WriteReport(text);
+    for (const std::string& line : report)
+        text << QString::fromStdString(line);
     text << QString() << log;
     auto w = std::make_unique<Tlogwindow>();
     w->SetText(text.join(QLatin1Char('\n')));

@@ -4,20 +4,37 @@
 
 #include "oidsmith/importstat.h"
 #include "oidsmith/mibfile.h"
+#include "oidsmith/oidimport.h"
 
-#include <QMap>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <map>
 
 namespace {
 
-const QString kAgent = QStringLiteral("KESTRIN-HFC-TEST-MIB|");
-const QString kBase = QStringLiteral("1.3.6.1.4.1.59999.1.");
+const std::string kAgent = "KESTRIN-HFC-TEST-MIB|";
+const std::string kBase = "1.3.6.1.4.1.59999.1.";
 
-QMap<QString, const Toiddata*> EntriesByOid(const toidfile& library)
+std::map<std::string, const Toiddata*> EntriesByOid(const toidfile& library)
 {
-    QMap<QString, const Toiddata*> entries;
+    std::map<std::string, const Toiddata*> entries;
     for (int i = 0; i < library.Count(); ++i)
-        entries.insert(library.Items(i)->oid, library.Items(i));
+        entries.emplace(library.Items(i)->oid, library.Items(i));
     return entries;
+}
+
+std::vector<std::string> Keys(const std::map<std::string, const Toiddata*>& entries)
+{
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : entries)
+        keys.push_back(key);
+    return keys;
+}
+
+bool Contains(const tstrings& lines, const std::string& line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
 class ImportTest : public ImportFolderFixture
@@ -27,18 +44,18 @@ class ImportTest : public ImportFolderFixture
 TEST_F(ImportTest, ScalarsAndColumnsOfTheTestModule)
 {
     toidfile library;
-    ASSERT_TRUE(Import(library, QStringLiteral("KESTRIN-HFC-TEST-MIB.mib")));
+    ASSERT_TRUE(Import(library, "KESTRIN-HFC-TEST-MIB.mib"));
     const auto entries = EntriesByOid(library);
 
     struct Expected
     {
-        QString oid;
-        QString name;
+        std::string oid;
+        std::string name;
         TMIBDataKind kind;
         TValueMode type;
     };
-    const QString port = QStringLiteral("hfc port: #[") + kBase + QStringLiteral("2.1.1.1]");
-    const QString link = QStringLiteral("hfc link: #[") + kBase + QStringLiteral("2.3.1.1]");
+    const std::string port = "hfc port: #[" + kBase + "2.1.1.1]";
+    const std::string link = "hfc link: #[" + kBase + "2.3.1.1]";
     const Expected expected[] = {
         {kBase + "1.1.0", "hfc group|hfc temperature", mkDirect, vmAbsolute},
         {kBase + "1.2.0", "hfc group|hfc rx power", mkDirect, vmAbsolute},
@@ -64,29 +81,29 @@ TEST_F(ImportTest, ScalarsAndColumnsOfTheTestModule)
          vmDiff},
     };
     for (const Expected& e : expected) {
-        ASSERT_TRUE(entries.contains(e.oid)) << e.oid.toStdString();
-        const Toiddata* entry = entries.value(e.oid);
-        EXPECT_EQ(entry->name, kAgent + e.name) << e.oid.toStdString();
-        EXPECT_EQ(entry->kind, e.kind) << e.oid.toStdString();
-        EXPECT_EQ(entry->type, e.type) << e.oid.toStdString();
+        ASSERT_TRUE(entries.count(e.oid)) << e.oid;
+        const Toiddata* entry = entries.at(e.oid);
+        EXPECT_EQ(entry->name, kAgent + e.name) << e.oid;
+        EXPECT_EQ(entry->kind, e.kind) << e.oid;
+        EXPECT_EQ(entry->type, e.type) << e.oid;
     }
-    EXPECT_TRUE(entries.contains(kBase + "2.3.1.2")); // the second index column itself
+    EXPECT_TRUE(entries.count(kBase + "2.3.1.2")); // the second index column itself
     // Not numbers (text, OID, address and bit conventions), three index
     // objects, objects of imported modules: no entries.
     EXPECT_EQ(library.Count(), int(std::size(expected)) + 1);
-    for (const QString& oid : entries.keys()) {
-        EXPECT_FALSE(oid.startsWith(kBase + "2.4.")) << oid.toStdString();
-        EXPECT_FALSE(oid.startsWith(QStringLiteral("1.3.6.1.4.1.59999.99")));
+    for (const auto& [oid, entry] : entries) {
+        EXPECT_FALSE(oid.starts_with(kBase + "2.4.")) << oid;
+        EXPECT_FALSE(oid.starts_with("1.3.6.1.4.1.59999.99"));
     }
 
     const timportstat& stats = library.Stats();
     EXPECT_EQ(stats.UsefulOids.Count(), library.Count());
     EXPECT_EQ(stats.ImportedOids.Count(), library.Count() + 4); // + the path table's four
     EXPECT_EQ(stats.UnresolvedOids.Count(), 0);
-    EXPECT_EQ(stats.ImportedOids.Value(QStringLiteral("hfcTemperature")), kBase + "1.1");
-    EXPECT_EQ(stats.ImportedOids.Value(QStringLiteral("hfcPathLoss")), kBase + "2.4.1.4");
+    EXPECT_EQ(stats.ImportedOids.Value("hfcTemperature"), kBase + "1.1");
+    EXPECT_EQ(stats.ImportedOids.Value("hfcPathLoss"), kBase + "2.4.1.4");
     EXPECT_EQ(stats.IncludedModules.Lines(),
-              QStringList({"SNMPv2-SMI=1", "SNMPv2-TC=1", "HCNUM-TC=1", "KESTRIN-HFC-TC=1"}));
+              tstrings({"SNMPv2-SMI=1", "SNMPv2-TC=1", "HCNUM-TC=1", "KESTRIN-HFC-TC=1"}));
     for (int i = 0; i < library.Count(); ++i)
         EXPECT_EQ(stats.UsefulOids.Value(library.Items(i)->name), library.Items(i)->oid);
 }
@@ -94,18 +111,18 @@ TEST_F(ImportTest, ScalarsAndColumnsOfTheTestModule)
 TEST_F(ImportTest, UnitsFlagsAndCaptions)
 {
     toidfile library;
-    ASSERT_TRUE(Import(library, QStringLiteral("KESTRIN-HFC-TEST-MIB.mib")));
+    ASSERT_TRUE(Import(library, "KESTRIN-HFC-TEST-MIB.mib"));
     const auto entries = EntriesByOid(library);
 
     struct Expected
     {
-        QString oid;
-        QString indicator;
+        std::string oid;
+        std::string indicator;
         TUnitType unittype;
-        QString units;
-        QString scale;
+        std::string units;
+        std::string scale;
         bool multiply;
-        qint64 max;
+        std::int64_t max;
         bool isunsigned;
         bool is64bit;
     };
@@ -122,94 +139,93 @@ TEST_F(ImportTest, UnitsFlagsAndCaptions)
         {kBase + "2.3.1.3", "hfc link", sutCustom, "length", "1", false, 0, true, false},
     };
     for (const Expected& e : expected) {
-        ASSERT_TRUE(entries.contains(e.oid)) << e.oid.toStdString();
-        const Toiddata* entry = entries.value(e.oid);
-        EXPECT_EQ(entry->indicator, e.indicator) << e.oid.toStdString();
-        EXPECT_EQ(entry->unittype, e.unittype) << e.oid.toStdString();
-        EXPECT_EQ(entry->units, e.units) << e.oid.toStdString();
-        EXPECT_EQ(entry->scale, e.scale) << e.oid.toStdString();
-        EXPECT_EQ(entry->multiply, e.multiply) << e.oid.toStdString();
-        EXPECT_EQ(entry->max, e.max) << e.oid.toStdString();
-        EXPECT_EQ(entry->isunsigned, e.isunsigned) << e.oid.toStdString();
-        EXPECT_EQ(entry->is64bit, e.is64bit) << e.oid.toStdString();
+        ASSERT_TRUE(entries.count(e.oid)) << e.oid;
+        const Toiddata* entry = entries.at(e.oid);
+        EXPECT_EQ(entry->indicator, e.indicator) << e.oid;
+        EXPECT_EQ(entry->unittype, e.unittype) << e.oid;
+        EXPECT_EQ(entry->units, e.units) << e.oid;
+        EXPECT_EQ(entry->scale, e.scale) << e.oid;
+        EXPECT_EQ(entry->multiply, e.multiply) << e.oid;
+        EXPECT_EQ(entry->max, e.max) << e.oid;
+        EXPECT_EQ(entry->isunsigned, e.isunsigned) << e.oid;
+        EXPECT_EQ(entry->is64bit, e.is64bit) << e.oid;
     }
-    EXPECT_EQ(entries.value(kBase + "1.1.0")->description,
-              QStringLiteral("Housing temperature of the node, read by the RF board."));
+    EXPECT_EQ(entries.at(kBase + "1.1.0")->description,
+              "Housing temperature of the node, read by the RF board.");
 }
 
 TEST_F(ImportTest, LogSearchEventsReplaceListAndReport)
 {
-    WriteTextFile(Home() + QStringLiteral("replacelist.txt"), "hfc=node\nin=input\n");
+    WriteTextFile(Home() + "replacelist.txt", "hfc=node\nin=input\n");
     toidfile library;
     library.Verbosity = 2;
-    QStringList log;
-    QStringList searches;
-    library.OnLog = [&](toidfile&, const QString& text) { log.append(text); };
-    library.OnSearch = [&](toidfile&, const QString& module, const QString& file) {
-        searches.append(module + QLatin1Char('|') + file);
+    tstrings log;
+    tstrings searches;
+    library.OnLog = [&](toidfile&, const std::string& text) { log.push_back(text); };
+    library.OnSearch = [&](toidfile&, const std::string& module, const std::string& file) {
+        searches.push_back(module + '|' + file);
     };
-    ASSERT_TRUE(Import(library, QStringLiteral("KESTRIN-HFC-TEST-MIB.mib")));
+    ASSERT_TRUE(Import(library, "KESTRIN-HFC-TEST-MIB.mib"));
 
     const auto entries = EntriesByOid(library);
-    EXPECT_EQ(entries.value(kBase + "2.1.1.3")->name,
+    EXPECT_EQ(entries.at(kBase + "2.1.1.3")->name,
               kAgent + "node port: #[" + kBase + "2.1.1.1]|node port input octets");
-    EXPECT_EQ(log.first(),
-              QStringLiteral("Load: ") + ImportDataDir() + "/KESTRIN-HFC-TEST-MIB.mib");
-    EXPECT_TRUE(log.contains(QStringLiteral("MIB: KESTRIN-HFC-TEST-MIB")));
-    EXPECT_TRUE(log.contains(QStringLiteral("MIB: KESTRIN-HFC-TC")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Load: ") + StdMibFolder() + "SNMPv2-SMI.mib"));
-    EXPECT_TRUE(log.contains(QStringLiteral("Value: hfcTemperature (OBJECT-TYPE)")));
-    const QString chain =
-        QStringLiteral("hfcTemperature:  org(iso,???) -> dod(org,???) -> internet(dod,???) -> "
-                       "private(internet,???) -> enterprises(private,???) -> "
-                       "kestrinHfcTest(enterprises,???,???) -> hfcGroup(kestrinHfcTest,???) -> "
-                       "hfcTemperature(hfcGroup,???) -> ");
-    EXPECT_TRUE(log.contains(chain)) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.front(), "Load: " + ImportDataDir() + "/KESTRIN-HFC-TEST-MIB.mib");
+    EXPECT_TRUE(Contains(log, "MIB: KESTRIN-HFC-TEST-MIB"));
+    EXPECT_TRUE(Contains(log, "MIB: KESTRIN-HFC-TC"));
+    EXPECT_TRUE(Contains(log, "Load: " + StdMibFolder() + "SNMPv2-SMI.mib"));
+    EXPECT_TRUE(Contains(log, "Value: hfcTemperature (OBJECT-TYPE)"));
+    // "???" is the name of a bare number.
+    const std::string u = "???";
+    const std::string chain = "hfcTemperature:  org(iso," + u + ") -> dod(org," + u +
+                              ") -> internet(dod," + u + ") -> private(internet," + u +
+                              ") -> enterprises(private," + u + ") -> kestrinHfcTest(enterprises," +
+                              u + "," + u + ") -> hfcGroup(kestrinHfcTest," + u +
+                              ") -> hfcTemperature(hfcGroup," + u + ") -> ";
+    EXPECT_TRUE(Contains(log, chain)) << Join(log, "\n");
 
     // The module found by its contents, and the end of the search.
-    EXPECT_TRUE(searches.contains(QStringLiteral("KESTRIN-HFC-TC|")));
-    EXPECT_TRUE(searches.contains(QStringLiteral("KESTRIN-HFC-TC|hfc-conventions.mib")));
-    EXPECT_EQ(searches.last(), QStringLiteral("|"));
+    EXPECT_TRUE(Contains(searches, "KESTRIN-HFC-TC|"));
+    EXPECT_TRUE(Contains(searches, "KESTRIN-HFC-TC|hfc-conventions.mib"));
+    EXPECT_EQ(searches.back(), "|");
 
-    QStringList report;
+    tstrings report;
     library.Stats().WriteReport(report);
-    EXPECT_EQ(
-        report.mid(1),
-        QStringList({"Report for " + ImportDataDir() + "/KESTRIN-HFC-TEST-MIB.mib:",
-                     "Sucessfully included files: 4 of 4", "Sucessfully imported OIDs: 21 of 21",
-                     "OIDs that were useful for Tralvo or Pinlark: 17"}));
+    EXPECT_EQ(tstrings(report.begin() + 1, report.end()),
+              tstrings({"Report for " + ImportDataDir() + "/KESTRIN-HFC-TEST-MIB.mib:",
+                        "Sucessfully included files: 4 of 4", "Sucessfully imported OIDs: 21 of 21",
+                        "OIDs that were useful for Tralvo or Pinlark: 17"}));
 }
 
 TEST_F(ImportTest, ObjectsThatCannotBePlacedAreCountedAndPassedOver)
 {
     toidfile library;
-    QStringList log;
-    library.OnLog = [&](toidfile&, const QString& text) { log.append(text); };
-    EXPECT_FALSE(Import(library, QStringLiteral("KESTRIN-ODD-TEST-MIB.mib")));
+    tstrings log;
+    library.OnLog = [&](toidfile&, const std::string& text) { log.push_back(text); };
+    EXPECT_FALSE(Import(library, "KESTRIN-ODD-TEST-MIB.mib"));
 
-    const QString odd = QStringLiteral("1.3.6.1.4.1.59999.2.");
+    const std::string odd = "1.3.6.1.4.1.59999.2.";
     const auto entries = EntriesByOid(library);
-    EXPECT_EQ(entries.keys(), QStringList({odd + "3.1.1", odd + "9.0"}));
+    EXPECT_EQ(Keys(entries), tstrings({odd + "3.1.1", odd + "9.0"}));
     // The stray index's row is no entry: the column keeps a bare group.
-    EXPECT_EQ(entries.value(odd + "3.1.1")->name,
-              QStringLiteral("KESTRIN-ODD-TEST-MIB|stray|stray count"));
+    EXPECT_EQ(entries.at(odd + "3.1.1")->name, "KESTRIN-ODD-TEST-MIB|stray|stray count");
 
     const timportstat& stats = library.Stats();
-    EXPECT_EQ(stats.UnresolvedOids.Lines(),
-              QStringList({"lostValue=nowhere.1.5.1", "loopValue=loopA.1.2.1.3",
-                           "strayIndex=OBJECT-TYPE"}));
+    EXPECT_EQ(
+        stats.UnresolvedOids.Lines(),
+        tstrings({"lostValue=nowhere.1.5.1", "loopValue=loopA.1.2.1.3", "strayIndex=OBJECT-TYPE"}));
     EXPECT_EQ(stats.ImportedOids.Count(), 4);
-    EXPECT_TRUE(log.contains(QStringLiteral("base table missingEntrynot found")));
-    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QLatin1String("loopValue: ")));
-    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QLatin1String("inlineValue: ")));
-    EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QLatin1String("strayCount: ")));
+    EXPECT_TRUE(Contains(log, "base table missingEntrynot found"));
+    EXPECT_NE(Join(log, "\n").find("loopValue: "), std::string::npos);
+    EXPECT_NE(Join(log, "\n").find("inlineValue: "), std::string::npos);
+    EXPECT_NE(Join(log, "\n").find("strayCount: "), std::string::npos);
 
-    QStringList report;
+    tstrings report;
     stats.WriteReport(report);
-    EXPECT_TRUE(report.contains(QStringLiteral("Sucessfully imported OIDs: 4 of 7")));
-    EXPECT_TRUE(report.contains(QStringLiteral("OIDs that could not be completely resolved: 3")));
-    EXPECT_TRUE(report.contains(QStringLiteral("  - lostValue -> nowhere.1.5.1")));
-    EXPECT_TRUE(report.contains(QStringLiteral("OIDs that were useful for Tralvo or Pinlark: 2")));
+    EXPECT_TRUE(Contains(report, "Sucessfully imported OIDs: 4 of 7"));
+    EXPECT_TRUE(Contains(report, "OIDs that could not be completely resolved: 3"));
+    EXPECT_TRUE(Contains(report, "  - lostValue -> nowhere.1.5.1"));
+    EXPECT_TRUE(Contains(report, "OIDs that were useful for Tralvo or Pinlark: 2"));
 }
 
 TEST_F(ImportTest, IndexLabelPassesOverKnownTypesAndCountsUnknownOnes)
@@ -217,7 +233,7 @@ TEST_F(ImportTest, IndexLabelPassesOverKnownTypesAndCountsUnknownOnes)
     // The index object's row holds no text member: an ASN.1 type without a
     // rule (IA5String) is passed over, a name that is no type is counted,
     // and the first member labels the column.
-    WriteTextFile(Home() + QStringLiteral("TYPES.mib"),
+    WriteTextFile(Home() + "TYPES.mib",
                   "KESTRIN-TYPES-TEST-MIB DEFINITIONS ::= BEGIN\n"
                   "IMPORTS OBJECT-TYPE, enterprises, Integer32 FROM SNMPv2-SMI;\n"
                   "typesRoot OBJECT IDENTIFIER ::= { enterprises 59999 4 }\n"
@@ -240,98 +256,149 @@ TEST_F(ImportTest, IndexLabelPassesOverKnownTypesAndCountsUnknownOnes)
                   "  STATUS current DESCRIPTION \"c\" ::= { valEntry 1 }\n"
                   "END\n");
     toidfile library;
-    ASSERT_TRUE(library.ImportMib(Home() + QStringLiteral("TYPES.mib"), Home(), StdMibFolder()));
+    ASSERT_TRUE(library.ImportMib(Home() + "TYPES.mib", Home(), StdMibFolder()));
     const auto entries = EntriesByOid(library);
-    const QString root = QStringLiteral("1.3.6.1.4.1.59999.4.");
-    ASSERT_TRUE(entries.contains(root + "2.1.1"));
-    EXPECT_EQ(entries.value(root + "2.1.1")->name,
+    const std::string root = "1.3.6.1.4.1.59999.4.";
+    ASSERT_TRUE(entries.count(root + "2.1.1"));
+    EXPECT_EQ(entries.at(root + "2.1.1")->name,
               "KESTRIN-TYPES-TEST-MIB|val: #[" + root + "1.1.1]|val count");
-    EXPECT_EQ(library.Stats().MissingTypes.Lines(), QStringList({"NoSuchType=NoSuchType"}));
+    EXPECT_EQ(library.Stats().MissingTypes.Lines(), tstrings({"NoSuchType=NoSuchType"}));
 
-    QStringList report;
+    tstrings report;
     library.Stats().WriteReport(report);
-    EXPECT_TRUE(report.contains(QStringLiteral("OIDs that could not be found at all: 1")));
-    EXPECT_FALSE(report.contains(QStringLiteral("  -  -> ")));
+    EXPECT_TRUE(Contains(report, "OIDs that could not be found at all: 1"));
+    EXPECT_FALSE(Contains(report, "  -  -> "));
 }
 
 TEST_F(ImportTest, MissingImportModuleStopsAtItsImportsClause)
 {
     toidfile library;
-    const QString file = ImportDataDir() + QStringLiteral("/KESTRIN-MISSING-TEST-MIB.mib");
+    const std::string file = ImportDataDir() + "/KESTRIN-MISSING-TEST-MIB.mib";
     try {
-        Import(library, QStringLiteral("KESTRIN-MISSING-TEST-MIB.mib"));
+        Import(library, "KESTRIN-MISSING-TEST-MIB.mib");
         FAIL() << "no exception";
     } catch (const eparseexception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Missing import module: KESTRIN-NOWHERE-MIB"));
+        EXPECT_EQ(e.Message(), "Missing import module: KESTRIN-NOWHERE-MIB");
         EXPECT_EQ(e.FileName(), file);
-        QFile text(file);
-        ASSERT_TRUE(text.open(QIODevice::ReadOnly));
-        const QString content = QString::fromLatin1(text.readAll()).replace("\n", "\r\n");
-        const qsizetype after = content.indexOf(QLatin1String("KESTRIN-NOWHERE-MIB")) + 19;
+        std::string content;
+        for (const char c : ReadTextFile(file)) {
+            if (c == '\n')
+                content += '\r';
+            content += c;
+        }
+        const std::ptrdiff_t after = std::ptrdiff_t(content.find("KESTRIN-NOWHERE-MIB")) + 19;
         EXPECT_EQ(e.Position(), after + 1); // 1-based, just past the module reference
     }
     EXPECT_EQ(library.Count(), 0);
-    EXPECT_EQ(library.Stats().IncludedModules.Lines(), QStringList({"SNMPv2-SMI=1"}));
+    EXPECT_EQ(library.Stats().IncludedModules.Lines(), tstrings({"SNMPv2-SMI=1"}));
+}
+
+TEST_F(ImportTest, MissingImportOfAnImportedModuleNamesItsFileAndCharacter)
+{
+    // The failing IMPORTS clause is in the module imported, after bytes of
+    // single-byte text: the position counts characters of that file.
+    WriteTextFile(Home() + "TOP-MIB.mib", "TOP-MIB DEFINITIONS ::= BEGIN\n"
+                                          "IMPORTS midValue FROM MID-MIB;\nEND\n");
+    const std::string mid = "-- caf\xE9 \xE0 l'\xE9t\xE9\n"
+                            "MID-MIB DEFINITIONS ::= BEGIN\n"
+                            "IMPORTS goneValue FROM GONE-MIB;\nEND\n";
+    WriteTextFile(Home() + "MID-MIB.mib", mid);
+    toidfile library;
+    try {
+        library.ImportMib(Home() + "TOP-MIB.mib", Home(), StdMibFolder());
+        FAIL() << "no exception";
+    } catch (const eparseexception& e) {
+        EXPECT_EQ(e.Message(), "Missing import module: GONE-MIB");
+        EXPECT_EQ(e.FileName(), Home() + "MID-MIB.mib");
+        // Two lines end before the module reference: one CR each.
+        EXPECT_EQ(e.Position(), std::ptrdiff_t(mid.find("GONE-MIB")) + 8 + 2 + 1);
+    }
 }
 
 TEST_F(ImportTest, WithoutMibFolderImportsArePassedOver)
 {
     toidfile library;
-    QStringList searches;
-    library.OnSearch = [&](toidfile&, const QString& module, const QString&) {
-        searches.append(module);
+    tstrings searches;
+    library.OnSearch = [&](toidfile&, const std::string& module, const std::string&) {
+        searches.push_back(module);
     };
-    const QString file = ImportDataDir() + QStringLiteral("/KESTRIN-MISSING-TEST-MIB.mib");
+    const std::string file = ImportDataDir() + "/KESTRIN-MISSING-TEST-MIB.mib";
     // Nothing is looked for, so nothing is missing; the standard module
     // still gives the roots. One search event per imported name.
-    EXPECT_TRUE(library.ImportMib(file, QString(), StdMibFolder()));
+    EXPECT_TRUE(library.ImportMib(file, std::string(), StdMibFolder()));
     EXPECT_EQ(searches,
-              QStringList({"SNMPv2-SMI", "SNMPv2-SMI", "SNMPv2-SMI", "KESTRIN-NOWHERE-MIB", ""}));
+              tstrings({"SNMPv2-SMI", "SNMPv2-SMI", "SNMPv2-SMI", "KESTRIN-NOWHERE-MIB", ""}));
     EXPECT_EQ(library.Stats().IncludedModules.Count(), 0);
     ASSERT_EQ(library.Count(), 1);
-    EXPECT_EQ(library.Items(0)->oid, QStringLiteral("1.3.6.1.4.1.59999.3.1.0"));
+    EXPECT_EQ(library.Items(0)->oid, "1.3.6.1.4.1.59999.3.1.0");
 }
 
 TEST_F(ImportTest, StandardModuleIsRequiredAndItsObjectsCount)
 {
     // Its own numeric objects are made entries like those of the file.
-    WriteTextFile(StdMibFolder() + QStringLiteral("KESTRIN-STANDARD-MIB.mib"),
+    WriteTextFile(StdMibFolder() + "KESTRIN-STANDARD-MIB.mib",
                   "KESTRIN-STANDARD-MIB DEFINITIONS ::= BEGIN\n"
                   "org OBJECT IDENTIFIER ::= { iso 3 }\n"
                   "stdGroup OBJECT IDENTIFIER ::= { org 77 }\n"
                   "stdValue OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\n"
                   "  ::= { stdGroup 1 }\n"
                   "END\n");
-    QString description(5000, QLatin1Char('d'));
-    WriteTextFile(Home() + QStringLiteral("LONG-MIB.mib"),
+    const std::string description(5000, 'd');
+    WriteTextFile(Home() + "LONG-MIB.mib",
                   "LONG-MIB DEFINITIONS ::= BEGIN\n"
                   "longValue OBJECT-TYPE SYNTAX INTEGER ACCESS read-only STATUS mandatory\n"
                   "  DESCRIPTION \"" +
-                      description.toLatin1() +
+                      description +
                       "\"\n"
                       "  ::= { stdGroup 2 }\n"
                       "END\n");
     toidfile library;
-    ASSERT_TRUE(library.ImportMib(Home() + QStringLiteral("LONG-MIB.mib"), Home(), QString()));
+    ASSERT_TRUE(library.ImportMib(Home() + "LONG-MIB.mib", Home(), std::string()));
     ASSERT_EQ(library.Count(), 2);
-    EXPECT_EQ(library.Items(0)->oid, QStringLiteral("1.3.77.1.0"));
-    EXPECT_EQ(library.Items(0)->name, QStringLiteral("LONG-MIB|std group|std value"));
-    EXPECT_EQ(library.Items(1)->oid, QStringLiteral("1.3.77.2.0"));
+    EXPECT_EQ(library.Items(0)->oid, "1.3.77.1.0");
+    EXPECT_EQ(library.Items(0)->name, "LONG-MIB|std group|std value");
+    EXPECT_EQ(library.Items(1)->oid, "1.3.77.2.0");
     EXPECT_EQ(library.Items(1)->description,
-              description.left(3800) +
-                  QStringLiteral(" ###### This description is too long, entry was truncated. "
-                                 "Please refer to the MIB file for more information!"));
+              description.substr(0, 3800) +
+                  std::string(" ###### This description is too long, entry was truncated. "
+                              "Please refer to the MIB file for more information!"));
 
     // A second import appends; the statistics start again.
-    ASSERT_TRUE(library.ImportMib(Home() + QStringLiteral("LONG-MIB.mib"), Home(), QString()));
+    ASSERT_TRUE(library.ImportMib(Home() + "LONG-MIB.mib", Home(), std::string()));
     EXPECT_EQ(library.Count(), 4);
     EXPECT_EQ(library.Stats().UsefulOids.Count(), 2);
 
-    ASSERT_TRUE(QFile::remove(StdMibFolder() + QStringLiteral("KESTRIN-STANDARD-MIB.mib")));
+    ASSERT_EQ(std::remove((StdMibFolder() + "KESTRIN-STANDARD-MIB.mib").c_str()), 0);
     toidfile none;
-    EXPECT_THROW(none.ImportMib(Home() + QStringLiteral("LONG-MIB.mib"), Home(), QString()),
-                 std::exception);
+    EXPECT_THROW(none.ImportMib(Home() + "LONG-MIB.mib", Home(), std::string()), std::exception);
     EXPECT_EQ(none.Count(), 0);
+}
+
+TEST(ImportProgramFolder, HomeVariableOrTheExecutablesFolder)
+{
+    const std::string executable =
+        std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+    struct Case
+    {
+        const char* home; // nullptr: not set
+        std::string folder;
+    };
+    const Case cases[] = {
+        {"/opt/oidsmith", "/opt/oidsmith/"},
+        {"/opt/oidsmith/", "/opt/oidsmith/"},
+        {"relative", "relative/"},
+        {"", executable},
+        {nullptr, executable},
+    };
+    for (const Case& c : cases) {
+        if (c.home != nullptr)
+            ::setenv("OIDSMITH_HOME", c.home, 1);
+        else
+            ::unsetenv("OIDSMITH_HOME");
+        EXPECT_EQ(OidsmithProgramFolder(), c.folder) << (c.home != nullptr ? c.home : "unset");
+        EXPECT_EQ(StandardMibFile(), c.folder + "stdmib/KESTRIN-STANDARD-MIB.mib");
+    }
+    ::unsetenv("OIDSMITH_HOME");
 }
 
 } // namespace

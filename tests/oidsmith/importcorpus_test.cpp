@@ -4,37 +4,67 @@
 
 #include "importfixture.h"
 
+#include "oidsmith/files.h"
 #include "oidsmith/importstat.h"
 #include "oidsmith/mibfile.h"
 
-#include <QDirIterator>
-#include <QHash>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
-
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <iostream>
+#include <map>
+#include <regex>
+#include <unordered_map>
+
+#include <unistd.h>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct tcorpusfile
 {
-    QString path;   // the file imported
-    QString folder; // its MIB folder
+    std::string path;   // the file imported
+    std::string folder; // its MIB folder
 };
 
 // A module's objects as smidump lists them: name -> (kind, OID).
-using tsmiobjects = QHash<QString, QPair<QString, QString>>;
+using tsmiobjects = std::unordered_map<std::string, std::pair<std::string, std::string>>;
 
-QString ModuleNameOf(const QString& path)
+std::string ModuleNameOf(const std::string& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    static const QRegularExpression header(
-        QStringLiteral("([A-Za-z][A-Za-z0-9-]*)\\s+DEFINITIONS"));
-    const auto match = header.match(QString::fromLatin1(file.readAll()));
-    return match.hasMatch() ? match.captured(1) : QString();
+    static const std::regex header("([A-Za-z][A-Za-z0-9-]*)\\s+DEFINITIONS");
+    const std::string text = ReadTextFile(path);
+    std::smatch match;
+    return std::regex_search(text, match, header) ? match[1].str() : std::string();
+}
+
+// The files of the folder whose names end with one of the suffixes, in name order.
+tstrings FilesIn(const std::string& folder, const tstrings& suffixes)
+{
+    tstrings files;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file() || name.starts_with('.'))
+            continue;
+        for (const std::string& suffix : suffixes)
+            if (name.size() > suffix.size() && EndsWithNoCase(name, suffix))
+                files.push_back(entry.path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+std::string FindExecutable(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    for (const std::string& folder : Split(path != nullptr ? path : "", ':', false)) {
+        const std::string file = folder + "/" + name;
+        if (::access(file.c_str(), X_OK) == 0)
+            return file;
+    }
+    return std::string();
 }
 
 class ImportCorpusTest : public ImportFolderFixture
@@ -43,166 +73,170 @@ protected:
     void SetUp() override
     {
         ImportFolderFixture::SetUp();
-        ASSERT_TRUE(FWork.isValid());
+        ASSERT_TRUE(FWork.IsValid());
     }
 
     // Copies the files into a folder of their own, named as the import
     // looks for them (".mib"), and links each under its module name for
     // libsmi.
-    void AddSet(const QString& name, const QStringList& files)
+    void AddSet(const std::string& name, const tstrings& files)
     {
-        const QString folder = FWork.path() + QLatin1Char('/') + name;
-        ASSERT_TRUE(QDir().mkpath(folder));
-        for (const QString& source : files) {
-            QString base = QFileInfo(source).fileName();
-            if (base.endsWith(QLatin1String(".txt")))
-                base = base.chopped(4) + QStringLiteral(".mib");
-            const QString target = folder + QLatin1Char('/') + base;
-            if (!QFile::exists(target))
-                ASSERT_TRUE(QFile::copy(source, target)) << source.toStdString();
-            FCorpus.append({target, folder});
+        const std::string folder = FWork.FilePath(name);
+        fs::create_directories(folder);
+        for (const std::string& source : files) {
+            std::string base = fs::path(source).filename().string();
+            if (base.ends_with(".txt"))
+                base = base.substr(0, base.size() - 4) + ".mib";
+            const std::string target = folder + "/" + base;
+            if (!fs::exists(target)) {
+                std::error_code error;
+                fs::copy_file(source, target, error);
+                ASSERT_FALSE(error) << source;
+            }
+            FCorpus.push_back({target, folder});
         }
-        FSmiPath.append(LinkModules(name, folder));
+        FSmiPath.push_back(LinkModules(name, folder));
     }
 
-    QString LinkModules(const QString& name, const QString& folder)
+    std::string LinkModules(const std::string& name, const std::string& folder)
     {
-        const QString links = FWork.path() + QStringLiteral("/smi-") + name;
-        QDir().mkpath(links);
-        const QDir dir(folder);
-        for (const QString& file : dir.entryList({QStringLiteral("*.mib")}, QDir::Files)) {
-            const QString module = ModuleNameOf(dir.filePath(file));
-            if (!module.isEmpty())
-                QFile::link(dir.filePath(file), links + QLatin1Char('/') + module);
+        const std::string links = FWork.FilePath("smi-" + name);
+        fs::create_directories(links);
+        for (const std::string& file : FilesIn(folder, {".mib"})) {
+            const std::string module = ModuleNameOf(file);
+            std::error_code error;
+            if (!module.empty())
+                fs::create_symlink(file, links + "/" + module, error);
         }
         return links;
     }
 
-    tsmiobjects RunSmidump(const QString& path, const QString& smiPath) const
+    tsmiobjects RunSmidump(const std::string& path, const std::string& smiPath) const
     {
-        QProcess smidump;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SMIPATH"), smiPath);
-        smidump.setProcessEnvironment(env);
-        smidump.start(FSmidump, {QStringLiteral("-k"), QStringLiteral("-l"), QStringLiteral("0"),
-                                 QStringLiteral("-f"), QStringLiteral("identifiers"), path});
-        smidump.waitForFinished(60000);
         tsmiobjects objects;
-        const QString module = ModuleNameOf(path);
-        const QStringList lines =
-            QString::fromLatin1(smidump.readAllStandardOutput()).split(QLatin1Char('\n'));
-        for (const QString& line : lines) {
-            const QStringList words = line.simplified().split(QLatin1Char(' '));
-            if (words.size() == 4 && words.at(0) == module)
-                objects.insert(words.at(1), {words.at(2), words.at(3)});
+        ::setenv("SMIPATH", smiPath.c_str(), 1);
+        const std::string command = FSmidump + " -k -l 0 -f identifiers '" + path + "'";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ::unsetenv("SMIPATH");
+        if (pipe == nullptr)
+            return objects;
+        std::string output;
+        char buffer[65536];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            output.append(buffer, n);
+        ::pclose(pipe);
+        const std::string module = ModuleNameOf(path);
+        for (const std::string& line : Split(output, '\n')) {
+            const tstrings words = Split(Simplified(line), ' ');
+            if (words.size() == 4 && words[0] == module)
+                objects.emplace(words[1], std::make_pair(words[2], words[3]));
         }
         return objects;
     }
 
-    QTemporaryDir FWork;
-    QList<tcorpusfile> FCorpus;
-    QStringList FSmiPath;
-    QString FSmidump;
+    TempFolder FWork;
+    std::vector<tcorpusfile> FCorpus;
+    tstrings FSmiPath;
+    std::string FSmidump;
 };
 
-QStringList FilesIn(const QString& folder, const QStringList& masks)
+tstrings ErlangMibFolders()
 {
-    QStringList files;
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(masks, QDir::Files, QDir::Name))
-        files.append(dir.filePath(name));
-    return files;
-}
-
-QStringList ErlangMibFolders()
-{
-    QStringList folders;
-    const QDir lib(QStringLiteral("/usr/lib/erlang/lib"));
-    for (const QString& snmp : lib.entryList({QStringLiteral("snmp-*")}, QDir::Dirs, QDir::Name))
-        folders.append(lib.filePath(snmp) + QStringLiteral("/mibs"));
+    tstrings folders;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/usr/lib/erlang/lib", error))
+        if (entry.is_directory() && entry.path().filename().string().starts_with("snmp-"))
+            folders.push_back(entry.path().string() + "/mibs");
+    std::sort(folders.begin(), folders.end());
     return folders;
 }
 
 // Modules whose import must stop: one of our modules imports a module that
 // does not exist.
-const QHash<QString, QString>& ExpectedFailures()
+const std::map<std::string, std::string>& ExpectedFailures()
 {
-    static const QHash<QString, QString> failures = {
-        {QStringLiteral("ours/KESTRIN-MISSING-TEST-MIB.mib"),
-         QStringLiteral("Missing import module: KESTRIN-NOWHERE-MIB")},
+    static const std::map<std::string, std::string> failures = {
+        {"ours/KESTRIN-MISSING-TEST-MIB.mib", "Missing import module: KESTRIN-NOWHERE-MIB"},
     };
     return failures;
 }
 
 TEST_F(ImportCorpusTest, EntryOidsMatchLibsmi)
 {
-    FSmidump = QStandardPaths::findExecutable(QStringLiteral("smidump"));
+    FSmidump = FindExecutable("smidump");
     // The set-up installs smitools: the OIDs are only proven against it.
-    ASSERT_FALSE(FSmidump.isEmpty()) << "smidump (smitools) is not installed";
+    ASSERT_FALSE(FSmidump.empty()) << "smidump (smitools) is not installed";
 
     // Debian puts the net-snmp and the Erlang modules in folders of their
     // own; they import each other, so they share one MIB folder here.
-    QStringList debian = FilesIn(QStringLiteral("/usr/share/snmp/mibs"), {QStringLiteral("*.txt")});
-    for (const QString& folder : ErlangMibFolders()) {
-        debian += FilesIn(folder, {QStringLiteral("*.mib")});
-        debian += FilesIn(folder + QStringLiteral("/v1"), {QStringLiteral("*.mib")});
+    tstrings debian = FilesIn("/usr/share/snmp/mibs", {".txt"});
+    for (const std::string& folder : ErlangMibFolders()) {
+        for (const std::string& file : FilesIn(folder, {".mib"}))
+            debian.push_back(file);
+        for (const std::string& file : FilesIn(folder + "/v1", {".mib"}))
+            debian.push_back(file);
     }
-    AddSet(QStringLiteral("debian"), debian);
-    AddSet(QStringLiteral("ours"), FilesIn(ImportDataDir(), {QStringLiteral("*.mib")}));
-    AddSet(QStringLiteral("stdmib"), FilesIn(StdMibFolder(), {QStringLiteral("*.mib")}));
-    ASSERT_GT(FCorpus.size(), 20);
+    AddSet("debian", debian);
+    AddSet("ours", FilesIn(ImportDataDir(), {".mib"}));
+    AddSet("stdmib", FilesIn(StdMibFolder(), {".mib"}));
+    ASSERT_GT(FCorpus.size(), 20u);
 
     // Base modules for libsmi come from another source than ours where the
     // corpus has them, so our standard modules are checked too.
-    const QString smiPath = FSmiPath.join(QLatin1Char(':'));
+    const std::string smiPath = Join(FSmiPath, ":");
     int modules = 0;
     int entries = 0;
     for (const tcorpusfile& file : FCorpus) {
-        SCOPED_TRACE(file.path.toStdString());
-        const QString fileName =
-            QFileInfo(file.folder).fileName() + QLatin1Char('/') + QFileInfo(file.path).fileName();
+        SCOPED_TRACE(file.path);
+        const std::string fileName = FileNameOf(file.folder) + "/" + FileNameOf(file.path);
         toidfile library;
         try {
             library.ImportMib(file.path, file.folder, StdMibFolder());
         } catch (const eparseexception& e) {
-            std::cout << "  " << fileName.toStdString() << ": " << e.Message().toStdString()
-                      << "\n";
-            EXPECT_EQ(e.Message(), ExpectedFailures().value(fileName, QStringLiteral("none")));
+            std::cout << "  " << fileName << ": " << e.Message() << "\n";
+            const auto expected = ExpectedFailures().find(fileName);
+            EXPECT_EQ(e.Message(),
+                      expected == ExpectedFailures().end() ? "none" : expected->second);
             continue;
         }
-        EXPECT_FALSE(ExpectedFailures().contains(fileName));
+        EXPECT_EQ(ExpectedFailures().count(fileName), 0u);
         ++modules;
         // Its objects are broken on purpose; libsmi lists none of them.
-        if (fileName == QLatin1String("ours/KESTRIN-ODD-TEST-MIB.mib"))
+        if (fileName == "ours/KESTRIN-ODD-TEST-MIB.mib")
             continue;
         const timportstat& stats = library.Stats();
         EXPECT_EQ(stats.UsefulOids.Count(), library.Count());
 
         const tsmiobjects smi = RunSmidump(file.path, smiPath);
         for (int i = 0; i < stats.ImportedOids.Count(); ++i) {
-            const QString oid = stats.ImportedOids.ValueAt(i);
-            if (oid == QLatin1String("OBJECT-TYPE"))
+            const std::string& oid = stats.ImportedOids.ValueAt(i);
+            if (oid == "OBJECT-TYPE")
                 continue;
-            const QString name = stats.ImportedOids.NameAt(i);
-            EXPECT_EQ(oid, smi.value(name).second) << name.toStdString();
+            const std::string& name = stats.ImportedOids.NameAt(i);
+            const auto object = smi.find(name);
+            EXPECT_EQ(oid, object == smi.end() ? std::string() : object->second.second) << name;
         }
-        QHash<QString, QString> kindByOid;
-        for (const auto& [kind, oid] : smi)
-            kindByOid.insert(oid, kind);
+        std::unordered_map<std::string, std::string> kindByOid;
+        for (const auto& [name, object] : smi)
+            kindByOid.insert_or_assign(object.second, object.first);
+        const auto kindOf = [&kindByOid](const std::string& oid) {
+            const auto it = kindByOid.find(oid);
+            return it == kindByOid.end() ? std::string() : it->second;
+        };
         for (int i = 0; i < library.Count(); ++i) {
             const Toiddata* entry = library.Items(i);
             EXPECT_EQ(stats.UsefulOids.Value(entry->name), entry->oid);
             if (entry->kind == mkDirect) {
-                ASSERT_TRUE(entry->oid.endsWith(QLatin1String(".0"))) << entry->oid.toStdString();
-                EXPECT_EQ(kindByOid.value(entry->oid.chopped(2)), QStringLiteral("scalar"))
-                    << entry->oid.toStdString();
+                ASSERT_TRUE(entry->oid.ends_with(".0")) << entry->oid;
+                EXPECT_EQ(kindOf(entry->oid.substr(0, entry->oid.size() - 2)), "scalar")
+                    << entry->oid;
             } else {
-                EXPECT_EQ(kindByOid.value(entry->oid), QStringLiteral("column"))
-                    << entry->oid.toStdString();
+                EXPECT_EQ(kindOf(entry->oid), "column") << entry->oid;
             }
         }
-        std::cout << "  " << fileName.toStdString() << ": " << library.Count() << " entries, "
-                  << smi.size() << " smidump objects\n";
+        std::cout << "  " << fileName << ": " << library.Count() << " entries, " << smi.size()
+                  << " smidump objects\n";
         entries += library.Count();
     }
     std::cout << modules << " modules imported, " << entries << " entries\n";

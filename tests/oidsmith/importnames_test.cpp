@@ -6,16 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-#include <QTemporaryDir>
-
 namespace {
 
 struct ReadableCase
 {
     const char* text;
     bool useWords;
-    QStringList words;
+    tstrings words;
     const char* expected;
 };
 
@@ -37,48 +34,74 @@ TEST(ImportNames, MakeReadableNameSplitsWordsAndCamelCase)
     for (const ReadableCase& c : cases) {
         timportnames names;
         names.DescriptionWords = c.words;
-        EXPECT_EQ(names.MakeReadableName(QString::fromLatin1(c.text), c.useWords),
-                  QString::fromLatin1(c.expected))
-            << c.text;
+        EXPECT_EQ(names.MakeReadableName(c.text, c.useWords), c.expected) << c.text;
     }
 }
 
 TEST(ImportNames, ReplaceListReplacesFirstWholeWordWithoutCase)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QFile file(dir.filePath(QStringLiteral("replacelist.txt")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("pkts=packets\r\nin=input\r\nnot a rule\r\n=nothing\r\n");
-    file.close();
+    TempFolder dir;
+    ASSERT_TRUE(dir.IsValid());
+    const std::string file = dir.FilePath("replacelist.txt");
+    WriteTextFile(file, "pkts=packets\r\nin=input\r\nnot a rule\r\n=nothing\r\n");
 
     timportnames names;
-    names.LoadReplaceList(file.fileName());
-    ASSERT_EQ(names.ReplaceList.size(), 2);
+    names.LoadReplaceList(file);
+    ASSERT_EQ(names.ReplaceList.size(), 2u);
     // Only whole words, only the first of them, any case.
-    EXPECT_EQ(names.MakeReadableName(QStringLiteral("ifInUcastPkts"), false),
-              QStringLiteral("if input ucast packets"));
-    EXPECT_EQ(names.MakeReadableName(QStringLiteral("inIndexIn"), false),
-              QStringLiteral("input index in"));
-    EXPECT_EQ(names.MakeReadableName(QStringLiteral("ifInbound"), false),
-              QStringLiteral("if inbound"));
+    EXPECT_EQ(names.MakeReadableName("ifInUcastPkts", false), "if input ucast packets");
+    EXPECT_EQ(names.MakeReadableName("inIndexIn", false), "input index in");
+    EXPECT_EQ(names.MakeReadableName("ifInbound", false), "if inbound");
 
     timportnames none;
-    none.LoadReplaceList(dir.filePath(QStringLiteral("missing.txt")));
-    EXPECT_TRUE(none.ReplaceList.isEmpty());
+    none.LoadReplaceList(dir.FilePath("missing.txt"));
+    EXPECT_TRUE(none.ReplaceList.empty());
+}
+
+TEST(ImportNames, ReplaceListIsReadAsUtf8Text)
+{
+    // Valid UTF-8 stays as written; a byte that starts no valid sequence
+    // reads as U+FFFD; carriage returns anywhere are dropped.
+    struct Case
+    {
+        const char* line;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"v=v\xC3\xA9lo", "v\xC3\xA9lo"},
+        {"v=\xE8\xB7\xAF\xE7\x94\xB1", "\xE8\xB7\xAF\xE7\x94\xB1"},
+        {"v=caf\xE9", "caf\xEF\xBF\xBD"},                               // a single-byte character
+        {"v=a\xC0\x80z", "a\xEF\xBF\xBD\xEF\xBF\xBDz"},                 // over-long
+        {"v=a\xED\xA0\x80z", "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBDz"}, // a surrogate
+        {"v=a\xE8\xB7", "a\xEF\xBF\xBD\xEF\xBF\xBD"},                   // cut at the end
+        {"v=in\rput", "input"},
+    };
+    TempFolder dir;
+    ASSERT_TRUE(dir.IsValid());
+    const std::string file = dir.FilePath("replacelist.txt");
+    for (const Case& c : cases) {
+        WriteTextFile(file, c.line);
+        timportnames names;
+        names.LoadReplaceList(file);
+        ASSERT_EQ(names.ReplaceList.size(), 1u) << c.line;
+        EXPECT_EQ(names.ReplaceList[0].second, c.value) << c.line;
+    }
+
+    // A value that is no ASCII text is put into names as it stands.
+    WriteTextFile(file, "port=\xE7\xAB\xAF\xE5\x8F\xA3\n");
+    timportnames names;
+    names.LoadReplaceList(file);
+    EXPECT_EQ(names.MakeReadableName("hfcPortCount", false), "hfc \xE7\xAB\xAF\xE5\x8F\xA3 count");
 }
 
 TEST(ImportNames, CollectCapitalWordsSortsWithoutCaseAndDuplicates)
 {
     timportnames names;
-    names.DescriptionWords = {QStringLiteral("old")};
-    names.CollectCapitalWords(
-        QStringLiteral("The SNMP agent (see RFC1213-MIB) counts\tifInOctets, IfInOctets and "
-                       "snmp.OIDs;MIB/Ab x{TCP}"));
-    EXPECT_EQ(
-        names.DescriptionWords,
-        QStringList({QStringLiteral("ifInOctets"), QStringLiteral("MIB"), QStringLiteral("OIDs"),
-                     QStringLiteral("RFC1213"), QStringLiteral("SNMP"), QStringLiteral("TCP")}));
+    names.DescriptionWords = {"old"};
+    names.CollectCapitalWords("The SNMP agent (see RFC1213-MIB) counts\tifInOctets, IfInOctets and "
+                              "snmp.OIDs;MIB/Ab x{TCP}");
+    EXPECT_EQ(names.DescriptionWords,
+              tstrings({"ifInOctets", "MIB", "OIDs", "RFC1213", "SNMP", "TCP"}));
 }
 
 struct UnitCase
@@ -109,29 +132,37 @@ TEST(ImportNames, UnitWordsDecideUnitScaleAndCaption)
         {"callsPerSec", "callsPerSec", sutCustom, "#/second", "1", false},
     };
     for (const UnitCase& c : cases) {
-        const tunitchoice unit = ChooseUnit(QString::fromLatin1(c.name));
-        EXPECT_EQ(unit.caption, QString::fromLatin1(c.caption)) << c.name;
+        const tunitchoice unit = ChooseUnit(c.name);
+        EXPECT_EQ(unit.caption, std::string(c.caption)) << c.name;
         EXPECT_EQ(unit.unittype, c.unittype) << c.name;
-        EXPECT_EQ(unit.units, QString::fromLatin1(c.units)) << c.name;
-        EXPECT_EQ(unit.scale, QString::fromLatin1(c.scale)) << c.name;
+        EXPECT_EQ(unit.units, std::string(c.units)) << c.name;
+        EXPECT_EQ(unit.scale, std::string(c.scale)) << c.name;
         EXPECT_EQ(unit.multiply, c.multiply) << c.name;
     }
 }
 
 TEST(ImportNames, LongDescriptionIsCutWithNotice)
 {
-    const QString notice = QStringLiteral(
+    const std::string notice =
         " ###### This description is too long, entry was truncated. Please refer to the MIB "
-        "file for more information!");
-    const QString atLimit(4096, QLatin1Char('a'));
+        "file for more information!";
+    const std::string atLimit(4096, 'a');
     EXPECT_EQ(CutDescription(atLimit), atLimit);
 
-    QString longText(5000, QLatin1Char('b'));
-    longText[0] = QLatin1Char('c');
-    const QString cut = CutDescription(longText);
+    std::string longText(5000, 'b');
+    longText[0] = 'c';
+    const std::string cut = CutDescription(longText);
     EXPECT_EQ(cut.size(), 3800 + notice.size());
-    EXPECT_TRUE(cut.startsWith(QLatin1Char('c')));
-    EXPECT_TRUE(cut.endsWith(notice));
+    EXPECT_TRUE(cut.starts_with('c'));
+    EXPECT_TRUE(cut.ends_with(notice));
+
+    // The limits count characters: an accented letter is two bytes of UTF-8.
+    std::string accents;
+    for (int i = 0; i < 4096; ++i)
+        accents += "\xC3\xA9";
+    EXPECT_EQ(CutDescription(accents), accents);
+    accents += "x";
+    EXPECT_EQ(CutDescription(accents), accents.substr(0, 2 * 3800) + notice);
 }
 
 } // namespace

@@ -6,17 +6,23 @@
 #include "oidsmith/importstat.h"
 #include "oidsmith/mibfile.h"
 
-#include <QMap>
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <map>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
-const QString kReal = QStringLiteral("1.3.6.1.4.1.59999.8.9.");
+const std::string kReal = "1.3.6.1.4.1.59999.8.9.";
 
-QMap<QString, QString> NamesByOid(const toidfile& library)
+std::map<std::string, std::string> NamesByOid(const toidfile& library)
 {
-    QMap<QString, QString> names;
+    std::map<std::string, std::string> names;
     for (int i = 0; i < library.Count(); ++i)
-        names.insert(library.Items(i)->oid, library.Items(i)->name);
+        names.emplace(library.Items(i)->oid, library.Items(i)->name);
     return names;
 }
 
@@ -27,20 +33,19 @@ class ImportRealTest : public ImportFolderFixture
 TEST_F(ImportRealTest, ConstructsOfPublicModulesImport)
 {
     toidfile library;
-    QStringList log;
-    library.OnLog = [&log](toidfile&, const QString& text) { log.append(text); };
-    ASSERT_TRUE(Import(library, QStringLiteral("KESTRIN-REAL-TEST-MIB.mib")))
-        << log.join(QLatin1Char('\n')).toStdString();
+    tstrings log;
+    library.OnLog = [&log](toidfile&, const std::string& text) { log.push_back(text); };
+    ASSERT_TRUE(Import(library, "KESTRIN-REAL-TEST-MIB.mib")) << Join(log, "\n");
 
     // The probe module takes DisplayString from the draft MIB-II, which the
     // standard folder provides.
     const timportstat& stats = library.Stats();
-    EXPECT_TRUE(stats.IncludedModules.Contains(QStringLiteral("KESTRIN-PROBE-TEST-MIB")));
-    EXPECT_TRUE(stats.IncludedModules.Contains(QStringLiteral("RFC1158-MIB")));
+    EXPECT_TRUE(stats.IncludedModules.Contains("KESTRIN-PROBE-TEST-MIB"));
+    EXPECT_TRUE(stats.IncludedModules.Contains("RFC1158-MIB"));
 
-    const QString disk = QStringLiteral("real disk: #[") + kReal + QStringLiteral("3.1.1]");
-    const QString vmName = QStringLiteral(": #[") + kReal + QStringLiteral("2.1.1]");
-    const QMap<QString, QString> expected = {
+    const std::string disk = "real disk: #[" + kReal + "3.1.1]";
+    const std::string vmName = ": #[" + kReal + "2.1.1]";
+    const std::map<std::string, std::string> expected = {
         // realMIB is parented by realMib, not by itself.
         {kReal + "1.3.0", "KESTRIN-REAL-TEST-MIB|realmib|real load"},
         {kReal + "2.1.2", "KESTRIN-REAL-TEST-MIB|real vm" + vmName + "|real vm cpus"},
@@ -52,83 +57,130 @@ TEST_F(ImportRealTest, ConstructsOfPublicModulesImport)
     EXPECT_EQ(stats.UnresolvedOids.Count(), 0);
 }
 
+void Append(tstrings& lines, const tstrings& more)
+{
+    lines.insert(lines.end(), more.begin(), more.end());
+}
+
 // Everything a report and a library hold after importing the files one
 // after another into one library.
 struct tresults
 {
-    QStringList reports;
-    QStringList entries;
-    QStringList log;
+    tstrings reports;
+    tstrings entries;
+    tstrings log;
 };
 
-tresults ImportAll(toidfile& library, const QStringList& files, const QString& folder,
-                   const QString& stdFolder)
+tresults ImportAll(toidfile& library, const tstrings& files, const std::string& folder,
+                   const std::string& stdFolder)
 {
     tresults results;
-    library.OnLog = [&results](toidfile&, const QString& text) { results.log.append(text); };
-    for (const QString& file : files) {
+    library.OnLog = [&results](toidfile&, const std::string& text) { results.log.push_back(text); };
+    for (const std::string& file : files) {
         try {
             library.ImportMib(file, folder, stdFolder);
         } catch (const eparseexception& e) {
-            results.reports << e.Message() + QLatin1Char('@') + e.FileName() + QLatin1Char(':') +
-                                   QString::number(e.Position());
+            results.reports.push_back(e.Message() + '@' + e.FileName() + ':' +
+                                      std::to_string(e.Position()));
         }
         library.Stats().WriteReport(results.reports);
-        results.reports += library.Stats().IncludedModules.Lines();
+        Append(results.reports, library.Stats().IncludedModules.Lines());
     }
     for (int i = 0; i < library.Count(); ++i)
-        results.entries << library.Items(i)->name + QLatin1Char('=') + library.Items(i)->oid;
+        results.entries.push_back(library.Items(i)->name + '=' + library.Items(i)->oid);
     return results;
 }
 
 TEST_F(ImportRealTest, OneLibraryForManyFilesGivesWhatSeparateImportsGive)
 {
-    const QStringList files = {
-        ImportDataDir() + QStringLiteral("/KESTRIN-REAL-TEST-MIB.mib"),
-        ImportDataDir() + QStringLiteral("/KESTRIN-HFC-TEST-MIB.mib"),
+    const tstrings files = {
+        ImportDataDir() + "/KESTRIN-REAL-TEST-MIB.mib",
+        ImportDataDir() + "/KESTRIN-HFC-TEST-MIB.mib",
         // Imported above, then picked itself: its objects become entries now.
-        ImportDataDir() + QStringLiteral("/KESTRIN-PROBE-TEST-MIB.mib"),
-        ImportDataDir() + QStringLiteral("/KESTRIN-MISSING-TEST-MIB.mib"),
-        ImportDataDir() + QStringLiteral("/KESTRIN-REAL-TEST-MIB.mib"),
+        ImportDataDir() + "/KESTRIN-PROBE-TEST-MIB.mib",
+        ImportDataDir() + "/KESTRIN-MISSING-TEST-MIB.mib",
+        ImportDataDir() + "/KESTRIN-REAL-TEST-MIB.mib",
     };
     tresults separate;
-    for (const QString& file : files) {
+    for (const std::string& file : files) {
         toidfile library;
         const tresults one = ImportAll(library, {file}, ImportDataDir(), StdMibFolder());
-        separate.reports += one.reports;
-        separate.entries += one.entries;
-        separate.log += one.log;
+        Append(separate.reports, one.reports);
+        Append(separate.entries, one.entries);
+        Append(separate.log, one.log);
     }
     toidfile shared;
     const tresults together = ImportAll(shared, files, ImportDataDir(), StdMibFolder());
     EXPECT_EQ(together.reports, separate.reports);
     EXPECT_EQ(together.entries, separate.entries);
     EXPECT_EQ(together.log, separate.log);
-    EXPECT_TRUE(together.reports.contains(QStringLiteral("RFC1158-MIB=1")));
+    EXPECT_NE(std::find(together.reports.begin(), together.reports.end(), "RFC1158-MIB=1"),
+              together.reports.end());
 }
 
 TEST_F(ImportRealTest, ChangedModuleIsReadAgain)
 {
     const auto module = [](const char* arc) {
-        return QByteArray("KESTRIN-CHANGE-TEST-MIB DEFINITIONS ::= BEGIN\n"
-                          "IMPORTS OBJECT-TYPE, enterprises, Integer32 FROM SNMPv2-SMI;\n"
-                          "changeRoot OBJECT IDENTIFIER ::= { enterprises 59999 ") +
+        return std::string("KESTRIN-CHANGE-TEST-MIB DEFINITIONS ::= BEGIN\n"
+                           "IMPORTS OBJECT-TYPE, enterprises, Integer32 FROM SNMPv2-SMI;\n"
+                           "changeRoot OBJECT IDENTIFIER ::= { enterprises 59999 ") +
                arc +
                " }\nchangeValue OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only\n"
                "  STATUS current DESCRIPTION \"v\" ::= { changeRoot 1 }\nEND\n";
     };
-    const QString file = Home() + QStringLiteral("CHANGE.mib");
+    const std::string file = Home() + "CHANGE.mib";
     WriteTextFile(file, module("5"));
     toidfile library;
     ASSERT_TRUE(library.ImportMib(file, Home(), StdMibFolder()));
-    EXPECT_EQ(library.Stats().ImportedOids.Value(QStringLiteral("changeValue")),
-              QStringLiteral("1.3.6.1.4.1.59999.5.1"));
+    EXPECT_EQ(library.Stats().ImportedOids.Value("changeValue"), "1.3.6.1.4.1.59999.5.1");
 
     // A longer text is another file even where the clock's steps are coarse.
     WriteTextFile(file, module("55"));
     ASSERT_TRUE(library.ImportMib(file, Home(), StdMibFolder()));
-    EXPECT_EQ(library.Stats().ImportedOids.Value(QStringLiteral("changeValue")),
-              QStringLiteral("1.3.6.1.4.1.59999.55.1"));
+    EXPECT_EQ(library.Stats().ImportedOids.Value("changeValue"), "1.3.6.1.4.1.59999.55.1");
+
+    // A text of the same size counts as changed by its modification time.
+    WriteTextFile(file, module("56"));
+    const struct timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 10, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+    ASSERT_TRUE(library.ImportMib(file, Home(), StdMibFolder()));
+    EXPECT_EQ(library.Stats().ImportedOids.Value("changeValue"), "1.3.6.1.4.1.59999.56.1");
+
+    // Size and time tell a changed file: with both as before, the kept
+    // module serves, under whatever path the file is named.
+    WriteTextFile(file, module("57"));
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
+    const std::string relative = "./" + std::filesystem::relative(file).string();
+    ASSERT_TRUE(library.ImportMib(relative, Home(), StdMibFolder()));
+    EXPECT_EQ(library.Stats().ImportedOids.Value("changeValue"), "1.3.6.1.4.1.59999.56.1");
+}
+
+TEST_F(ImportRealTest, ModuleDroppedIntoTheFolderIsFoundByTheNextImport)
+{
+    TempFolder mibs;
+    ASSERT_TRUE(mibs.IsValid());
+    const std::string file = mibs.FilePath("MAIN.mib");
+    WriteTextFile(file, "KESTRIN-DROP-TEST-MIB DEFINITIONS ::= BEGIN\n"
+                        "IMPORTS OBJECT-TYPE, Integer32 FROM SNMPv2-SMI\n"
+                        "  dropRoot FROM KESTRIN-DROP-ROOT-MIB;\n"
+                        "dropValue OBJECT-TYPE SYNTAX Integer32 MAX-ACCESS read-only\n"
+                        "  STATUS current DESCRIPTION \"v\" ::= { dropRoot 1 }\nEND\n");
+    // Stamps old enough for the library to keep the folder's listing and
+    // the heads it read.
+    const struct timespec old[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 500}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, mibs.Path().c_str(), old, 0), 0);
+
+    toidfile library;
+    EXPECT_THROW(library.ImportMib(file, mibs.Path(), StdMibFolder()), eparseexception);
+
+    // Found by its text under a name the name rules do not make.
+    WriteTextFile(mibs.FilePath("root.mib"),
+                  "KESTRIN-DROP-ROOT-MIB DEFINITIONS ::= BEGIN\n"
+                  "IMPORTS enterprises FROM SNMPv2-SMI;\n"
+                  "dropRoot OBJECT IDENTIFIER ::= { enterprises 59999 7 }\nEND\n");
+    ASSERT_TRUE(library.ImportMib(file, mibs.Path(), StdMibFolder()));
+    EXPECT_EQ(library.Stats().ImportedOids.Value("dropValue"), "1.3.6.1.4.1.59999.7.1");
 }
 
 } // namespace

@@ -3,10 +3,13 @@
 
 #include "oidsmith/mibfile.h"
 
-#include <QFile>
-#include <QTemporaryDir>
+#include "importfixture.h"
+#include "oidsmith/files.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -16,20 +19,19 @@ std::string Describe(const tmibitem& t)
 {
     switch (t.tokenkind) {
     case mtTypeReference:
-        return "T:" + t.tokentext.toStdString();
+        return "T:" + t.tokentext;
     case mtValueReference:
-        return "V:" + t.tokentext.toStdString();
+        return "V:" + t.tokentext;
     case mtKeyword:
-        return "K:" + t.tokentext.toStdString();
+        return "K:" + t.tokentext;
     case mtNumber:
-        return t.tokenwide ? "W:" + t.tokentext.toStdString()
-                           : "N:" + std::to_string(t.tokennumber);
+        return t.tokenwide ? "W:" + t.tokentext : "N:" + std::to_string(t.tokennumber);
     case mtEmptyBitString:
         return "E:";
     case mtString:
-        return "Q:" + t.tokentext.toStdString();
+        return "Q:" + t.tokentext;
     case mtSymbol:
-        return "S:" + QString(t.tokenchar).toStdString();
+        return std::string("S:") + t.tokenchar;
     case mtRange:
         return "..";
     case mtEllipsis:
@@ -43,10 +45,10 @@ std::string Describe(const tmibitem& t)
     }
 }
 
-std::vector<std::string> Tokens(const QString& text, bool nameExpected = false)
+std::vector<std::string> Tokens(const std::string& text, bool nameExpected = false)
 {
     tmibfile mib;
-    mib.LoadFromText(text, QStringLiteral("t.mib"));
+    mib.LoadFromText(text, "t.mib");
     mib.NameExpected = nameExpected;
     std::vector<std::string> out;
     tmibitem item;
@@ -125,9 +127,20 @@ TEST(MibLexer, TokensOfTypicalAndOddText)
         {"capital name before a number and brace", "{ Foo 1}", {"S:{", "V:Foo", "N:1", "S:}"}},
         {"capital name otherwise a type", "Foo bar", {"T:Foo", "V:bar"}},
         {"underscore starts a name", "_x1", {"T:_x1"}},
+        {"every blank kind, in runs shorter and longer than eight",
+         "a \t\v\f\r\n          \t  b\f\f\f\f\f\f\f\f\f!         \t{  \v\v\v\v\v\v\v\v {",
+         {"V:a", "V:b", "S:!", "S:{"}},
+        {"long names end at the bytes just outside the name ranges",
+         "abcdefghij0123456789:xyzABCDEFGHIJKLMN@ mnopqrstuvwxyz_-{ q.aaaaaaaaaaaaaaaa,b",
+         {"V:abcdefghij0123456789", "V:xyzABCDEFGHIJKLMN", "S:@", "V:mnopqrstuvwxyz_-", "S:{",
+          "V:q", "V:aaaaaaaaaaaaaaaa", "S:,", "V:b"}},
+        {"blanks before a byte above 127", "a          \"\xE9\"", {"V:a", "Q:\xC3\xA9"}},
+        {"capital name before a number after a long gap",
+         "{ Foo\t\t\t\t\t\t\t\t\t\t-1 }",
+         {"S:{", "V:Foo", "S:-", "N:1", "S:}"}},
     };
     for (const LexCase& c : cases)
-        EXPECT_EQ(Tokens(QString::fromLatin1(c.text)), c.tokens) << c.what;
+        EXPECT_EQ(Tokens(c.text), c.tokens) << c.what;
 }
 
 TEST(MibLexer, NameCaseRepairsAtTheStartOfAnAssignment)
@@ -146,24 +159,24 @@ TEST(MibLexer, NameCaseRepairsAtTheStartOfAnAssignment)
         {"a number after the name does not count there", "Foo 1", {"T:Foo", "N:1"}},
     };
     for (const LexCase& c : cases)
-        EXPECT_EQ(Tokens(QString::fromLatin1(c.text), true), c.tokens) << c.what;
+        EXPECT_EQ(Tokens(c.text, true), c.tokens) << c.what;
 }
 
 TEST(MibLexer, RepairedNamesAreWrittenBackIntoTheText)
 {
     tmibfile mib;
-    mib.LoadFromText(QStringLiteral("myType ::= INTEGER"), QStringLiteral("t.mib"));
+    mib.LoadFromText("myType ::= INTEGER", "t.mib");
     mib.NameExpected = true;
     tmibitem item;
     mib.NextToken(item);
-    EXPECT_EQ(mib.ModuleText, QStringLiteral("MyType ::= INTEGER\r\n"));
+    EXPECT_EQ(mib.ModuleText, "MyType ::= INTEGER\r\n");
     EXPECT_FALSE(mib.NameExpected) << "every token clears it";
 }
 
 TEST(MibLexer, ListModesMakeCapitalNamesValueNames)
 {
     tmibfile mib;
-    mib.LoadFromText(QStringLiteral("IfIndex IfName"), QStringLiteral("t.mib"));
+    mib.LoadFromText("IfIndex IfName", "t.mib");
     mib.InIndexList = true;
     tmibitem item;
     mib.NextToken(item);
@@ -177,7 +190,7 @@ TEST(MibLexer, ListModesMakeCapitalNamesValueNames)
 TEST(MibLexer, OpeningBraceAfterSequenceExpectsAMemberName)
 {
     tmibfile mib;
-    mib.LoadFromText(QStringLiteral("SEQUENCE { Member"), QStringLiteral("t.mib"));
+    mib.LoadFromText("SEQUENCE { Member", "t.mib");
     mib.InSequenceBody = true;
     tmibitem item;
     mib.NextToken(item);
@@ -191,24 +204,24 @@ TEST(MibLexer, OpeningBraceAfterSequenceExpectsAMemberName)
 TEST(MibLexer, FieldsOfOtherKindsAreLeftAlone)
 {
     tmibfile mib;
-    mib.LoadFromText(QStringLiteral("\"text\" 42 { sysName"), QStringLiteral("t.mib"));
+    mib.LoadFromText("\"text\" 42 { sysName", "t.mib");
     tmibitem item;
     mib.NextToken(item);
     mib.NextToken(item);
-    EXPECT_EQ(item.tokentext, QStringLiteral("text"));
+    EXPECT_EQ(item.tokentext, "text");
     EXPECT_EQ(item.tokennumber, 42);
     mib.NextToken(item);
     EXPECT_EQ(item.tokennumber, 42);
     mib.NextToken(item);
     EXPECT_EQ(item.tokenkeyword, 0);
-    EXPECT_EQ(item.tokenchar, QLatin1Char('{'));
+    EXPECT_EQ(item.tokenchar, '{');
 }
 
 struct LexError
 {
     const char* text;
     const char* message;
-    qsizetype position;
+    std::int64_t position;
 };
 
 TEST(MibLexer, ErrorsCarryMessageFileAndPosition)
@@ -218,21 +231,31 @@ TEST(MibLexer, ErrorsCarryMessageFileAndPosition)
         {"a 'FF'X", "Unsupported Hex or binary number format.", 7},
         {"'1", "Unsupported Hex or binary number format.", 5},
         {"a # b", "Unexpected character \"#\".", 4},
-        {"a \xE9", "Unexpected character \"\xE9\".", 4},
+        // Bytes above 127 are characters of two bytes in the text: messages
+        // show them as UTF-8 and positions count them once.
+        {"a \xE9", "Unexpected character \"\xC3\xA9\".", 4},
+        {"\"\xE9\xE9\" #", "Unexpected character \"#\".", 7},
+        {"'\xE9'H", "Unsupported Hex or binary number format (Value=\xC3\xA9).", 5},
         {"'1FFFFFFFFFFFFFFFFG'H",
          "Unsupported Hex or binary number format (Value=1FFFFFFFFFFFFFFFFG).", 22},
+        // The bytes beside the blank codes are no blanks, after a long gap too.
+        {"a          \x08", "Unexpected character \"\x08\".", 13},
+        {"a          \x0E", "Unexpected character \"\x0E\".", 13},
+        {"a          \x1F", "Unexpected character \"\x1F\".", 13},
+        {"abcdefghijklmnopqrstuvwxyz`", "Unexpected character \"`\".", 28},
+        {"abcdefghijklmnopqrstuvwxyz\xE9", "Unexpected character \"\xC3\xA9\".", 28},
     };
     for (const LexError& c : cases) {
         tmibfile mib;
-        mib.LoadFromText(QString::fromLatin1(c.text), QStringLiteral("odd.mib"));
+        mib.LoadFromText(c.text, "odd.mib");
         tmibitem item;
         try {
             for (int i = 0; i < 10; ++i)
                 mib.NextToken(item);
             ADD_FAILURE() << "no error for " << c.text;
         } catch (const eparseexception& e) {
-            EXPECT_EQ(e.Message(), QString::fromLatin1(c.message)) << c.text;
-            EXPECT_EQ(e.FileName(), QStringLiteral("odd.mib"));
+            EXPECT_EQ(e.Message(), c.message) << c.text;
+            EXPECT_EQ(e.FileName(), "odd.mib");
             EXPECT_EQ(e.Position(), c.position) << c.text;
         }
     }
@@ -249,79 +272,128 @@ TEST(MibLexer, KeywordCodes)
         {"IA5String", 34}, {"ia5string", 0},
     };
     for (const auto& [text, code] : cases)
-        EXPECT_EQ(LookupKeyword(QString::fromLatin1(text)), code) << text;
+        EXPECT_EQ(LookupKeyword(text), code) << text;
 }
 
 TEST(MibLexer, TextIsLoadedWithCrLfLineEnds)
 {
     tmibfile mib;
-    mib.LoadFromText(QStringLiteral("a\nb\rc\r\nd"), QStringLiteral("x"));
-    EXPECT_EQ(mib.ModuleText, QStringLiteral("a\r\nb\r\nc\r\nd\r\n"));
+    mib.LoadFromText("a\nb\rc\r\nd", "x");
+    EXPECT_EQ(mib.ModuleText, "a\r\nb\r\nc\r\nd\r\n");
     EXPECT_EQ(mib.Position, 1);
-    EXPECT_EQ(mib.PeekWords(1, 3), QStringLiteral("c"));
-    EXPECT_EQ(mib.PeekWords(3, 1), QStringLiteral("b"));
-    EXPECT_EQ(mib.PeekWords(1, 5), QString());
+    EXPECT_EQ(mib.PeekWords(1, 3), "c");
+    EXPECT_EQ(mib.PeekWords(3, 1), "b");
+    EXPECT_EQ(mib.PeekWords(1, 5), "");
+    // The reader's own text read again: the new text is written into the
+    // buffer the old one is read from.
+    mib.Position = 4;
+    mib.LoadFromText(mib.ModuleText, "y");
+    EXPECT_EQ(mib.ModuleText, "a\r\nb\r\nc\r\nd\r\n");
+    EXPECT_EQ(mib.Position, 1);
+    EXPECT_EQ(mib.FileName, "y");
 }
 
 TEST(MibLexer, FileIsReadAsSingleByteTextWithoutByteOrderMark)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    QFile file(dir.filePath(QStringLiteral("bom.mib")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\xEF\xBB\xBFX-MIB\n\"\xB0"
-               "C\"");
-    file.close();
+    TempFolder dir;
+    ASSERT_TRUE(dir.IsValid());
+    const std::string path = dir.Write("bom.mib", "\xEF\xBB\xBFX-MIB\n\"\xB0"
+                                                  "C\"");
     tmibfile mib;
-    mib.LoadFromFile(file.fileName());
-    EXPECT_EQ(mib.ModuleText, QString::fromLatin1("X-MIB\r\n\"\xB0"
-                                                  "C\"\r\n"));
-    EXPECT_EQ(mib.FileName, file.fileName());
+    mib.LoadFromFile(path);
+    // The degree sign (byte 0xB0) as UTF-8.
+    EXPECT_EQ(mib.ModuleText, "X-MIB\r\n\"\xC2\xB0"
+                              "C\"\r\n");
+    EXPECT_EQ(mib.FileName, path);
     tmibitem item;
     mib.NextToken(item);
     EXPECT_EQ(Describe(item), "T:X-MIB");
 }
 
-// The file reader widens whole lines at a time; the text reader, one
-// character at a time, is the reference for every kind of line end, bytes
-// above 127 and lines longer than one widened block.
-TEST(MibLexer, FileLinesAndBytesComeOutAsFromText)
+// The loader copies whole lines found with memchr into the buffer of the
+// module read before; a byte-at-a-time conversion is the reference for every
+// kind of line end, bytes above 127, long lines and a buffer left by a longer
+// or a shorter text.
+TEST(MibLexer, FileLinesAndBytesComeOutAsConvertedByteByByte)
 {
-    const QByteArray longLine = QByteArray("-- \xE9\xFF\x80 a line of forty bytes or so ....") +
-                                QByteArray(37, 'x') + "\xA0";
+    const auto reference = [](std::string_view bytes) {
+        if (bytes.starts_with("\xEF\xBB\xBF"))
+            bytes.remove_prefix(3);
+        std::string out;
+        bool lineOpen = false;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const auto u = static_cast<unsigned char>(bytes[i]);
+            if (u == '\r' || u == '\n') {
+                out += "\r\n";
+                if (u == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                    ++i;
+                lineOpen = false;
+                continue;
+            }
+            if (u < 0x80) {
+                out += char(u);
+            } else {
+                out += char(0xC0 | (u >> 6));
+                out += char(0x80 | (u & 0x3F));
+            }
+            lineOpen = true;
+        }
+        if (lineOpen)
+            out += "\r\n";
+        return out;
+    };
+    const std::string longLine =
+        "-- \xE9\xFF\x80 a line of forty bytes or so ...." + std::string(37, 'x') + "\xA0";
     const struct
     {
         const char* what;
-        QByteArray bytes;
+        std::string bytes;
     } cases[] = {
+        {"long lines of high bytes", longLine + "\r\n" + longLine + "\n" + longLine},
         {"empty", ""},
         {"no line end at the end", "A-MIB DEFINITIONS"},
         {"LF, CR LF and lone CR", "a\nb\r\nc\rd\n"},
         {"ends in a lone CR", "a\r"},
         {"blank lines of every kind", "\n\r\n\r\r\n\n\rx"},
-        {"long lines of high bytes", longLine + "\r\n" + longLine + "\n" + longLine},
         {"sixteen bytes exactly", "0123456789abcdef\n0123456789abcdef"},
+        {"byte-order mark and a high byte", "\xEF\xBB\xBF\xFF\r"},
+        {"only a byte-order mark", "\xEF\xBB\xBF"},
+        {"nul bytes are characters too", std::string("a\0b\n\0", 5)},
     };
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    TempFolder dir;
+    ASSERT_TRUE(dir.IsValid());
+    tmibfile fromFile; // one reader for all: each text lands in the buffer of the one before
     for (const auto& c : cases) {
-        QFile file(dir.filePath(QStringLiteral("lines.mib")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(c.bytes);
-        file.close();
-        tmibfile fromFile;
-        fromFile.LoadFromFile(file.fileName());
-        tmibfile fromText;
-        fromText.LoadFromText(QString::fromLatin1(c.bytes), file.fileName());
-        EXPECT_EQ(fromFile.ModuleText, fromText.ModuleText) << c.what;
+        const std::string path = dir.Write("lines.mib", c.bytes);
+        fromFile.LoadFromFile(path);
+        EXPECT_EQ(fromFile.ModuleText, reference(c.bytes)) << c.what;
         EXPECT_EQ(fromFile.Position, 1) << c.what;
+        tmibfile fromText;
+        fromText.LoadFromText(c.bytes, path);
+        EXPECT_EQ(fromText.ModuleText, fromFile.ModuleText) << c.what;
     }
 }
 
-TEST(MibLexer, MissingFileIsAFileError)
+TEST(MibLexer, UnreadableFileIsAFileErrorSayingWhy)
 {
-    tmibfile mib;
-    EXPECT_THROW(mib.LoadFromFile(QStringLiteral("/nonexistent/x.mib")), std::runtime_error);
+    TempFolder dir;
+    ASSERT_TRUE(dir.IsValid());
+    const std::string folder = FolderOf(dir.Write("x.mib", ""));
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/x.mib", "No such file or directory"},
+        {folder, "file to open is a directory"},
+    };
+    for (const auto& [path, why] : cases) {
+        tmibfile mib;
+        try {
+            mib.LoadFromFile(path);
+            ADD_FAILURE() << "no error for " << path;
+        } catch (const eparseexception&) {
+            ADD_FAILURE() << "a file error is no parse error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), "Cannot open file \"" + path + "\". " + why);
+        }
+    }
 }
 
 } // namespace

@@ -2,27 +2,35 @@
 // clauses, on small modules of our own (tests/data/mibs) and inline text.
 
 #include "oidsmith/mibfile.h"
+#include "oidsmith/modulecache.h"
 
-#include <QDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace {
 
-QString DataPath(const QString& relative)
+std::string DataPath(const std::string& relative)
 {
-    return qEnvironmentVariable("HALVEX_SOURCE_DIR") + QStringLiteral("/tests/data/mibs/") +
-           relative;
+    const char* source = std::getenv("HALVEX_SOURCE_DIR");
+    return std::string(source ? source : ".") + "/tests/data/mibs/" + relative;
 }
 
-std::unique_ptr<tmibfile> ParseText(const QString& text)
+bool Contains(const tstrings& list, const std::string& text)
+{
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+std::unique_ptr<tmibfile> ParseText(const std::string& text)
 {
     auto mib = std::make_unique<tmibfile>();
-    mib->LoadFromText(text, QStringLiteral("inline.mib"));
+    mib->LoadFromText(text, "inline.mib");
     mib->ParseModule();
     return mib;
 }
 
-std::unique_ptr<tmibfile> ParseFile(const QString& relative)
+std::unique_ptr<tmibfile> ParseFile(const std::string& relative)
 {
     auto mib = std::make_unique<tmibfile>();
     mib->LoadFromFile(DataPath(relative));
@@ -30,22 +38,22 @@ std::unique_ptr<tmibfile> ParseFile(const QString& relative)
     return mib;
 }
 
-QString Module(const QString& body)
+std::string Module(const std::string& body)
 {
-    return QStringLiteral("TEST-MIB DEFINITIONS ::= BEGIN\n") + body + QStringLiteral("\nEND\n");
+    return "TEST-MIB DEFINITIONS ::= BEGIN\n" + body + "\nEND\n";
 }
 
-QString OidText(const tmibentry& e)
+std::string OidText(const tmibentry& e)
 {
-    QStringList parts;
+    tstrings parts;
     for (const toidpart& p : e.OidParts)
-        parts << p.name + QLatin1Char(':') + QString::number(p.number);
-    return parts.join(QLatin1Char(' '));
+        parts.push_back(p.name + ':' + std::to_string(p.number));
+    return Join(parts, " ");
 }
 
 const tmibentry& Entry(const tmibfile& mib, const char* name)
 {
-    const tmibentry* e = mib.FindEntry(QLatin1String(name));
+    const tmibentry* e = mib.FindEntry(name);
     if (!e)
         throw std::runtime_error(std::string("no entry ") + name);
     return *e;
@@ -53,7 +61,7 @@ const tmibentry& Entry(const tmibfile& mib, const char* name)
 
 const tasntype& Type(const tmibfile& mib, const char* name)
 {
-    const tasntype* t = mib.TypeAt(mib.IndexOfType(QLatin1String(name)));
+    const tasntype* t = mib.TypeAt(mib.IndexOfType(name));
     if (!t)
         throw std::runtime_error(std::string("no type ") + name);
     return *t;
@@ -61,72 +69,66 @@ const tasntype& Type(const tmibfile& mib, const char* name)
 
 TEST(MibParser, TablesModuleGivesTypesEntriesAndClauses)
 {
-    const auto mib = ParseFile(QStringLiteral("parse/ACME-TABLES-MIB.mib"));
-    EXPECT_EQ(mib->ModuleName, QStringLiteral("ACME-TABLES-MIB"));
+    const auto mib = ParseFile("parse/ACME-TABLES-MIB.mib");
+    EXPECT_EQ(mib->ModuleName, "ACME-TABLES-MIB");
 
-    EXPECT_EQ(mib->Imports.first(), QStringLiteral("SNMPv2-SMI:MODULE-IDENTITY"));
-    EXPECT_TRUE(mib->Imports.contains(QStringLiteral("SNMPv2-SMI:Counter64")));
-    EXPECT_TRUE(mib->Imports.contains(QStringLiteral("SNMPv2-TC:DisplayString")));
-    EXPECT_EQ(mib->Imports.last(), QStringLiteral("SNMPv2-CONF:OBJECT-GROUP"));
+    EXPECT_EQ(mib->Imports.front(), "SNMPv2-SMI:MODULE-IDENTITY");
+    EXPECT_TRUE(Contains(mib->Imports, "SNMPv2-SMI:Counter64"));
+    EXPECT_TRUE(Contains(mib->Imports, "SNMPv2-TC:DisplayString"));
+    EXPECT_EQ(mib->Imports.back(), "SNMPv2-CONF:OBJECT-GROUP");
     ASSERT_EQ(mib->ImportPositions.size(), mib->Imports.size());
     ASSERT_EQ(mib->ImportFiles.size(), mib->Imports.size());
     // The recorded position is just after the module reference of the group.
-    const qsizetype tcPos =
-        mib->ImportPositions[mib->Imports.indexOf(QStringLiteral("SNMPv2-TC:DisplayString"))]
-            .toLongLong();
-    EXPECT_TRUE(mib->ModuleText.left(tcPos - 1).endsWith(QStringLiteral("FROM SNMPv2-TC")));
-    EXPECT_EQ(mib->ImportFiles.first(), DataPath(QStringLiteral("parse/ACME-TABLES-MIB.mib")));
+    const auto tcAt =
+        std::find(mib->Imports.begin(), mib->Imports.end(), "SNMPv2-TC:DisplayString");
+    ASSERT_NE(tcAt, mib->Imports.end());
+    const std::int64_t tcPos =
+        std::stoll(mib->ImportPositions[size_t(tcAt - mib->Imports.begin())]);
+    EXPECT_TRUE(mib->ModuleText.substr(0, size_t(tcPos - 1)).ends_with("FROM SNMPv2-TC"));
+    EXPECT_EQ(mib->ImportFiles.front(), DataPath("parse/ACME-TABLES-MIB.mib"));
 
     // A revision's DESCRIPTION is a second line; a look-up finds the first.
     const tmibentry& identity = Entry(*mib, "acmeTables");
-    EXPECT_EQ(identity.MacroName, QStringLiteral("MODULE-IDENTITY"));
-    EXPECT_EQ(identity.Clause(QStringLiteral("DESCRIPTION")), QStringLiteral("Test tables."));
-    EXPECT_TRUE(identity.Clauses.contains(QStringLiteral("DESCRIPTION=First version.")));
-    EXPECT_EQ(OidText(identity), QStringLiteral("enterprises:0 ???:99999"));
+    EXPECT_EQ(identity.MacroName, "MODULE-IDENTITY");
+    EXPECT_EQ(identity.Clause("DESCRIPTION"), "Test tables.");
+    EXPECT_TRUE(Contains(identity.ClauseLines(), "DESCRIPTION=First version."));
+    EXPECT_EQ(OidText(identity), "enterprises:0 ???:99999");
 
     const tmibentry& uptime = Entry(*mib, "acmeUptime");
-    EXPECT_EQ(uptime.Clauses,
-              QStringList({QStringLiteral("SYNTAX=@integer"), QStringLiteral("UNITS=seconds"),
-                           QStringLiteral("MAX-ACCESS=read-only"), QStringLiteral("STATUS=current"),
-                           QStringLiteral("DESCRIPTION=Seconds since start."),
-                           QStringLiteral("DEFVAL=0")}));
+    EXPECT_EQ(uptime.ClauseLines(),
+              tstrings({"SYNTAX=@integer", "UNITS=seconds", "MAX-ACCESS=read-only",
+                        "STATUS=current", "DESCRIPTION=Seconds since start.", "DEFVAL=0"}));
     EXPECT_TRUE(uptime.IsUnsigned);
 
-    EXPECT_EQ(Entry(*mib, "portTable").Clause(QStringLiteral("SYNTAX")),
-              QStringLiteral("@sequence|PortEntry"));
-    EXPECT_EQ(Entry(*mib, "portEntry").Clause(QStringLiteral("INDEX")),
-              QStringLiteral("portIndex"));
-    EXPECT_EQ(Entry(*mib, "portStatsEntry").Augments, QStringLiteral("portEntry"));
-    EXPECT_FALSE(Entry(*mib, "portStatsEntry").HasClause(QStringLiteral("AUGMENTS")));
-    EXPECT_EQ(Entry(*mib, "flowEntry").Clause(QStringLiteral("INDEX")),
-              QStringLiteral("portIndex,flowSource,flowTarget"));
-    EXPECT_EQ(Entry(*mib, "userEntry").Clause(QStringLiteral("INDEX")), QStringLiteral("userName"));
-    EXPECT_EQ(Entry(*mib, "portDown").Clause(QStringLiteral("OBJECTS")),
-              QStringLiteral("portIndex,portName"));
-    EXPECT_EQ(Entry(*mib, "portFlags").Clause(QStringLiteral("DEFVAL")), QString());
+    EXPECT_EQ(Entry(*mib, "portTable").Clause("SYNTAX"), "@sequence|PortEntry");
+    EXPECT_EQ(Entry(*mib, "portEntry").Clause("INDEX"), "portIndex");
+    EXPECT_EQ(Entry(*mib, "portStatsEntry").Augments, "portEntry");
+    EXPECT_FALSE(Entry(*mib, "portStatsEntry").HasClause("AUGMENTS"));
+    EXPECT_EQ(Entry(*mib, "flowEntry").Clause("INDEX"), "portIndex,flowSource,flowTarget");
+    EXPECT_EQ(Entry(*mib, "userEntry").Clause("INDEX"), "userName");
+    EXPECT_EQ(Entry(*mib, "portDown").Clause("OBJECTS"), "portIndex,portName");
+    EXPECT_EQ(Entry(*mib, "portFlags").Clause("DEFVAL"), "");
 
     const tmibentry& octets = Entry(*mib, "portInOctets");
     EXPECT_TRUE(octets.IsUnsigned);
     EXPECT_TRUE(octets.Is64Bit);
 
     const tasntype& row = Type(*mib, "PortEntry");
-    EXPECT_EQ(row.BaseType, QStringLiteral("@sequence"));
-    EXPECT_EQ(
-        row.Members,
-        QStringList({QStringLiteral("portIndex=@integer"), QStringLiteral("portName=AcmeName"),
-                     QStringLiteral("portInOctets=@counter"), QStringLiteral("portFlags=BITS")}));
-    EXPECT_EQ(row.IndexOfMember(QStringLiteral("portName")), 1);
-    EXPECT_EQ(row.IndexOfMember(QStringLiteral("PortName")), -1) << "members match exactly";
-    EXPECT_EQ(row.MemberType(1), QStringLiteral("AcmeName"));
+    EXPECT_EQ(row.BaseType, "@sequence");
+    EXPECT_EQ(row.Members, tstrings({"portIndex=@integer", "portName=AcmeName",
+                                     "portInOctets=@counter", "portFlags=BITS"}));
+    EXPECT_EQ(row.IndexOfMember("portName"), 1);
+    EXPECT_EQ(row.IndexOfMember("PortName"), -1) << "members match exactly";
+    EXPECT_EQ(row.MemberType(1), "AcmeName");
 
     // The compliance statement leaves nothing; the group after it is read.
-    EXPECT_EQ(mib->IndexOfEntry(QStringLiteral("acmeCompliance")), -1);
-    EXPECT_EQ(Entry(*mib, "acmeGroup").MacroName, QStringLiteral("OBJECT-GROUP"));
+    EXPECT_EQ(mib->IndexOfEntry("acmeCompliance"), -1);
+    EXPECT_EQ(Entry(*mib, "acmeGroup").MacroName, "OBJECT-GROUP");
 }
 
 TEST(MibParser, ResolveSyntaxFollowsNamedTypes)
 {
-    const auto mib = ParseFile(QStringLiteral("parse/ACME-TABLES-MIB.mib"));
+    const auto mib = ParseFile("parse/ACME-TABLES-MIB.mib");
     const std::pair<const char*, const char*> cases[] = {
         {"portName", "@string"},                            // textual convention of OCTET STRING
         {"acmeLevel", "@integer"},                          // textual convention of INTEGER
@@ -135,48 +137,42 @@ TEST(MibParser, ResolveSyntaxFollowsNamedTypes)
         {"portFlags", "BITS"},         {"acmeObjects", ""}, // no SYNTAX
     };
     for (const auto& [name, base] : cases)
-        EXPECT_EQ(mib->ResolveSyntax(Entry(*mib, name)), QLatin1String(base)) << name;
+        EXPECT_EQ(mib->ResolveSyntax(Entry(*mib, name)), base) << name;
 }
 
 TEST(MibParser, OddButValidModule)
 {
-    const auto mib = ParseFile(QStringLiteral("parse/ACME-ODD-MIB.mib"));
-    EXPECT_EQ(mib->ModuleName, QStringLiteral("ACME-ODD-MIB"));
+    const auto mib = ParseFile("parse/ACME-ODD-MIB.mib");
+    EXPECT_EQ(mib->ModuleName, "ACME-ODD-MIB");
     EXPECT_EQ(mib->Imports,
-              QStringList(
-                  {QStringLiteral("RFC1155-SMI:enterprises"), QStringLiteral("RFC1155-SMI:Counter"),
-                   QStringLiteral("RFC1155-SMI:Gauge"), QStringLiteral("RFC1155-SMI:TimeTicks"),
-                   QStringLiteral("RFC-1212:OBJECT-TYPE"), QStringLiteral("RFC-1215:TRAP-TYPE")}));
+              tstrings({"RFC1155-SMI:enterprises", "RFC1155-SMI:Counter", "RFC1155-SMI:Gauge",
+                        "RFC1155-SMI:TimeTicks", "RFC-1212:OBJECT-TYPE", "RFC-1215:TRAP-TYPE"}));
 
-    EXPECT_EQ(OidText(Entry(*mib, "acmeOdd")),
-              QStringLiteral("iso:0 org:3 dod:6 ???:1 ???:4 ???:1 ???:99998"));
-    EXPECT_EQ(Entry(*mib, "acmeOdd").MacroName, QStringLiteral("@objectid"));
-    EXPECT_EQ(OidText(Entry(*mib, "acmeReset")), QStringLiteral("???:3"));
-    EXPECT_EQ(Entry(*mib, "acmeReset").Clause(QStringLiteral("ENTERPRISE")),
-              QStringLiteral("acmeOdd"));
-    EXPECT_EQ(OidText(Entry(*mib, "acmeLast")), QStringLiteral("???:7"));
+    EXPECT_EQ(OidText(Entry(*mib, "acmeOdd")), "iso:0 org:3 dod:6 ???:1 ???:4 ???:1 ???:99998");
+    EXPECT_EQ(Entry(*mib, "acmeOdd").MacroName, "@objectid");
+    EXPECT_EQ(OidText(Entry(*mib, "acmeReset")), "???:3");
+    EXPECT_EQ(Entry(*mib, "acmeReset").Clause("ENTERPRISE"), "acmeOdd");
+    EXPECT_EQ(OidText(Entry(*mib, "acmeLast")), "???:7");
 
     // Names written with the wrong first letter come out repaired.
-    EXPECT_EQ(Entry(*mib, "acmeUptime").Clause(QStringLiteral("DESCRIPTION")),
-              QStringLiteral("Time since the last start, in hundredths of a second."));
-    EXPECT_EQ(Type(*mib, "DisplayText").TypeName, QStringLiteral("DisplayText"));
-    EXPECT_EQ(mib->ResolveSyntax(Entry(*mib, "acmeLabel")), QStringLiteral("@string"));
-    EXPECT_EQ(Entry(*mib, "acmeEntry").Clause(QStringLiteral("INDEX")),
-              QStringLiteral("acmeIndex"));
-    EXPECT_EQ(Type(*mib, "AcmeEntry").Members.first(), QStringLiteral("acmeIndex=@integer"));
-    EXPECT_EQ(Type(*mib, "AcmeEntry").TypeName, QStringLiteral("AcmeEntry"));
+    EXPECT_EQ(Entry(*mib, "acmeUptime").Clause("DESCRIPTION"),
+              "Time since the last start, in hundredths of a second.");
+    EXPECT_EQ(Type(*mib, "DisplayText").TypeName, "DisplayText");
+    EXPECT_EQ(mib->ResolveSyntax(Entry(*mib, "acmeLabel")), "@string");
+    EXPECT_EQ(Entry(*mib, "acmeEntry").Clause("INDEX"), "acmeIndex");
+    EXPECT_EQ(Type(*mib, "AcmeEntry").Members.front(), "acmeIndex=@integer");
+    EXPECT_EQ(Type(*mib, "AcmeEntry").TypeName, "AcmeEntry");
     // A capital name before a number in an OID value keeps its case.
-    EXPECT_EQ(OidText(Entry(*mib, "acmeIndex")), QStringLiteral("AcmeEntry:0 ???:1"));
-    EXPECT_EQ(mib->IndexOfEntry(QStringLiteral("AcmeEntry")),
-              mib->IndexOfEntry(QStringLiteral("acmeentry")));
+    EXPECT_EQ(OidText(Entry(*mib, "acmeIndex")), "AcmeEntry:0 ???:1");
+    EXPECT_EQ(mib->IndexOfEntry("AcmeEntry"), mib->IndexOfEntry("acmeentry"));
 
-    EXPECT_EQ(Type(*mib, "AcmeStamp").BaseType, QStringLiteral("@integer"));
-    EXPECT_EQ(Type(*mib, "AcmeAddress").Members, QStringList({QStringLiteral("internet=@string"),
-                                                              QStringLiteral("counter=@counter")}));
-    EXPECT_EQ(mib->IndexOfEntry(QStringLiteral("acmeCaps")), -1);
+    EXPECT_EQ(Type(*mib, "AcmeStamp").BaseType, "@integer");
+    EXPECT_EQ(Type(*mib, "AcmeAddress").Members,
+              tstrings({"internet=@string", "counter=@counter"}));
+    EXPECT_EQ(mib->IndexOfEntry("acmeCaps"), -1);
 
     // A cycle of type names ends at the name met again.
-    EXPECT_EQ(mib->ResolveSyntax(Entry(*mib, "acmeLoop")), QStringLiteral("LoopA"));
+    EXPECT_EQ(mib->ResolveSyntax(Entry(*mib, "acmeLoop")), "LoopA");
 }
 
 // A row type as IETF's HPR-MIB writes it: a type followed directly by
@@ -184,40 +180,38 @@ TEST(MibParser, OddButValidModule)
 // and a last member without a comma before the brace.
 TEST(MibParser, MemberListWithCommentsBetweenAndAfterMembers)
 {
-    const auto mib = ParseText(Module(
-        QStringLiteral("RtpEntry ::= SEQUENCE {\n"
-                       "     rtpLocNceId          OCTET STRING,       -- local nce id\n"
-                       "     rtpRemCpName         SnaControlPointName,-- remote cp name\n"
-                       "     rtpSmRdTripDelay     Gauge32,            -- smooth rnd trip\n"
-                       "                                              -- delay\n"
-                       "\n"
-                       "     rtpTopic             DisplayString (SIZE (0 | 3..17)),-- topic\n"
-                       "     rtpCounterDisconTime TimeStamp           -- discontinuity ind\n"
-                       "        }\n"
-                       "rtpLast OBJECT IDENTIFIER ::= { rtpEntry 9 }")));
+    const auto mib = ParseText(
+        Module(std::string("RtpEntry ::= SEQUENCE {\n"
+                           "     rtpLocNceId          OCTET STRING,       -- local nce id\n"
+                           "     rtpRemCpName         SnaControlPointName,-- remote cp name\n"
+                           "     rtpSmRdTripDelay     Gauge32,            -- smooth rnd trip\n"
+                           "                                              -- delay\n"
+                           "\n"
+                           "     rtpTopic             DisplayString (SIZE (0 | 3..17)),-- topic\n"
+                           "     rtpCounterDisconTime TimeStamp           -- discontinuity ind\n"
+                           "        }\n"
+                           "rtpLast OBJECT IDENTIFIER ::= { rtpEntry 9 }")));
     EXPECT_EQ(Type(*mib, "RtpEntry").Members,
-              QStringList({QStringLiteral("rtpLocNceId=@string"),
-                           QStringLiteral("rtpRemCpName=SnaControlPointName"),
-                           QStringLiteral("rtpSmRdTripDelay=@gauge"),
-                           QStringLiteral("rtpTopic=DisplayString"),
-                           QStringLiteral("rtpCounterDisconTime=TimeStamp")}));
-    EXPECT_EQ(OidText(Entry(*mib, "rtpLast")), QStringLiteral("rtpEntry:0 ???:9"));
+              tstrings({"rtpLocNceId=@string", "rtpRemCpName=SnaControlPointName",
+                        "rtpSmRdTripDelay=@gauge", "rtpTopic=DisplayString",
+                        "rtpCounterDisconTime=TimeStamp"}));
+    EXPECT_EQ(OidText(Entry(*mib, "rtpLast")), "rtpEntry:0 ???:9");
 }
 
 TEST(MibParser, SyntaxOfTheTypeFamilies)
 {
-    const auto mib = ParseText(Module(QStringLiteral("T1 ::= BOOLEAN\n"
-                                                     "T2 ::= INTEGER { a(1), b(2) }\n"
-                                                     "T3 ::= OCTET STRING (SIZE (0..255))\n"
-                                                     "T4 ::= BIT STRING\n"
-                                                     "T5 ::= NULL\n"
-                                                     "T6 ::= OBJECT IDENTIFIER\n"
-                                                     "T7 ::= SEQUENCE OF T6\n"
-                                                     "T8 ::= Gauge32\n"
-                                                     "T9 ::= TimeTicks\n"
-                                                     "T10 ::= Counter\n"
-                                                     "T11 ::= IA5String\n"
-                                                     "T12 ::= T3\n")));
+    const auto mib = ParseText(Module(std::string("T1 ::= BOOLEAN\n"
+                                                  "T2 ::= INTEGER { a(1), b(2) }\n"
+                                                  "T3 ::= OCTET STRING (SIZE (0..255))\n"
+                                                  "T4 ::= BIT STRING\n"
+                                                  "T5 ::= NULL\n"
+                                                  "T6 ::= OBJECT IDENTIFIER\n"
+                                                  "T7 ::= SEQUENCE OF T6\n"
+                                                  "T8 ::= Gauge32\n"
+                                                  "T9 ::= TimeTicks\n"
+                                                  "T10 ::= Counter\n"
+                                                  "T11 ::= IA5String\n"
+                                                  "T12 ::= T3\n")));
     const std::tuple<const char*, const char*, bool, bool> cases[] = {
         {"T1", "@bool", false, false},     {"T2", "@integer", false, false},
         {"T3", "@string", false, false},   {"T4", "@bstring", false, false},
@@ -228,16 +222,16 @@ TEST(MibParser, SyntaxOfTheTypeFamilies)
     };
     for (const auto& [name, base, isUnsigned, is64] : cases) {
         const tasntype& t = Type(*mib, name);
-        EXPECT_EQ(t.BaseType, QLatin1String(base)) << name;
+        EXPECT_EQ(t.BaseType, base) << name;
         EXPECT_EQ(t.IsUnsigned, isUnsigned) << name;
         EXPECT_EQ(t.Is64Bit, is64) << name;
     }
-    EXPECT_EQ(Type(*mib, "T7").ElementType, QStringLiteral("T6"));
+    EXPECT_EQ(Type(*mib, "T7").ElementType, "T6");
 }
 
 TEST(MibParser, HeaderImportsAndSkippedParts)
 {
-    const auto mib = ParseText(QStringLiteral(
+    const auto mib = ParseText(std::string(
         "X-MIB DEFINITIONS IMPLICIT TAGS ::= BEGIN\n"
         "EXPORTS a, b;\n"
         "IMPORTS a, Counter32 FROM ONE-MIB b FROM TWO-MIB;\n"
@@ -246,74 +240,160 @@ TEST(MibParser, HeaderImportsAndSkippedParts)
         "after OBJECT IDENTIFIER ::= { a 2 }\n"
         "END\n"
         "ignored OBJECT IDENTIFIER ::= { a 3 }\n"));
-    EXPECT_EQ(mib->Imports,
-              QStringList({QStringLiteral("ONE-MIB:a"), QStringLiteral("ONE-MIB:Counter32"),
-                           QStringLiteral("TWO-MIB:b")}));
+    EXPECT_EQ(mib->Imports, tstrings({"ONE-MIB:a", "ONE-MIB:Counter32", "TWO-MIB:b"}));
     EXPECT_EQ(mib->TypeCount(), 0) << "a macro definition records nothing";
     ASSERT_EQ(mib->EntryCount(), 1);
-    EXPECT_EQ(mib->EntryAt(0)->EntryName, QStringLiteral("after"));
+    EXPECT_EQ(mib->EntryAt(0)->EntryName, "after");
 }
 
 TEST(MibParser, TextualConventions)
 {
-    const auto mib = ParseText(Module(QStringLiteral(
+    const auto mib = ParseText(Module(std::string(
         "Name ::= TEXTUAL-CONVENTION DISPLAY-HINT \"255a\" STATUS current DESCRIPTION \"d\"\n"
         "    SYNTAX OCTET STRING (SIZE (0..255))\n"
         "Level ::= TEXTUAL-CONVENTION STATUS current DESCRIPTION \"d\" SYNTAX Unsigned32 (1..9)\n"
         "Ptr ::= TEXTUAL-CONVENTION STATUS current DESCRIPTION \"d\" SYNTAX OBJECT IDENTIFIER\n"
         "Next ::= INTEGER\n")));
-    EXPECT_EQ(Type(*mib, "Name").BaseType, QStringLiteral("@string"));
-    EXPECT_EQ(Type(*mib, "Level").BaseType, QStringLiteral("@integer"));
-    EXPECT_EQ(Type(*mib, "Ptr").BaseType, QStringLiteral("@integer"));
-    EXPECT_EQ(Type(*mib, "Next").BaseType, QStringLiteral("@integer"));
+    EXPECT_EQ(Type(*mib, "Name").BaseType, "@string");
+    EXPECT_EQ(Type(*mib, "Level").BaseType, "@integer");
+    EXPECT_EQ(Type(*mib, "Ptr").BaseType, "@integer");
+    EXPECT_EQ(Type(*mib, "Next").BaseType, "@integer");
 }
 
 TEST(MibParser, TypesAndEntriesAccumulateAcrossModules)
 {
     tmibfile mib;
-    mib.LoadFromText(
-        Module(QStringLiteral("Name ::= OCTET STRING\nroot OBJECT IDENTIFIER ::= { iso 1 }")),
-        QStringLiteral("one.mib"));
+    mib.LoadFromText(Module("Name ::= OCTET STRING\nroot OBJECT IDENTIFIER ::= { iso 1 }"),
+                     "one.mib");
     mib.ParseModule();
     mib.FromImport = true;
-    mib.LoadFromText(
-        QStringLiteral("TWO-MIB DEFINITIONS ::= BEGIN\n"
-                       "obj OBJECT-TYPE SYNTAX Name ACCESS read-only STATUS mandatory\n"
-                       "::= { root 1 }\nEND\n"),
-        QStringLiteral("two.mib"));
+    mib.LoadFromText(std::string("TWO-MIB DEFINITIONS ::= BEGIN\n"
+                                 "obj OBJECT-TYPE SYNTAX Name ACCESS read-only STATUS mandatory\n"
+                                 "::= { root 1 }\nEND\n"),
+                     "two.mib");
     mib.ParseModule();
-    EXPECT_EQ(mib.ModuleName, QStringLiteral("TWO-MIB"));
+    EXPECT_EQ(mib.ModuleName, "TWO-MIB");
     ASSERT_EQ(mib.EntryCount(), 2);
     EXPECT_FALSE(mib.EntryAt(0)->FromImport);
     EXPECT_TRUE(mib.EntryAt(1)->FromImport);
-    EXPECT_EQ(mib.ResolveSyntax(*mib.EntryAt(1)), QStringLiteral("@string"));
-    EXPECT_EQ(mib.IndexOfEntry(QStringLiteral("ROOT")), 0);
-    EXPECT_EQ(mib.FindEntry(QStringLiteral("ROOT")), nullptr);
+    EXPECT_EQ(mib.ResolveSyntax(*mib.EntryAt(1)), "@string");
+    EXPECT_EQ(mib.IndexOfEntry("ROOT"), 0);
+    EXPECT_EQ(mib.FindEntry("ROOT"), nullptr);
+}
+
+TEST(MibParser, NamesResolveToTheFirstOfTheSameSpellingThenOfAnyCase)
+{
+    const auto mib = ParseText(Module("mdmMIB OBJECT IDENTIFIER ::= { iso 1 }\n"
+                                      "mdmMib OBJECT IDENTIFIER ::= { iso 2 }\n"
+                                      "mdmMIB OBJECT IDENTIFIER ::= { iso 3 }\n"
+                                      "other OBJECT IDENTIFIER ::= { iso 4 }"));
+    const struct
+    {
+        const char* name;
+        int any;   // IndexOfEntry
+        int exact; // FindEntry's index, -1 for none
+    } cases[] = {{"mdmMIB", 0, 0}, {"mdmMib", 1, 1}, {"MDMMIB", 0, -1}, {"Other", 3, -1},
+                 {"other", 3, 3},  {"mdm", -1, -1},  {"", -1, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(mib->IndexOfEntry(c.name), c.any);
+        EXPECT_EQ(mib->FindEntry(c.name), c.exact < 0 ? nullptr : mib->EntryAt(c.exact));
+    }
+}
+
+TEST(MibParser, ClauseLookUpMatchesWholeNamesOnly)
+{
+    tmibentry e;
+    e.Clauses = "AB=1\nA=2=3\nABC=\nA=second\n";
+    const struct
+    {
+        const char* name;
+        bool has;
+        const char* value;
+    } cases[] = {{"A", true, "2=3"},  {"AB", true, "1"},  {"ABC", true, ""}, {"B", false, ""},
+                 {"ABCD", false, ""}, {"A=2", false, ""}, {"", false, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(e.HasClause(c.name), c.has);
+        EXPECT_EQ(e.Clause(c.name), c.value);
+    }
+    EXPECT_EQ(e.ClauseLines(), tstrings({"AB=1", "A=2=3", "ABC=", "A=second"}));
+}
+
+TEST(MibParser, KeptModuleIsSharedByLaterReadersWithTheirOwnFromImport)
+{
+    std::shared_ptr<const tparsedmodule> kept;
+    {
+        tmibfile first;
+        first.LoadFromText(Module("Name ::= OCTET STRING\nAlias ::= Name\n"
+                                  "root OBJECT IDENTIFIER ::= { iso 1 }\n"
+                                  "obj OBJECT-TYPE SYNTAX Alias ACCESS read-only STATUS mandatory\n"
+                                  "    DESCRIPTION \"kept\" ::= { root 1 }\n"
+                                  "longerThanFifteenCharacters OBJECT IDENTIFIER ::= { root 3 }"),
+                           "one.mib");
+        first.ParseModule();
+        const tparsedmodule copied = first.ModuleSince(0, 0, 0);
+        kept = first.TakeModuleSince(0, 0, 0);
+        ASSERT_EQ(kept->entries.size(), copied.entries.size());
+        for (size_t i = 0; i < copied.entries.size(); ++i) {
+            EXPECT_EQ(kept->entries[i].EntryName, copied.entries[i].EntryName);
+            EXPECT_EQ(kept->entries[i].Clauses, copied.entries[i].Clauses);
+            EXPECT_EQ(first.EntryAt(int(i)), &kept->entries[i]);
+        }
+        EXPECT_EQ(kept->types.size(), copied.types.size());
+        // The moved names are still found, short ones (kept inside the
+        // string) and long ones alike.
+        EXPECT_EQ(first.IndexOfEntry("ROOT"), 0);
+        EXPECT_EQ(first.FindEntry("longerThanFifteenCharacters"), &kept->entries[2]);
+        EXPECT_EQ(Entry(first, "obj").Clause("DESCRIPTION"), "kept");
+        EXPECT_EQ(first.ResolveSyntax(Entry(first, "obj")), "@string");
+    } // the reader that parsed it is gone
+
+    for (const bool fromImport : {true, false}) {
+        SCOPED_TRACE(fromImport);
+        tmibfile mib;
+        mib.FromImport = fromImport;
+        mib.LoadFromText(std::string("TWO-MIB DEFINITIONS ::= BEGIN\n"
+                                     "two OBJECT IDENTIFIER ::= { root 2 }\nEND\n"),
+                         "two.mib");
+        mib.ParseModule();
+        mib.AppendModule(kept, "one.mib");
+        EXPECT_EQ(mib.ModuleName, "TEST-MIB");
+        EXPECT_EQ(mib.FileName, "one.mib");
+        ASSERT_EQ(mib.EntryCount(), 4);
+        for (int i = 0; i < mib.EntryCount(); ++i)
+            EXPECT_EQ(mib.EntryAt(i)->FromImport, fromImport);
+        EXPECT_EQ(mib.IndexOfEntry("ROOT"), 1);
+        EXPECT_EQ(Entry(mib, "obj").Clause("DESCRIPTION"), "kept");
+        EXPECT_EQ(mib.ResolveSyntax(Entry(mib, "obj")), "@string");
+        EXPECT_EQ(Type(mib, "alias").BaseType, "Name");
+        EXPECT_EQ(mib.IndexOfEntry("LONGERTHANFIFTEENCHARACTERS"), 3);
+    }
+    // Readers referred to the kept entries without changing them.
+    EXPECT_FALSE(kept->entries.front().FromImport);
 }
 
 TEST(MibParser, LogLinesOnlyFromVerbosityTwo)
 {
-    const QString text = Module(QStringLiteral("T ::= INTEGER\nv OBJECT IDENTIFIER ::= { iso 2 }"));
+    const std::string text = Module("T ::= INTEGER\nv OBJECT IDENTIFIER ::= { iso 2 }");
     for (int verbosity : {1, 2}) {
         tmibfile mib;
-        QStringList lines;
-        mib.OnLog = [&lines](tmibfile&, const QString& line) { lines << line; };
+        tstrings lines;
+        mib.OnLog = [&lines](tmibfile&, const std::string& line) { lines.push_back(line); };
         mib.Verbosity = verbosity;
-        mib.LoadFromText(text, QStringLiteral("x"));
+        mib.LoadFromText(text, "x");
         mib.ParseModule();
         if (verbosity == 1)
-            EXPECT_TRUE(lines.isEmpty());
+            EXPECT_TRUE(lines.empty());
         else
-            EXPECT_EQ(lines, QStringList({QStringLiteral("Type: T"),
-                                          QStringLiteral("Value: v (@objectid)")}));
+            EXPECT_EQ(lines, tstrings({"Type: T", "Value: v (@objectid)"}));
     }
 }
 
 TEST(MibParser, NormalizeClauseText)
 {
-    EXPECT_EQ(NormalizeClauseText(QStringLiteral("  one\r\n\t two \n three\rfour ")),
-              QStringLiteral("one two three four"));
-    EXPECT_EQ(NormalizeClauseText(QStringLiteral("a\r\n\r\nb")), QStringLiteral("a  b"));
+    EXPECT_EQ(NormalizeClauseText("  one\r\n\t two \n three\rfour "), "one two three four");
+    EXPECT_EQ(NormalizeClauseText("a\r\n\r\nb"), "a  b");
 }
 
 struct BrokenCase
@@ -344,19 +424,20 @@ TEST(MibParser, BrokenModulesStopWithMessageAndPosition)
         {"oid-value.mib", "\"{\" or number expected.", "::= acme"},
     };
     for (const BrokenCase& c : cases) {
-        const QString path = DataPath(QStringLiteral("broken/") + QLatin1String(c.file));
+        const std::string path = DataPath(std::string("broken/") + c.file);
         tmibfile mib;
         mib.LoadFromFile(path);
         try {
             mib.ParseModule();
             ADD_FAILURE() << c.file << " parsed";
         } catch (const eparseexception& e) {
-            EXPECT_EQ(e.Message().toStdString(), c.message) << c.file;
+            EXPECT_EQ(e.Message(), c.message) << c.file;
             EXPECT_EQ(e.FileName(), path);
-            const QString before = QLatin1String(c.before);
-            const qsizetype expected = before.isEmpty()
-                                           ? mib.ModuleText.size() + 1
-                                           : mib.ModuleText.indexOf(before) + before.size() + 1;
+            const std::string before = c.before;
+            // The modules are ASCII: byte and character positions agree.
+            const std::int64_t expected =
+                before.empty() ? std::int64_t(mib.ModuleText.size()) + 1
+                               : std::int64_t(mib.ModuleText.find(before) + before.size()) + 1;
             EXPECT_EQ(e.Position(), expected) << c.file;
         }
     }
@@ -396,45 +477,77 @@ TEST(MibParser, OtherErrors)
     };
     for (const InlineError& c : cases) {
         try {
-            ParseText(Module(QLatin1String(c.body)));
+            ParseText(Module(c.body));
             ADD_FAILURE() << c.body << " parsed";
         } catch (const eparseexception& e) {
-            EXPECT_EQ(e.Message().toStdString(), c.message) << c.body;
+            EXPECT_EQ(e.Message(), c.message) << c.body;
         }
     }
     for (const char* header : {"x-mib DEFINITIONS ::= BEGIN", "X-MIB DEFINITIONS BEGIN x",
                                "X-MIB DEFINITIONS ::= START"}) {
-        EXPECT_THROW(ParseText(QLatin1String(header)), eparseexception) << header;
+        EXPECT_THROW(ParseText(header), eparseexception) << header;
     }
 }
 
 TEST(MibParser, DeeplyNestedTypesStopWithAnError)
 {
-    QString body = QStringLiteral("T ::= ");
+    std::string body = "T ::= ";
     for (int i = 0; i < 5000; ++i)
-        body += QStringLiteral("SEQUENCE OF ");
-    body += QStringLiteral("INTEGER");
+        body += "SEQUENCE OF ";
+    body += "INTEGER";
     try {
         ParseText(Module(body));
         ADD_FAILURE() << "parsed";
     } catch (const eparseexception& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Type nesting too deep."));
+        EXPECT_EQ(e.Message(), "Type nesting too deep.");
     }
     // Normal nesting is fine.
-    EXPECT_EQ(Type(*ParseText(Module(QStringLiteral("T ::= SEQUENCE OF SEQUENCE OF INTEGER"))), "T")
-                  .ElementType,
-              QStringLiteral("@sequence"));
+    EXPECT_EQ(Type(*ParseText(Module("T ::= SEQUENCE OF SEQUENCE OF INTEGER")), "T").ElementType,
+              "@sequence");
 }
 
 TEST(MibParser, WhatWasReadBeforeAnErrorStays)
 {
     tmibfile mib;
-    mib.LoadFromText(Module(QStringLiteral("A ::= INTEGER\na OBJECT IDENTIFIER ::= { iso 1 }\n"
-                                           "B ::= REAL")),
-                     QStringLiteral("x"));
+    mib.LoadFromText(Module(std::string("A ::= INTEGER\na OBJECT IDENTIFIER ::= { iso 1 }\n"
+                                        "B ::= REAL")),
+                     "x");
     EXPECT_THROW(mib.ParseModule(), eparseexception);
     EXPECT_EQ(mib.TypeCount(), 1);
     EXPECT_EQ(mib.EntryCount(), 1);
+}
+
+// Modules are single-byte text: a byte above 127 is one character, kept as
+// UTF-8 in what the parser records, and an error position counts it once
+// while the recorded import positions count bytes of the module text.
+TEST(MibParser, HighBytesAreUtf8InValuesAndOneCharacterInPositions)
+{
+    tmibfile mib;
+    mib.LoadFromText(Module("IMPORTS a FROM ONE-MIB;\n"
+                            "o OBJECT-TYPE DESCRIPTION \"Temp. in \xB0"
+                            "C, \xE9t\xE9\" ::= { a 1 }\n"
+                            "p OBJECT-TYPE DESCRIPTION \"\xFF\" ::= { a \"x\" }"),
+                     "latin.mib");
+    try {
+        mib.ParseModule();
+        ADD_FAILURE() << "parsed";
+    } catch (const eparseexception& e) {
+        EXPECT_EQ(e.Message(), "Identifier or Number expected.");
+        // Four high bytes before the error, each two bytes in the text.
+        const auto bytePosition = std::int64_t(mib.ModuleText.find("\"x\"") + 3) + 1;
+        EXPECT_EQ(e.Position(), bytePosition - 4);
+        EXPECT_EQ(mib.CharacterPosition(mib.Position), e.Position());
+    }
+    ASSERT_NE(mib.FindEntry("o"), nullptr);
+    EXPECT_EQ(mib.FindEntry("o")->Clause("DESCRIPTION"), "Temp. in \xC2\xB0"
+                                                         "C, \xC3\xA9t\xC3\xA9");
+    // Before any high byte both positions agree.
+    ASSERT_EQ(mib.ImportPositions.size(), 1u);
+    const std::int64_t importPosition = std::stoll(mib.ImportPositions[0]);
+    EXPECT_EQ(
+        mib.ModuleText.substr(0, size_t(importPosition - 1)).substr(size_t(importPosition) - 8),
+        "ONE-MIB");
+    EXPECT_EQ(mib.CharacterPosition(importPosition), importPosition);
 }
 
 } // namespace

@@ -10,9 +10,9 @@ protected:
         Start();
         // Tree order: Agent|Board|temp, Agent|Ports|inOctets, Agent|Ports|outOctets, b|g|x.
         AddEntries({"Agent|Ports|outOctets", "b|g|x", "Agent|Board|temp", "Agent|Ports|inOctets"});
-        Entry("Agent|Ports|inOctets").units = QStringLiteral("octets");
-        Entry("Agent|Ports|inOctets").description = QStringLiteral("Octets received");
-        Entry("Agent|Board|temp").units = QStringLiteral("deg octets");
+        Entry("Agent|Ports|inOctets").units = "octets";
+        Entry("Agent|Ports|inOctets").description = "Octets received";
+        Entry("Agent|Board|temp").units = "deg octets";
     }
     Toiddata& Entry(const QString& path) { return *Ctl->Tree()->EntryOf(Node(path)); }
     void Options(const QString& find, bool caseSensitive = false)
@@ -93,8 +93,8 @@ TEST_F(SearchTest, ReplaceChangesOnlyTheChosenFieldsOfShownEntries)
     // right after it stays hidden behind that leaf.
     for (int i = 0; i < 2; ++i) {
         auto e = std::make_unique<Toiddata>();
-        e->name = QStringLiteral("b|g|x");
-        e->units = QStringLiteral("octets");
+        e->name = "b|g|x";
+        e->units = "octets";
         Ctl->Library().Add(std::move(e));
     }
     Toiddata* shownDuplicate = Ctl->Library().Items(4);
@@ -109,12 +109,12 @@ TEST_F(SearchTest, ReplaceChangesOnlyTheChosenFieldsOfShownEntries)
     o.InPath = false;
     o.InUnits = true;
     Ctl->Replace();
-    EXPECT_EQ(Entry("Agent|Ports|inOctets").units, QStringLiteral("bytes"));
-    EXPECT_EQ(Entry("Agent|Board|temp").units, QStringLiteral("deg bytes"));
-    EXPECT_EQ(Entry("Agent|Ports|inOctets").description, QStringLiteral("Octets received"));
-    EXPECT_EQ(Entry("Agent|Ports|inOctets").name, QStringLiteral("Agent|Ports|inOctets"));
-    EXPECT_EQ(shadowed->units, QStringLiteral("octets"));
-    EXPECT_EQ(shownDuplicate->units, QStringLiteral("bytes"));
+    EXPECT_EQ(Entry("Agent|Ports|inOctets").units, "bytes");
+    EXPECT_EQ(Entry("Agent|Board|temp").units, "deg bytes");
+    EXPECT_EQ(Entry("Agent|Ports|inOctets").description, "Octets received");
+    EXPECT_EQ(Entry("Agent|Ports|inOctets").name, "Agent|Ports|inOctets");
+    EXPECT_EQ(shadowed->units, "octets");
+    EXPECT_EQ(shownDuplicate->units, "bytes");
     EXPECT_TRUE(Ctl->Modified());
     EXPECT_EQ(Ctl->Editor(), shown);
 
@@ -128,19 +128,38 @@ TEST_F(SearchTest, ReplaceChangesOnlyTheChosenFieldsOfShownEntries)
     EXPECT_TRUE(Node("Agent|Ports|outBytes").isValid());
 }
 
+TEST_F(SearchTest, LettersBeyondAsciiMatchWithoutCase)
+{
+    Entry("b|g|x").description = "\xC3\x84NDERUNG bei 5 \xC2\xB0"
+                                 "C";
+    tsearchoptions& o = Ctl->SearchOptions();
+    o.InPath = false;
+    o.InDescription = true;
+    Options(QStringLiteral("\u00E4nderung"));
+    EXPECT_EQ(Hits(), QStringList{"b|g|x"});
+    Options(QStringLiteral("\u00E4nderung"), true);
+    EXPECT_EQ(Hits(), QStringList());
+
+    Options(QStringLiteral("\u00E4nderung"));
+    o.ReplaceText = QStringLiteral("Wechsel");
+    Ctl->ReplaceInEntries();
+    EXPECT_EQ(Entry("b|g|x").description, "Wechsel bei 5 \xC2\xB0"
+                                          "C");
+}
+
 TEST_F(SearchTest, AnEmptyFindTextReplacesNothing)
 {
-    QStringList before;
+    tstrings before;
     for (int i = 0; i < Ctl->Library().Count(); ++i)
-        before << Ctl->Library().Items(i)->name + Ctl->Library().Items(i)->units;
+        before.push_back(Ctl->Library().Items(i)->name + Ctl->Library().Items(i)->units);
     tsearchoptions& o = Ctl->SearchOptions();
     o.FindText.clear();
     o.ReplaceText = QStringLiteral("zz");
     o.InUnits = o.InDescription = o.InIndicator = o.InOid = true;
     Ctl->ReplaceInEntries();
-    QStringList after;
+    tstrings after;
     for (int i = 0; i < Ctl->Library().Count(); ++i)
-        after << Ctl->Library().Items(i)->name + Ctl->Library().Items(i)->units;
+        after.push_back(Ctl->Library().Items(i)->name + Ctl->Library().Items(i)->units);
     EXPECT_EQ(after, before);
     EXPECT_TRUE(Ctl->Modified());
 }

@@ -66,7 +66,7 @@ TEST_F(ToolFixture, DeleteRemovesTheEntriesOfTheSelectedNode)
         Ctl->DeleteOid();
         QStringList left;
         for (int i = 0; i < Ctl->Library().Count(); ++i)
-            left << Ctl->Library().Items(i)->name;
+            left << QString::fromStdString(Ctl->Library().Items(i)->name);
         EXPECT_EQ(left, c.left);
         EXPECT_TRUE(Ctl->Modified());
         EXPECT_EQ(Ctl->EditorState(), Ctl_::esGroup);
@@ -106,8 +106,8 @@ TEST_F(ToolFixture, ApplyRebuildsTheTreeOnlyWhenThePathChanges)
     EXPECT_TRUE(Ctl->Edited());
     Ctl->Apply();
     EXPECT_EQ(rebuilt.count(), 0);
-    EXPECT_EQ(x->units, QStringLiteral("dB"));
-    EXPECT_EQ(x->description, QStringLiteral("one\r\ntwo"));
+    EXPECT_EQ(x->units, "dB");
+    EXPECT_EQ(x->description, "one\r\ntwo");
     EXPECT_EQ(x->type, vmDiff);
     EXPECT_FALSE(Ctl->Edited());
     EXPECT_TRUE(Ctl->Modified());
@@ -115,7 +115,7 @@ TEST_F(ToolFixture, ApplyRebuildsTheTreeOnlyWhenThePathChanges)
     Type([](toideditorfields& f) { f.Group = QStringLiteral("h"); });
     Ctl->Apply();
     EXPECT_EQ(rebuilt.count(), 1);
-    EXPECT_EQ(x->name, QStringLiteral("a|h|x"));
+    EXPECT_EQ(x->name, "a|h|x");
     EXPECT_EQ(TreeLines(), (QStringList{"a", "  g", "    y", "  h", "    x"}));
     EXPECT_EQ(SelectedPath(), QStringLiteral("a|h|x"));
     EXPECT_EQ(Ctl->CurrentEntry(), x);
@@ -149,7 +149,7 @@ TEST_F(ToolFixture, LeavingAnEditedEntryAsksFirst)
         EXPECT_EQ(Ui.Questions,
                   QStringList{QStringLiteral("Data was edited.\nApply the changes?")});
         EXPECT_EQ(SelectedPath(), QString::fromLatin1(c.selectedAfter));
-        EXPECT_EQ(x->units, QString::fromLatin1(c.unitsAfter));
+        EXPECT_EQ(x->units, c.unitsAfter);
         EXPECT_EQ(Ctl->Edited(), c.editedAfter);
         EXPECT_EQ(Ctl->Modified(), c.modifiedAfter);
         // The editor shows the node that stays selected, with what was typed.
@@ -187,8 +187,8 @@ TEST_F(ToolFixture, ANewEntryIsTypedInTheSelectedGroupAndMadeByApply)
     Ctl->Apply();
     ASSERT_EQ(Ctl->Library().Count(), 2);
     const Toiddata* made = Ctl->Library().Items(1);
-    EXPECT_EQ(made->name, QStringLiteral("a|g|new"));
-    EXPECT_EQ(made->oid, QStringLiteral("1.3.6.1.0"));
+    EXPECT_EQ(made->name, "a|g|new");
+    EXPECT_EQ(made->oid, "1.3.6.1.0");
     EXPECT_TRUE(made->isunsigned);
     EXPECT_EQ(SelectedPath(), QStringLiteral("a|g|new"));
     EXPECT_EQ(Ctl->CurrentEntry(), made);

@@ -42,10 +42,50 @@ TEST_F(ToolFilesTest, SaveAsGivesANameWithoutExtensionTheLibraryExtension)
     Ui.OpenFile = saved;
     Ctl->OpenLibrary();
     ASSERT_EQ(Ctl->Library().Count(), 2);
-    EXPECT_EQ(Ctl->Library().Items(0)->units, QStringLiteral("pending"));
+    EXPECT_EQ(Ctl->Library().Items(0)->units, "pending");
     EXPECT_EQ(Ctl->FileName(), saved);
     EXPECT_EQ(Ctl->StatusText(), QStringLiteral("2 OIDs in 1 Groups"));
     EXPECT_EQ(Ui.FoldersAsked.last(), Folder());
+}
+
+TEST_F(ToolFilesTest, TextsBeyondAsciiSurviveTheEditorTheFileAndItsName)
+{
+    Start();
+    AddEntries({"a|g|x"});
+    Click("a|g|x");
+    const QString units = QStringLiteral("\u00B0C");
+    const QString description = QStringLiteral("Grenze 5 \u20AC, zu hei\u00DF");
+    Type([&](toideditorfields& f) {
+        f.Units = units;
+        f.Description = description;
+    });
+    Ctl->Apply();
+    EXPECT_EQ(Ctl->Library().Items(0)->units, "\xC2\xB0"
+                                              "C");
+    EXPECT_EQ(Ctl->Library().Items(0)->description, description.toStdString());
+
+    // The chosen name reaches the file system as it was typed.
+    Ui.SaveFile = Folder() + QStringLiteral("/Bibliothek \u00E4");
+    Ctl->SaveAs();
+    const QString saved = Folder() + QStringLiteral("/Bibliothek \u00E4.oidlib");
+    ASSERT_TRUE(QFileInfo::exists(saved)) << saved.toStdString();
+    EXPECT_EQ(Ui.Errors, QStringList());
+    // One byte per character up to 255, a reference above.
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("\xB0"
+                               "C"));
+    EXPECT_TRUE(bytes.contains("Grenze 5 &#8364;, zu hei\xDF"));
+
+    Ui.OpenFile = saved;
+    Ctl->OpenLibrary();
+    ASSERT_EQ(Ctl->Library().Count(), 1);
+    EXPECT_EQ(Ctl->Library().Items(0)->description, description.toStdString());
+    Click("a|g|x");
+    EXPECT_EQ(Ctl->Editor().Units, units);
+    EXPECT_EQ(Ctl->Editor().Description, description);
+    EXPECT_EQ(Ctl->FileName(), saved);
 }
 
 TEST_F(ToolFilesTest, AFileThatIsNoLibraryIsReportedAndLeavesAnEmptyOne)
@@ -63,7 +103,7 @@ TEST_F(ToolFilesTest, AFileThatIsNoLibraryIsReportedAndLeavesAnEmptyOne)
         Start();
         AddEntries({"a|g|x"});
         const QString file = Folder() + QStringLiteral("/bad.oidlib");
-        WriteTextFile(file, c.content);
+        WriteTextFile(file.toStdString(), c.content);
         Ui.OpenFile = file;
         Ui.Infos.clear();
         Ctl->OpenLibrary();
@@ -138,7 +178,7 @@ TEST_F(ToolFilesTest, TheHtmlOverviewListsAgentsGroupsAndEntries)
     Start();
     AddEntries({"AG|ports: #[1.2.1]|in", "AG|ports: #[1.2.1]|out", "AG|board|temp"});
     Ctl->Library().Items(0)->kind = mkTable;
-    Ctl->Library().Items(2)->description = QStringLiteral("below <5> & above");
+    Ctl->Library().Items(2)->description = "below <5> & above";
     Ctl->WriteHtml();
     QFile page(Home() + QStringLiteral("mibinfo.html"));
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));

@@ -7,6 +7,7 @@
 #include "oidsmith/ui/oidtreemodel.h"
 #include "oidsmith/ui/toolcontroller.h"
 #include "oidsmith/ui/toolui.h"
+#include "tests/console/qtprint.h"
 #include "tests/oidsmith/importfixture.h"
 
 #include <QTemporaryDir>
@@ -115,15 +116,18 @@ protected:
         return *Ctl;
     }
     QString RegistryRoot() const { return FRegistry.path(); }
+    // The prepared tool folder as the windows see it; ends with "/".
+    QString Home() const { return QString::fromStdString(ImportFolderFixture::Home()); }
 
     // A library of entries with these paths (oid "1.<n>", indicator "ind<n>").
     void AddEntries(const QStringList& paths)
     {
         for (const QString& path : paths) {
             auto e = std::make_unique<Toiddata>();
-            e->name = path;
-            e->oid = QStringLiteral("1.%1").arg(Ctl->Library().Count());
-            e->indicator = QStringLiteral("ind%1").arg(Ctl->Library().Count());
+            const std::string n = std::to_string(Ctl->Library().Count());
+            e->name = path.toStdString();
+            e->oid = "1." + n;
+            e->indicator = "ind" + n;
             Ctl->Library().Add(std::move(e));
         }
         Ctl->BuildOidTree(QString());

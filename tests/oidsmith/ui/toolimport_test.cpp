@@ -30,13 +30,14 @@ goodInOctets OBJECT-TYPE
 END
 )";
 
-// A module of 40 lines whose line errorLine holds a character no MIB may.
-QByteArray BrokenMib(int errorLine)
+// A module of 40 lines whose line errorLine holds a character no MIB may;
+// the other lines are comments holding the filler.
+QByteArray BrokenMib(int errorLine, const QByteArray& filler = "filler")
 {
     QByteArray text = "BAD-MIB DEFINITIONS ::= BEGIN\r\n";
     for (int line = 2; line < 40; ++line)
         text += line == errorLine ? "badThing OBJECT IDENTIFIER ::= { iso 3 } # here\r\n"
-                                  : "-- filler\r\n";
+                                  : "-- " + filler + "\r\n";
     return text + "END\r\n";
 }
 } // namespace
@@ -53,7 +54,7 @@ protected:
     QString Mib(const QString& name, const QByteArray& text)
     {
         const QString path = FMibs.path() + QLatin1Char('/') + name;
-        WriteTextFile(path, text);
+        WriteTextFile(path.toStdString(), text.toStdString());
         return path;
     }
     QString MibFolder() const { return FMibs.path(); }
@@ -61,7 +62,7 @@ protected:
     {
         QStringList names;
         for (int i = 0; i < Ctl->Library().Count(); ++i)
-            names << Ctl->Library().Items(i)->name;
+            names << QString::fromStdString(Ctl->Library().Items(i)->name);
         return names;
     }
 
@@ -117,6 +118,24 @@ TEST_F(ToolImportTest, AParseErrorShowsItsLineAndTheNextFileIsStillImported)
     toolcontroller next(Ui);
     next.Start();
     EXPECT_EQ(next.Settings().MibFolder, MibFolder());
+}
+
+TEST_F(ToolImportTest, BytesBeyondAsciiBeforeTheErrorAreOneCharacterEach)
+{
+    // Forty Latin-1 bytes on every line before the error: counted as bytes
+    // of the text held in memory they would move the error ten lines down.
+    const QByteArray latin1(40, '\xE9');
+    const QString bad = Mib(QStringLiteral("latin1.mib"), BrokenMib(15, latin1));
+    Ui.MibFiles = {bad};
+    Ctl->ImportMib();
+
+    ASSERT_EQ(Ui.ParseErrors.size(), 1u);
+    const tparseerrorview& e = Ui.ParseErrors[0];
+    EXPECT_EQ(e.Line, 15);
+    ASSERT_EQ(e.Lines.size(), 40);
+    EXPECT_EQ(e.Lines[1], QStringLiteral("-- ") + QString(40, QChar(0xE9)));
+    EXPECT_TRUE(e.Lines[14].contains(QLatin1Char('#')));
+    EXPECT_TRUE(Ui.LogText.contains(QStringLiteral("Parse error in ") + bad + ", line 15"));
 }
 
 TEST_F(ToolImportTest, ASuccessfulImportShowsTheReport)

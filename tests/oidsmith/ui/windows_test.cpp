@@ -74,7 +74,8 @@ protected:
     }
     void ImportHfcModule()
     {
-        const QString mib = ImportDataDir() + QStringLiteral("/KESTRIN-HFC-TEST-MIB.mib");
+        const QString mib =
+            QString::fromStdString(ImportDataDir()) + QStringLiteral("/KESTRIN-HFC-TEST-MIB.mib");
         OnWindow<QFileDialog>([mib](QFileDialog& d) {
             d.selectFile(mib);
             static_cast<QDialog&>(d).accept();
@@ -136,14 +137,14 @@ TEST_F(WindowsTest, AnImportedModuleSavedByTheWindowReadsBackInTheStation)
     ASSERT_EQ(int(read.Entries.size()), library.Count());
     for (int i = 0; i < library.Count(); ++i) {
         const Toiddata& e = *library.Items(i);
-        SCOPED_TRACE(e.name.toStdString());
-        EXPECT_EQ(read.Entries[i].Name, e.name);
-        EXPECT_EQ(read.Entries[i].Oid, e.oid);
-        EXPECT_EQ(read.Entries[i].Kind, DataKindText(e.kind));
-        EXPECT_EQ(read.Entries[i].Units, e.units);
-        EXPECT_EQ(read.Entries[i].Scale, e.scale);
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(read.Entries[i].Name.toStdString(), e.name);
+        EXPECT_EQ(read.Entries[i].Oid.toStdString(), e.oid);
+        EXPECT_EQ(read.Entries[i].Kind.toStdString(), DataKindText(e.kind));
+        EXPECT_EQ(read.Entries[i].Units.toStdString(), e.units);
+        EXPECT_EQ(read.Entries[i].Scale.toStdString(), e.scale);
         EXPECT_EQ(read.Entries[i].IsUnsigned, e.isunsigned);
-        EXPECT_EQ(read.Entries[i].Description, e.description);
+        EXPECT_EQ(read.Entries[i].Description.toStdString(), e.description);
     }
 }
 
@@ -156,7 +157,7 @@ TEST_F(WindowsTest, ClickingAwayFromAnEditedEntryWaitsForTheAnswer)
     ASSERT_EQ(Window->Controller().Selection()->SelectedNode(), first);
     Toiddata* entry = Window->Controller().CurrentEntry();
     ASSERT_NE(entry, nullptr);
-    const QString units = entry->units;
+    const QString units = QString::fromStdString(entry->units);
     QTest::keyClicks(Edit("Edit5"), QStringLiteral("zz"));
     EXPECT_TRUE(Window->findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled());
 
@@ -174,7 +175,7 @@ TEST_F(WindowsTest, ClickingAwayFromAnEditedEntryWaitsForTheAnswer)
     OnWindow<QMessageBox>([](QMessageBox& box) { Answer(box, QMessageBox::No); });
     ClickNode(second);
     EXPECT_EQ(Window->Controller().Selection()->SelectedNode(), second);
-    EXPECT_EQ(entry->units, units);
+    EXPECT_EQ(QString::fromStdString(entry->units), units);
     EXPECT_FALSE(Window->findChild<QPushButton*>(QStringLiteral("Button1"))->isEnabled());
 }
 
@@ -196,7 +197,7 @@ TEST_F(WindowsTest, AnsweringYesToARenameKeepsTheRenamedEntrySelected)
     EXPECT_EQ(Window->Controller().Tree()->EntryOf(selected), entry);
     EXPECT_EQ(Window->Controller().Tree()->TextOf(selected.parent()),
               QStringLiteral("aaa renamed"));
-    EXPECT_TRUE(entry->name.contains(QStringLiteral("|aaa renamed|")));
+    EXPECT_NE(entry->name.find("|aaa renamed|"), std::string::npos) << entry->name;
     EXPECT_EQ(Window->Controller().CurrentEntry(), entry);
     EXPECT_TRUE(Window->Controller().Modified());
     EXPECT_TRUE(Window->centralWidget()->isEnabled());

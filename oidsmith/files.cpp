@@ -1,0 +1,309 @@
+#include "oidsmith/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+tfilestamp StatFile(const std::string& path)
+{
+    tfilestamp stamp;
+    struct stat st = {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.isFile = S_ISREG(st.st_mode);
+    stamp.size = st.st_size;
+    stamp.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+bool IsPlainFile(const std::string& path)
+{
+    const std::string name = FileNameOf(path);
+    if (name.empty() || name[0] == '.')
+        return false;
+    return StatFile(path).isFile && ::access(path.c_str(), R_OK) == 0;
+}
+
+namespace {
+// The file opened for reading with its status; -1 when it cannot be opened
+// or is a folder.
+int OpenForReading(const std::string& path, struct stat& st)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+} // namespace
+
+bool ReadFileBytes(const std::string& path, std::string& bytes)
+{
+    struct stat st = {};
+    const int fd = OpenForReading(path, st);
+    if (fd < 0)
+        return false;
+    // Read straight into the string: a module is read once per import, and a
+    // copy through a buffer would be the larger part of reading it.
+    bytes.resize(st.st_size > 0 ? size_t(st.st_size) : 0);
+    size_t done = 0;
+    const auto fail = [&] {
+        ::close(fd);
+        bytes.clear();
+        return false;
+    };
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail();
+        if (n == 0)
+            break; // shorter than it was a moment ago
+        done += size_t(n);
+    }
+    bytes.resize(done);
+    // Read on to the end: the file may have grown, or has no size (/proc).
+    char more[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, more, sizeof more);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail();
+        if (n == 0)
+            break;
+        bytes.append(more, size_t(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool ReadFileBytes(const std::string& path, tfilebuffer& bytes)
+{
+    struct stat st = {};
+    const int fd = OpenForReading(path, st);
+    if (fd < 0)
+        return false;
+    // One byte more than the size: a read that fills the buffer shows the
+    // file grew (or has no size, as in /proc) and is read on.
+    const size_t want = (st.st_size > 0 ? size_t(st.st_size) : 0) + 1;
+    if (bytes.capacity < want) {
+        bytes.data = std::make_unique_for_overwrite<char[]>(want);
+        bytes.capacity = want;
+    }
+    bytes.size = 0;
+    for (;;) {
+        if (bytes.size == bytes.capacity) {
+            const size_t grown = bytes.capacity * 2 + 4096;
+            auto larger = std::make_unique_for_overwrite<char[]>(grown);
+            std::memcpy(larger.get(), bytes.data.get(), bytes.size);
+            bytes.data = std::move(larger);
+            bytes.capacity = grown;
+        }
+        const ssize_t n = ::read(fd, bytes.data.get() + bytes.size, bytes.capacity - bytes.size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            bytes.size = 0;
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.size += size_t(n);
+    }
+    ::close(fd);
+    return true;
+}
+
+namespace {
+
+// A name beside the target no other file has, created here with O_EXCL so a
+// file of the same name is never overwritten; the mode passes the umask.
+int CreateTempFile(const std::string& target, std::string& temp)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        const unsigned long long mix = (unsigned long long)now.tv_nsec * 2654435761ULL ^
+                                       ((unsigned long long)::getpid() << 20) ^
+                                       (unsigned long long)attempt * 40503;
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%06llx", mix & 0xFFFFFF);
+        temp = target + suffix;
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// 0, or the errno of the write that failed.
+int WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        done += size_t(n);
+    }
+    return 0;
+}
+
+} // namespace
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error,
+                        bool* notCreated)
+{
+    const auto fail = [&](bool created, const char* why) {
+        error = why;
+        if (notCreated != nullptr)
+            *notCreated = !created;
+        return false;
+    };
+    // A link is followed, so the link stays and its target gets the content.
+    std::string target = path;
+    struct stat st = {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char* real = ::realpath(path.c_str(), nullptr);
+        if (real != nullptr) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode))
+        return fail(false, "Filename refers to a directory");
+    if (exists && ::access(target.c_str(), W_OK) != 0)
+        return fail(false, ("Existing file " + path + " is not writable").c_str());
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a pipe ("-o /dev/null") is written to, never replaced
+        // by a plain file.
+        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return fail(false, std::strerror(errno));
+        const int code = WriteAll(fd, bytes);
+        const int closed = ::close(fd) == 0 ? 0 : errno;
+        if (code != 0 || closed != 0)
+            return fail(true, std::strerror(code != 0 ? code : closed));
+        return true;
+    }
+    std::string temp;
+    const int fd = CreateTempFile(target, temp);
+    if (fd < 0)
+        return fail(false, std::strerror(errno));
+    const auto failWritten = [&](int code) {
+        ::unlink(temp.c_str());
+        return fail(true, std::strerror(code));
+    };
+    // A replaced file keeps its permissions; a new one gets the default ones.
+    if (exists && ::fchmod(fd, st.st_mode & 0777) != 0) {
+        const int code = errno;
+        ::close(fd);
+        return failWritten(code);
+    }
+    if (const int code = WriteAll(fd, bytes); code != 0) {
+        ::close(fd);
+        return failWritten(code);
+    }
+    const int synced = ::fsync(fd) == 0 ? 0 : errno;
+    const int closed = ::close(fd) == 0 ? 0 : errno;
+    if (synced != 0 || closed != 0)
+        return failWritten(synced != 0 ? synced : closed);
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        return failWritten(errno);
+    return true;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string AbsolutePath(const std::string& path)
+{
+    std::string full = path;
+    if (full.empty() || full[0] != '/') {
+        char cwd[PATH_MAX];
+        const std::string base = ::getcwd(cwd, sizeof cwd) != nullptr ? cwd : "";
+        full = base + "/" + path;
+    }
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (from <= full.size()) {
+        size_t at = full.find('/', from);
+        if (at == std::string::npos)
+            at = full.size();
+        const std::string part = full.substr(from, at - from);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        from = at + 1;
+    }
+    std::string out;
+    for (const std::string& p : parts)
+        out += "/" + p;
+    return out.empty() ? "/" : out;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || folder.back() == '/')
+        return folder + name;
+    return folder + "/" + name;
+}
+
+std::vector<std::string> FolderNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr)
+        return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+std::string ExecutableFolder()
+{
+    // The executable of a process does not change: it is looked up once.
+    static const std::string folder = [] {
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        return n <= 0 ? std::string(".") : FolderOf(std::string(buffer, size_t(n)));
+    }();
+    return folder;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+// The few file-system calls of the import library, on POSIX directly.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct tfilestamp
+{
+    bool exists = false;
+    bool isFile = false; // a regular file (or a link to one)
+    std::int64_t size = -1;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const tfilestamp&) const = default;
+};
+
+tfilestamp StatFile(const std::string& path);
+// A regular, readable file whose name does not start with a dot.
+bool IsPlainFile(const std::string& path);
+// The whole file; false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+
+// A file's bytes in a buffer kept for the next file: unlike a string it is
+// not cleared to zeros before the read writes over it.
+struct tfilebuffer
+{
+    std::unique_ptr<char[]> data;
+    size_t size = 0;
+    size_t capacity = 0;
+    std::string_view View() const { return {data.get(), size}; }
+};
+// The whole file into the buffer (grown when too small); false when it
+// cannot be read.
+bool ReadFileBytes(const std::string& path, tfilebuffer& bytes);
+// Writes a temporary file beside the target and renames it over the target,
+// so a failed write leaves the old file. A replaced file keeps its permission
+// bits; a link is followed; a device or pipe is written to, not replaced.
+// On failure error says why, and notCreated (when given) whether it failed
+// before anything was written (a folder, a target that may not be written,
+// no temporary file) rather than while writing.
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error,
+                        bool* notCreated = nullptr);
+
+// "a/b/c.mib" -> "c.mib"; "c.mib" -> "c.mib".
+std::string FileNameOf(const std::string& path);
+// "a/b/c.mib" -> "a/b"; "c.mib" -> "."; "/c.mib" -> "/".
+std::string FolderOf(const std::string& path);
+// The path made absolute against the working folder, "." and ".." and
+// doubled slashes taken out; links are not resolved.
+std::string AbsolutePath(const std::string& path);
+// folder + "/" + name, without doubling a trailing slash; an empty folder
+// gives the name alone.
+std::string JoinPath(const std::string& folder, const std::string& name);
+// Names in the folder (no "." or ".."), unsorted; empty when unreadable.
+std::vector<std::string> FolderNames(const std::string& folder);
+// The folder of the running program (links resolved), without a trailing slash.
+std::string ExecutableFolder();
