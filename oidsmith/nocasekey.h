@@ -51,11 +51,6 @@ struct tnocaseequal
     }
 };
 
-// name, any case -> value
-template <typename T>
-using tnocasemap = std::unordered_map<std::string, T, tnocasehash, tnocaseequal>;
-using tnocaseindex = tnocasemap<int>;
-
 // Names -> the index of their first definition: the same spelling first,
 // only without one the first that matches without regard to case. The
 // names are viewed in place: their owner keeps them unchanged while the

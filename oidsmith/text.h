@@ -35,11 +35,9 @@ inline bool IsBlank(char c)
 }
 
 std::string ToUpperAscii(std::string_view text);
-std::string ToLowerAscii(std::string_view text);
 bool EqualsNoCase(std::string_view a, std::string_view b);
 // <0, 0, >0 as the texts compare with ASCII letters folded to small ones.
 int CompareNoCase(std::string_view a, std::string_view b);
-bool StartsWithNoCase(std::string_view text, std::string_view prefix);
 bool EndsWithNoCase(std::string_view text, std::string_view suffix);
 // Index of the first match at or after from, any case; npos when none.
 size_t FindNoCase(std::string_view text, std::string_view what, size_t from = 0);
