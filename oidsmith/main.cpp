@@ -95,8 +95,7 @@ int RunCommandLine(int argc, char** argv)
         try {
             ok = library.ImportMib(f, folder, stdFolder);
         } catch (const eparseexception& e) {
-            log.push_back(e.Message() + " (file " + e.FileName() + ", position " +
-                          std::to_string(e.Position()) + ")");
+            log.push_back(ParseErrorText(e));
         } catch (const std::exception& e) {
             // A library or module file that cannot be read: this module
             // fails, the others are still imported.

@@ -15,9 +15,18 @@
 #endif
 
 eparseexception::eparseexception(const std::string& message, const std::string& fileName,
-                                 std::ptrdiff_t position)
-    : std::runtime_error(message), FMessage(message), FFileName(fileName), FPosition(position)
+                                 std::ptrdiff_t position, std::int64_t line)
+    : std::runtime_error(message), FMessage(message), FFileName(fileName), FPosition(position),
+      FLine(line)
 {
+}
+
+std::string ParseErrorText(const eparseexception& error)
+{
+    std::string text = error.Message() + " (file " + error.FileName();
+    if (error.Line() > 0)
+        text += ", line " + std::to_string(error.Line());
+    return text + ", position " + std::to_string(error.Position()) + ")";
 }
 
 namespace {
@@ -216,6 +225,7 @@ void tmibfile::SetText(std::string_view bytes, const std::string& fileName)
     }
 
     Position = 1;
+    FTokenStart = -1;
     FileName = fileName;
     // A module that failed half-way may have left the parser's modes set.
     NameExpected = false;
@@ -234,7 +244,18 @@ std::int64_t tmibfile::CharacterPosition(std::ptrdiff_t position) const
 
 void tmibfile::RaiseError(const std::string& message) const
 {
-    throw eparseexception(message, FileName, CharacterPosition(Position));
+    // The token that could not be placed may end lines after it starts (a
+    // string, the rest of the text); a Position set or put back elsewhere
+    // (a missing import's clause) names its own line. Lines of the file and
+    // of ModuleText correspond one to one; the end of the text belongs to
+    // the last line.
+    const auto size = std::ptrdiff_t(ModuleText.size());
+    const bool atToken = FTokenStart >= 0 && FTokenStart < Position - 1;
+    const std::ptrdiff_t at = std::clamp<std::ptrdiff_t>(atToken ? FTokenStart : Position - 1, 0,
+                                                         std::max<std::ptrdiff_t>(size - 1, 0));
+    const auto line =
+        std::int64_t(std::count(ModuleText.begin(), ModuleText.begin() + at, '\n')) + 1;
+    throw eparseexception(message, FileName, CharacterPosition(Position), line);
 }
 
 const tasntype* tmibfile::TypeAt(int index) const
@@ -388,6 +409,7 @@ void tmibfile::AppendImportLines(const tparsedmodule& module, const std::string&
 {
     ModuleText.clear(); // keeps the buffer for the next module read
     Position = 1;
+    FTokenStart = -1;
     FileName = fileName;
     ModuleName = module.moduleName;
     Imports.insert(Imports.end(), module.imports.begin(), module.imports.end());

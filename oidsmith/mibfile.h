@@ -16,24 +16,34 @@
 #include <unordered_map>
 #include <vector>
 
-// The failure of every MIB parse step: message, file and the 1-based
-// character position in the module text (lines ended by CR LF; a character
-// is one byte of the file, as the file is read as single-byte text).
+// The failure of every MIB parse step: message, file, the 1-based character
+// position in the module text (lines ended by CR LF; a character is one byte
+// of the file, as the file is read as single-byte text) and the 1-based line
+// of the file where the token that could not be placed starts. The position
+// is where the reader stopped, which lies past the end of a token spanning
+// lines, and counts a CR on every line, so in a file with other line ends
+// it points lines further down: reports name the line.
 class eparseexception : public std::runtime_error
 {
 public:
     eparseexception(const std::string& message, const std::string& fileName,
-                    std::ptrdiff_t position);
+                    std::ptrdiff_t position, std::int64_t line = 0);
 
     const std::string& Message() const { return FMessage; }
     const std::string& FileName() const { return FFileName; }
     std::ptrdiff_t Position() const { return FPosition; }
+    std::int64_t Line() const { return FLine; } // 0 when not known
 
 private:
     std::string FMessage;
     std::string FFileName;
     std::ptrdiff_t FPosition;
+    std::int64_t FLine;
 };
+
+// The error as reports write it: the message, the file, the line and the
+// position.
+std::string ParseErrorText(const eparseexception& error);
 
 enum tmibtokenkind {
     mtTypeReference,
@@ -187,6 +197,9 @@ public:
     // The n-th (1-based) whitespace-separated word from a 1-based position;
     // empty when the text ends first.
     std::string PeekWords(std::ptrdiff_t start, int n) const;
+    // Raises eparseexception at Position, naming the line where the token
+    // just read starts when Position lies past that start (not moved back
+    // or set elsewhere since), else the line of Position.
     [[noreturn]] void RaiseError(const std::string& message) const;
     // Position as the 1-based character position errors report.
     std::int64_t CharacterPosition(std::ptrdiff_t position) const;
@@ -248,6 +261,9 @@ private:
     // or not: a description is normalised from there without a copy.
     std::ptrdiff_t FStringStart = 0;
     std::ptrdiff_t FStringSize = 0;
+    // Where the last token read starts in ModuleText (0-based); -1 before
+    // the first token of a text.
+    std::ptrdiff_t FTokenStart = -1;
     tfilebuffer FFileBytes; // the file last read: the next file reuses its buffer
 
     // lexer helpers (miblexer.cpp)

@@ -453,6 +453,7 @@ bool tmibfile::ReadOneToken(tmibitem& item)
     const char* const text = ModuleText.data();
     const std::ptrdiff_t i = SkipBlanks(text, Position - 1, len); // 0-based
     Position = i + 1;
+    FTokenStart = i;
     if (i >= len) {
         item.tokenkind = mtEndOfText;
         return true;

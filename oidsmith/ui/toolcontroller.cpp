@@ -538,7 +538,9 @@ void toolcontroller::ShowParseError(const eparseexception& error)
     view.Lines = module.split(QStringLiteral("\r\n"));
     if (!view.Lines.isEmpty() && view.Lines.last().isEmpty())
         view.Lines.removeLast();
-    view.Line = LineOfPosition(module, error.Position());
+    // The error names the line where its token starts; the position is
+    // where reading stopped, which may lie lines further on.
+    view.Line = error.Line() > 0 ? int(error.Line()) : LineOfPosition(module, error.Position());
     view.FirstVisible = FirstVisibleLine(view.Line);
     AddImportLogLine(QStringLiteral("Parse error in %1, line %2: %3")
                          .arg(view.FileName)

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -441,6 +443,109 @@ TEST(MibParser, BrokenModulesStopWithMessageAndPosition)
             EXPECT_EQ(e.Position(), expected) << c.file;
         }
     }
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The text with every LF line end written as given.
+std::string WithLineEnds(const std::string& text, const std::string& lineEnd)
+{
+    std::string out;
+    for (const char c : text)
+        c == '\n' ? out += lineEnd : out += c;
+    return out;
+}
+
+struct ErrorLineCase
+{
+    const char* name; // a file under broken/, or a label for the inline text
+    const char* text; // nullptr: the file
+    const char* message;
+    int line; // where the token that could not be placed starts
+};
+
+// The error names the line of the file where the token that could not be
+// placed starts, whatever the file's line ends: not the line where reading
+// stopped (past a string that spans lines), nor what the position would
+// point at in a file whose lines end without CR.
+TEST(MibParser, ErrorsNameTheLineOfTheTokenThatCouldNotBePlaced)
+{
+    const ErrorLineCase cases[] = {
+        // A two-line comment whose second line lacks its dashes: the stray
+        // word (line 39) and the next name make a member, whose type on
+        // line 41 has no place.
+        {"stray-comment-word.mib", nullptr, "\"}\" or \",\" expected.", 41},
+        // A comma after the last member: the brace on line 35 stands where
+        // a member name belongs.
+        {"trailing-comma.mib", nullptr, "Identifier expected.", 35},
+        {"string spanning lines",
+         "X-MIB DEFINITIONS ::= BEGIN\n"
+         "o OBJECT IDENTIFIER ::= { a \"one\n"
+         "two\n"
+         "three\" }\n"
+         "END\n",
+         "Identifier or Number expected.", 2},
+        {"quoted number left open",
+         "X-MIB DEFINITIONS ::= BEGIN\n"
+         "\n"
+         "o OBJECT-TYPE DEFVAL { 'FF }\n"
+         "p OBJECT IDENTIFIER ::= { o 1 }\n"
+         "END\n",
+         "Unsupported Hex or binary number format.", 3},
+        {"text ends in an import list",
+         "X-MIB DEFINITIONS ::= BEGIN\n"
+         "IMPORTS a, b\n"
+         "-- the end\n",
+         "\"FROM\" expected.", 3},
+        {"character on the first line", "X-MIB # DEFINITIONS ::= BEGIN\nEND\n",
+         "Unexpected character \"#\".", 1},
+    };
+    for (const ErrorLineCase& c : cases) {
+        const std::string text =
+            c.text ? c.text : FileText(DataPath(std::string("broken/") + c.name));
+        ASSERT_FALSE(text.empty()) << c.name;
+        for (const char* lineEnd : {"\n", "\r\n", "\r"}) {
+            tmibfile mib;
+            mib.LoadFromText(WithLineEnds(text, lineEnd), c.name);
+            try {
+                mib.ParseModule();
+                ADD_FAILURE() << c.name << " parsed";
+            } catch (const eparseexception& e) {
+                EXPECT_EQ(e.Message(), c.message) << c.name;
+                EXPECT_EQ(e.Line(), c.line) << c.name << " with line ends " << int(lineEnd[0])
+                                            << "/" << std::string_view(lineEnd).size();
+                // The position keeps its meaning: where reading stopped.
+                EXPECT_EQ(e.Position(), mib.CharacterPosition(mib.Position)) << c.name;
+            }
+        }
+    }
+}
+
+// A position set by the caller (an IMPORTS clause named by a module that
+// cannot be found) names the line it lies on; the report carries the line
+// beside the position.
+TEST(MibParser, AnErrorAtAGivenPositionNamesItsLine)
+{
+    tmibfile mib;
+    mib.LoadFromText("X-MIB DEFINITIONS ::= BEGIN\nIMPORTS\n  a FROM GONE-MIB;\nEND\n", "x.mib");
+    mib.Position = std::ptrdiff_t(mib.ModuleText.find("GONE-MIB") + 8 + 1);
+    bool raised = false;
+    try {
+        mib.RaiseError("Missing import module: GONE-MIB");
+    } catch (const eparseexception& e) {
+        raised = true;
+        EXPECT_EQ(e.Line(), 3);
+        EXPECT_EQ(ParseErrorText(e), "Missing import module: GONE-MIB (file x.mib, line 3, "
+                                     "position " +
+                                         std::to_string(e.Position()) + ")");
+    }
+    EXPECT_TRUE(raised);
 }
 
 struct InlineError

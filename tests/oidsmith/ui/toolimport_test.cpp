@@ -4,6 +4,7 @@
 #include "oidsmith/ui/importtexts.h"
 #include "platform/registry.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 namespace {
@@ -39,6 +40,13 @@ QByteArray BrokenMib(int errorLine, const QByteArray& filler = "filler")
         text += line == errorLine ? "badThing OBJECT IDENTIFIER ::= { iso 3 } # here\r\n"
                                   : "-- " + filler + "\r\n";
     return text + "END\r\n";
+}
+
+QByteArray DataFile(const char* relative)
+{
+    QFile file(qEnvironmentVariable("HALVEX_SOURCE_DIR", QStringLiteral(".")) +
+               QStringLiteral("/tests/data/") + QString::fromLatin1(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 } // namespace
 
@@ -136,6 +144,42 @@ TEST_F(ToolImportTest, BytesBeyondAsciiBeforeTheErrorAreOneCharacterEach)
     EXPECT_EQ(e.Lines[1], QStringLiteral("-- ") + QString(40, QChar(0xE9)));
     EXPECT_TRUE(e.Lines[14].contains(QLatin1Char('#')));
     EXPECT_TRUE(Ui.LogText.contains(QStringLiteral("Parse error in ") + bad + ", line 15"));
+}
+
+// The window and the log name the line where the token that could not be
+// placed starts: a member type after a stray comment word in a file whose
+// lines end in LF, and a string that spans lines and has no place.
+TEST_F(ToolImportTest, AParseErrorNamesTheLineOfTheTokenThatCouldNotBePlaced)
+{
+    QByteArray longString = "BAD-MIB DEFINITIONS ::= BEGIN\n";
+    for (int line = 2; line < 20; ++line)
+        longString += "-- filler\n";
+    longString += "o OBJECT IDENTIFIER ::= { iso \"a string\n";
+    for (int line = 21; line < 40; ++line)
+        longString += "that runs on\n";
+    longString += "\" }\nEND\n";
+    const struct
+    {
+        const char* name;
+        QByteArray text;
+        int line;
+    } cases[] = {
+        {"stray-word.mib", DataFile("mibs/broken/stray-comment-word.mib"), 41},
+        {"long-string.mib", longString, 20},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.text.isEmpty()) << c.name;
+        Ui.ParseErrors.clear();
+        const QString bad = Mib(QString::fromLatin1(c.name), c.text);
+        Ui.MibFiles = {bad};
+        Ctl->ImportMib();
+        ASSERT_EQ(Ui.ParseErrors.size(), 1u) << c.name;
+        EXPECT_EQ(Ui.ParseErrors[0].Line, c.line) << c.name;
+        EXPECT_EQ(Ui.ParseErrors[0].FirstVisible, c.line - 10) << c.name;
+        EXPECT_TRUE(Ui.LogText.contains(
+            QStringLiteral("Parse error in %1, line %2: ").arg(bad).arg(c.line)))
+            << Ui.LogText.toStdString();
+    }
 }
 
 TEST_F(ToolImportTest, ASuccessfulImportShowsTheReport)
