@@ -169,21 +169,23 @@ int ShowCounted(const QString& text, const QString& caption, int flags, const QS
     return prompter->Show(text, caption, flags);
 }
 
-// Runs on the user-interface thread: opens the next posted box unless a box
-// is open; the box's closing schedules the one after it.
+// Runs on the user-interface thread: opens the posted boxes one after
+// another, unless a box is open (its closing schedules this again).
 void DrainPosted()
 {
     PrompterState& s = State();
-    PostedBox box;
-    {
-        std::lock_guard lock(s.Mutex);
-        s.DrainScheduled = false;
-        if (s.OpenBoxes > 0 || s.Queue.empty())
-            return;
-        box = std::move(s.Queue.front());
-        s.Queue.pop_front();
+    for (;;) {
+        PostedBox box;
+        {
+            std::lock_guard lock(s.Mutex);
+            s.DrainScheduled = false;
+            if (s.OpenBoxes > 0 || s.Queue.empty())
+                return;
+            box = std::move(s.Queue.front());
+            s.Queue.pop_front();
+        }
+        ShowCounted(box.Text, box.Caption, box.Flags, box.Key);
     }
-    ShowCounted(box.Text, box.Caption, box.Flags, box.Key);
 }
 
 } // namespace

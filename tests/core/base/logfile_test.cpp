@@ -239,16 +239,17 @@ TEST_F(LogFileTest, FloodOfFailuresFromAWorkerOpensOneBoxAndTheLogCountsTheLostL
     auto disk = std::make_shared<FullDisk>();
     SetLogStore(disk);
     std::atomic<bool> done = false;
-    // The status-bar clock of the window, and what waits to be shown.
+    // The status-bar clock of the window, and the boxes open or waiting.
     int ticks = 0;
-    int mostQueued = 0;
+    int mostBoxes = 0;
+    std::shared_ptr<OpenBoxes> boxes;
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&] {
         ++ticks;
-        mostQueued = std::max(mostQueued, QueuedBoxCount());
+        mostBoxes = std::max(mostBoxes, boxes->Depth + QueuedBoxCount());
     });
     clock.start(2);
-    auto boxes = std::make_shared<OpenBoxes>([&] { return done.load(); }, ticks);
+    boxes = std::make_shared<OpenBoxes>([&] { return done.load(); }, ticks);
     SetPrompter(boxes);
 
     constexpr int lines = 1000;
@@ -269,7 +270,7 @@ TEST_F(LogFileTest, FloodOfFailuresFromAWorkerOpensOneBoxAndTheLogCountsTheLostL
 
     EXPECT_EQ(boxes->Shown, 1) << "a box for each failure";
     EXPECT_EQ(boxes->MaxDepth, 1) << "a box opened inside another";
-    EXPECT_EQ(mostQueued, 0);
+    EXPECT_EQ(mostBoxes, 1) << "boxes open or waiting at once";
     EXPECT_EQ(QueuedBoxCount(), 0);
     EXPECT_GT(boxes->TicksWhileOpen, 0) << "the clock stood still while the box was open";
     ASSERT_FALSE(boxes->Texts.isEmpty());

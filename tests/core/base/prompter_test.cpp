@@ -22,6 +22,17 @@ void Spin(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Turns the event loop until done() or 10 s have passed, then a little more
+// so that anything extra would show.
+template <class F> void SpinUntil(F done)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    Spin(150);
+}
+
 // Each box stays open for a while and runs its own event loop, as a real one.
 class SlowBoxes : public IPrompter
 {
@@ -66,7 +77,7 @@ TEST_F(PostedBoxes, WorkersBoxesWaitForTheOpenOneAndComeOnceEach)
     EXPECT_EQ(PromptBox("asked by the window", "Sorbalin", MB_OK), IDOK);
     worker.join();
     EXPECT_LE(QueuedBoxCount(), 3);
-    Spin(600);
+    SpinUntil([&] { return Boxes->Texts.size() >= 4; });
     EXPECT_EQ(Boxes->Texts,
               QStringList({"asked by the window", "disk full", "modem lost", "delete?"}));
     EXPECT_EQ(Boxes->MaxDepth, 1);
@@ -74,7 +85,7 @@ TEST_F(PostedBoxes, WorkersBoxesWaitForTheOpenOneAndComeOnceEach)
 
     // Once shown and closed, the same box may come again.
     std::thread([] { PromptBox("disk full", "Sorbalin", MB_OK); }).join();
-    Spin(300);
+    SpinUntil([&] { return Boxes->Texts.size() >= 5; });
     EXPECT_EQ(Boxes->Texts.count("disk full"), 2);
 }
 
@@ -90,7 +101,7 @@ TEST_F(PostedBoxes, AKeyedBoxIsCountedWhileItWaits)
     }).join();
     EXPECT_TRUE(posted) << "the first was closed already";
     EXPECT_FALSE(PostBox("third", "Sorbalin", MB_OK, "log")) << "the second waits";
-    Spin(600);
+    SpinUntil([&] { return Boxes->Texts.size() >= 4; });
     EXPECT_EQ(Boxes->Texts, QStringList({"first", "second", "other", "other"}));
 }
 
