@@ -128,17 +128,20 @@ void WriteLog(const QString& message, const QString& source)
     const QString line = stamp + QLatin1Char(' ') + OneLine(source) + QStringLiteral(" : ") +
                          OneLine(message) + QStringLiteral("\r\n");
 
+    // Outside the lock too: a failing GetExePath shows its own box, which
+    // must not hold up other threads' lines.
+    const QString folder = GetExePath();
+    const QString fileName = folder.isEmpty() ? QString() : GetLogFileName();
+
     std::optional<QString> failure; // the box text when the line was not written
     {
         LogState& s = State();
         std::lock_guard lock(s.Mutex);
-        const QString folder = GetExePath();
         if (folder.isEmpty()) { // GetExePath has told the operator
             ++s.LostLines;
             return;
         }
         const QString logFolder = folder + QStringLiteral("LogFiles");
-        const QString fileName = GetLogFileName();
         if (!s.Store->MakeFolder(logFolder)) {
             failure = GetUserMessage(QStringLiteral("WriteLog_no_folder"),
                                      QStringLiteral("无法创建日志文件夹 %s"), {logFolder});
