@@ -10,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -44,6 +45,8 @@ TFrmLogin::TFrmLogin(QWidget* parent) : TbForm(parent)
 
     edtOpeName->setALink(edtOpePwd);
     edtOpePwd->setALink(btnLogin);
+    // Enter after the password logs in; the name box's Enter only moves on.
+    edtOpePwd->installEventFilter(this);
 
     auto* grid = new QGridLayout;
     grid->addWidget(nameLabel, 0, 0);
@@ -78,6 +81,21 @@ void TFrmLogin::showEvent(QShowEvent* event)
         ShownOnce = true;
         FormShow();
     }
+}
+
+bool TFrmLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == edtOpePwd && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (IsEnterKey(key->key()) && mods == Qt::NoModifier) {
+            // The focus stays where the login puts it (the password box
+            // after a wrong password), not on the button.
+            btnLogin->click();
+            return true;
+        }
+    }
+    return TbForm::eventFilter(watched, event);
 }
 
 void TFrmLogin::FormShow()

@@ -6,6 +6,7 @@
 #include "core/base/globals.h"
 #include "core/base/texts.h"
 #include "core/db/dmconnect.h"
+#include "core/ui/qttranslations.h"
 
 #include <QThread>
 #include <QTimer>
@@ -22,6 +23,7 @@ int StartupWaitFromEnvironment()
 int RunProgram(const ProgramOptions& options)
 {
     ReadMessageIniValues(options.Locale);
+    InstallQtTranslations(LanguageName);
     if (options.StartupWaitMs > 0)
         QThread::msleep(static_cast<unsigned long>(options.StartupWaitMs));
     ReadRegData(ReadInstallDefaults());

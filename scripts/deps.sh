@@ -10,12 +10,16 @@ PACKAGES=(
   # Qt 6
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libqt6sql6-sqlite libqt6sql6-odbc
   libgl-dev qt6-qpa-plugins
+  # Qt's own texts (buttons, dialogs, menus) in Chinese
+  qt6-translations-l10n
   # libraries the station and the tool link against
   libsodium-dev libpcre2-dev libjpeg-dev libespeak-ng-dev espeak-ng libxlsxwriter-dev
   libsqlite3-dev sqlite3 unixodbc-dev unixodbc tdsodbc freetds-bin libsqliteodbc
   # real peers used by the tests
   snmpsim snmp snmpd libsnmp-dev libsnmp-base socat python3-gammu python3-openpyxl poppler-utils
   erlang-snmp smitools libcap2-bin xvfb snmptrapd
+  # the station under an X server with a window manager, driven by keys
+  openbox xdotool
   # Chinese glyphs
   fonts-wqy-microhei
 )

@@ -32,15 +32,27 @@ public:
 };
 
 // Installs the prompter (nullptr restores the Qt message boxes) and returns
-// the one it replaces.
+// the one it replaces. Posted boxes still queued are dropped with the old one.
 std::shared_ptr<IPrompter> SetPrompter(std::shared_ptr<IPrompter> prompter);
 std::shared_ptr<IPrompter> CurrentPrompter();
 
 // Shows a box through the current prompter. On the user-interface thread it
-// waits for the answer. On any other thread it posts the box to the
-// user-interface thread, does not wait, and returns the neutral answer
-// (IDOK for an OK box, IDNO or IDCANCEL for a question).
+// waits for the answer. On any other thread it posts the box (PostBox, keyed
+// by caption and text, so the same box is not queued twice), does not wait,
+// and returns the neutral answer (IDOK for an OK box, IDNO or IDCANCEL for a
+// question).
 int PromptBox(const QString& text, const QString& caption, int flags);
+
+// A box nobody waits for, from any thread. It is shown on the user-interface
+// thread when no other box is open there: at once when called there with no
+// box open, else queued; queued boxes come one after another, never inside
+// another box's event loop. While a box of the same non-empty key is open or
+// queued, nothing is shown or queued and the result is false (the caller
+// counts the repeat); true when the box was shown or queued.
+bool PostBox(const QString& text, const QString& caption, int flags, const QString& key);
+
+// How many posted boxes wait for their turn (not counting an open one).
+int QueuedBoxCount();
 
 // The answer given when a box cannot be waited for.
 int NeutralAnswer(int flags);

@@ -20,7 +20,9 @@ TSheetError Closed()
 }
 
 // Writes the workbook beside target first, then replaces target with it, so
-// a failed write leaves an existing file as it was.
+// a failed write leaves an existing file as it was. A new workbook gets the
+// mode any new file gets (the writers create it, so the umask applies); a
+// replaced one keeps the mode it had.
 void PutInPlace(const QString& target, const std::function<void(const QString&)>& write)
 {
     const QFileInfo info(target);
@@ -33,6 +35,10 @@ void PutInPlace(const QString& target, const std::function<void(const QString&)>
         QFile::remove(part);
         throw;
     }
+    if (info.exists() && !QFile::setPermissions(part, QFile::permissions(target))) {
+        QFile::remove(part);
+        throw TSheetError(QStringLiteral("cannot replace %1").arg(target));
+    }
     if (QFile::exists(target) && !QFile::remove(target)) {
         QFile::remove(part);
         throw TSheetError(QStringLiteral("cannot replace %1").arg(target));
@@ -41,6 +47,20 @@ void PutInPlace(const QString& target, const std::function<void(const QString&)>
         QFile::remove(part);
         throw TSheetError(QStringLiteral("cannot write %1").arg(target));
     }
+}
+
+// Copies from into a new file to, created with the default mode.
+bool CopyInto(const QString& from, const QString& to)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    QByteArray block;
+    while (!(block = in.read(1 << 16)).isEmpty())
+        if (out.write(block) != block.size())
+            return false;
+    return in.error() == QFileDevice::NoError && out.flush();
 }
 
 } // namespace
@@ -170,8 +190,10 @@ TSaveOutcome SaveExcel(TExcelApp& app)
             file += QStringLiteral(".xlsx");
         if (app.Streamed()) {
             const QString from = app.StreamFile;
+            // Copied byte by byte into a file of its own: a copy of the
+            // private temporary file would keep its owner-only mode.
             PutInPlace(file, [&](const QString& part) {
-                if (!QFile::copy(from, part))
+                if (!CopyInto(from, part))
                     throw TSheetError(QStringLiteral("cannot write %1").arg(file));
             });
         } else {

@@ -8,6 +8,8 @@ int RunOidsmithWindows(int& argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Oidsmith"));
+    // The tool's windows are English only, so no Qt translation is loaded:
+    // its boxes and dialogs stay in Qt's English whatever the system locale.
     TForm1 window;
     window.show();
     return app.exec();

@@ -190,4 +190,22 @@ std::optional<qint64> ParseScaledDecimal(const QString& text, int divisor)
     return value;
 }
 
+int DecimalsOf(int divisor)
+{
+    return divisor < 1 ? -1 : PowerOfTen(divisor);
+}
+
+bool HasTooManyDecimals(const QString& text, int divisor)
+{
+    const int digits = DecimalsOf(divisor);
+    const QString t = text.trimmed();
+    const qsizetype point = t.indexOf(u'.');
+    if (digits < 0 || point < 0 || t.size() - point - 1 <= digits)
+        return false;
+    for (const QChar c : t.mid(point + 1 + digits))
+        if (c < u'0' || c > u'9')
+            return false;
+    return ParseScaledDecimal(t.left(point + 1 + digits), divisor).has_value();
+}
+
 } // namespace panels

@@ -57,4 +57,11 @@ QString StatusWordText(int state);
 // must be a power of ten (1, 10, 100, ...).
 std::optional<qint64> ParseScaledDecimal(const QString& text, int divisor);
 
+// The decimals a power-of-ten divisor holds (10 holds 1); -1 for any other.
+int DecimalsOf(int divisor);
+
+// Why ParseScaledDecimal refused the text: true when it is a number whose
+// only fault is more decimals than the divisor holds ("12.34" with 10).
+bool HasTooManyDecimals(const QString& text, int divisor);
+
 } // namespace panels

@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -276,15 +277,26 @@ void TFrmConfigDeviceAlarmParameterSet::SaveAnalog()
     struct Entry
     {
         TUEdit* Edit;
+        const char* Label;
         qint64* Value;
     };
     for (const Entry& e :
-         {Entry{EdtHIHIValue, &p.Hihi}, Entry{EdtHIValue, &p.Hi}, Entry{EdtLOValue, &p.Lo},
-          Entry{EdtLOLOValue, &p.Lolo}, Entry{EdtDeadValue, &p.Deadband}}) {
+         {Entry{EdtHIHIValue, "LblHIHIValue", &p.Hihi}, Entry{EdtHIValue, "LblHIValue", &p.Hi},
+          Entry{EdtLOValue, "LblLOValue", &p.Lo}, Entry{EdtLOLOValue, "LblLOLOValue", &p.Lolo},
+          Entry{EdtDeadValue, "LblDeadValue", &p.Deadband}}) {
         const std::optional<qint64> v = panels::ParseScaledDecimal(e.Edit->text(), Divisor);
         if (!v) {
-            Say(QStringLiteral("ConfigDeviceAlarmParameterSet_inputnumberic"),
-                QStringLiteral("请输入数字"));
+            // A number with decimals the divisor cannot carry is not "no
+            // number": say what the field takes.
+            if (panels::HasTooManyDecimals(e.Edit->text(), Divisor)) {
+                const auto* label = findChild<QLabel*>(QLatin1String(e.Label));
+                Say(QStringLiteral("TFrmConfigDeviceAlarmParameterSet_too_many_decimals"),
+                    QStringLiteral("%s最多%d位小数"),
+                    {label ? label->text() : QString(), panels::DecimalsOf(Divisor)});
+            } else {
+                Say(QStringLiteral("ConfigDeviceAlarmParameterSet_inputnumberic"),
+                    QStringLiteral("请输入数字"));
+            }
             e.Edit->setFocus();
             return;
         }

@@ -190,8 +190,15 @@ void TFrmConfigDeviceParameterSet::BtnSaveClick()
             if (!value) {
                 LogLine(QStringLiteral("syslog_ConfigDeviceParameterSet_setPara_failed"),
                         QStringLiteral("%s设置参数%s失败"), args);
-                Say(QStringLiteral("TFrmConfigDeviceParameterSet_setPara_failed"),
-                    QStringLiteral("参数设置失败,请重试！"));
+                // A number with decimals the divisor cannot carry: say how
+                // many the parameter takes rather than "try again".
+                if (divisor && panels::HasTooManyDecimals(text, *divisor))
+                    Say(QStringLiteral("TFrmConfigDeviceParameterSet_too_many_decimals"),
+                        QStringLiteral("%s最多%d位小数"),
+                        {EdtParameterName->text(), panels::DecimalsOf(*divisor)});
+                else
+                    Say(QStringLiteral("TFrmConfigDeviceParameterSet_setPara_failed"),
+                        QStringLiteral("参数设置失败,请重试！"));
                 EdtNewParameterValue->setFocus();
                 return;
             }

@@ -1,5 +1,6 @@
 // Enter in a box with a focus link moves along the chain in the console's
-// forms; it never reaches the button that checks, stores or tests.
+// forms; it never reaches the button that checks, stores or tests. The one
+// exception is the login's password box, where Enter logs in.
 #include "station_fixture.h"
 
 #include "console/configdatabase.h"
@@ -53,6 +54,48 @@ TEST_F(EnterKey, LoginNameMovesToThePasswordWithoutTryingToLogIn)
     WalkChain(form, {form.edtOpeName, form.edtOpePwd});
     EXPECT_FALSE(form.Succeeded());
     EXPECT_EQ(CurrentOperator.OpeName, "");
+}
+
+TEST_F(EnterKey, OneEnterAfterThePasswordLogsIn)
+{
+    struct Case
+    {
+        Qt::Key Key;
+        QString Password;
+        bool LogsIn;
+        QString Box;
+    };
+    const QString refused = "无此操作员或已删除，请重新输入";
+    for (const Case& c : {Case{Qt::Key_Return, AdminPassword, true, ""},
+                          Case{Qt::Key_Enter, AdminPassword, true, ""}, // keypad
+                          Case{Qt::Key_Return, "wrong", false, refused},
+                          Case{Qt::Key_Return, "", false, "请输入您的登录密码"}}) {
+        SCOPED_TRACE(c.Password.toStdString() + (c.Key == Qt::Key_Enter ? " keypad" : ""));
+        CurrentOperator = {};
+        const int boxes = Prompter->Count();
+        TFrmLogin form;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        // As the operator types it: name, Enter, password, Enter.
+        QTest::keyClicks(form.edtOpeName, "admin");
+        QTest::keyClick(form.edtOpeName, Qt::Key_Return);
+        ASSERT_TRUE(form.edtOpePwd->hasFocus());
+        QTest::keyClicks(form.edtOpePwd, c.Password);
+        QTest::keyClick(form.edtOpePwd, c.Key,
+                        c.Key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(form.Succeeded(), c.LogsIn);
+        EXPECT_EQ(CurrentOperator.OpeName, c.LogsIn ? "admin" : "");
+        if (c.LogsIn) {
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_EQ(Prompter->Count(), boxes) << BoxTexts().join("|").toStdString();
+        } else {
+            // Told once, and the password box keeps the focus for the next try.
+            ASSERT_EQ(Prompter->Count(), boxes + 1);
+            EXPECT_EQ(Prompter->Boxes().last().Text, c.Box);
+            EXPECT_TRUE(form.edtOpePwd->hasFocus());
+        }
+    }
 }
 
 TEST_F(EnterKey, DatabaseSettingsMoveAlongWithoutStoringOrTesting)

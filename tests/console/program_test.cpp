@@ -3,13 +3,19 @@
 #include "console/loginfrm.h"
 #include "console/programblock.h"
 #include "console/startup.h"
+#include "core/base/inifile.h"
+#include "core/base/texts.h"
+#include "core/ui/qttranslations.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
 #include "platform/registry.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMenu>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QThread>
 
 namespace {
@@ -140,6 +146,48 @@ TEST_F(Program, TheProgramItselfStartsAndWaitsAtTheLogin)
     halvex.kill();
     halvex.waitForFinished(5000);
     EXPECT_EQ(RegistryKey(StationRegistryKeyPath).ReadString("path"), Home());
+}
+
+TEST_F(Program, QtsOwnTextsFollowTheInterfaceLanguage)
+{
+    // The station's real boxes, not the scripted ones.
+    SetPrompter(nullptr);
+    struct Case
+    {
+        QString Language; // Message.ini [IniMain] language
+        QLocale Locale;
+        QStringList Buttons; // Yes, No
+        QString Undo;        // first entry of an edit box's context menu
+    };
+    const Case cases[] = {
+        {"", QLocale(QLocale::Chinese, QLocale::China), {"是(&Y)", "否(&N)"}, "撤消(&U)"},
+        {"english", QLocale(QLocale::Chinese, QLocale::China), {"&Yes", "&No"}, "&Undo"},
+        {"", QLocale(QLocale::English, QLocale::UnitedStates), {"&Yes", "&No"}, "&Undo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Language.toStdString() + " " + c.Locale.name().toStdString());
+        ASSERT_TRUE(UpdateIniFileItem(MessageIniFile, "IniMain", "language", c.Language));
+        QStringList buttons;
+        QString undo;
+        ProgramOptions o = Options([&](TFrmLogin& login) {
+            OnModal<QMessageBox>([&](QMessageBox& box) {
+                for (auto which : {QMessageBox::Yes, QMessageBox::No})
+                    buttons << (box.button(which) ? box.button(which)->text() : QString());
+                box.button(QMessageBox::No)->click();
+            });
+            EXPECT_FALSE(AskUserYesNo("?", ProgramTitle, 36));
+            std::unique_ptr<QMenu> menu(login.edtOpeName->createStandardContextMenu());
+            undo = menu->actions().value(0) ? menu->actions()[0]->text().section(u'\t', 0, 0)
+                                            : QString();
+            login.btnCancel->click();
+        });
+        o.Locale = c.Locale;
+        RunProgram(o);
+        EXPECT_EQ(buttons, c.Buttons);
+        EXPECT_EQ(undo, c.Undo);
+    }
+    InstallQtTranslations("english");
+    SetPrompter(Prompter);
 }
 
 } // namespace

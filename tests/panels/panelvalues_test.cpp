@@ -112,11 +112,13 @@ TEST(PanelValues, LevelWordsCompareWithLoAndHiStrictly)
 
 TEST(PanelValues, TypedDecimalsScaleExactly)
 {
+    // tooMany: refused only for decimals the divisor cannot carry.
     const struct
     {
         const char* text;
         int divisor;
         std::optional<qint64> value;
+        bool tooMany = false;
     } cases[] = {
         {"4.35", 100, 435},
         {"0.29", 100, 29},
@@ -127,22 +129,36 @@ TEST(PanelValues, TypedDecimalsScaleExactly)
         {"+3", 10, 30},
         {".5", 10, 5},
         {"5.", 10, 50},
-        {"4.35", 10, std::nullopt}, // more decimals than tenths
+        {"4.35", 10, std::nullopt, true},
+        {"12.34", 10, std::nullopt, true},
+        {" -0.05 ", 10, std::nullopt, true},
+        {".25", 10, std::nullopt, true},
+        {"1.0", 1, std::nullopt, true},
+        {"1.5", 3, std::nullopt}, // not a power of ten: no decimals to name
         {"", 10, std::nullopt},
         {".", 10, std::nullopt},
         {"1,5", 10, std::nullopt},
         {"1e2", 10, std::nullopt},
         {"abc", 10, std::nullopt},
+        {"1.2.3", 10, std::nullopt},
+        {"1.23x", 10, std::nullopt},
+        {"x.23", 10, std::nullopt},
         {"12", 1, 12},
-        {"1.0", 1, std::nullopt},
         {"214748364.7", 10, 2147483647},
         {"214748364.8", 10, std::nullopt},
+        {"214748364.85", 10, std::nullopt}, // out of range as well
         {"99999999999999999999", 1, std::nullopt},
-        {"1.5", 3, std::nullopt},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ParseScaledDecimal(QString::fromLatin1(c.text), c.divisor), c.value)
+    for (const auto& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        EXPECT_EQ(ParseScaledDecimal(text, c.divisor), c.value)
             << '"' << c.text << "\" /" << c.divisor;
+        EXPECT_EQ(HasTooManyDecimals(text, c.divisor), c.tooMany)
+            << '"' << c.text << "\" /" << c.divisor;
+    }
+    EXPECT_EQ(DecimalsOf(1), 0);
+    EXPECT_EQ(DecimalsOf(1000), 3);
+    EXPECT_EQ(DecimalsOf(3), -1);
 }
 
 } // namespace

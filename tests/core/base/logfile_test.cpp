@@ -6,9 +6,15 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTimer>
 
+#include <atomic>
+#include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -21,6 +27,7 @@ protected:
     void TearDown() override
     {
         SetLogTimeStampProvider(nullptr);
+        SetLogStore(nullptr);
         StationFolderTest::TearDown();
     }
 
@@ -144,6 +151,183 @@ TEST_F(LogFileTest, FailureOnAWorkerIsPostedWithoutWaiting)
         QCoreApplication::processEvents();
     ASSERT_EQ(Prompter->Count(), 1);
     EXPECT_EQ(Prompter->Boxes()[0].Caption, "Sorbalin");
+}
+
+// A disk that fills up: the first append that meets the full disk writes the
+// first few bytes of its line, as a write cut by ENOSPC does; later ones
+// write nothing.
+class FullDisk : public ILogStore
+{
+public:
+    bool MakeFolder(const QString&) override { return true; }
+    Append AppendBytes(const QString&, const QByteArray& bytes, QString& error) override
+    {
+        std::lock_guard lock(Mutex);
+        ++Calls;
+        if (Full) {
+            if (!Cut)
+                Bytes += bytes.left(5);
+            Cut = true;
+            error = QStringLiteral("No space left on device");
+            return Append::NotWritten;
+        }
+        Bytes += bytes;
+        return Append::Written;
+    }
+    bool EndsLine(const QString&) override
+    {
+        std::lock_guard lock(Mutex);
+        return Bytes.isEmpty() || Bytes.endsWith('\n');
+    }
+    void SetFull(bool full)
+    {
+        std::lock_guard lock(Mutex);
+        Full = full;
+    }
+    QByteArray Contents() const
+    {
+        std::lock_guard lock(Mutex);
+        return Bytes;
+    }
+
+private:
+    mutable std::mutex Mutex;
+    QByteArray Bytes;
+    bool Full = true;
+    bool Cut = false;
+    int Calls = 0;
+};
+
+// A box that stays open, as the operator leaves it, until CloseWhen says so:
+// it runs its own event loop meanwhile, so a box opened inside it shows as
+// depth 2. It notes how often the window's clock ticked while it was open.
+class OpenBoxes : public IPrompter
+{
+public:
+    OpenBoxes(std::function<bool()> closeWhen, const int& clock)
+        : CloseWhen(std::move(closeWhen)), Clock(clock)
+    {
+    }
+    int Show(const QString& text, const QString&, int) override
+    {
+        ++Shown;
+        Texts << text;
+        MaxDepth = std::max(MaxDepth, ++Depth);
+        const int opened = Clock;
+        QElapsedTimer waited;
+        waited.start();
+        while (!CloseWhen() && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Left open a little longer than the flood, as an operator would.
+        while (waited.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        TicksWhileOpen = std::max(TicksWhileOpen, Clock - opened);
+        --Depth;
+        return IDOK;
+    }
+    std::function<bool()> CloseWhen;
+    const int& Clock;
+    int Shown = 0;
+    int Depth = 0;
+    int MaxDepth = 0;
+    int TicksWhileOpen = 0;
+    QStringList Texts;
+};
+
+TEST_F(LogFileTest, FloodOfFailuresFromAWorkerOpensOneBoxAndTheLogCountsTheLostLines)
+{
+    auto disk = std::make_shared<FullDisk>();
+    SetLogStore(disk);
+    std::atomic<bool> done = false;
+    // The status-bar clock of the window, and the boxes open or waiting.
+    int ticks = 0;
+    int mostBoxes = 0;
+    std::shared_ptr<OpenBoxes> boxes;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] {
+        ++ticks;
+        mostBoxes = std::max(mostBoxes, boxes->Depth + QueuedBoxCount());
+    });
+    clock.start(2);
+    boxes = std::make_shared<OpenBoxes>([&] { return done.load(); }, ticks);
+    SetPrompter(boxes);
+
+    constexpr int lines = 1000;
+    std::thread worker([&] {
+        for (int i = 0; i < lines; ++i)
+            WriteLog(QStringLiteral("traps rolled back %1").arg(i), "EndBatch");
+        done = true;
+    });
+    // The first failure's box opens and stays open while the flood goes on.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000 && (boxes->Shown == 0 || !done))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    worker.join();
+    t.restart();
+    while (t.elapsed() < 200)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    EXPECT_EQ(boxes->Shown, 1) << "a box for each failure";
+    EXPECT_EQ(boxes->MaxDepth, 1) << "a box opened inside another";
+    EXPECT_EQ(mostBoxes, 1) << "boxes open or waiting at once";
+    EXPECT_EQ(QueuedBoxCount(), 0);
+    EXPECT_GT(boxes->TicksWhileOpen, 0) << "the clock stood still while the box was open";
+    ASSERT_FALSE(boxes->Texts.isEmpty());
+    EXPECT_EQ(boxes->Texts[0],
+              "无法写入日志文件 " + GetLogFileName() + "：No space left on device");
+
+    // Space again: the cut line is ended, and the first line written says
+    // how many were lost.
+    disk->SetFull(false);
+    WriteLog("traps stored", "EndBatch");
+    const QByteArray contents = disk->Contents();
+    const QList<QByteArray> written = contents.split('\n');
+    ASSERT_EQ(written.size(), 4) << contents.constData();
+    EXPECT_EQ(written[0].size(), 6) << "the cut line is ended: " << written[0].constData();
+    EXPECT_TRUE(written[0].endsWith('\r'));
+    EXPECT_TRUE(written[1].endsWith(" WriteLog : 1000行日志未能写入，已丢失\r"))
+        << written[1].constData();
+    EXPECT_TRUE(written[2].endsWith(" EndBatch : traps stored\r"));
+    EXPECT_TRUE(written[3].isEmpty());
+    WriteLog("next", "EndBatch");
+    EXPECT_EQ(disk->Contents().count('\n'), 4) << "counted once";
+
+    // Failing again after the box was closed shows a box again.
+    disk->SetFull(true);
+    WriteLog("lost", "Src");
+    EXPECT_EQ(boxes->Shown, 2);
+    SetPrompter(Prompter);
+}
+
+TEST_F(LogFileTest, FullDeviceLosesLinesWithoutCuttingTheNextOne)
+{
+    // /dev/full takes the file open and fails every write with ENOSPC.
+    ASSERT_TRUE(QDir().mkpath(Home() + "LogFiles"));
+    ASSERT_TRUE(QFile::link("/dev/full", GetLogFileName()));
+    std::thread worker([] {
+        for (int i = 0; i < 3; ++i)
+            WriteLog(QStringLiteral("lost %1").arg(i), "Worker");
+    });
+    worker.join();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_EQ(Prompter->Count(), 1);
+    EXPECT_TRUE(Prompter->Boxes()[0].Text.startsWith("无法写入日志文件 " + GetLogFileName() + "："))
+        << qPrintable(Prompter->Boxes()[0].Text);
+
+    // Space again, with the start of a line left behind by the full disk.
+    ASSERT_TRUE(QFile::remove(GetLogFileName()));
+    WriteFile("LogFiles/" + QFileInfo(GetLogFileName()).fileName(), "2026-12-14 10:00:00 Wor");
+    WriteLog("written", "Worker");
+    const QStringList lines = Lines();
+    ASSERT_EQ(lines.size(), 3) << lines.join("|").toStdString();
+    EXPECT_EQ(lines[0], "2026-12-14 10:00:00 Wor");
+    EXPECT_TRUE(lines[1].endsWith(" WriteLog : 3行日志未能写入，已丢失")) << qPrintable(lines[1]);
+    EXPECT_TRUE(lines[2].endsWith(" Worker : written"));
+    EXPECT_EQ(Prompter->Count(), 1);
 }
 
 } // namespace

@@ -94,13 +94,23 @@ TEST_F(AlarmSetTest, EntriesThatDoNotScaleExactlyAreRefusedAndNothingIsSent)
     f.FormShow();
     ASSERT_TRUE(f.SelectColumn(E("7.3.1.15"), 1));
     const QString before = Row(oid);
-    for (const QString& bad : {"12.34", "abc", "", "1e3"}) {
+    // The divisor is 10: one decimal. A number with more is told so, naming
+    // the field; anything else is not a number.
+    struct Case
+    {
+        QString Lo, Dead, Box;
+    };
+    for (const Case& c :
+         {Case{"12.34", "0.5", "低告警最多1位小数"}, Case{"-0.05", "0.5", "低告警最多1位小数"},
+          Case{"8", "0.25", "死区值最多1位小数"}, Case{"abc", "0.5", "请输入数字"},
+          Case{"", "0.5", "请输入数字"}, Case{"1e3", "0.5", "请输入数字"},
+          Case{"1.2.3", "0.5", "请输入数字"}, Case{"1.2x", "0.5", "请输入数字"}}) {
         f.BtnModifyClick();
-        Fill(f, {"11", "10", bad, "7", "0.5"}, "1111");
+        Fill(f, {"11", "10", c.Lo, "7", c.Dead}, "1111");
         f.BtnSaveClick();
-        EXPECT_TRUE(f.Editing()) << bad.toStdString();
-        EXPECT_EQ(LastBox(), "请输入数字");
-        EXPECT_EQ(Cell(6, oid), "80") << "nothing sent for " << bad.toStdString();
+        EXPECT_TRUE(f.Editing()) << c.Lo.toStdString();
+        EXPECT_EQ(LastBox(), c.Box) << c.Lo.toStdString() << " " << c.Dead.toStdString();
+        EXPECT_EQ(Cell(6, oid), "80") << "nothing sent for " << c.Lo.toStdString();
         EXPECT_EQ(Row(oid), before);
     }
 }

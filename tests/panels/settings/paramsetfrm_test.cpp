@@ -72,7 +72,10 @@ TEST_F(ParamSetTest, DecimalEntriesAreSentScaledExactlyOrRefused)
         QString Text, Box, Device;
         bool Editing;
     };
-    for (const Case& c : {Case{"4.55", "参数设置失败,请重试！", before, true},
+    // The divisor is 10: one decimal, and the box says so.
+    for (const Case& c : {Case{"4.55", "RF衰减最多1位小数", before, true},
+                          Case{" -0.25 ", "RF衰减最多1位小数", before, true},
+                          Case{"4.5.5", "参数设置失败,请重试！", before, true},
                           Case{"", "参数设置失败,请重试！", before, true},
                           Case{"x1", "参数设置失败,请重试！", before, true},
                           Case{"4.5", "参数设置成功！", "45", false},

@@ -1,0 +1,98 @@
+// The mode of a saved workbook: a new file gets what any new file gets (0666
+// less the umask), whether the rows were streamed to a private temporary file
+// first or the workbook was written from the sheet; a replaced file keeps its
+// mode.
+#include "notify/sheets/excelapp.h"
+#include "notify/sheets/xlsxwriter.h"
+#include "tests/notify/sheets/sheetpeers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+mode_t ModeOf(const QString& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+class SavedWorkbookMode : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        OldDesk = SetSheetDesk(Desk);
+        OldMask = ::umask(022);
+    }
+    void TearDown() override
+    {
+        ::umask(OldMask);
+        SetSheetDesk(OldDesk);
+    }
+
+    // Saves a one-cell workbook to name, streamed or from the sheet.
+    TSaveOutcome Save(const QString& name, bool streamed)
+    {
+        TExcelApp app;
+        StartExcel(app);
+        app.ActiveSheet().SetValue(1, 1, QStringLiteral("告警"));
+        if (streamed) {
+            TXlsxWriter& writer = app.OpenStream();
+            writer.WriteSheet(app.ActiveSheet());
+            writer.AppendRow({1, 2});
+            app.FinishStream();
+        }
+        Desk->SaveAs = Dir.filePath(name);
+        return SaveExcel(app);
+    }
+
+    QTemporaryDir Dir;
+    std::shared_ptr<TTestSheetDesk> Desk = std::make_shared<TTestSheetDesk>();
+    std::shared_ptr<ISheetDesk> OldDesk;
+    mode_t OldMask = 022;
+};
+
+TEST_F(SavedWorkbookMode, NewFilesTakeTheUmaskAndReplacedFilesKeepTheirMode)
+{
+    struct Case
+    {
+        const char* Name;
+        bool Streamed;
+        mode_t Umask;
+        int Existing; // the mode of a file already there, or -1
+        mode_t Expected;
+    };
+    const Case cases[] = {
+        {"streamed.xlsx", true, 022, -1, 0644},       {"sheet.xlsx", false, 022, -1, 0644},
+        {"streamed-group.xlsx", true, 002, -1, 0664}, {"sheet-private.xlsx", false, 077, -1, 0600},
+        {"streamed-old.xlsx", true, 022, 0640, 0640}, {"sheet-old.xlsx", false, 022, 0664, 0664},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QString path = Dir.filePath(c.Name);
+        if (c.Existing >= 0) {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+            old.close();
+            ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(c.Existing)), 0);
+        }
+        ::umask(c.Umask);
+        ASSERT_EQ(Save(c.Name, c.Streamed), TSaveOutcome::Saved);
+        ::umask(022);
+        EXPECT_EQ(QString::number(ModeOf(path), 8), QString::number(c.Expected, 8));
+        EXPECT_EQ(ReadWorkbook(path)["cells"].toObject()["A1"].toString(), QStringLiteral("告警"));
+    }
+}
+
+} // namespace
