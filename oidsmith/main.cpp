@@ -113,7 +113,13 @@ int RunCommandLine(int argc, char** argv)
     library.OnLog = nullptr; // it wrote to the last module's log
     std::fflush(stdout);
     int result = failures == 0 ? 0 : 1;
-    if (cli.output) {
+    if (cli.output && library.Count() == 0) {
+        // A run that imported nothing never replaces a library with an
+        // empty one.
+        const bool exists = StatFile(*cli.output).exists;
+        Put(stdout, "No entries imported: " + *cli.output +
+                        (exists ? " left as it was.\n" : " not written.\n"));
+    } else if (cli.output) {
         try {
             library.SaveToFile(*cli.output);
             Put(stdout,
