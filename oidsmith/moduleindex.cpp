@@ -8,12 +8,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
 
 constexpr std::string_view Definitions = "DEFINITIONS";
-constexpr std::string_view IndexHeader = "oidsmith module index 1";
+constexpr std::string_view IndexHeader = "oidsmith module index 2";
 
 bool IsNameSeparator(char c)
 {
@@ -41,25 +42,9 @@ bool Settled(const tfilestamp& stamp, std::int64_t takenNs)
     return last < takenNs - margin;
 }
 
-bool LessByName(const tindexedfile& file, const std::string& name)
+bool LessByName(const tindexedfile& file, std::string_view name)
 {
     return file.name < name;
-}
-
-void AppendNumber(std::string& out, std::int64_t value)
-{
-    out += std::to_string(value);
-    out += ' ';
-}
-
-// Reads "number " from the line; false when the text is no number.
-bool TakeNumber(std::string_view& line, std::int64_t& value)
-{
-    const auto [end, error] = std::from_chars(line.data(), line.data() + line.size(), value);
-    if (error != std::errc() || end == line.data() + line.size() || *end != ' ')
-        return false;
-    line.remove_prefix(size_t(end - line.data()) + 1);
-    return true;
 }
 
 bool TakeLine(std::string_view& text, std::string_view& line)
@@ -156,7 +141,8 @@ std::string ReadModuleHeader(const std::string& path)
 
 bool tmoduleindex::HasFile(const std::string& name) const
 {
-    const auto it = std::lower_bound(FFiles.begin(), FFiles.end(), name, LessByName);
+    const auto it =
+        std::lower_bound(FFiles.begin(), FFiles.end(), std::string_view(name), LessByName);
     return it != FFiles.end() && it->name == name && it->stamp.isFile;
 }
 
@@ -183,12 +169,13 @@ void tmoduleindex::Refresh(const std::string& folder, const std::string& keptFil
                 fits = MatchesSearchMask(name, mask);
             if (!fits)
                 continue;
-            const auto old = std::lower_bound(FFiles.begin(), FFiles.end(), name, LessByName);
+            const auto old =
+                std::lower_bound(FFiles.begin(), FFiles.end(), std::string_view(name), LessByName);
             if (old != FFiles.end() && old->name == name) {
-                files.push_back(std::move(*old));
+                files.push_back(*old);
             } else {
                 files.emplace_back();
-                files.back().name = std::move(name);
+                files.back().name = Keep(std::move(name));
             }
         }
         FFiles = std::move(files);
@@ -197,7 +184,7 @@ void tmoduleindex::Refresh(const std::string& folder, const std::string& keptFil
         changed = true;
     }
     for (tindexedfile& file : FFiles) {
-        const std::string path = JoinPath(folder, file.name);
+        const std::string path = JoinPath(folder, std::string(file.name));
         const tfilestamp stamp = StatFile(path);
         if (file.settled && stamp == file.stamp)
             continue;
@@ -205,22 +192,100 @@ void tmoduleindex::Refresh(const std::string& folder, const std::string& keptFil
         file.stamp = stamp;
         file.settled = Settled(stamp, now);
         file.defines = false;
-        file.module.clear();
+        file.module = std::string_view();
         if (!stamp.isFile)
             continue;
         const std::string text = ReadModuleHeader(path);
         ++FHeadsRead;
         const std::string_view name = DefinedName(text, file.defines);
         // The file is single-byte text; the name is all that is kept of it.
-        file.module = IsAscii(name) ? std::string(name) : Latin1ToUtf8(name);
+        file.module = name.empty()    ? std::string_view()
+                      : IsAscii(name) ? Keep(std::string(name))
+                                      : Keep(Latin1ToUtf8(name));
     }
+    if (FTexts.size() > 2 * FFiles.size() + 64)
+        Compact();
     if (changed)
         Save(folder, keptFile);
 }
 
+std::string_view tmoduleindex::Keep(std::string text)
+{
+    FTexts.push_back(std::move(text));
+    return FTexts.back();
+}
+
+void tmoduleindex::Compact()
+{
+    std::deque<std::string> texts;
+    const auto copy = [&texts](std::string_view& text) {
+        if (text.empty())
+            return;
+        texts.emplace_back(text);
+        text = texts.back();
+    };
+    for (tindexedfile& file : FFiles) {
+        copy(file.name);
+        copy(file.module);
+    }
+    FTexts = std::move(texts);
+    FKeptBytes = std::string();
+}
+
+namespace {
+
+// The kept index: two text lines (what it is, the folder), then binary
+// records in this machine's byte order (the first record's marker tells
+// another order): the folder's stamp, then one per file followed by its
+// name and module texts.
+struct tindexrecord
+{
+    std::uint32_t marker = 0x01020304;
+    std::uint32_t flags = 0; // 1 settled, 2 defines, 4 exists, 8 a plain file
+    std::int64_t size = 0;
+    std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0;
+    std::uint32_t nameSize = 0;
+    std::uint32_t moduleSize = 0;
+};
+
+tindexrecord RecordOf(const tfilestamp& stamp, bool settled, bool defines)
+{
+    tindexrecord record;
+    record.flags = (settled ? 1u : 0u) | (defines ? 2u : 0u) | (stamp.exists ? 4u : 0u) |
+                   (stamp.isFile ? 8u : 0u);
+    record.size = stamp.size;
+    record.modifiedNs = stamp.modifiedNs;
+    record.changedNs = stamp.changedNs;
+    return record;
+}
+
+tfilestamp StampOf(const tindexrecord& record)
+{
+    tfilestamp stamp;
+    stamp.exists = (record.flags & 4) != 0;
+    stamp.isFile = (record.flags & 8) != 0;
+    stamp.size = record.size;
+    stamp.modifiedNs = record.modifiedNs;
+    stamp.changedNs = record.changedNs;
+    return stamp;
+}
+
+bool TakeRecord(std::string_view& text, tindexrecord& record)
+{
+    if (text.size() < sizeof record)
+        return false;
+    std::memcpy(&record, text.data(), sizeof record);
+    text.remove_prefix(sizeof record);
+    return record.marker == tindexrecord().marker &&
+           text.size() >= size_t(record.nameSize) + record.moduleSize;
+}
+
+} // namespace
+
 bool tmoduleindex::Load(const std::string& folder, const std::string& keptFile)
 {
-    std::string bytes;
+    std::string& bytes = FKeptBytes;
     if (keptFile.empty() || !ReadFileBytes(keptFile, bytes))
         return false;
     const auto invalid = [this] {
@@ -235,36 +300,27 @@ bool tmoduleindex::Load(const std::string& folder, const std::string& keptFile)
         return invalid();
     if (!TakeLine(text, line) || line != AbsolutePath(folder))
         return invalid();
-    std::int64_t settled = 0;
-    std::int64_t isFile = 0;
-    if (!TakeLine(text, line) || !TakeNumber(line, FFolderStamp.size) ||
-        !TakeNumber(line, FFolderStamp.modifiedNs) || !TakeNumber(line, FFolderStamp.changedNs) ||
-        !TakeNumber(line, isFile) || !TakeNumber(line, settled) || !line.empty())
+    tindexrecord record;
+    if (!TakeRecord(text, record) || record.nameSize != 0 || record.moduleSize != 0)
         return invalid();
-    FFolderStamp.exists = true;
-    FFolderStamp.isFile = isFile != 0;
-    FFolderSettled = settled != 0;
-    FFiles.reserve(size_t(std::count(text.begin(), text.end(), '\n')));
-    while (TakeLine(text, line)) {
+    FFolderStamp = StampOf(record);
+    FFolderSettled = (record.flags & 1) != 0;
+    FFiles.reserve(text.size() / (sizeof record + 16));
+    while (!text.empty()) {
+        if (!TakeRecord(text, record) || record.nameSize == 0)
+            return invalid();
         tindexedfile file;
-        std::int64_t flags = 0;
-        if (!TakeNumber(line, file.stamp.size) || !TakeNumber(line, file.stamp.modifiedNs) ||
-            !TakeNumber(line, file.stamp.changedNs) || !TakeNumber(line, flags))
-            return invalid();
-        const size_t tab = line.find('\t');
-        if (tab == std::string_view::npos || tab == 0)
-            return invalid();
-        file.name = line.substr(0, tab);
-        file.module = line.substr(tab + 1);
-        file.stamp.exists = (flags & 4) != 0;
-        file.stamp.isFile = (flags & 8) != 0;
-        file.settled = (flags & 1) != 0;
-        file.defines = (flags & 2) != 0;
+        file.stamp = StampOf(record);
+        file.settled = (record.flags & 1) != 0;
+        file.defines = (record.flags & 2) != 0;
+        file.name = text.substr(0, record.nameSize);
+        file.module = text.substr(record.nameSize, record.moduleSize);
+        text.remove_prefix(size_t(record.nameSize) + record.moduleSize);
         if (!FFiles.empty() && !(FFiles.back().name < file.name))
             return invalid(); // the search relies on the order
-        FFiles.push_back(std::move(file));
+        FFiles.push_back(file);
     }
-    return text.empty() || invalid();
+    return true;
 }
 
 void tmoduleindex::Save(const std::string& folder, const std::string& keptFile) const
@@ -272,31 +328,22 @@ void tmoduleindex::Save(const std::string& folder, const std::string& keptFile) 
     if (keptFile.empty())
         return;
     std::string out;
-    out.reserve(64 + FFiles.size() * 64);
+    out.reserve(256 + FFiles.size() * (sizeof(tindexrecord) + 48));
     out += IndexHeader;
     out += '\n';
     out += AbsolutePath(folder);
     out += '\n';
-    AppendNumber(out, FFolderStamp.size);
-    AppendNumber(out, FFolderStamp.modifiedNs);
-    AppendNumber(out, FFolderStamp.changedNs);
-    AppendNumber(out, FFolderStamp.isFile ? 1 : 0);
-    AppendNumber(out, FFolderSettled ? 1 : 0);
-    out += '\n';
+    const auto put = [&out](const tindexrecord& record) {
+        out.append(reinterpret_cast<const char*>(&record), sizeof record);
+    };
+    put(RecordOf(FFolderStamp, FFolderSettled, false));
     for (const tindexedfile& file : FFiles) {
-        // A name the lines cannot hold: the index stays in memory.
-        if (file.name.find_first_of("\t\n") != std::string::npos ||
-            file.module.find('\n') != std::string::npos)
-            return;
-        AppendNumber(out, file.stamp.size);
-        AppendNumber(out, file.stamp.modifiedNs);
-        AppendNumber(out, file.stamp.changedNs);
-        AppendNumber(out, (file.settled ? 1 : 0) | (file.defines ? 2 : 0) |
-                              (file.stamp.exists ? 4 : 0) | (file.stamp.isFile ? 8 : 0));
+        tindexrecord record = RecordOf(file.stamp, file.settled, file.defines);
+        record.nameSize = std::uint32_t(file.name.size());
+        record.moduleSize = std::uint32_t(file.module.size());
+        put(record);
         out += file.name;
-        out += '\t';
         out += file.module;
-        out += '\n';
     }
     MakeFolders(FolderOf(keptFile));
     // A cache: a lost write only costs the next run a rebuild, so it is not

@@ -10,6 +10,8 @@
 #include "oidsmith/text.h"
 
 #include <cstdint>
+#include <deque>
+#include <string_view>
 
 // The files the module search scans, in its order: "*.mib", "*.my", "*.txt"
 // and names without an extension (any case), never a hidden file.
@@ -22,13 +24,14 @@ std::string_view DefinedName(std::string_view text, bool& defines);
 // The file's bytes up to its first "DEFINITIONS" and a little after it.
 std::string ReadModuleHeader(const std::string& path);
 
+// Names are views of the index's own texts.
 struct tindexedfile
 {
-    std::string name;
+    std::string_view name;
     tfilestamp stamp;
-    bool settled = false; // the stamp was old enough to trust when the head was read
-    bool defines = false; // "DEFINITIONS ::=" follows the module name
-    std::string module;   // the module name the head gives (UTF-8)
+    bool settled = false;    // the stamp was old enough to trust when the head was read
+    bool defines = false;    // "DEFINITIONS ::=" follows the module name
+    std::string_view module; // the module name the head gives (UTF-8)
 };
 
 class tmoduleindex
@@ -52,7 +55,14 @@ private:
     bool Load(const std::string& folder, const std::string& keptFile);
     void Save(const std::string& folder, const std::string& keptFile) const;
 
+    // A text kept for the index's views; the texts are compacted when most
+    // of them are no longer viewed.
+    std::string_view Keep(std::string text);
+    void Compact();
+
     bool FLoaded = false;
+    std::string FKeptBytes;         // the index file as read: most names view it
+    std::deque<std::string> FTexts; // names and modules found since
     tfilestamp FFolderStamp;
     bool FFolderSettled = false;
     std::vector<tindexedfile> FFiles;

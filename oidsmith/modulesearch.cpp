@@ -72,9 +72,9 @@ std::string ScanIndex(const std::string& folder, const tmoduleindex& index, int 
         if (!file.stamp.isFile || !MatchesSearchMask(file.name, mask))
             continue;
         if (onSearch)
-            onSearch(upper, file.name);
+            onSearch(upper, std::string(file.name));
         if (file.defines && EqualsNoCase(file.module, moduleName))
-            return JoinPath(folder, file.name);
+            return JoinPath(folder, std::string(file.name));
     }
     return std::string();
 }

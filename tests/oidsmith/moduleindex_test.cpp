@@ -167,9 +167,10 @@ TEST(ModuleIndex, AnIndexThatCannotBeKeptOrReadIsNoError)
 
     // A damaged or foreign index is rebuilt.
     const std::string file = KeptIndexFile(kept.Path(), dir.Path());
+    const std::string header = "oidsmith module index 2\n" + AbsolutePath(dir.Path()) + "\n";
     for (const std::string& damage :
-         {std::string("oidsmith module index 1\n/elsewhere\n"), std::string("garbage"),
-          std::string("oidsmith module index 1\n") + AbsolutePath(dir.Path()) + "\n1 2\n"}) {
+         {std::string("oidsmith module index 2\n/elsewhere\n"), std::string("garbage"),
+          header + "short", header + std::string(40, '\x7f')}) {
         WriteTextFile(file, damage);
         tfoldercache again;
         again.SetKeptFolder(kept.Path());
