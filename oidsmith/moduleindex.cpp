@@ -79,6 +79,14 @@ std::uint64_t HashName(std::string_view text)
 
 } // namespace
 
+bool FitsAnyMask(std::string_view name)
+{
+    for (int mask = 0; mask < SearchMaskCount; ++mask)
+        if (MatchesSearchMask(name, mask))
+            return true;
+    return false;
+}
+
 bool MatchesSearchMask(std::string_view name, int mask)
 {
     if (name.empty() || name[0] == '.')
@@ -164,10 +172,7 @@ void tmoduleindex::Refresh(const std::string& folder, const std::string& keptFil
         std::vector<tindexedfile> files;
         files.reserve(names.size());
         for (std::string& name : names) {
-            bool fits = false;
-            for (int mask = 0; mask < SearchMaskCount && !fits; ++mask)
-                fits = MatchesSearchMask(name, mask);
-            if (!fits)
+            if (!FitsAnyMask(name))
                 continue;
             const auto old =
                 std::lower_bound(FFiles.begin(), FFiles.end(), std::string_view(name), LessByName);
@@ -318,6 +323,10 @@ bool tmoduleindex::Load(const std::string& folder, const std::string& keptFile)
         text.remove_prefix(size_t(record.nameSize) + record.moduleSize);
         if (!FFiles.empty() && !(FFiles.back().name < file.name))
             return invalid(); // the search relies on the order
+        // Only a name the folder could list, and one the search would scan:
+        // a damaged index never points outside the folder.
+        if (file.name.find('/') != std::string_view::npos || !FitsAnyMask(file.name))
+            return invalid();
         FFiles.push_back(file);
     }
     return true;

@@ -17,6 +17,7 @@
 // and names without an extension (any case), never a hidden file.
 constexpr int SearchMaskCount = 4;
 bool MatchesSearchMask(std::string_view name, int mask);
+bool FitsAnyMask(std::string_view name);
 
 // The last word before the text's first "DEFINITIONS" (any case), as it
 // stands in the text; defines tells whether "::=" follows "DEFINITIONS".

@@ -162,8 +162,7 @@ std::string FindModuleInFolder(const std::string& folder, const std::string& mod
     if (checked != nullptr && checked->Files().empty())
         checked = nullptr;
     for (const std::string& name : names) {
-        if (checked != nullptr && (MatchesSearchMask(name, 0) || MatchesSearchMask(name, 1) ||
-                                   MatchesSearchMask(name, 2) || MatchesSearchMask(name, 3))) {
+        if (checked != nullptr && FitsAnyMask(name)) {
             if (checked->HasFile(name))
                 return JoinPath(folder, name);
             continue;

@@ -180,6 +180,48 @@ TEST(ModuleIndex, AnIndexThatCannotBeKeptOrReadIsNoError)
     }
 }
 
+// The binary record of the kept index for a stamp.
+std::string Record(const tfilestamp& stamp, std::uint32_t flags, const std::string& name,
+                   const std::string& module)
+{
+    struct
+    {
+        std::uint32_t marker = 0x01020304;
+        std::uint32_t flags = 0;
+        std::int64_t size = 0, modifiedNs = 0, changedNs = 0;
+        std::uint32_t nameSize = 0, moduleSize = 0;
+    } record;
+    static_assert(sizeof record == 40);
+    record.flags = flags;
+    record.size = stamp.size;
+    record.modifiedNs = stamp.modifiedNs;
+    record.changedNs = stamp.changedNs;
+    record.nameSize = std::uint32_t(name.size());
+    record.moduleSize = std::uint32_t(module.size());
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record) + name + module;
+}
+
+TEST(ModuleIndex, AKeptIndexNeverNamesAFileOutsideTheFolder)
+{
+    TempFolder base;
+    TempFolder kept;
+    ASSERT_TRUE(base.IsValid() && kept.IsValid());
+    const std::string folder = base.FilePath("mibs");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder + "/x").c_str(), 0755), 0);
+    base.Write("out.mib", Header("OUT-MIB"));
+    LetStampsSettle();
+    // A planted index, its stamps true to the folder and the outside file.
+    const std::string file = KeptIndexFile(kept.Path(), folder);
+    WriteTextFile(file,
+                  "oidsmith module index 2\n" + AbsolutePath(folder) + "\n" +
+                      Record(StatFile(folder), 1 | 4, "", "") +
+                      Record(StatFile(base.FilePath("out.mib")), 15, "x/../../out.mib", "OUT-MIB"));
+    tfoldercache cache;
+    cache.SetKeptFolder(kept.Path());
+    EXPECT_EQ(FindModuleInFolder(folder, "OUT-MIB", nullptr, &cache), "");
+}
+
 TEST(ModuleIndex, KeptIndexFollowsTheCacheHome)
 {
     const char* saved = std::getenv("XDG_CACHE_HOME");
