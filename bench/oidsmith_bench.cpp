@@ -1,13 +1,20 @@
 // MIB import speed against libsmi, like with like: one oidsmith process per
 // module against one "smidump -f identifiers" process per module, and one
 // oidsmith process for the whole set against one smidump run given the
-// whole set. The modules are those Debian packages install and the tool's
-// own test modules; folders given on the command line are added.
+// whole set, with the peak memory of the latter (oidsmith with and without
+// -o writing the library).
 //
 //   oidsmith_bench [--repeat N] [--program OIDSMITH] [FOLDER...]
+//   oidsmith_bench [--repeat N] [--program OIDSMITH] --mibdir MIBFOLDER FILE|FOLDER...
 //
-// --program times another build of the tool (an older one, say) in the same
-// run conditions.
+// Without --mibdir the modules are those Debian packages install and the
+// tool's own test modules, with the folders given, copied into one folder
+// under their module names. With --mibdir the files given (every file of a
+// folder given) are timed as they are, and both tools search their imports
+// in MIBFOLDER (a folder of thousands of modules, say) and then in the
+// tool's standard folder. --program times another build of the tool (an
+// older one, say) in the same run conditions. The tool's folder indexes are
+// kept in a folder of the run's own, made before the timing starts.
 
 #include "oidsmith/oidfile.h"
 
@@ -25,6 +32,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 extern char** environ;
@@ -67,6 +75,20 @@ QString ModuleNameOf(const QString& file)
 class tcorpus
 {
 public:
+    // The files as they are, searched in the given folder.
+    tcorpus(const QString& mibFolder, const QStringList& files)
+    {
+        Folder = QFileInfo(mibFolder).absoluteFilePath();
+        for (const QString& file : files) {
+            if (QFileInfo(file).isDir())
+                Files += FilesIn(file, {QStringLiteral("*")});
+            else
+                Files.append(QFileInfo(file).absoluteFilePath());
+        }
+        KeepImporting();
+        SmiPath = Folder + QLatin1Char(':') + StdMibFolder();
+    }
+
     explicit tcorpus(const QStringList& extraFolders)
     {
         QStringList sources =
@@ -89,18 +111,8 @@ public:
             QFile::copy(source, copy);
             QFile::link(copy, Folder + QStringLiteral("/smi/") + module);
         }
-        for (const QString& file : FilesIn(Folder, {QStringLiteral("*.mib")})) {
-            toidfile library;
-            try {
-                library.ImportMib(file.toStdString(), Folder.toStdString(),
-                                  StdMibFolder().toStdString());
-                Files.append(file);
-            } catch (const std::exception& e) {
-                // Imports a module the corpus lacks, or fails to parse: not timed.
-                std::fprintf(stderr, "left out: %s: %s\n", qPrintable(QFileInfo(file).fileName()),
-                             e.what());
-            }
-        }
+        Files = FilesIn(Folder, {QStringLiteral("*.mib")});
+        KeepImporting();
         SmiPath = Folder + QStringLiteral("/smi:") + StdMibFolder();
     }
 
@@ -110,6 +122,25 @@ public:
 
 private:
     QTemporaryDir FWork;
+
+    // Only the files oidsmith imports without error are timed.
+    void KeepImporting()
+    {
+        QStringList kept;
+        for (const QString& file : std::as_const(Files)) {
+            toidfile library;
+            try {
+                library.ImportMib(file.toStdString(), Folder.toStdString(),
+                                  StdMibFolder().toStdString());
+                kept.append(file);
+            } catch (const std::exception& e) {
+                // Imports a module the corpus lacks, or fails to parse: not timed.
+                std::fprintf(stderr, "left out: %s: %s\n", qPrintable(QFileInfo(file).fileName()),
+                             e.what());
+            }
+        }
+        Files = kept;
+    }
 };
 
 struct ttiming
@@ -171,6 +202,25 @@ ttiming Time(const QList<QStringList>& commands, int repeat)
     return best;
 }
 
+// The peak resident size of one run in MiB, as GNU time reports it (a
+// child spawned from this process would count this process's pages too);
+// negative without it.
+double PeakMiB(const QStringList& command)
+{
+    const QString time = QStringLiteral("/usr/bin/time");
+    QTemporaryDir dir;
+    const QString report = dir.filePath(QStringLiteral("peak"));
+    if (!QFileInfo(time).isExecutable() ||
+        !Run(QStringList{time, QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"),
+                         report} +
+             command))
+        return -1;
+    QFile file(report);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return file.readAll().trimmed().toDouble() / 1024;
+}
+
 void PrintRow(const char* what, const ttiming& ours, const ttiming& smi, double per)
 {
     std::printf("%-26s %9.1f ms %9.1f ms %6.2fx   %9.1f ms %9.1f ms %6.2fx\n", what,
@@ -188,14 +238,21 @@ int main(int argc, char** argv)
     int repeat = 3;
     QString oidsmith = QStringLiteral(OIDSMITH_PROGRAM);
     QStringList folders;
+    QString mibFolder;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
         if (arg == QLatin1String("--repeat") && i + 1 < argc)
             repeat = std::max(1, QString::fromLocal8Bit(argv[++i]).toInt());
         else if (arg == QLatin1String("--program") && i + 1 < argc)
             oidsmith = QString::fromLocal8Bit(argv[++i]);
+        else if (arg == QLatin1String("--mibdir") && i + 1 < argc)
+            mibFolder = QString::fromLocal8Bit(argv[++i]);
         else
             folders << arg;
+    }
+    if (!mibFolder.isEmpty() && folders.isEmpty()) {
+        std::fprintf(stderr, "--mibdir needs the files to time\n");
+        return 2;
     }
     const QString smidump = QStandardPaths::findExecutable(QStringLiteral("smidump"));
     if (smidump.isEmpty()) {
@@ -205,7 +262,13 @@ int main(int argc, char** argv)
     // The import in this process (the corpus check) reads the tool's
     // standard modules from the source tree.
     qputenv("OIDSMITH_HOME", (SourceDir() + QStringLiteral("oidsmith")).toUtf8());
-    tcorpus corpus(folders);
+    // The folder indexes of this run, made by the corpus check below: the
+    // timed runs find them as a user's second run does.
+    QTemporaryDir cacheHome;
+    qputenv("XDG_CACHE_HOME", cacheHome.path().toUtf8());
+    const auto made = mibFolder.isEmpty() ? std::make_unique<tcorpus>(folders)
+                                          : std::make_unique<tcorpus>(mibFolder, folders);
+    tcorpus& corpus = *made;
     if (corpus.Files.isEmpty()) {
         std::fprintf(stderr, "no modules to time\n");
         return 1;
@@ -242,6 +305,10 @@ int main(int argc, char** argv)
     const ttiming oursOne = Time(oursEach, repeat);
     const ttiming smiOne = Time(smiEach, repeat);
     const ttiming oursAll = Time({ourCommand + corpus.Files}, repeat);
+    QTemporaryDir output;
+    const QString library = output.filePath(QStringLiteral("set.oidlib"));
+    const ttiming oursAllWritten =
+        Time({ourCommand + QStringList{QStringLiteral("-o"), library} + corpus.Files}, repeat);
     // What starting the program costs before it reads any module: the floor
     // under the per-module figures (the program and its libraries loaded and
     // linked).
@@ -262,6 +329,12 @@ int main(int argc, char** argv)
     PrintRow("one process per module", oursOne, smiOne, n);
     std::printf("%-26s %12s %12s %7s   %12s %12s %7s\n", "", "(per module)", "", "", "", "", "");
     PrintRow("one process for the set", oursAll, smiAll, 1);
+    PrintRow("the same, -o LIBRARY", oursAllWritten, smiAll, 1);
     PrintRow("program start (--help)", oursStarts, smiStarts, 10);
+    std::printf("peak memory of one process for the set: oidsmith %.1f MiB, with -o %.1f MiB; "
+                "smidump %.1f MiB\n",
+                PeakMiB(ourCommand + corpus.Files),
+                PeakMiB(ourCommand + QStringList{QStringLiteral("-o"), library} + corpus.Files),
+                PeakMiB(smiCommand + corpus.Files));
     return 0;
 }

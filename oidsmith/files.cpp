@@ -22,6 +22,7 @@ tfilestamp StatFile(const std::string& path)
     stamp.isFile = S_ISREG(st.st_mode);
     stamp.size = st.st_size;
     stamp.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changedNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return stamp;
 }
 
@@ -168,67 +169,110 @@ int WriteAll(int fd, const std::string& bytes)
 
 } // namespace
 
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error,
-                        bool* notCreated)
+treplacingfile::~treplacingfile()
 {
-    const auto fail = [&](bool created, const char* why) {
-        error = why;
-        if (notCreated != nullptr)
-            *notCreated = !created;
-        return false;
-    };
+    if (FFd >= 0)
+        ::close(FFd);
+    if (!FCommitted && !FDevice && !FTemp.empty())
+        ::unlink(FTemp.c_str());
+}
+
+bool treplacingfile::Open(const std::string& path, std::string& error, bool* notCreated)
+{
+    if (notCreated != nullptr)
+        *notCreated = true;
     // A link is followed, so the link stays and its target gets the content.
-    std::string target = path;
+    FTarget = path;
     struct stat st = {};
     if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char* real = ::realpath(path.c_str(), nullptr);
         if (real != nullptr) {
-            target = real;
+            FTarget = real;
             std::free(real);
         }
     }
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && S_ISDIR(st.st_mode))
-        return fail(false, "Filename refers to a directory");
-    if (exists && ::access(target.c_str(), W_OK) != 0)
-        return fail(false, ("Existing file " + path + " is not writable").c_str());
+    const bool exists = ::stat(FTarget.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) {
+        error = "Filename refers to a directory";
+        return false;
+    }
+    if (exists && ::access(FTarget.c_str(), W_OK) != 0) {
+        error = "Existing file " + path + " is not writable";
+        return false;
+    }
     if (exists && !S_ISREG(st.st_mode)) {
         // A device or a pipe ("-o /dev/null") is written to, never replaced
         // by a plain file.
-        const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
-        if (fd < 0)
-            return fail(false, std::strerror(errno));
-        const int code = WriteAll(fd, bytes);
-        const int closed = ::close(fd) == 0 ? 0 : errno;
-        if (code != 0 || closed != 0)
-            return fail(true, std::strerror(code != 0 ? code : closed));
+        FFd = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC);
+        if (FFd < 0) {
+            error = std::strerror(errno);
+            return false;
+        }
+        FDevice = true;
         return true;
     }
-    std::string temp;
-    const int fd = CreateTempFile(target, temp);
-    if (fd < 0)
-        return fail(false, std::strerror(errno));
-    const auto failWritten = [&](int code) {
-        ::unlink(temp.c_str());
-        return fail(true, std::strerror(code));
-    };
+    FFd = CreateTempFile(FTarget, FTemp);
+    if (FFd < 0) {
+        error = std::strerror(errno);
+        FTemp.clear();
+        return false;
+    }
     // A replaced file keeps its permissions; a new one gets the default ones.
-    if (exists && ::fchmod(fd, st.st_mode & 0777) != 0) {
-        const int code = errno;
-        ::close(fd);
-        return failWritten(code);
-    }
-    if (const int code = WriteAll(fd, bytes); code != 0) {
-        ::close(fd);
-        return failWritten(code);
-    }
-    const int synced = ::fsync(fd) == 0 ? 0 : errno;
-    const int closed = ::close(fd) == 0 ? 0 : errno;
-    if (synced != 0 || closed != 0)
-        return failWritten(synced != 0 ? synced : closed);
-    if (::rename(temp.c_str(), target.c_str()) != 0)
-        return failWritten(errno);
+    if (exists && ::fchmod(FFd, st.st_mode & 0777) != 0)
+        FError = errno;
     return true;
+}
+
+bool treplacingfile::Flush()
+{
+    if (FError == 0 && FFd >= 0)
+        FError = WriteAll(FFd, FBuffer);
+    FBuffer.clear();
+    return FError == 0;
+}
+
+void treplacingfile::Write(std::string_view bytes)
+{
+    // Pieces of a few hundred kilobytes: few system calls, little memory.
+    constexpr size_t Piece = 256 * 1024;
+    if (FBuffer.capacity() < Piece)
+        FBuffer.reserve(Piece);
+    FBuffer += bytes;
+    if (FBuffer.size() >= Piece)
+        Flush();
+}
+
+bool treplacingfile::Commit(std::string& error, bool sync)
+{
+    if (FFd < 0) {
+        error = "not open";
+        return false;
+    }
+    Flush();
+    const int synced = FError != 0 || FDevice || !sync || ::fsync(FFd) == 0 ? 0 : errno;
+    const int closed = ::close(FFd) == 0 ? 0 : errno;
+    FFd = -1;
+    int code = FError != 0 ? FError : synced != 0 ? synced : closed;
+    if (code == 0 && !FDevice && ::rename(FTemp.c_str(), FTarget.c_str()) != 0)
+        code = errno;
+    if (code != 0) {
+        error = std::strerror(code);
+        return false;
+    }
+    FCommitted = true;
+    return true;
+}
+
+bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error,
+                        bool* notCreated)
+{
+    treplacingfile file;
+    if (!file.Open(path, error, notCreated))
+        return false;
+    if (notCreated != nullptr)
+        *notCreated = false;
+    file.Write(bytes);
+    return file.Commit(error);
 }
 
 std::string FileNameOf(const std::string& path)

@@ -14,6 +14,7 @@ struct tfilestamp
     bool isFile = false; // a regular file (or a link to one)
     std::int64_t size = -1;
     std::int64_t modifiedNs = 0;
+    std::int64_t changedNs = 0; // the inode's change time: set by the system, never by hand
     bool operator==(const tfilestamp&) const = default;
 };
 
@@ -43,6 +44,38 @@ bool ReadFileBytes(const std::string& path, tfilebuffer& bytes);
 // no temporary file) rather than while writing.
 bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string& error,
                         bool* notCreated = nullptr);
+
+// A file written in pieces to a temporary file beside the target and put in
+// the target's place by Commit: until then, and whenever anything fails, the
+// target stays as it was. A replaced file keeps its permission bits; a link
+// is followed; a device or pipe is written to, not replaced.
+class treplacingfile
+{
+public:
+    treplacingfile() = default;
+    ~treplacingfile(); // the temporary file goes unless it was committed
+    treplacingfile(const treplacingfile&) = delete;
+    treplacingfile& operator=(const treplacingfile&) = delete;
+
+    // False with error set, and notCreated (when given) true: a folder, a
+    // target that may not be written, no temporary file.
+    bool Open(const std::string& path, std::string& error, bool* notCreated = nullptr);
+    // Buffered; a failed write is reported by Commit.
+    void Write(std::string_view bytes);
+    // Writes what is buffered and renames the temporary file over the
+    // target (synced first unless sync is off); false with error set.
+    bool Commit(std::string& error, bool sync = true);
+
+private:
+    bool Flush();
+    int FFd = -1;
+    int FError = 0; // errno of the first failed write
+    bool FDevice = false;
+    bool FCommitted = false;
+    std::string FTemp;
+    std::string FTarget;
+    std::string FBuffer;
+};
 
 // "a/b/c.mib" -> "c.mib"; "c.mib" -> "c.mib".
 std::string FileNameOf(const std::string& path);

@@ -8,6 +8,7 @@
 #include "oidsmith/files.h"
 #include "oidsmith/importstat.h"
 #include "oidsmith/mibfile.h"
+#include "oidsmith/modulecache.h"
 #include "oidsmith/oidfile.h"
 #include "oidsmith/oidimport.h"
 
@@ -87,6 +88,10 @@ int RunCommandLine(int argc, char** argv)
     toidfile library;
     const std::string stdFolder = OidsmithProgramFolder() + "stdmib";
     int failures = 0;
+    // The files and folders of one run are taken as they were when it first
+    // looked at them: a folder of thousands of modules is checked once, not
+    // once per module imported.
+    library.ModuleCache().BeginImport();
     for (const std::string& f : cli.files) {
         const std::string folder = cli.mibFolder ? *cli.mibFolder : FolderOf(AbsolutePath(f));
         tstrings log;
@@ -109,10 +114,17 @@ int RunCommandLine(int argc, char** argv)
             errors += Join(log, "\n") + "\n";
         }
     }
+    library.ModuleCache().EndImport();
     library.OnLog = nullptr; // it wrote to the last module's log
     std::fflush(stdout);
     int result = failures == 0 ? 0 : 1;
-    if (cli.output) {
+    if (cli.output && library.Count() == 0) {
+        // A run that imported nothing never replaces a library with an
+        // empty one.
+        const bool exists = StatFile(*cli.output).exists;
+        Put(stdout, "No entries imported: " + *cli.output +
+                        (exists ? " left as it was.\n" : " not written.\n"));
+    } else if (cli.output) {
         try {
             library.SaveToFile(*cli.output);
             Put(stdout,

@@ -278,6 +278,11 @@ int tmibfile::IndexOfEntry(const std::string& name) const
     return FEntryIndex.Find(name);
 }
 
+int tmibfile::IndexOfEntryExact(const std::string& name) const
+{
+    return FEntryIndex.FindExact(name);
+}
+
 const tmibentry* tmibfile::FindEntry(const std::string& name) const
 {
     return EntryAt(FEntryIndex.FindExact(name));

@@ -239,6 +239,7 @@ public:
     int IndexOfType(const std::string& name) const;
     int IndexOfEntry(const std::string& name) const;
     const tmibentry* FindEntry(const std::string& name) const; // exact case
+    int IndexOfEntryExact(const std::string& name) const;      // the same as an index; -1
     // The SYNTAX value followed through named types: a "@" base, a name that
     // names no type, or empty without SYNTAX. A cycle of types stops at the
     // first name met again.

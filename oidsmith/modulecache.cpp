@@ -17,6 +17,8 @@ tfilestamp tmodulecache::Stamp(const std::string& path)
 
 void tmodulecache::BeginImport()
 {
+    if (FDepth++ > 0)
+        return;
     FStamps.clear();
     FImporting = true;
     FFolders.BeginImport();
@@ -24,6 +26,8 @@ void tmodulecache::BeginImport()
 
 void tmodulecache::EndImport()
 {
+    if (FDepth == 0 || --FDepth > 0)
+        return;
     FImporting = false;
     FStamps.clear();
     FFolders.EndImport();

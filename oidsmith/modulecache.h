@@ -47,7 +47,8 @@ public:
     tfoldercache& Folders() { return FFolders; }
 
     // While an import runs, each file is looked at once: the files of one
-    // import are taken as they were when it began to use them.
+    // import are taken as they were when it began to use them. The calls
+    // nest: a run of several imports begun around them is one snapshot.
     void BeginImport();
     void EndImport();
 
@@ -78,5 +79,6 @@ private:
     } FReplaceList;
     tfoldercache FFolders;
     bool FImporting = false;
+    int FDepth = 0;                                      // imports begun and not ended
     std::unordered_map<std::string, tfilestamp> FStamps; // during an import
 };

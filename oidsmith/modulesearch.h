@@ -4,6 +4,7 @@
 // folder and the content scan that finds a module under any file name.
 
 #include "oidsmith/files.h"
+#include "oidsmith/moduleindex.h"
 #include "oidsmith/text.h"
 
 #include <cstdint>
@@ -18,55 +19,45 @@ using tmodulesearchevent = std::function<void(const std::string& module, const s
 bool TextDefinesModule(const std::string& text, const std::string& moduleName);
 
 // What the searches of one library keep between imports: each folder's
-// listing and the module each scanned file's head names. Both are checked
-// against the folder's or the file's stamp before use, so a file added,
-// removed or changed is seen as it would be without them.
+// module index (kept on disk too, see moduleindex.h), checked against the
+// folder's and the files' stamps before use.
 class tfoldercache
 {
 public:
-    // The folder's names in byte order; empty when it cannot be listed.
-    const tstrings& Names(const std::string& folder);
-    // The same when the folder was listed before, else null (not listed now:
-    // the name rules seldom need a listing).
-    const tstrings* KeptNames(const std::string& folder);
-    // While an import runs, a folder's stamp is checked once: the folders
+    // The folder's index, brought up to date once per import: the folders
     // of one import are taken as they were when it first looked at them.
+    const tmoduleindex& Index(const std::string& folder);
+    // The same when it was brought up to date in this import, else null.
+    const tmoduleindex* CheckedIndex(const std::string& folder) const;
     void BeginImport();
     void EndImport();
-    // Whether the head of the file (of that stamp) defines the module.
-    bool DefinesModule(const std::string& path, const tfilestamp& stamp,
-                       const std::string& moduleName);
     void Clear();
+    // Where the indexes are kept on disk; by default KeptIndexFile's
+    // folder, empty for none.
+    void SetKeptFolder(const std::string& folder);
 
 private:
-    struct tlisting
+    struct tkept
     {
-        tfilestamp stamp;
-        std::int64_t takenNs = 0;
-        std::uint64_t checkedIn = 0; // the import that last checked the stamp
-        tstrings names;
+        tmoduleindex index;
+        std::uint64_t checkedIn = 0; // the import that last refreshed it
     };
-    struct thead
-    {
-        tfilestamp stamp;
-        std::int64_t takenNs = 0;
-        bool defines = false; // "DEFINITIONS ::=" follows the name
-        std::string name;
-    };
-    std::unordered_map<std::string, tlisting> FFolders;
-    std::unordered_map<std::string, thead> FHeads;
+    std::unordered_map<std::string, tkept> FFolders;
     std::uint64_t FImport = 0; // counts the imports begun
     bool FImporting = false;
+    bool FKeptFolderSet = false;
+    std::string FKeptFolder;
 };
 
 // The first file matching the mask (a folder and a wildcard file name, such
 // as "/mibs/*.mib") whose text defines the module; empty when none does.
-// With kept, listings and heads are taken from it (and kept there).
 std::string FindModuleFileByMask(const std::string& moduleName, const std::string& mask,
-                                 const tmodulesearchevent& onSearch, tfoldercache* kept = nullptr);
+                                 const tmodulesearchevent& onSearch);
 
 // The file of the module in one folder: the module name with ".mib", ".my",
 // "SMI.mib", "SMI.my", "-V1SMI.my", then without its "-MIB" with ".mib",
-// then the content scan of "*.mib" and "*.my". Empty when nothing fits.
+// then with ".txt" and as it stands; then the content scan of "*.mib",
+// "*.my", "*.txt" and the names without an extension. Empty when nothing
+// fits. With kept, the scan reads the folder's index instead of the files.
 std::string FindModuleInFolder(const std::string& folder, const std::string& moduleName,
                                const tmodulesearchevent& onSearch, tfoldercache* kept = nullptr);

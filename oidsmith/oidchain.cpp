@@ -37,12 +37,96 @@ constexpr size_t ShortChain = 64;
 
 } // namespace
 
-toidchain BuildChain(const tmibfile& mib, const tmibentry& start)
+void tnamescope::AddModule(const std::string& name, const std::string& importedAs, int firstEntry,
+                           std::ptrdiff_t firstImport)
+{
+    FModules.push_back(tspan{name, importedAs, firstEntry, firstImport});
+}
+
+void tnamescope::Finish(const tmibfile& mib)
+{
+    FDefinedTwice.clear();
+    for (int i = 0; i < mib.EntryCount(); ++i) {
+        const std::string& name = mib.EntryAt(i)->EntryName;
+        const int first = mib.IndexOfEntryExact(name);
+        if (first == i)
+            continue;
+        std::vector<int>& all = FDefinedTwice[mib.EntryAt(first)->EntryName];
+        if (all.empty())
+            all.push_back(first);
+        all.push_back(i);
+    }
+}
+
+size_t tnamescope::SpanOf(int entry) const
+{
+    const auto after =
+        std::upper_bound(FModules.begin(), FModules.end(), entry,
+                         [](int index, const tspan& span) { return index < span.firstEntry; });
+    return after == FModules.begin() ? FModules.size() : size_t(after - FModules.begin()) - 1;
+}
+
+int tnamescope::DefinedIn(const std::vector<int>& entries, size_t span, const tmibfile& mib,
+                          const std::string& name, int except) const
+{
+    const int first = FModules[span].firstEntry;
+    const int end = span + 1 < FModules.size() ? FModules[span + 1].firstEntry : mib.EntryCount();
+    for (const int index : entries)
+        if (index >= first && index < end && index != except &&
+            mib.EntryAt(index)->EntryName == name)
+            return index;
+    return -1;
+}
+
+int tnamescope::Parent(const tmibfile& mib, int child) const
+{
+    const tmibentry* entry = mib.EntryAt(child);
+    if (entry == nullptr || entry->OidParts.empty())
+        return -1;
+    const std::string& name = entry->OidParts.front().name;
+    const int anywhere = mib.IndexOfEntry(name);
+    const auto twice = FDefinedTwice.find(name);
+    if (twice == FDefinedTwice.end())
+        return anywhere;
+    const size_t span = SpanOf(child);
+    if (span >= FModules.size())
+        return anywhere;
+    // The module's own definition (an entry is never its own parent).
+    if (const int own = DefinedIn(twice->second, span, mib, name, child); own >= 0)
+        return own;
+    // The module that its IMPORTS name for it.
+    const std::ptrdiff_t firstLine = FModules[span].firstImport;
+    const std::ptrdiff_t endLine = span + 1 < FModules.size() ? FModules[span + 1].firstImport
+                                                              : std::ptrdiff_t(mib.Imports.size());
+    for (std::ptrdiff_t line = firstLine; line < endLine; ++line) {
+        const std::string_view text = mib.Imports[size_t(line)];
+        const size_t colon = text.find(':');
+        if (colon == std::string_view::npos || text.substr(colon + 1) != name)
+            continue;
+        const std::string_view from = text.substr(0, colon);
+        for (size_t other = 0; other < FModules.size(); ++other) {
+            if (other == span || !(EqualsNoCase(FModules[other].importedAs, from) ||
+                                   EqualsNoCase(FModules[other].name, from)))
+                continue;
+            if (const int imported = DefinedIn(twice->second, other, mib, name, child);
+                imported >= 0)
+                return imported;
+        }
+        break;
+    }
+    return anywhere;
+}
+
+toidchain BuildChain(const tmibfile& mib, int startIndex, const tnamescope* scope)
 {
     toidchain chain;
+    const tmibentry* start = mib.EntryAt(startIndex);
+    if (start == nullptr)
+        return chain;
     chain.entries.reserve(16);
     std::unordered_set<const tmibentry*> seen;
-    const tmibentry* current = &start;
+    const tmibentry* current = start;
+    int currentIndex = startIndex;
     while (current != nullptr) {
         chain.entries.push_back(current);
         if (chain.entries.size() == ShortChain)
@@ -55,7 +139,8 @@ toidchain BuildChain(const tmibfile& mib, const tmibentry& start)
         chain.stopName = first;
         if (EqualsNoCase(first, "iso"))
             chain.reachesRoot = true;
-        const int parent = mib.IndexOfEntry(first);
+        const int parent =
+            scope != nullptr ? scope->Parent(mib, currentIndex) : mib.IndexOfEntry(first);
         if (parent < 0)
             break;
         const tmibentry* next = mib.EntryAt(parent);
@@ -68,6 +153,7 @@ toidchain BuildChain(const tmibfile& mib, const tmibentry& start)
             break;
         }
         current = next;
+        currentIndex = parent;
     }
     std::string& oid = chain.oid;
     oid.reserve(64);
@@ -80,25 +166,28 @@ toidchain BuildChain(const tmibfile& mib, const tmibentry& start)
     return chain;
 }
 
-toidchain tchainbuilder::Build(const tmibentry& start)
+toidchain tchainbuilder::Build(int startIndex)
 {
-    if (start.OidParts.empty())
-        return BuildChain(FMib, start);
+    const tmibentry* startEntry = FMib.EntryAt(startIndex);
+    if (startEntry == nullptr || startEntry->OidParts.empty())
+        return BuildChain(FMib, startIndex, FScope);
+    const tmibentry& start = *startEntry;
     const std::string& first = start.OidParts.front().name;
-    const int index = FMib.IndexOfEntry(first);
+    const int index =
+        FScope != nullptr ? FScope->Parent(FMib, startIndex) : FMib.IndexOfEntry(first);
     const tmibentry* parent = index < 0 ? nullptr : FMib.EntryAt(index);
     if (parent == nullptr || parent == &start)
-        return BuildChain(FMib, start);
-    if (parent != FParent) {
-        FParentChain = BuildChain(FMib, *parent);
-        FParent = parent;
+        return BuildChain(FMib, startIndex, FScope);
+    if (index != FParent) {
+        FParentChain = BuildChain(FMib, index, FScope);
+        FParent = index;
     }
     const toidchain& up = FParentChain;
     // The walk from the object is the parent's walk unless the object comes
     // round again in it (then the cycle is found at another place).
     if (up.entries.size() + 1 >= ShortChain ||
         std::find(up.entries.cbegin(), up.entries.cend(), &start) != up.entries.cend())
-        return BuildChain(FMib, start);
+        return BuildChain(FMib, startIndex, FScope);
     toidchain chain;
     chain.entries.reserve(up.entries.size() + 1);
     chain.entries.push_back(&start);

@@ -18,7 +18,7 @@ template <size_t N> int MatchName(const std::array<const char*, N>& names, const
     return 0; // empty or unknown: the first value
 }
 
-const char* YesNo(bool value)
+std::string YesNo(bool value)
 {
     return value ? "yes" : "no";
 }
@@ -83,6 +83,29 @@ void Toiddata::SaveToXml(txmlelement& entry) const
     entry.AddChild("isunsigned", YesNo(isunsigned));
     entry.AddChild("isfloat", YesNo(isfloat));
     entry.AddChild("description", description);
+}
+
+void Toiddata::AppendXml(std::string& out) const
+{
+    // oidlist / list / entry / field
+    constexpr int depth = 2;
+    AppendXmlTag(out, depth, "entry", false);
+    AppendXmlLeaf(out, depth + 1, "name", name);
+    AppendXmlLeaf(out, depth + 1, "oid", oid);
+    AppendXmlLeaf(out, depth + 1, "type", ValueModeText(type));
+    AppendXmlLeaf(out, depth + 1, "kind", DataKindText(kind));
+    AppendXmlLeaf(out, depth + 1, "unittype", UnitTypeText(unittype));
+    AppendXmlLeaf(out, depth + 1, "units", units);
+    AppendXmlLeaf(out, depth + 1, "indicator", indicator);
+    AppendXmlLeaf(out, depth + 1, "scale", scale);
+    AppendXmlLeaf(out, depth + 1, "multiply", YesNo(multiply));
+    AppendXmlLeaf(out, depth + 1, "max", std::to_string(max));
+    AppendXmlLeaf(out, depth + 1, "usegetnext", YesNo(usegetnext));
+    AppendXmlLeaf(out, depth + 1, "is64bit", YesNo(is64bit));
+    AppendXmlLeaf(out, depth + 1, "isunsigned", YesNo(isunsigned));
+    AppendXmlLeaf(out, depth + 1, "isfloat", YesNo(isfloat));
+    AppendXmlLeaf(out, depth + 1, "description", description);
+    AppendXmlTag(out, depth, "entry", true);
 }
 
 void Toiddata::LoadFromXml(const txmlelement& entry)

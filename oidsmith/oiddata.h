@@ -43,6 +43,9 @@ public:
 
     // Adds the fifteen field elements, in file order.
     void SaveToXml(txmlelement& entry) const;
+    // The entry element at its depth in a library file, as the element tree
+    // would write it.
+    void AppendXml(std::string& out) const;
     // Sets every field from the element's children (missing -> default).
     void LoadFromXml(const txmlelement& entry);
 

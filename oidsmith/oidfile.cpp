@@ -46,15 +46,43 @@ void toidfile::ReportSearch(const std::string& moduleName, const std::string& fi
         OnSearch(*this, moduleName, fileName);
 }
 
+namespace {
+
+// The library file written entry by entry, each piece handed to the sink
+// when it has grown: no element tree, and no second copy of the document.
+template <typename Sink>
+void WriteLibrary(const std::vector<std::unique_ptr<Toiddata>>& items, const Sink& sink)
+{
+    constexpr size_t Piece = 256 * 1024;
+    std::string out(XmlDeclaration());
+    AppendXmlTag(out, 0, "oidlist", false);
+    AppendXmlTag(out, 1, "system", false);
+    AppendXmlLeaf(out, 2, "version", "1");
+    AppendXmlTag(out, 1, "system", true);
+    if (items.empty()) {
+        AppendXmlLeaf(out, 1, "list", std::string());
+    } else {
+        AppendXmlTag(out, 1, "list", false);
+        for (const auto& item : items) {
+            item->AppendXml(out);
+            if (out.size() >= Piece) {
+                sink(out);
+                out.clear();
+            }
+        }
+        AppendXmlTag(out, 1, "list", true);
+    }
+    AppendXmlTag(out, 0, "oidlist", true);
+    sink(out);
+}
+
+} // namespace
+
 std::string toidfile::SaveToBytes() const
 {
-    txmlelement root("oidlist");
-    root.AddChild("system").AddChild("version", "1");
-    txmlelement& list = root.AddChild("list");
-    list.Children.reserve(FItems.size());
-    for (const auto& item : FItems)
-        item->SaveToXml(list.AddChild("entry"));
-    return WriteXmlDocument(root);
+    std::string bytes;
+    WriteLibrary(FItems, [&bytes](const std::string& piece) { bytes += piece; });
+    return bytes;
 }
 
 void toidfile::SaveToFile(const std::string& fileName) const
@@ -63,8 +91,13 @@ void toidfile::SaveToFile(const std::string& fileName) const
     // old library intact.
     std::string error;
     bool notCreated = false;
-    if (WriteFileReplacing(fileName, SaveToBytes(), error, &notCreated))
-        return;
+    treplacingfile file;
+    if (file.Open(fileName, error, &notCreated)) {
+        WriteLibrary(FItems, [&file](const std::string& piece) { file.Write(piece); });
+        notCreated = false;
+        if (file.Commit(error))
+            return;
+    }
     std::string message = notCreated ? "Cannot create file \"" : "Cannot write file \"";
     message += fileName;
     message += "\". ";

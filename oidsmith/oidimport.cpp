@@ -78,9 +78,10 @@ using tmoduleset = std::unordered_set<std::string, tnocasehash, tnocaseequal>;
 class tmibimport
 {
 public:
-    tmibimport(toidfile& library, tmibfile& mib, timportnames& names, tmodulecache& cache)
+    tmibimport(toidfile& library, tmibfile& mib, timportnames& names, tmodulecache& cache,
+               tnamescope& scope)
         : FLibrary(library), FMib(mib), FNames(names), FStats(library.Stats()), FCache(cache),
-          FChains(mib)
+          FScope(scope), FChains(mib, &scope)
     {
     }
 
@@ -96,17 +97,19 @@ private:
     timportnames& FNames;
     timportstat& FStats;
     tmodulecache& FCache;
+    tnamescope& FScope;
     tchainbuilder FChains;  // used once every module is loaded
     std::string FGroup;     // the last entry's group
     std::string FGroupName; // and its readable name
 
     std::string FindModule(const std::string& module, const std::string& fileName,
                            const std::string& mibFolder, const std::string& stdMibFolder);
-    void MakeEntry(const tmibentry& object, const std::string& agentName, bool counter64);
+    void MakeEntry(int objectIndex, const std::string& agentName, bool counter64);
     tcolumnplace PlaceColumn(const tmibentry& object, const tmibentry& row, const std::string& oid);
     std::string LabelOfIndexObject(const tmibentry& object, const std::string& indexName,
                                    bool& found);
     const tasntype* RowType(const tmibentry& row) const;
+    bool IsColumnOfOtherRow(int object, const tmibentry& row) const;
     void LogObject(const tmibentry& object, const std::string& why);
 };
 
@@ -171,12 +174,24 @@ void tmibimport::LoadImports(const std::string& fileName, const std::string& mib
             }
             FLibrary.Log("Load: " + path);
             FStats.AddModule(module);
+            const int firstEntry = FMib.EntryCount();
+            const auto firstImport = std::ptrdiff_t(FMib.Imports.size());
             FCache.LoadModule(FMib, path);
+            FScope.AddModule(FMib.ModuleName, module, firstEntry, firstImport);
             FLibrary.Log("MIB: " + FMib.ModuleName);
             loaded.insert(module);
             loadedAny = true;
         }
     }
+}
+
+bool tmibimport::IsColumnOfOtherRow(int object, const tmibentry& row) const
+{
+    const tmibentry* otherRow = FMib.EntryAt(FScope.Parent(FMib, object));
+    if (otherRow == nullptr || otherRow == &row || FMib.ResolveSyntax(*otherRow) != "@sequence")
+        return false;
+    const tasntype* type = RowType(*otherRow);
+    return type != nullptr && type->IndexOfMember(FMib.EntryAt(object)->EntryName) >= 0;
 }
 
 const tasntype* tmibimport::RowType(const tmibentry& row) const
@@ -233,7 +248,7 @@ std::string tmibimport::LabelOfIndexObject(const tmibentry& object, const std::s
         LogObject(object, "index label column " + labelName + " is not defined");
         return std::string();
     }
-    return BuildChain(FMib, *FMib.EntryAt(memberEntry)).oid;
+    return BuildChain(FMib, memberEntry, &FScope).oid;
 }
 
 tcolumnplace tmibimport::PlaceColumn(const tmibentry& object, const tmibentry& row,
@@ -250,14 +265,15 @@ tcolumnplace tmibimport::PlaceColumn(const tmibentry& object, const tmibentry& r
     const tmibentry* indexRow = &row;
     std::string augmentedOid;
     if (!row.Augments.empty()) {
-        indexRow = FMib.FindEntry(row.Augments);
+        const int augmented = FMib.IndexOfEntryExact(row.Augments);
+        indexRow = FMib.EntryAt(augmented);
         if (indexRow == nullptr) {
             FLibrary.Log("base table " + row.Augments + "not found");
             Result = false;
             place.makeEntry = false;
             return place;
         }
-        augmentedOid = BuildChain(FMib, *indexRow).oid;
+        augmentedOid = BuildChain(FMib, augmented, &FScope).oid;
     }
 
     const tasntype* rowType = RowType(*indexRow);
@@ -290,16 +306,18 @@ tcolumnplace tmibimport::PlaceColumn(const tmibentry& object, const tmibentry& r
             place.suffix = ": #[" + LastDotPrefix(oid) + std::to_string(second + 1) + ']';
             return place;
         }
-        // A second index that is a column of another table (a row indexed
-        // by its parent table's index and one of its own ids, say) is
-        // labelled by that column; only more index objects than a label can
-        // show leave the column out.
-        const int other = rest.find(',') != std::string::npos ? -1 : FMib.IndexOfEntry(rest);
-        if (other < 0) {
+        // A row indexed by one of its own columns and then by a column of
+        // another table (an expansion table: its parent table's index and
+        // one of its own ids) is labelled by that column. Any other second
+        // index object (a scalar, a node, a column after an index that is
+        // not the row's own) leaves the column out.
+        const int other =
+            member < 0 || rest.find(',') != std::string::npos ? -1 : FMib.IndexOfEntry(rest);
+        if (other < 0 || !IsColumnOfOtherRow(other, *indexRow)) {
             place.makeEntry = false;
             return place;
         }
-        place.suffix = ": #[" + BuildChain(FMib, *FMib.EntryAt(other)).oid + ']';
+        place.suffix = ": #[" + BuildChain(FMib, other, &FScope).oid + ']';
     } else if (!firstFound) {
         place.makeEntry = false;
     }
@@ -317,13 +335,14 @@ void tmibimport::MakeEntries(const std::string& agentName)
         const tnumericsyntax numeric = LookThroughConventions(FMib, object);
         if (!numeric.numeric)
             continue; // a convention over a string, bits, an OID, an address ...
-        MakeEntry(object, agentName, numeric.counter64);
+        MakeEntry(i, agentName, numeric.counter64);
     }
 }
 
-void tmibimport::MakeEntry(const tmibentry& object, const std::string& agentName, bool counter64)
+void tmibimport::MakeEntry(int objectIndex, const std::string& agentName, bool counter64)
 {
-    const toidchain chain = FChains.Build(object);
+    const tmibentry& object = *FMib.EntryAt(objectIndex);
+    const toidchain chain = FChains.Build(objectIndex);
     if (chain.cycle)
         LogObject(object, "its OID parents form a cycle at " + chain.stopName);
     const bool resolved = chain.reachesRoot && !chain.cycle;
@@ -456,17 +475,23 @@ bool toidfile::ImportMib(const std::string& fileName, const std::string& mibFold
     tmibfile mib;
     mib.OnLog = [this](tmibfile&, const std::string& text) { Log(text); };
     mib.Verbosity = Verbosity;
+    tnamescope moduleNames;
     cache.LoadModule(mib, programFolder + "stdmib/KESTRIN-STANDARD-MIB.mib");
+    moduleNames.AddModule(mib.ModuleName, mib.ModuleName, 0, 0);
 
     mib.FromImport = false;
+    const int fileEntries = mib.EntryCount();
+    const auto fileImports = std::ptrdiff_t(mib.Imports.size());
     cache.LoadModule(mib, fileName);
     const std::string agentName = mib.ModuleName;
+    moduleNames.AddModule(agentName, agentName, fileEntries, fileImports);
     tmoduleset loaded{agentName};
     Log("MIB: " + agentName);
     mib.FromImport = true;
 
-    tmibimport import(*this, mib, names, cache);
+    tmibimport import(*this, mib, names, cache, moduleNames);
     import.LoadImports(fileName, mibFolder, stdMibFolder, loaded);
+    moduleNames.Finish(mib);
     import.MakeEntries(agentName);
     return import.Result;
 }

@@ -54,27 +54,23 @@ void AppendSingleByte(std::string& out, std::string_view text)
 
 void WriteElement(const txmlelement& element, int depth, std::string& out)
 {
+    if (element.Children.empty()) {
+        AppendXmlLeaf(out, depth, element.Name, element.Text);
+        return;
+    }
     const size_t indent = size_t(2 * (depth + 1));
-    const bool hasText = !IsEmptyText(element.Text);
     out.append(indent, ' ');
     out += '<';
     AppendSingleByte(out, element.Name);
-    if (!hasText && element.Children.empty()) {
-        out += "/>\r\n";
-        return;
-    }
     out += ">\r\n";
-    if (hasText) {
+    if (!IsEmptyText(element.Text)) {
         out.append(indent + 2, ' ');
         AppendSingleByte(out, EscapeXmlText(element.Text));
         out += "\r\n";
     }
     for (const auto& child : element.Children)
         WriteElement(*child, depth + 1, out);
-    out.append(indent, ' ');
-    out += "</";
-    AppendSingleByte(out, element.Name);
-    out += ">\r\n";
+    AppendXmlTag(out, depth, element.Name, true);
 }
 
 } // namespace
@@ -113,9 +109,39 @@ std::string EscapeXmlText(const std::string& text)
     return out;
 }
 
+void AppendXmlLeaf(std::string& out, int depth, std::string_view name, const std::string& text)
+{
+    const size_t indent = size_t(2 * (depth + 1));
+    out.append(indent, ' ');
+    out += '<';
+    AppendSingleByte(out, name);
+    if (IsEmptyText(text)) {
+        out += "/>\r\n";
+        return;
+    }
+    out += ">\r\n";
+    out.append(indent + 2, ' ');
+    AppendSingleByte(out, EscapeXmlText(text));
+    out += "\r\n";
+    AppendXmlTag(out, depth, name, true);
+}
+
+void AppendXmlTag(std::string& out, int depth, std::string_view name, bool closing)
+{
+    out.append(size_t(2 * (depth + 1)), ' ');
+    out += closing ? "</" : "<";
+    AppendSingleByte(out, name);
+    out += ">\r\n";
+}
+
+std::string_view XmlDeclaration()
+{
+    return "<?xml version=\"1.0\" encoding=\"ISO8859-1\" ?>\r\n";
+}
+
 std::string WriteXmlDocument(const txmlelement& root)
 {
-    std::string out = "<?xml version=\"1.0\" encoding=\"ISO8859-1\" ?>\r\n";
+    std::string out(XmlDeclaration());
     WriteElement(root, 0, out);
     return out;
 }

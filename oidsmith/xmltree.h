@@ -29,6 +29,14 @@ public:
 // characters up to 255 as their byte, those above as character references.
 std::string WriteXmlDocument(const txmlelement& root);
 
+// The same layout written piece by piece, for a document written as a
+// stream: an element without children (one line when its text is empty),
+// and the opening or closing tag of one that has children.
+void AppendXmlLeaf(std::string& out, int depth, std::string_view name, const std::string& text);
+void AppendXmlTag(std::string& out, int depth, std::string_view name, bool closing);
+// The declaration line every document starts with.
+std::string_view XmlDeclaration();
+
 // Parses the bytes as single-byte text (texts come back as UTF-8). Throws
 // eoidfileerror (oidfile.h) when the document is not well formed; returns
 // nullptr without a root. Defined in the library reader (xmlread.cpp), which

@@ -13,6 +13,9 @@ int main(int argc, char** argv)
     QTemporaryDir registryRoot;
     if (qEnvironmentVariableIsEmpty("HALVEX_REGISTRY_ROOT"))
         qputenv("HALVEX_REGISTRY_ROOT", registryRoot.path().toUtf8());
+    // Nor the user's cache (the MIB tool keeps its folder indexes there).
+    QTemporaryDir cacheRoot;
+    qputenv("XDG_CACHE_HOME", cacheRoot.path().toUtf8());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -378,8 +378,10 @@ QStringList TForm1::ChooseMibFiles(const QString& folder)
 {
     QFileDialog dialog(this, QStringLiteral("Import MIB File"), folder);
     dialog.setObjectName(QStringLiteral("mibopen"));
+    // The files the module search reads; "Any File" shows those without an
+    // extension too.
     dialog.setNameFilters({QStringLiteral("MIB File (*.mib)"), QStringLiteral("MIB File (*.my)"),
-                           QStringLiteral("Any File (*)")});
+                           QStringLiteral("MIB File (*.txt)"), QStringLiteral("Any File (*)")});
     dialog.setDefaultSuffix(QStringLiteral("mib"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();

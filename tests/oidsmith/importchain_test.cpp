@@ -47,9 +47,10 @@ TEST(ImportChain, KeptParentChainGivesWhatAWalkOfItsOwnGives)
     tchainbuilder builder(mib);
     int cycles = 0;
     int unresolved = 0;
-    const auto same = [&](const tmibentry& entry) {
-        const toidchain kept = builder.Build(entry);
-        const toidchain walked = BuildChain(mib, entry);
+    const auto same = [&](int index) {
+        const tmibentry& entry = *mib.EntryAt(index);
+        const toidchain kept = builder.Build(index);
+        const toidchain walked = BuildChain(mib, index);
         EXPECT_EQ(kept.entries, walked.entries) << entry.EntryName;
         EXPECT_EQ(kept.reachesRoot, walked.reachesRoot) << entry.EntryName;
         EXPECT_EQ(kept.cycle, walked.cycle) << entry.EntryName;
@@ -60,15 +61,15 @@ TEST(ImportChain, KeptParentChainGivesWhatAWalkOfItsOwnGives)
     };
     // In the reader's order (siblings one after another) and backwards.
     for (int i = 0; i < mib.EntryCount(); ++i)
-        same(*mib.EntryAt(i));
+        same(i);
     for (int i = mib.EntryCount(); i-- > 0;)
-        same(*mib.EntryAt(i));
+        same(i);
     EXPECT_GT(cycles, 0);
     EXPECT_GT(unresolved, 0);
 
     const int leaf = mib.IndexOfEntry("deepLeaf2");
     ASSERT_GE(leaf, 0);
-    EXPECT_EQ(builder.Build(*mib.EntryAt(leaf)).oid, "1.3.6.1.4.1.59999.3.2");
+    EXPECT_EQ(builder.Build(leaf).oid, "1.3.6.1.4.1.59999.3.2");
 }
 
 } // namespace

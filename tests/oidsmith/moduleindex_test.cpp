@@ -1,0 +1,250 @@
+// The module search with a folder index: the same file wins as with a scan
+// of the files themselves, and an index kept between runs sees new,
+// changed and removed files.
+
+#include "importfixture.h"
+
+#include "oidsmith/moduleindex.h"
+#include "oidsmith/modulesearch.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+std::string Header(const std::string& module)
+{
+    return module + " DEFINITIONS ::= BEGIN END\n";
+}
+
+struct SearchCase
+{
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files; // name, text ("" for a folder)
+    std::string module;
+    std::string found; // file name, empty for none
+};
+
+// Each case in a folder of its own, answered by the plain scan and by an
+// index, cold and then kept.
+TEST(ModuleIndex, SearchPicksTheSameFileWithAndWithoutTheIndex)
+{
+    const std::string x = Header("X-MIB");
+    const SearchCase cases[] = {
+        {"name .mib before .my", {{"X-MIB.my", "a"}, {"X-MIB.mib", "b"}}, "X-MIB", "X-MIB.mib"},
+        {"name .my", {{"X-MIB.my", "a"}, {"X-MIB.txt", "b"}}, "X-MIB", "X-MIB.my"},
+        {"name SMI.mib", {{"RFC1155-SMI.mib", "a"}}, "RFC1155-", "RFC1155-SMI.mib"},
+        {"name SMI.my", {{"RFC1155-SMI.my", "a"}}, "RFC1155-", "RFC1155-SMI.my"},
+        {"name -V1SMI.my", {{"RFC1065-V1SMI.my", "a"}}, "RFC1065", "RFC1065-V1SMI.my"},
+        {"name without -MIB", {{"HOST.mib", "a"}, {"HOST-MIB.txt", "b"}}, "HOST-MIB", "HOST.mib"},
+        {"name without -mib", {{"host.mib", "a"}}, "host-mib", "host.mib"},
+        {"name .txt before the bare name",
+         {{"X-MIB", "a"}, {"X-MIB.txt", "b"}},
+         "X-MIB",
+         "X-MIB.txt"},
+        {"bare name", {{"X-MIB", "a"}, {"other.mib", x}}, "X-MIB", "X-MIB"},
+        {"name rule before contents", {{"a.mib", x}, {"X-MIB.txt", "b"}}, "X-MIB", "X-MIB.txt"},
+        {"contents: .mib before .my", {{"a.my", x}, {"b.mib", x}}, "X-MIB", "b.mib"},
+        {"contents: .my before .txt", {{"a.txt", x}, {"b.my", x}}, "X-MIB", "b.my"},
+        {"contents: .txt before no extension", {{"a", x}, {"b.txt", x}}, "X-MIB", "b.txt"},
+        {"contents: no extension", {{"a.funcs", x}, {"b", x}}, "X-MIB", "b"},
+        {"two files declare one module: byte order, capitals first",
+         {{"b.mib", x}, {"C.mib", x}, {"a.mib", Header("OTHER")}},
+         "x-mib",
+         "C.mib"},
+        {"mask without case", {{"UPPER.MIB", x}}, "X-MIB", "UPPER.MIB"},
+        {"hidden file and folder passed over",
+         {{".a.mib", x}, {"b.mib", ""}, {"c.my", x}},
+         "X-MIB",
+         "c.my"},
+        {"DEFINITIONS without ::=", {{"a.mib", "X-MIB DEFINITIONS BEGIN"}}, "X-MIB", ""},
+        {"none", {{"a.mib", Header("Y-MIB")}, {"b.xml", x}}, "X-MIB", ""},
+    };
+    for (const SearchCase& c : cases) {
+        TempFolder dir;
+        TempFolder kept;
+        ASSERT_TRUE(dir.IsValid() && kept.IsValid());
+        for (const auto& [name, text] : c.files) {
+            if (text.empty())
+                ASSERT_EQ(::mkdir(dir.FilePath(name).c_str(), 0755), 0);
+            else
+                dir.Write(name, text);
+        }
+        const std::string expected = c.found.empty() ? "" : dir.FilePath(c.found);
+        tstrings scanned;
+        tstrings indexed;
+        const auto on = [](tstrings& list) {
+            return [&list](const std::string& module, const std::string& file) {
+                list.push_back(module + ':' + file);
+            };
+        };
+        EXPECT_EQ(FindModuleInFolder(dir.Path(), c.module, on(scanned)), expected) << c.what;
+        for (int run = 0; run < 2; ++run) {
+            tfoldercache cache;
+            cache.SetKeptFolder(kept.Path());
+            indexed.clear();
+            EXPECT_EQ(FindModuleInFolder(dir.Path(), c.module, on(indexed), &cache), expected)
+                << c.what << ", run " << run;
+            // The progress window is shown the same files.
+            EXPECT_EQ(indexed, scanned) << c.what << ", run " << run;
+        }
+    }
+}
+
+// Stamps within the file system's clock step are never trusted: the tests
+// wait that long after writing so the index may keep what it read.
+void LetStampsSettle()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+}
+
+TEST(ModuleIndex, KeptIndexSeesNewChangedAndRemovedFilesBetweenRuns)
+{
+    TempFolder dir;
+    TempFolder kept;
+    ASSERT_TRUE(dir.IsValid() && kept.IsValid());
+    dir.Write("a.mib", Header("A-MIB"));
+    dir.Write("b.txt", Header("B-MIB"));
+    for (int i = 0; i < 20; ++i)
+        dir.Write("filler" + std::to_string(i) + ".my", Header("FILLER-" + std::to_string(i)));
+    LetStampsSettle();
+
+    // One run: a fresh cache reading the index kept on disk, as a new process does.
+    int headsRead = -1;
+    const auto run = [&](const std::string& module) {
+        tfoldercache cache;
+        cache.SetKeptFolder(kept.Path());
+        cache.BeginImport();
+        const std::string found = FindModuleInFolder(dir.Path(), module, nullptr, &cache);
+        headsRead = cache.Index(dir.Path()).HeadsRead();
+        return found.empty() ? std::string() : FileNameOf(found);
+    };
+
+    EXPECT_EQ(run("B-MIB"), "b.txt");
+    EXPECT_EQ(run("NONE-MIB"), "");
+    EXPECT_EQ(headsRead, 0) << "an unchanged folder is answered from the index";
+    EXPECT_EQ(::access(KeptIndexFile(kept.Path(), dir.Path()).c_str(), R_OK), 0);
+
+    // A new file.
+    dir.Write("c", Header("NEW-MIB"));
+    EXPECT_EQ(run("NEW-MIB"), "c");
+    EXPECT_EQ(headsRead, 1);
+
+    // A header changed in place, to a name of the same length (a file read
+    // within the clock step before is read again too).
+    dir.Write("a.mib", Header("Z-MIB"));
+    EXPECT_EQ(run("Z-MIB"), "a.mib");
+    EXPECT_EQ(run("A-MIB"), "");
+
+    // A file removed.
+    ASSERT_EQ(::unlink(dir.FilePath("b.txt").c_str()), 0);
+    EXPECT_EQ(run("B-MIB"), "");
+
+    // Settled again: nothing is read.
+    LetStampsSettle();
+    EXPECT_EQ(run("Z-MIB"), "a.mib");
+    EXPECT_EQ(run("Z-MIB"), "a.mib");
+    EXPECT_EQ(headsRead, 0);
+}
+
+TEST(ModuleIndex, AnIndexThatCannotBeKeptOrReadIsNoError)
+{
+    TempFolder dir;
+    TempFolder kept;
+    ASSERT_TRUE(dir.IsValid() && kept.IsValid());
+    dir.Write("a.mib", Header("A-MIB"));
+
+    // The kept folder is a file: nothing can be written there.
+    const std::string blocked = kept.Write("blocked", "x");
+    tfoldercache cache;
+    cache.SetKeptFolder(blocked);
+    EXPECT_EQ(FindModuleInFolder(dir.Path(), "A-MIB", nullptr, &cache), dir.FilePath("a.mib"));
+
+    // A damaged or foreign index is rebuilt.
+    const std::string file = KeptIndexFile(kept.Path(), dir.Path());
+    const std::string header = "oidsmith module index 2\n" + AbsolutePath(dir.Path()) + "\n";
+    for (const std::string& damage :
+         {std::string("oidsmith module index 2\n/elsewhere\n"), std::string("garbage"),
+          header + "short", header + std::string(40, '\x7f')}) {
+        WriteTextFile(file, damage);
+        tfoldercache again;
+        again.SetKeptFolder(kept.Path());
+        EXPECT_EQ(FindModuleInFolder(dir.Path(), "A-MIB", nullptr, &again), dir.FilePath("a.mib"))
+            << damage;
+        EXPECT_NE(ReadTextFile(file), damage);
+    }
+}
+
+// The binary record of the kept index for a stamp.
+std::string Record(const tfilestamp& stamp, std::uint32_t flags, const std::string& name,
+                   const std::string& module)
+{
+    struct
+    {
+        std::uint32_t marker = 0x01020304;
+        std::uint32_t flags = 0;
+        std::int64_t size = 0, modifiedNs = 0, changedNs = 0;
+        std::uint32_t nameSize = 0, moduleSize = 0;
+    } record;
+    static_assert(sizeof record == 40);
+    record.flags = flags;
+    record.size = stamp.size;
+    record.modifiedNs = stamp.modifiedNs;
+    record.changedNs = stamp.changedNs;
+    record.nameSize = std::uint32_t(name.size());
+    record.moduleSize = std::uint32_t(module.size());
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record) + name + module;
+}
+
+TEST(ModuleIndex, AKeptIndexNeverNamesAFileOutsideTheFolder)
+{
+    TempFolder base;
+    TempFolder kept;
+    ASSERT_TRUE(base.IsValid() && kept.IsValid());
+    const std::string folder = base.FilePath("mibs");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((folder + "/x").c_str(), 0755), 0);
+    base.Write("out.mib", Header("OUT-MIB"));
+    LetStampsSettle();
+    // A planted index, its stamps true to the folder and the outside file.
+    const std::string file = KeptIndexFile(kept.Path(), folder);
+    WriteTextFile(file,
+                  "oidsmith module index 2\n" + AbsolutePath(folder) + "\n" +
+                      Record(StatFile(folder), 1 | 4, "", "") +
+                      Record(StatFile(base.FilePath("out.mib")), 15, "x/../../out.mib", "OUT-MIB"));
+    tfoldercache cache;
+    cache.SetKeptFolder(kept.Path());
+    EXPECT_EQ(FindModuleInFolder(folder, "OUT-MIB", nullptr, &cache), "");
+}
+
+TEST(ModuleIndex, KeptIndexFollowsTheCacheHome)
+{
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::string restore = saved != nullptr ? saved : "";
+    const char* savedHome = std::getenv("HOME");
+    const std::string restoreHome = savedHome != nullptr ? savedHome : "";
+    ::setenv("XDG_CACHE_HOME", "/var/cachehome", 1);
+    EXPECT_EQ(KeptIndexFolder(), "/var/cachehome/oidsmith");
+    ::setenv("XDG_CACHE_HOME", "relative", 1);
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(KeptIndexFolder(), "/home/someone/.cache/oidsmith");
+    // One file per folder, the same for two spellings of one path.
+    EXPECT_EQ(KeptIndexFile("/k", "/mibs/"), KeptIndexFile("/k", "/mibs/./x/.."));
+    EXPECT_NE(KeptIndexFile("/k", "/mibs"), KeptIndexFile("/k", "/mibs2"));
+    EXPECT_EQ(KeptIndexFile("", "/mibs"), "");
+    if (saved != nullptr)
+        ::setenv("XDG_CACHE_HOME", restore.c_str(), 1);
+    else
+        ::unsetenv("XDG_CACHE_HOME");
+    if (savedHome != nullptr)
+        ::setenv("HOME", restoreHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
+} // namespace
