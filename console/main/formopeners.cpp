@@ -116,17 +116,17 @@ const std::map<QString, TFormOpener>& FormOpeners()
         {QStringLiteral("miReport_ZKT"), Report(7)},
         {QStringLiteral("act_miConfig_Device_Alarm"), DeviceForm(OpenDeviceAlarmSettings)},
         {QStringLiteral("act_miConfig_Device_Base"), DeviceForm(OpenDeviceParamSettings)},
-        {QStringLiteral("N10"), DeviceForm(OpenDeviceCommonView)},
+        {QStringLiteral("N10"),
+         [](TFrmMain& main) {
+             TMainNode node;
+             if (main.ReadSelectedDevice(node))
+                 OpenDeviceCommonView(node, &main, [](const TMainNode& device, QWidget* parent) {
+                     ShowTrapReceivers(parent, device.IP, device.Mac, device.Id);
+                 });
+         }},
         {QStringLiteral("act_miConfig_Device_Common"), DeviceForm(OpenDeviceCommonSettings)},
         {QStringLiteral("up_device"), OpenSelectedDeviceRecord},
-        {QStringLiteral("miConfig_Message"),
-         [](TFrmMain& main) {
-             // The window closes the driver's modem before it tests a port;
-             // the modem is opened again by the driver when messages resume.
-             TMainThreads& work = main.Threads();
-             OpenConfigMessage(&main, TSmsSettingsHost{nullptr, &work.SmsComm(),
-                                                       [&work] { work.SmsSender().CloseSMSComm(); }});
-         }},
+        {QStringLiteral("miConfig_Message"), [](TFrmMain& main) { main.OpenSmsSettings(); }},
         {QStringLiteral("N20"),
          [](TFrmMain& main) {
              TFrmSevDeviceAdd form(&main);
