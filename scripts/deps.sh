@@ -16,6 +16,8 @@ PACKAGES=(
   # real peers used by the tests
   snmpsim snmp snmpd libsnmp-dev libsnmp-base socat python3-gammu python3-openpyxl poppler-utils
   erlang-snmp smitools libcap2-bin xvfb snmptrapd
+  # the station shown by hand under an X server: window manager, input, screenshots
+  openbox xdotool imagemagick
   # Chinese glyphs
   fonts-wqy-microhei
 )
