@@ -86,8 +86,9 @@ TEST(MachineSerialDevices, OnlyTerminalLinesAreSerialDevices)
         SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(machine.IsSerialDevice(c.path), c.line);
         EXPECT_EQ(listWithoutPty.IsSerialDevice(c.path), c.lineWithoutPty);
-        if (c.path != "/dev/tty") // opening it depends on the test's terminal
+        if (c.path != "/dev/tty") { // opening it depends on the test's terminal
             EXPECT_EQ(noList.IsSerialDevice(c.path), c.lineWithoutList);
+        }
     }
 }
 

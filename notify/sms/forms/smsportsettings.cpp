@@ -30,8 +30,11 @@ QStringList SmsPortNames(const ISerialDevices& devices, const QString& current)
         if (!names.contains(name))
             names.append(name);
     }
+    // A device path is told by its case; a "ComN" name is not.
     const QString set = current.trimmed();
-    if (!set.isEmpty() && !names.contains(set))
+    const Qt::CaseSensitivity cs =
+        set.startsWith(QLatin1String("/dev/")) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (!set.isEmpty() && !names.contains(set, cs))
         names.append(set);
     return names;
 }
