@@ -5,6 +5,7 @@
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
 #include "core/devices/deviceinfo.h"
+#include "core/ui/focuslink.h"
 #include "core/ui/formhelpers.h"
 #include "core/ui/runlog.h"
 #include "core/ui/ucontrols.h"
@@ -21,6 +22,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -114,6 +116,7 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cboCom, &QComboBox::currentIndexChanged, this, &TFrmConfigMessage::cboComChange);
     connect(cboCom->lineEdit(), &QLineEdit::editingFinished, this, &TFrmConfigMessage::cboComTyped);
+    cboCom->lineEdit()->installEventFilter(this);
     connect(cboBandRate, &QComboBox::currentIndexChanged, this,
             &TFrmConfigMessage::cboBandRateChange);
     connect(cboDevice, &QComboBox::currentIndexChanged, this, &TFrmConfigMessage::cboDeviceChange);
@@ -275,6 +278,16 @@ void TFrmConfigMessage::cboComTyped()
                        {typed});
     }
     Typing = false;
+}
+
+bool TFrmConfigMessage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cboCom->lineEdit() && event->type() == QEvent::KeyPress &&
+        IsEnterKey(static_cast<QKeyEvent*>(event)->key())) {
+        cboComTyped();
+        return true;
+    }
+    return TbForm::eventFilter(watched, event);
 }
 
 void TFrmConfigMessage::cboBandRateChange()

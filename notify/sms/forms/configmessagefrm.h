@@ -84,6 +84,8 @@ public:
 
 protected:
     void FormClose() override;
+    // Enter in the port box takes the port typed and presses no button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowPortState(bool open);

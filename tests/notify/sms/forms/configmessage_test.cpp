@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -180,10 +181,17 @@ TEST_F(ConfigMessage, TheMachinesDevicesAreOfferedAndAnyLineCanBeTyped)
     EXPECT_FALSE(form.PortOpen());
     const int boxes = BoxTexts().size();
 
+    // Enter in the port box takes the port and presses no button.
+    form.show();
+    form.btnOpenClose->setDefault(true);
+    const auto typeAndEnter = [&](const QString& text) {
+        form.cboCom->lineEdit()->setText(text);
+        QTest::keyClick(form.cboCom->lineEdit(), Qt::Key_Return);
+    };
+
     // Not a line: refused with the reason, the port set stays.
     for (const QString typed : {"/etc/passwd", "LPT1"}) {
-        form.cboCom->lineEdit()->setText(typed);
-        form.cboComTyped();
+        typeAndEnter(typed);
         EXPECT_EQ(BoxTexts().last(),
                   typed + "不是串口设备，请选择列表中的端口或输入串口设备的路径");
         EXPECT_EQ(form.cboCom->currentText(), "/dev/ttyUSB0");
@@ -192,13 +200,18 @@ TEST_F(ConfigMessage, TheMachinesDevicesAreOfferedAndAnyLineCanBeTyped)
     EXPECT_EQ(BoxTexts().size(), boxes + 2);
 
     // A line (here the modem's pseudo-terminal) is taken, saved and tried.
-    form.cboCom->lineEdit()->setText(" " + modem.SlavePath() + " ");
-    form.cboComTyped();
+    typeAndEnter(" " + modem.SlavePath() + " ");
     EXPECT_EQ(form.cboCom->currentText(), modem.SlavePath());
     EXPECT_EQ(IniValue("Com"), modem.SlavePath());
     EXPECT_TRUE(form.PortOpen());
     EXPECT_EQ(form.btnOpenClose->text(), "关闭端口");
     EXPECT_EQ(BoxTexts().size(), boxes + 2);
+    EXPECT_EQ(RunLog().filter("端口").size(), 2) << RunLog().join("\n").toStdString();
+
+    // Leaving the box after typing takes the port as well.
+    form.cboCom->lineEdit()->setText("Com2");
+    emit form.cboCom->lineEdit()->editingFinished();
+    EXPECT_EQ(IniValue("Com"), "Com2");
 }
 
 TEST_F(ConfigMessage, ModulesRecipientsAndDeletingOneLine)
