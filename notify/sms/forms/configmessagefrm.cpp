@@ -116,6 +116,8 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cboCom, &QComboBox::currentIndexChanged, this, &TFrmConfigMessage::cboComChange);
     connect(cboCom->lineEdit(), &QLineEdit::editingFinished, this, &TFrmConfigMessage::cboComTyped);
+    // The combo box has the focus and hands keys on to its edit.
+    cboCom->installEventFilter(this);
     cboCom->lineEdit()->installEventFilter(this);
     connect(cboBandRate, &QComboBox::currentIndexChanged, this,
             &TFrmConfigMessage::cboBandRateChange);
@@ -282,7 +284,7 @@ void TFrmConfigMessage::cboComTyped()
 
 bool TFrmConfigMessage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cboCom->lineEdit() && event->type() == QEvent::KeyPress &&
+    if ((watched == cboCom || watched == cboCom->lineEdit()) && event->type() == QEvent::KeyPress &&
         IsEnterKey(static_cast<QKeyEvent*>(event)->key())) {
         cboComTyped();
         return true;

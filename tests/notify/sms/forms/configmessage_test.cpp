@@ -186,7 +186,8 @@ TEST_F(ConfigMessage, TheMachinesDevicesAreOfferedAndAnyLineCanBeTyped)
     form.btnOpenClose->setDefault(true);
     const auto typeAndEnter = [&](const QString& text) {
         form.cboCom->lineEdit()->setText(text);
-        QTest::keyClick(form.cboCom->lineEdit(), Qt::Key_Return);
+        // As typed: the combo box has the focus and hands the key to its edit.
+        QTest::keyClick(form.cboCom, Qt::Key_Return);
     };
 
     // Not a line: refused with the reason, the port set stays.
