@@ -265,6 +265,10 @@ void TFrmConfigMessage::cboComTyped()
     const QString chosen = cboCom->itemText(cboCom->currentIndex());
     if (Typing || Loading || typed == chosen)
         return;
+    if (typed.isEmpty()) {
+        cboCom->lineEdit()->setText(chosen); // a box emptied is no choice
+        return;
+    }
     Typing = true;
     if (const int i = cboCom->findText(typed); i >= 0) {
         cboCom->setCurrentIndex(i);

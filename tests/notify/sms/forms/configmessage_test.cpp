@@ -199,6 +199,9 @@ TEST_F(ConfigMessage, TheMachinesDevicesAreOfferedAndAnyLineCanBeTyped)
         EXPECT_EQ(IniValue("Com"), "/dev/ttyUSB0");
     }
     EXPECT_EQ(BoxTexts().size(), boxes + 2);
+    typeAndEnter("  "); // emptied: the port set comes back, nothing said
+    EXPECT_EQ(form.cboCom->currentText(), "/dev/ttyUSB0");
+    EXPECT_EQ(BoxTexts().size(), boxes + 2);
 
     // A line (here the modem's pseudo-terminal) is taken, saved and tried.
     typeAndEnter(" " + modem.SlavePath() + " ");
