@@ -2,12 +2,6 @@
 
 #include "core/base/texts.h"
 #include "core/ui/ucontrols.h"
-#include "core/ui/uedit.h"
-
-void SayUserMessage(const QString& key, const QString& def, const QVariantList& args)
-{
-    ShowUserMessage(GetUserMessage(key, def, args), ProgramTitle, MB_OK);
-}
 
 QString RoleText(int isManager)
 {
@@ -45,40 +39,4 @@ void RenumberOperatorList(TUListview* list)
 TFRecNode* OperatorOf(const QTreeWidgetItem* item)
 {
     return TUListview::ItemObject<TFRecNode>(item);
-}
-
-TUEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, bool password)
-{
-    auto* e = new TUEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setMaxLength(maxLength);
-    if (password)
-        e->setEchoMode(QLineEdit::Password);
-    return e;
-}
-
-TULabel* MakeLabel(QWidget* parent, const char* name, const QString& text)
-{
-    auto* l = new TULabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
-}
-
-TUBitBtn* MakeButton(QWidget* parent, const char* name, const QString& text)
-{
-    auto* b = new TUBitBtn(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
-bool PassInputChecks(std::initializer_list<TInputCheck> checks)
-{
-    for (const TInputCheck& c : checks) {
-        if (c.Fails) {
-            SayUserMessage(QLatin1String(c.Key), QString::fromUtf8(c.Def));
-            c.Focus->setFocus();
-            return false;
-        }
-    }
-    return true;
 }

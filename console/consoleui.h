@@ -1,24 +1,19 @@
-// Small helpers shared by the console's forms.
+// Small helpers shared by the console's forms (the helpers of every form
+// are in core/ui/formhelpers.h).
 #pragma once
 
 #include "core/base/globals.h"
 #include "core/base/texts.h"
+#include "core/ui/formhelpers.h"
 
 #include <QString>
 #include <QVariantList>
 
-#include <initializer_list>
 #include <vector>
 
 class QTreeWidgetItem;
 class QWidget;
-class TUBitBtn;
-class TUEdit;
-class TULabel;
 class TUListview;
-
-// A box with the text of key (default def) under the program title, OK only.
-void SayUserMessage(const QString& key, const QString& def, const QVariantList& args = {});
 
 // "管理员"/"操作员", or "Manager"/"Operator" when a language is set.
 QString RoleText(int isManager);
@@ -33,27 +28,3 @@ void FillOperatorList(TUListview* list, const std::vector<TFRecNode>& rows);
 void RenumberOperatorList(TUListview* list);
 // The record of an item (nullptr for none).
 TFRecNode* OperatorOf(const QTreeWidgetItem* item);
-
-// Named controls of the forms (the name is the translation key).
-TUEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, bool password = false);
-TULabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
-TUBitBtn* MakeButton(QWidget* parent, const char* name, const QString& text);
-
-// A button's name and design caption.
-struct TButtonCaption
-{
-    const char* Name;
-    QString Text;
-};
-
-// One input check of a form: when Fails, the box of Key (default Def) is
-// shown and Focus takes the focus.
-struct TInputCheck
-{
-    bool Fails;
-    const char* Key;
-    const char* Def;
-    QWidget* Focus;
-};
-// False after showing the first check that fails.
-bool PassInputChecks(std::initializer_list<TInputCheck> checks);

@@ -29,3 +29,8 @@ INSERT INTO DevType (id, label, labele, sortindex, del) VALUES (10, '射频开�
 INSERT INTO DevType (id, label, labele, sortindex, del) VALUES (11, 'Vandrel6800光发', 'Vandrel6800 transmitter', -2, 0);
 INSERT INTO DevType (id, label, labele, sortindex, del) VALUES (12, '其他设备', 'Other device', -1, 0);
 INSERT INTO DevType (id, label, labele, sortindex, del) VALUES (255, '未知设备', 'Unknown device', 0, 0);
+
+-- Phone number rules: the mobile numbers a recipient may have are 11 digits
+-- (the only length the modem's number rule sends), so a new station accepts
+-- a mobile number before a manager has set any rule.
+INSERT INTO m_Config_Phone (PhoneType, PhoneLength, PhoneValue) VALUES ('10', 11, '');

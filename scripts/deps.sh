@@ -18,7 +18,7 @@ PACKAGES=(
   # real peers used by the tests
   snmpsim snmp snmpd libsnmp-dev libsnmp-base socat python3-gammu python3-openpyxl poppler-utils
   erlang-snmp smitools libcap2-bin xvfb snmptrapd
-  # the station under an X server with a window manager, driven by keys
+  # the station shown by hand under an X server: window manager and keyboard
   openbox xdotool
   # Chinese glyphs
   fonts-wqy-microhei

@@ -148,6 +148,14 @@ TSignalCheck::~TSignalCheck()
     }
 }
 
+void TSignalCheck::Stop()
+{
+    if (Worker.joinable()) {
+        Worker.request_stop();
+        Worker.join();
+    }
+}
+
 bool TSignalCheck::Start(const QString& port, int baud, QObject* receiver,
                          std::function<void(int)> done)
 {

@@ -53,6 +53,8 @@ public:
     // is logged under "MainFrm.checkSignal" and reports nothing.
     bool Start(const QString& port, int baud, QObject* receiver, std::function<void(int)> done);
     bool Running() const { return Busy; }
+    // Ends a check under way at once and waits for it, so the port is free.
+    void Stop();
 
     // The station's probe over the serial port layer.
     static QString PortProbe(const QString& port, int baud, std::stop_token stop);

@@ -94,6 +94,15 @@ int SelectedGroupId(const TFrmMain& main)
     return ok ? id : 0;
 }
 
+// The common view of a device; its trap button opens the device's trap
+// receivers, which live with the device administration forms.
+void OpenCommonViewWithTraps(const TMainNode& node, QWidget* parent)
+{
+    OpenDeviceCommonView(node, parent, [](const TMainNode& device, QWidget* owner) {
+        ShowTrapReceivers(owner, device.IP, device.Mac, device.Id);
+    });
+}
+
 } // namespace
 
 const std::map<QString, TFormOpener>& FormOpeners()
@@ -116,17 +125,10 @@ const std::map<QString, TFormOpener>& FormOpeners()
         {QStringLiteral("miReport_ZKT"), Report(7)},
         {QStringLiteral("act_miConfig_Device_Alarm"), DeviceForm(OpenDeviceAlarmSettings)},
         {QStringLiteral("act_miConfig_Device_Base"), DeviceForm(OpenDeviceParamSettings)},
-        {QStringLiteral("N10"), DeviceForm(OpenDeviceCommonView)},
+        {QStringLiteral("N10"), DeviceForm(OpenCommonViewWithTraps)},
         {QStringLiteral("act_miConfig_Device_Common"), DeviceForm(OpenDeviceCommonSettings)},
         {QStringLiteral("up_device"), OpenSelectedDeviceRecord},
-        {QStringLiteral("miConfig_Message"),
-         [](TFrmMain& main) {
-             // The window closes the driver's modem before it tests a port;
-             // the modem is opened again by the driver when messages resume.
-             TMainThreads& work = main.Threads();
-             OpenConfigMessage(&main, TSmsSettingsHost{nullptr, &work.SmsComm(),
-                                                       [&work] { work.SmsSender().CloseSMSComm(); }});
-         }},
+        {QStringLiteral("miConfig_Message"), [](TFrmMain& main) { main.OpenSmsSettings(); }},
         {QStringLiteral("N20"),
          [](TFrmMain& main) {
              TFrmSevDeviceAdd form(&main);

@@ -200,6 +200,11 @@ public:
     // The bars' colours, first to fifth.
     std::array<QColor, 5> SignalBars() const;
     bool SignalCheckRunning() const { return Signal && Signal->Running(); }
+    // The SMS settings window over the signal port; afterwards the signal
+    // check asks the port and rate the window left set.
+    void OpenSmsSettings();
+    QString SignalPortName() const { return SignalPort; }
+    QString SignalPortSettings() const { return SignalSettings; }
 
 signals:
     // The window has closed and its threads are stopped but the trap

@@ -213,7 +213,8 @@ void TFrmConfigCommonGet::ArrangeRows()
 
 void TFrmConfigCommonGet::BtnTrapClick()
 {
-    OpenTrapReceiverForm(Node, this);
+    if (OpenTrap)
+        OpenTrap(Node, this);
 }
 
 TUEdit* TFrmConfigCommonGet::Edit(const QString& name) const
@@ -236,7 +237,8 @@ TFrmConfigCommonTwoGet::TFrmConfigCommonTwoGet(QWidget* owner, const TMainNode& 
 {
 }
 
-void OpenDeviceCommonView(const TMainNode& node, QWidget* parent)
+void OpenDeviceCommonView(const TMainNode& node, QWidget* parent,
+                          const TTrapReceiverOpener& openTrap)
 {
     TMainNode full = node;
     if (!LoadDeviceNode(node.Id, full))
@@ -263,6 +265,7 @@ void OpenDeviceCommonView(const TMainNode& node, QWidget* parent)
     }
     if (two) {
         TFrmConfigCommonTwoGet form(parent, full);
+        form.OpenTrap = openTrap;
         if (form.ShowAdminGroup(IdentList))
             form.ArrangeRows();
         form.exec();

@@ -8,6 +8,12 @@
 
 #include <QStringList>
 
+#include <functional>
+
+// Opens a device's trap receivers; the console hands it down, as those
+// windows live with the device administration forms.
+using TTrapReceiverOpener = std::function<void(const TMainNode& node, QWidget* parent)>;
+
 class TFrmConfigCommonGet : public TbForm
 {
     Q_OBJECT
@@ -28,6 +34,9 @@ public:
     TULabel* Label(const QString& name) const;
     int ItemsShown() const { return Counter; }
     int Class() const { return DeviceClass; }
+
+    // What BtnTrap opens (nothing when empty).
+    TTrapReceiverOpener OpenTrap;
 
     TUGroupBox *grpCommonAdminGroup, *grpCommonBackoffParams = nullptr, *grpCommonRFGroup = nullptr;
     QFrame* pnlBottom;
@@ -67,8 +76,7 @@ public:
 };
 
 // Reads the device's common groups behind the wait window and shows the view
-// of its class; a failed read says so and shows nothing.
-void OpenDeviceCommonView(const TMainNode& node, QWidget* parent);
-
-// The device's trap receivers, opened from the class-two view.
-void OpenTrapReceiverForm(const TMainNode& node, QWidget* parent);
+// of its class, whose trap button uses openTrap; a failed read says so and
+// shows nothing.
+void OpenDeviceCommonView(const TMainNode& node, QWidget* parent,
+                          const TTrapReceiverOpener& openTrap);

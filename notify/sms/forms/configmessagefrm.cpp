@@ -1,10 +1,12 @@
 #include "notify/sms/forms/configmessagefrm.h"
 
-#include "console/consoleui.h"
 #include "core/base/logfile.h"
+#include "core/base/texts.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
 #include "core/devices/deviceinfo.h"
+#include "core/ui/focuslink.h"
+#include "core/ui/formhelpers.h"
 #include "core/ui/runlog.h"
 #include "core/ui/ucontrols.h"
 #include "notify/sms/forms/configmessageopefrm.h"
@@ -13,12 +15,15 @@
 #include "notify/sms/forms/smsportsettings.h"
 #include "notify/sms/smscomm.h"
 #include "notify/sms/smsmodemsender.h"
+#include "platform/serialdevices.h"
 #include "platform/serialport.h"
 
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& host)
@@ -31,6 +36,9 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
     lblCom = MakeLabel(this, "lblCom", QStringLiteral("端口"));
     cboCom = new TUComboBox(this);
     cboCom->setObjectName(QStringLiteral("cboCom"));
+    // Any device path may be typed; it is checked before it is taken.
+    cboCom->setEditable(true);
+    cboCom->setInsertPolicy(QComboBox::NoInsert);
     lblBandRate = MakeLabel(this, "lblBandRate", QStringLiteral("波特率"));
     cboBandRate = new TUComboBox(this);
     cboBandRate->setObjectName(QStringLiteral("cboBandRate"));
@@ -107,6 +115,10 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
     connect(btnOpenClose, &QPushButton::clicked, this, &TFrmConfigMessage::btnOpenCloseClick);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(cboCom, &QComboBox::currentIndexChanged, this, &TFrmConfigMessage::cboComChange);
+    connect(cboCom->lineEdit(), &QLineEdit::editingFinished, this, &TFrmConfigMessage::cboComTyped);
+    // The combo box has the focus and hands keys on to its edit.
+    cboCom->installEventFilter(this);
+    cboCom->lineEdit()->installEventFilter(this);
     connect(cboBandRate, &QComboBox::currentIndexChanged, this,
             &TFrmConfigMessage::cboBandRateChange);
     connect(cboDevice, &QComboBox::currentIndexChanged, this, &TFrmConfigMessage::cboDeviceChange);
@@ -127,7 +139,14 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
     if (Host.CloseSMSModem)
         Host.CloseSMSModem();
 
-    cboCom->addItems(SmsPortNames());
+    if (!Host.SerialDevices) {
+        MachineDevices = std::make_unique<TMachineSerialDevices>();
+        Host.SerialDevices = MachineDevices.get();
+    }
+    bool created = false;
+    QString error;
+    const TSmsPortSettings settings = ReadSmsPortSettings(MessageIniFile, &created, &error);
+    cboCom->addItems(SmsPortNames(*Host.SerialDevices, settings.Com));
     cboCom->setCurrentIndex(0);
     cboBandRate->addItems(SmsRateTexts());
     cboBandRate->setCurrentText(DefaultSmsRate);
@@ -145,17 +164,9 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
     ShowPortState(false);
     btnConfig->setVisible(CurrentOperator.IsManager == 1);
 
-    bool created = false;
-    QString error;
-    const TSmsPortSettings settings = ReadSmsPortSettings(MessageIniFile, &created, &error);
     if (!QFileInfo::exists(MessageIniFile) && !created)
         WriteLog(error, QStringLiteral("CreateIniFile"));
-    // A device path this list lacks (a modem on another kind of port) is
-    // offered as it was saved.
-    if (!SelectText(cboCom, settings.Com) && settings.Com.startsWith(QLatin1String("/dev/"))) {
-        cboCom->addItem(settings.Com);
-        SelectText(cboCom, settings.Com);
-    }
+    SelectText(cboCom, settings.Com);
     SelectText(cboBandRate, settings.BandRate);
     Loading = false;
     OpenPort();
@@ -248,6 +259,43 @@ void TFrmConfigMessage::cboComChange()
     OpenPort();
 }
 
+void TFrmConfigMessage::cboComTyped()
+{
+    const QString typed = cboCom->lineEdit()->text().trimmed();
+    const QString chosen = cboCom->itemText(cboCom->currentIndex());
+    if (Typing || Loading || typed == chosen)
+        return;
+    if (typed.isEmpty()) {
+        cboCom->lineEdit()->setText(chosen); // a box emptied is no choice
+        return;
+    }
+    Typing = true;
+    if (const int i = cboCom->findText(typed); i >= 0) {
+        cboCom->setCurrentIndex(i);
+    } else if (const QString path = SerialDevicePath(typed);
+               !path.isEmpty() && Host.SerialDevices->IsSerialDevice(path)) {
+        cboCom->addItem(typed);
+        cboCom->setCurrentIndex(cboCom->count() - 1);
+    } else {
+        // The port in use stays; the operator is told why.
+        cboCom->lineEdit()->setText(chosen);
+        SayUserMessage(QStringLiteral("cs_configmessage_not_serial"),
+                       QStringLiteral("%s不是串口设备，请选择列表中的端口或输入串口设备的路径"),
+                       {typed});
+    }
+    Typing = false;
+}
+
+bool TFrmConfigMessage::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == cboCom || watched == cboCom->lineEdit()) && event->type() == QEvent::KeyPress &&
+        IsEnterKey(static_cast<QKeyEvent*>(event)->key())) {
+        cboComTyped();
+        return true;
+    }
+    return TbForm::eventFilter(watched, event);
+}
+
 void TFrmConfigMessage::cboBandRateChange()
 {
     if (Loading)
@@ -258,6 +306,9 @@ void TFrmConfigMessage::cboBandRateChange()
 
 void TFrmConfigMessage::cboDeviceChange()
 {
+    // Filling the list at showing is not a choice: the modules wait for one.
+    if (Loading)
+        return;
     const int index = cboDevice->currentIndex();
     if (index < 0)
         return;

@@ -11,7 +11,9 @@
 #include "core/ui/bform.h"
 
 #include <functional>
+#include <memory>
 
+class ISerialDevices;
 class QFrame;
 class QTreeWidgetItem;
 class TComPort;
@@ -28,6 +30,8 @@ struct TSmsSettingsHost
     TComPort* SignalPort = nullptr; // msCommSignal
     TSMSComm* Modem = nullptr;      // takes the port and rate that opened
     std::function<void()> CloseSMSModem;
+    // The serial devices offered and checked; the machine's when missing.
+    const ISerialDevices* SerialDevices = nullptr;
 };
 
 class TFrmConfigMessage : public TbForm
@@ -62,6 +66,8 @@ public:
     void ClosePort();
     void btnOpenCloseClick();
     void cboComChange();
+    // A port typed into cboCom: taken when it names a serial device.
+    void cboComTyped();
     void cboBandRateChange();
     void cboDeviceChange();
     void lvDeviceClick();
@@ -78,6 +84,8 @@ public:
 
 protected:
     void FormClose() override;
+    // Enter in the port box takes the port typed and presses no button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowPortState(bool open);
@@ -87,10 +95,12 @@ private:
     static bool SelectText(TUComboBox* combo, const QString& text);
 
     TSmsSettingsHost Host;
+    std::unique_ptr<ISerialDevices> MachineDevices;
     bool PortOpenFlag = false;
     bool KeptSMSEnabled = false;
     bool Restored = false;
     bool Loading = true;
+    bool Typing = false;
 };
 
 // Shows the window modally over owner.

@@ -1,7 +1,8 @@
 #include "notify/sms/forms/configmessageopefrm.h"
 
-#include "console/consoleui.h"
+#include "core/base/texts.h"
 #include "core/db/queries.h"
+#include "core/ui/formhelpers.h"
 #include "core/ui/runlog.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"

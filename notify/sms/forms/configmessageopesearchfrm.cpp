@@ -1,6 +1,6 @@
 #include "notify/sms/forms/configmessageopesearchfrm.h"
 
-#include "console/consoleui.h"
+#include "core/ui/formhelpers.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
 

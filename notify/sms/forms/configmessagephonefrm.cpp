@@ -1,6 +1,7 @@
 #include "notify/sms/forms/configmessagephonefrm.h"
 
-#include "console/consoleui.h"
+#include "core/base/texts.h"
+#include "core/ui/formhelpers.h"
 #include "core/ui/runlog.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"

@@ -4,6 +4,7 @@
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
 #include "core/db/transaction.h"
+#include "notify/sms/phonenumber.h"
 
 #include <optional>
 
@@ -29,6 +30,30 @@ QVariantList ModuleKey(const TObjAlarmModule& m)
 
 const QString kModuleWhere =
     QStringLiteral("Stationid = ? and Moduleid = ? and coalesce(TableName, '') = ?");
+
+// Every form one phone may stand in: a mobile number was stored with its
+// "+86", "0086" or "86" before the station kept numbers without them, and
+// such a row is the same phone.
+QVariantList NumberForms(const QString& phone, int phoneType)
+{
+    if (phoneType != 0)
+        return {phone.trimmed()};
+    const QString local = WithoutCountryCode(phone);
+    QVariantList forms{local};
+    if (local.size() == MobilePhoneDigits)
+        for (const char* prefix : {"+86", "0086", "86"})
+            forms << QLatin1String(prefix) + local;
+    return forms;
+}
+
+// "OpePhone in (?, ...)" for the forms.
+QString NumberCondition(const QVariantList& forms)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < forms.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("OpePhone in (") + marks.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
 
 } // namespace
 
@@ -83,12 +108,16 @@ bool LoadRecipientStates(const TObjAlarmModule& module, const QString& name, con
 
 std::optional<bool> NumberUsedByOther(const QString& phone, int phoneType, const QString& name)
 {
+    const QVariantList forms = NumberForms(phone, phoneType);
+    QVariantList params = forms;
+    params << phoneType << name;
     DataSet ds;
     if (!ReopenDataSet(ds,
                        SqlStatement(QStringLiteral("select count(*) as n from m_Module_Alarm "
-                                                   "where OpePhone = ? and PhoneType = ? and "
-                                                   "OpeTrueName <> ?"),
-                                    {phone, phoneType, name}),
+                                                   "where ") +
+                                        NumberCondition(forms) +
+                                        QStringLiteral(" and PhoneType = ? and OpeTrueName <> ?"),
+                                    params),
                        false))
         return std::nullopt;
     return ds.Int(QStringLiteral("n")) > 0;
@@ -98,15 +127,16 @@ bool SaveRecipient(const TObjAlarmModule& module, const QString& oldName, const 
                    int oldPhoneType, const TRecipientRows& rows)
 {
     return RunInTransaction([&](TDbConnection& conn, TQuery& query) {
+        const QVariantList forms = NumberForms(oldPhone, oldPhoneType);
         QVariantList params = ModuleKey(module);
-        params << oldName << oldPhone << oldPhoneType;
-        Must(ExcuteQuery(conn, query,
-                         SqlStatement(QStringLiteral("delete from m_Module_Alarm where ") +
-                                          kModuleWhere +
-                                          QStringLiteral(" and OpeTrueName = ? and OpePhone = ? "
-                                                         "and PhoneType = ?"),
-                                      params),
-                         true));
+        params << oldName << forms << oldPhoneType;
+        Must(ExcuteQuery(
+            conn, query,
+            SqlStatement(QStringLiteral("delete from m_Module_Alarm where ") + kModuleWhere +
+                             QStringLiteral(" and OpeTrueName = ? and ") + NumberCondition(forms) +
+                             QStringLiteral(" and PhoneType = ?"),
+                         params),
+            true));
         for (int state : rows.States) {
             QVariantList values = ModuleKey(module);
             values << rows.Name << rows.Phone << rows.Link << state << rows.PhoneType << rows.X1

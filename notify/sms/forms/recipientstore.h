@@ -32,7 +32,8 @@ bool LoadRecipients(const TObjAlarmModule& module, QList<TRecipientLine>& rows);
 bool LoadRecipientStates(const TObjAlarmModule& module, const QString& name, const QString& phone,
                          QList<int>& states);
 
-// True when another name has this number with this phone type, on any module.
+// True when another name has this number with this phone type, on any module;
+// a mobile number matches whatever country code it was stored with.
 // nullopt when the query failed.
 std::optional<bool> NumberUsedByOther(const QString& phone, int phoneType, const QString& name);
 
@@ -46,7 +47,8 @@ struct TRecipientRows
 };
 
 // In one transaction: removes this module's rows of the person (old: name,
-// phone and phone type they were found by) and inserts one row per state.
+// phone, in any of its stored forms, and phone type they were found by) and
+// inserts one row per state.
 // False, and the table as it was, on any failure.
 bool SaveRecipient(const TObjAlarmModule& module, const QString& oldName, const QString& oldPhone,
                    int oldPhoneType, const TRecipientRows& rows);

@@ -3,27 +3,39 @@
 #include "core/base/inifile.h"
 #include "core/base/texts.h"
 #include "notify/sms/smsmodemsender.h"
+#include "platform/serialdevices.h"
 #include "platform/serialport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 const QString kSection = QStringLiteral("MESSAGE");
 }
 
-QStringList SmsPortNames(const QString& devRoot)
+QStringList SmsPortNames(const ISerialDevices& devices, const QString& current)
 {
     QStringList names = {QStringLiteral("Com1"), QStringLiteral("Com2"), QStringLiteral("Com3"),
                          QStringLiteral("Com4")};
-    // The built-in ttyS nodes exist whether or not there is a port behind
-    // them, so only the plugged-in kinds are listed by path.
-    const QDir dev(devRoot);
-    const QStringList found = dev.entryList({QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")},
-                                            QDir::System | QDir::Files, QDir::Name);
-    for (const QString& name : found)
-        names.append(QStringLiteral("/dev/") + name);
+    static const QRegularExpression onBoard(QStringLiteral("^ttyS(\\d+)$"));
+    for (const QString& path : devices.Present()) {
+        // "ComN" names ttyS<N-1>, so an on-board port keeps the station's
+        // kind of name and is not offered twice.
+        const QRegularExpressionMatch m = onBoard.match(QFileInfo(path).fileName());
+        const QString name = m.hasMatch() && !path.contains(QLatin1String("/serial/"))
+                                 ? QStringLiteral("Com%1").arg(m.captured(1).toInt() + 1)
+                                 : path;
+        if (!names.contains(name))
+            names.append(name);
+    }
+    // A device path is told by its case; a "ComN" name is not.
+    const QString set = current.trimmed();
+    const Qt::CaseSensitivity cs =
+        set.startsWith(QLatin1String("/dev/")) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    if (!set.isEmpty() && !names.contains(set, cs))
+        names.append(set);
     return names;
 }
 

@@ -5,14 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+class ISerialDevices;
 class TComPort;
 
 inline const QString DefaultSmsPort = QStringLiteral("Com1");
 inline const QString DefaultSmsRate = QStringLiteral("9600");
 
-// The port names offered: Com1..Com4, then the USB and ACM serial devices
-// this machine has (under devRoot, "/dev" unless a test says otherwise).
-QStringList SmsPortNames(const QString& devRoot = QStringLiteral("/dev"));
+// The port names offered: Com1..Com4, every other serial device the machine
+// has (an on-board port N as "ComN", N >= 5, adapters and their stable names
+// by path), and the port already set when it is none of these.
+QStringList SmsPortNames(const ISerialDevices& devices, const QString& current);
 // The bit rates offered, "300" to "56000".
 QStringList SmsRateTexts();
 

@@ -120,6 +120,9 @@ TEST(InitDb, BuildsTheTablesReferenceRowsAndTheManager)
     EXPECT_EQ(db.Column("select id from DevType where del = 0 order by id"),
               QVariantList({2, 3, 6, 8, 9, 10, 11, 12, 255}));
     EXPECT_EQ(db.One("select sortindex from DevType where id = 12"), -1);
+    EXPECT_EQ(db.Column("select PhoneType || ':' || PhoneLength || ':' || PhoneValue from "
+                        "m_Config_Phone"),
+              QVariantList{"10:11:"});
 
     EXPECT_EQ(db.One("select count(*) from sp_Ope"), 1);
     const QString hash =

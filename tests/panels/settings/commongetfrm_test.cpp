@@ -80,6 +80,7 @@ TEST_F(CommonGetTest, ClassTwoViewReadFromTheDevice)
     ASSERT_TRUE(StartSettingsDevice("oa"));
     const TMainNode node = Register("oa", 2);
     bool seen = false;
+    QStringList trapOpened;
     OnModal<TFrmConfigCommonTwoGet>([&](TFrmConfigCommonTwoGet& f) {
         seen = true;
         EXPECT_EQ(f.Edit("EdtLogicID")->text(), "oa-1104") << IdentList.join("|").toStdString();
@@ -87,10 +88,16 @@ TEST_F(CommonGetTest, ClassTwoViewReadFromTheDevice)
         EXPECT_EQ(f.Edit("EdtMAC")->text(), "oa");
         EXPECT_FALSE(f.BtnTrap->isHidden());
         EXPECT_GT(f.Edit("EdtDeviceType")->property("tag").toInt(), 0);
+        f.BtnTrap->click();
         f.close();
     });
-    OpenDeviceCommonView(node, nullptr);
+    // The trap receivers are the caller's: the view only hands it the device.
+    OpenDeviceCommonView(node, nullptr, [&](const TMainNode& device, QWidget* parent) {
+        trapOpened << device.IP << device.Mac << QString::number(device.Id)
+                   << (parent && parent->inherits("TFrmConfigCommonTwoGet") ? "view" : "?");
+    });
     EXPECT_TRUE(seen);
+    EXPECT_EQ(trapOpened, (QStringList{node.IP, "oa", QString::number(node.Id), "view"}));
 }
 
 TEST_F(CommonGetTest, ClassOneViewShowsItsGroupsWithUnits)
@@ -105,7 +112,7 @@ TEST_F(CommonGetTest, ClassOneViewShowsItsGroupsWithUnits)
         EXPECT_TRUE(f.BtnTrap->isHidden());
         f.close();
     });
-    OpenDeviceCommonView(node, nullptr);
+    OpenDeviceCommonView(node, nullptr, {});
     EXPECT_TRUE(seen);
 }
 
@@ -115,7 +122,7 @@ TEST_F(CommonGetTest, FailedReadSaysSoAndShowsNoForm)
     TMainNode node = Register("oa", 2);
     Exec("update Devicestation set mac='nobody' where id=?", {node.Id});
     qputenv("HALVEX_SNMP_TIMEOUT_MS", "100");
-    OpenDeviceCommonView(node, nullptr);
+    OpenDeviceCommonView(node, nullptr, {});
     qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
     ProcessEvents();
     EXPECT_EQ(LastBox(), "无法获取设备公共信息");

@@ -9,11 +9,45 @@
 
 #include "core/base/inifile.h"
 #include "core/ui/ucontrols.h"
+#include "platform/serialdevices.h"
 #include "platform/serialport.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
+
+// Serial devices as a test says the machine has them.
+struct FakeSerialDevices : ISerialDevices
+{
+    QStringList Paths, Lines;
+    QStringList Present() const override { return Paths; }
+    bool IsSerialDevice(const QString& path) const override { return Lines.contains(path); }
+};
+
+TEST(SmsPortNames, EveryDeviceOnceThenThePortSet)
+{
+    FakeSerialDevices devices;
+    devices.Paths = {"/dev/ttyS0",   "/dev/ttyS3",
+                     "/dev/ttyS5",   "/dev/ttyUSB0",
+                     "/dev/ttyACM1", "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0"};
+    const QStringList machine = {"Com1", "Com2",         "Com3",         "Com4",
+                                 "Com6", "/dev/ttyUSB0", "/dev/ttyACM1", devices.Paths.last()};
+    const struct
+    {
+        QString current;
+        QStringList extra;
+    } cases[] = {
+        {"Com2", {}}, {"/dev/ttyUSB0", {}}, {"/dev/pts/7", {"/dev/pts/7"}}, {"Com12", {"Com12"}},
+        {"com3", {}}, // Com3 under another case: nothing new, nothing chosen
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current.toStdString());
+        EXPECT_EQ(SmsPortNames(devices, c.current), machine + c.extra);
+    }
+}
 
 class ConfigMessage : public SmsFormsTest
 {
@@ -130,6 +164,60 @@ TEST_F(ConfigMessage, MissingIniIsCreatedAndChoicesAreWrittenAtOnce)
     EXPECT_EQ(form.cboBandRate->currentText(), "9600");
 }
 
+TEST_F(ConfigMessage, TheMachinesDevicesAreOfferedAndAnyLineCanBeTyped)
+{
+    FakeSerialDevices devices;
+    devices.Paths = {"/dev/ttyUSB0", "/dev/serial/by-id/usb-modem-if00"};
+    devices.Lines = {modem.SlavePath()};
+    host.SerialDevices = &devices;
+    WriteIni("[Message]\nCom=/dev/ttyUSB0\nBandRate=9600\n");
+    TFrmConfigMessage form(nullptr, host);
+    QStringList offered;
+    for (int i = 0; i < form.cboCom->count(); ++i)
+        offered << form.cboCom->itemText(i);
+    EXPECT_EQ(offered, QStringList({"Com1", "Com2", "Com3", "Com4", "/dev/ttyUSB0",
+                                    "/dev/serial/by-id/usb-modem-if00"}));
+    EXPECT_EQ(form.cboCom->currentText(), "/dev/ttyUSB0");
+    EXPECT_FALSE(form.PortOpen());
+    const int boxes = BoxTexts().size();
+
+    // Enter in the port box takes the port and presses no button.
+    form.show();
+    form.btnOpenClose->setDefault(true);
+    const auto typeAndEnter = [&](const QString& text) {
+        form.cboCom->lineEdit()->setText(text);
+        // As typed: the combo box has the focus and hands the key to its edit.
+        QTest::keyClick(form.cboCom, Qt::Key_Return);
+    };
+
+    // Not a line: refused with the reason, the port set stays.
+    for (const QString typed : {"/etc/passwd", "LPT1"}) {
+        typeAndEnter(typed);
+        EXPECT_EQ(BoxTexts().last(),
+                  typed + "不是串口设备，请选择列表中的端口或输入串口设备的路径");
+        EXPECT_EQ(form.cboCom->currentText(), "/dev/ttyUSB0");
+        EXPECT_EQ(IniValue("Com"), "/dev/ttyUSB0");
+    }
+    EXPECT_EQ(BoxTexts().size(), boxes + 2);
+    typeAndEnter("  "); // emptied: the port set comes back, nothing said
+    EXPECT_EQ(form.cboCom->currentText(), "/dev/ttyUSB0");
+    EXPECT_EQ(BoxTexts().size(), boxes + 2);
+
+    // A line (here the modem's pseudo-terminal) is taken, saved and tried.
+    typeAndEnter(" " + modem.SlavePath() + " ");
+    EXPECT_EQ(form.cboCom->currentText(), modem.SlavePath());
+    EXPECT_EQ(IniValue("Com"), modem.SlavePath());
+    EXPECT_TRUE(form.PortOpen());
+    EXPECT_EQ(form.btnOpenClose->text(), "关闭端口");
+    EXPECT_EQ(BoxTexts().size(), boxes + 2);
+    EXPECT_EQ(RunLog().filter("端口").size(), 2) << RunLog().join("\n").toStdString();
+
+    // Leaving the box after typing takes the port as well.
+    form.cboCom->lineEdit()->setText("Com2");
+    emit form.cboCom->lineEdit()->editingFinished();
+    EXPECT_EQ(IniValue("Com"), "Com2");
+}
+
 TEST_F(ConfigMessage, ModulesRecipientsAndDeletingOneLine)
 {
     AddDevice(7, "一号光机", "OR-860", 2);
@@ -144,6 +232,7 @@ TEST_F(ConfigMessage, ModulesRecipientsAndDeletingOneLine)
     EXPECT_EQ(form.cboDevice->count(), 2);
     EXPECT_EQ(form.cboDevice->itemText(0), "一号光机(OR-860)");
     EXPECT_EQ(form.cboDevice->currentIndex(), -1);
+    EXPECT_EQ(form.lvDevice->topLevelItemCount(), 0) << "no device chosen, no modules";
 
     form.btnAddNewClick();
     form.btnModifyClick();

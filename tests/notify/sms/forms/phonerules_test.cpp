@@ -115,6 +115,11 @@ TEST(RecipientCheck, WithoutMobileRulesEveryMobileNumberIsRefused)
 class PhoneRulesWindow : public SmsFormsTest
 {
 protected:
+    void SetUp() override
+    {
+        SmsFormsTest::SetUp();
+        Exec("delete from m_Config_Phone"); // a station whose rules were all taken away
+    }
     QStringList Values(const QString& type)
     {
         return Rows(QStringLiteral("select case when PhoneType = '20' then PhoneValue else "

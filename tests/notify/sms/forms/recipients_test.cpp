@@ -3,6 +3,7 @@
 // hands a person back with the kind of phone.
 #include "notify/sms/forms/configmessageopefrm.h"
 #include "notify/sms/forms/configmessageopesearchfrm.h"
+#include "notify/sms/forms/phonerules.h"
 #include "smsforms_fixture.h"
 
 #include "core/ui/ucontrols.h"
@@ -18,7 +19,7 @@ protected:
     void SetUp() override
     {
         SmsFormsTest::SetUp();
-        AddRule("10", 11);
+        // The 11-digit mobile rule comes with every new station.
         AddRule("20", 0, "12590");
         AddRule("21", 8);
     }
@@ -92,6 +93,28 @@ TEST_F(Recipients, ANumberBelongsToOneNamePerPhoneType)
     Tick(form, {2});
     form.btnModifyClick();
     EXPECT_TRUE(form.Saved());
+}
+
+TEST_F(Recipients, ANumberStoredWithACountryCodeIsTheSamePhone)
+{
+    const TObjAlarmModule a = Module("3", "2", "ampTable"), b = Module("4", "0", "");
+    // Rows written before numbers were kept without their country code.
+    for (const QString stored : {"+8613812345678", "008613812345678", "8613812345678"}) {
+        SCOPED_TRACE(stored.toStdString());
+        Exec("delete from m_Module_Alarm");
+        Exec("insert into m_Module_Alarm (Stationid, Moduleid, TableName, OpeTrueName, "
+             "OpePhone, AlarmState, PhoneType) values (3, 2, 'ampTable', '张三', ?, 2, 0)",
+             {stored});
+        for (const QString typed : {"13812345678", "+8613812345678"}) {
+            EXPECT_FALSE(AddPerson(b, "李四", typed, {2}));
+            EXPECT_EQ(BoxTexts().last(), "此号码已经被其他使用,请检查！");
+        }
+        EXPECT_TRUE(RowsOf(b).isEmpty());
+
+        // The person saved again on the module keeps one phone, not two.
+        ASSERT_TRUE(AddPerson(a, "张三", "13812345678", {3}));
+        EXPECT_EQ(RowsOf(a), QStringList{"张三|13812345678|3|0"});
+    }
 }
 
 TEST_F(Recipients, AFailingInsertLeavesTheOldRows)
@@ -177,6 +200,26 @@ TEST_F(Recipients, SearchListsEachNumberOnceAndKeepsThePhoneKind)
                   form.edtOpePhone2_03->text(),
               "1259001057112345");
     EXPECT_EQ(form.edtOpeLink->text(), "前端");
+}
+
+using FreshStation = SmsFormsTest;
+
+TEST_F(FreshStation, TakesAMobileNumberBeforeAnyRuleIsSet)
+{
+    TPhoneRules rules;
+    ASSERT_TRUE(LoadPhoneRules(rules));
+    EXPECT_EQ(rules.MobileLengths, QList<int>{11});
+
+    TObjAlarmModule m;
+    m.StationId = "3";
+    m.ModuleIndex = "0";
+    TFrmConfigMessageOpeNew form(nullptr, m);
+    form.edtOpeTrueName->setText("张三");
+    form.edtOpePhone1->setText("13812345678");
+    form.chklstAlarm->item(0)->setCheckState(Qt::Checked);
+    form.btnModifyClick();
+    EXPECT_TRUE(form.Saved());
+    EXPECT_EQ(BoxTexts(), QStringList{"张三(13812345678) 添加成功！"});
 }
 
 } // namespace
