@@ -103,6 +103,7 @@ void TTrapQueue::Append(const TIncoming& item)
         if (!Spare.empty()) {
             Blocks.push_back(std::move(Spare.back()));
             Spare.pop_back();
+            Blocks.back()->Read = Blocks.back()->Write = 0;
         } else {
             Blocks.push_back(std::make_unique<TBlock>());
         }

@@ -265,18 +265,34 @@ TEST(TrapQueue, BatchInStoreIsKeptAndFailedOnesComeFirst)
     queue.Finish(batch, 3);
     EXPECT_EQ(queue.Waiting(), 0u);
 
-    // A burst's blocks are returned once it has been taken.
+    // Blocks emptied and filled again keep every datagram whole and in
+    // order; a burst's blocks are returned once it has been taken.
     TTrapQueue big;
-    const QByteArray datagram(120, 'x');
-    std::vector<TTrapQueue::TIncoming> items(
-        1000, TTrapQueue::TIncoming{1, datagram.constData(), std::size_t(datagram.size())});
-    for (int i = 0; i < 100; ++i)
+    int pushed = 0;
+    int taken = 0;
+    const auto pushMany = [&](int n) {
+        std::vector<QByteArray> data;
+        std::vector<TTrapQueue::TIncoming> items;
+        for (int i = 0; i < n; ++i)
+            data.push_back(QByteArray::number(pushed++).leftJustified(120, '.'));
+        for (const QByteArray& d : data)
+            items.push_back({1, d.constData(), std::size_t(d.size())});
         big.Push(items.data(), items.size());
-    EXPECT_GE(big.BlockBytes(), std::size_t(12) << 20);
-    while (big.Waiting() > 0) {
-        big.Take(batch, 2000);
+    };
+    const auto takeSome = [&](std::size_t n) {
+        big.Take(batch, n);
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            ASSERT_EQ(batch.Datagram(i), QByteArray::number(taken++).leftJustified(120, '.'));
         big.Finish(batch, batch.size());
+    };
+    for (int round = 0; round < 60; ++round) {
+        pushMany(5000);
+        takeSome(3000);
     }
+    EXPECT_GE(big.BlockBytes(), std::size_t(12) << 20);
+    while (big.Waiting() > 0)
+        takeSome(2000);
+    EXPECT_EQ(taken, pushed);
     EXPECT_LE(big.BlockBytes(), std::size_t(1) << 20);
 }
 
