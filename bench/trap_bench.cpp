@@ -22,7 +22,7 @@
 //
 //   trap_bench [--count N] [--rates 40000,...] [--burst N] [--lock 15,60]
 //              [--lock-traps N] [--lock-rate R] [--settle S] [--cases rate,burst,lock]
-//              [--passes answer|silent|both]
+//              [--passes answer|silent|both] [--rcvbuf BYTES]
 //   trap_bench --drain N   (the storing alone: N decoded traps handed to the
 //                           handler in the receiver's batches, no sockets)
 //   trap_bench --send-traps STATION_PORT TRAPD_PORT COUNT RATE   (the sender;
@@ -427,6 +427,7 @@ struct TStation
     QHash<QString, QString> OneSilent;
     TTrapd* Trapd = nullptr;
     int Settle = 60;
+    int ReceiveBuffer = 0; // asked of the trap socket; 0: the receiver's own
 };
 
 TResult RunCase(const TCase& c, TStation& station)
@@ -445,7 +446,10 @@ TResult RunCase(const TCase& c, TStation& station)
         TTrapAcknowledger::Capacity,
         [&delays](const QString&, TTrapAcknowledger::Clock::duration d) { delays.Add(d); });
     TRoutedAck routed(ack, c.SilentDevice < 0 ? station.Answering : station.OneSilent);
-    TTrapThread receiver(std::make_unique<TTrapHandler>(&routed));
+    TTrapThreadOptions options;
+    if (station.ReceiveBuffer > 0)
+        options.ReceiveBuffer = station.ReceiveBuffer;
+    TTrapThread receiver(std::make_unique<TTrapHandler>(&routed), options);
     if (!receiver.Start(FreeUdpPort(QStringLiteral("127.0.0.1")))) {
         std::fprintf(stderr, "cannot bind the trap port\n");
         return r;
@@ -606,13 +610,14 @@ int main(int argc, char** argv)
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         std::printf("trap_bench [--cases rate,burst,lock] [--count N] [--rates 40000,...]\n"
                     "           [--burst N] [--lock 15,60] [--lock-traps N] [--lock-rate R]\n"
-                    "           [--settle S] [--passes answer|silent|both]\n"
+                    "           [--settle S] [--rcvbuf BYTES] [--passes answer|silent|both]\n"
                     "    rate: N traps (200000) at each rate (40000), open loop from ten devices\n"
                     "    to the receiver and to snmptrapd; burst: N traps (100000) at full speed;\n"
                     "    lock: 20000 traps at 2000/s starting 5 s into an exclusive lock held by\n"
                     "    a second connection for each time given (15,60 s). The memory is read\n"
                     "    S seconds (60) after each case. Passes: all devices answer (answer),\n"
-                    "    one silent (silent), or both (rate and burst only)\n"
+                    "    one silent (silent), or both (rate and burst only). --rcvbuf: the\n"
+                    "    receive buffer the trap socket asks for (the system caps it)\n"
                     "trap_bench --drain N\n"
                     "    the storing alone: N decoded traps handed to the handler in batches\n"
                     "HALVEX_SOURCE_DIR names the source tree (schema).\n");
@@ -625,6 +630,7 @@ int main(int argc, char** argv)
     int lockRate = 2000;
     int drain = 0;
     int settle = 60;
+    int receiveBuffer = 0;
     QString passes = QStringLiteral("answer");
     QStringList cases{"rate", "burst", "lock"};
     QList<int> rates{40000};
@@ -642,6 +648,8 @@ int main(int argc, char** argv)
             settle = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--drain") == 0)
             drain = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--rcvbuf") == 0)
+            receiveBuffer = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--passes") == 0)
             passes = QString::fromLatin1(argv[i + 1]);
         else if (std::strcmp(argv[i], "--cases") == 0)
@@ -669,6 +677,7 @@ int main(int argc, char** argv)
     TStation station;
     station.DbFile = file;
     station.Settle = settle;
+    station.ReceiveBuffer = receiveBuffer;
     TQuery q;
     for (int d = 0; d < Devices; ++d) {
         const QString phys = QString::fromLatin1(PhysOf(d).toHex().toUpper());

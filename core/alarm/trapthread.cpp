@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
@@ -22,6 +23,9 @@ const QString LogSource = QStringLiteral("uSnmpThread");
 // the longest UDP payload, so none is cut short.
 constexpr unsigned ReadAtOnce = 64;
 constexpr std::size_t SlotSize = 65536;
+// Traps stored since the heaps were last trimmed before they are trimmed
+// again, once nothing waits.
+constexpr quint64 TrimAfter = 10000;
 
 QString ErrnoText()
 {
@@ -215,10 +219,18 @@ void TTrapThread::Receive(std::stop_token stop, quint16 port, QString why)
 void TTrapThread::Store(std::stop_token stop)
 {
     ::pthread_setname_np(::pthread_self(), "trap-store");
+    quint64 trimmedAt = 0;
     while (!stop.stop_requested()) {
         switch (Storer.StoreBatch()) {
         case TTrapStore::TPass::Idle:
-            Queue.WaitForTraps(stop, std::chrono::milliseconds(500));
+            // What a burst took in the heaps (decoding, statements, notices,
+            // acknowledgements) goes back to the system once it is stored
+            // and half a second has passed without a trap.
+            if (!Queue.WaitForTraps(stop, std::chrono::milliseconds(500)) &&
+                Storer.Handled() - trimmedAt >= TrimAfter) {
+                ::malloc_trim(0);
+                trimmedAt = Storer.Handled();
+            }
             break;
         case TTrapStore::TPass::Stored:
             break;
