@@ -9,8 +9,13 @@ namespace {
 // Blocks are mapped from the system directly, so an emptied one is given
 // back at once instead of staying in the allocator's heap.
 constexpr std::size_t BlockSize = std::size_t(1) << 20;
-// Emptied blocks kept for the next burst.
-constexpr std::size_t SpareBlocks = 1;
+// Emptied blocks kept for reuse while traps come (mapping and unmapping
+// memory in the middle of a burst would stall the receiving thread's page
+// faults); Release gives them back.
+constexpr std::size_t SpareBlocks = 64;
+// Datagrams the receiving thread holds back at most while the storing
+// thread has the queue locked.
+constexpr std::size_t MaxStaged = std::size_t(4) << 20;
 // Octets a batch takes at most (at least one datagram) and keeps allocated.
 constexpr std::size_t MaxBatchBytes = std::size_t(1) << 20;
 constexpr std::size_t MaxKeptBytes = std::size_t(4) << 20;
@@ -141,32 +146,76 @@ bool TTrapQueue::DropOldest()
 
 void TTrapQueue::Push(const TIncoming* items, std::size_t count)
 {
-    if (count == 0)
+    for (std::size_t i = 0; i < count; ++i) {
+        const TRecordHead head{items[i].Source, std::uint32_t(items[i].Length)};
+        const char* h = reinterpret_cast<const char*>(&head);
+        Staged.insert(Staged.end(), h, h + sizeof head);
+        Staged.insert(Staged.end(), items[i].Data, items[i].Data + items[i].Length);
+    }
+    // The receiving thread never waits for the storing thread while the
+    // socket has datagrams: when the queue is busy they are handed over
+    // with the next read, or before the thread waits for the socket.
+    std::unique_lock lock(Lock, std::try_to_lock);
+    if (!lock.owns_lock()) {
+        if (Staged.size() < MaxStaged)
+            return;
+        lock.lock();
+    }
+    HandOver();
+    lock.unlock();
+    Wakeup.notify_one();
+}
+
+void TTrapQueue::Flush()
+{
+    if (Staged.empty())
         return;
     {
         std::lock_guard lock(Lock);
-        for (std::size_t i = 0; i < count; ++i) {
-            ++ReceivedCount;
-            // A datagram larger than a block is no trap; it is dropped as
-            // the oldest would be.
-            if (RecordSize(items[i].Length) > BlockSize) {
-                ++DroppedCount;
-                continue;
-            }
-            while (Returned.size() + Queued + InBatch >= MaxWaiting ||
-                   (QueuedBytes + Returned.Bytes() + items[i].Length > MaxBytes &&
-                    Returned.size() + Queued > 0)) {
-                if (!DropOldest())
-                    break;
-            }
-            if (Returned.size() + Queued + InBatch >= MaxWaiting) {
-                ++DroppedCount; // all that waits is being stored: the new one goes
-                continue;
-            }
-            Append(items[i]);
-        }
+        HandOver();
     }
     Wakeup.notify_one();
+}
+
+// Under Lock: the staged datagrams into the blocks, oldest first.
+void TTrapQueue::HandOver()
+{
+    std::size_t at = 0;
+    while (at < Staged.size()) {
+        TRecordHead head;
+        std::memcpy(&head, Staged.data() + at, sizeof head);
+        const TIncoming item{head.Source, Staged.data() + at + sizeof head, head.Length};
+        at += sizeof head + head.Length;
+        ++ReceivedCount;
+        // A datagram larger than a block is no trap; it is dropped as the
+        // oldest would be.
+        if (RecordSize(item.Length) > BlockSize) {
+            ++DroppedCount;
+            continue;
+        }
+        while (Returned.size() + Queued + InBatch >= MaxWaiting ||
+               (QueuedBytes + Returned.Bytes() + item.Length > MaxBytes &&
+                Returned.size() + Queued > 0)) {
+            if (!DropOldest())
+                break;
+        }
+        if (Returned.size() + Queued + InBatch >= MaxWaiting) {
+            ++DroppedCount; // all that waits is being stored: the new one goes
+            continue;
+        }
+        Append(item);
+    }
+    Staged.clear();
+    if (Staged.capacity() > MaxStaged)
+        std::vector<char>().swap(Staged);
+}
+
+void TTrapQueue::Release()
+{
+    std::lock_guard lock(Lock);
+    Spare.clear();
+    if (Queued == 0)
+        Blocks.clear();
 }
 
 void TTrapQueue::Take(TTrapBatch& batch, std::size_t max)
@@ -190,12 +239,6 @@ void TTrapQueue::Take(TTrapBatch& batch, std::size_t max)
                 front.Read = front.Write = 0;
             }
         }
-    }
-    if (Queued == 0) {
-        // Nothing waits: the last block is emptied, and the memory of a
-        // burst goes back to the system.
-        Blocks.clear();
-        Spare.resize(std::min(Spare.size(), SpareBlocks));
     }
     InBatch = batch.size();
 }

@@ -64,9 +64,16 @@ public:
         const char* Data = nullptr;
         std::size_t Length = 0;
     };
-    // Appends, oldest first. Past a bound the oldest waiting traps are
-    // dropped (never the ones of a batch being stored) and counted.
+    // Appends, oldest first (one thread only). Past a bound the oldest
+    // waiting traps are dropped (never the ones of a batch being stored)
+    // and counted. While the storing thread holds the queue, the datagrams
+    // are held back until the next Push or Flush.
     void Push(const TIncoming* items, std::size_t count);
+    // Hands over what Push held back (the pushing thread, before it waits).
+    void Flush();
+    // Gives the memory of emptied blocks back to the system (when traps
+    // have stopped coming for a while).
+    void Release();
 
     // Moves up to max of the oldest traps into batch (emptied first); what
     // went back in front is taken whole. They still count as waiting until
@@ -93,6 +100,7 @@ private:
     struct TBlock;
     bool DropOldest();
     void Append(const TIncoming& item);
+    void HandOver();
 
     const std::size_t MaxWaiting;
     const std::size_t MaxBytes;
@@ -100,8 +108,9 @@ private:
     std::condition_variable_any Wakeup;
     std::deque<std::unique_ptr<TBlock>> Blocks;
     std::vector<std::unique_ptr<TBlock>> Spare;
-    TTrapBatch Returned;    // back from a batch that was not stored
-    std::size_t Queued = 0; // in the blocks
+    TTrapBatch Returned;      // back from a batch that was not stored
+    std::vector<char> Staged; // pushed, not handed over yet (pushing thread only)
+    std::size_t Queued = 0;   // in the blocks
     std::size_t QueuedBytes = 0;
     std::size_t InBatch = 0; // taken, not finished
     quint64 ReceivedCount = 0;

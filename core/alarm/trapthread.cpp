@@ -196,6 +196,7 @@ void TTrapThread::Receive(std::stop_token stop, quint16 port, QString why)
     pollfd fds[2] = {{Socket, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
     while (!stop.stop_requested()) {
         fds[0].revents = fds[1].revents = 0;
+        Queue.Flush();
         // A time-out or an error goes back to waiting.
         if (::poll(fds, 2, 500) <= 0 || !(fds[0].revents & POLLIN))
             continue;
@@ -228,6 +229,7 @@ void TTrapThread::Store(std::stop_token stop)
             // and half a second has passed without a trap.
             if (!Queue.WaitForTraps(stop, std::chrono::milliseconds(500)) &&
                 Storer.Handled() - trimmedAt >= TrimAfter) {
+                Queue.Release();
                 ::malloc_trim(0);
                 trimmedAt = Storer.Handled();
             }

@@ -266,7 +266,8 @@ TEST(TrapQueue, BatchInStoreIsKeptAndFailedOnesComeFirst)
     EXPECT_EQ(queue.Waiting(), 0u);
 
     // Blocks emptied and filled again keep every datagram whole and in
-    // order; a burst's blocks are returned once it has been taken.
+    // order; a burst's blocks are returned once it has been taken and the
+    // queue is told to.
     TTrapQueue big;
     int pushed = 0;
     int taken = 0;
@@ -293,7 +294,8 @@ TEST(TrapQueue, BatchInStoreIsKeptAndFailedOnesComeFirst)
     while (big.Waiting() > 0)
         takeSome(2000);
     EXPECT_EQ(taken, pushed);
-    EXPECT_LE(big.BlockBytes(), std::size_t(1) << 20);
+    big.Release();
+    EXPECT_EQ(big.BlockBytes(), 0u);
 }
 
 } // namespace
