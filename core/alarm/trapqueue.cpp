@@ -166,15 +166,18 @@ void TTrapQueue::Push(const TIncoming* items, std::size_t count)
     Wakeup.notify_one();
 }
 
-void TTrapQueue::Flush()
+bool TTrapQueue::Flush()
 {
     if (Staged.empty())
-        return;
+        return true;
     {
-        std::lock_guard lock(Lock);
+        std::unique_lock lock(Lock, std::try_to_lock);
+        if (!lock.owns_lock())
+            return false;
         HandOver();
     }
     Wakeup.notify_one();
+    return true;
 }
 
 // Under Lock: the staged datagrams into the blocks, oldest first.

@@ -69,8 +69,9 @@ public:
     // and counted. While the storing thread holds the queue, the datagrams
     // are held back until the next Push or Flush.
     void Push(const TIncoming* items, std::size_t count);
-    // Hands over what Push held back (the pushing thread, before it waits).
-    void Flush();
+    // Hands over what Push held back (the pushing thread, before it
+    // waits); false when the queue is busy and nothing was handed over.
+    bool Flush();
     // Gives the memory of emptied blocks back to the system (when traps
     // have stopped coming for a while).
     void Release();

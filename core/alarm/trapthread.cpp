@@ -196,9 +196,12 @@ void TTrapThread::Receive(std::stop_token stop, quint16 port, QString why)
     pollfd fds[2] = {{Socket, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
     while (!stop.stop_requested()) {
         fds[0].revents = fds[1].revents = 0;
-        Queue.Flush();
+        // What is held back is handed over before waiting; while the
+        // storing thread has the queue, the wait is short and it is tried
+        // again.
+        const bool handedOver = Queue.Flush();
         // A time-out or an error goes back to waiting.
-        if (::poll(fds, 2, 500) <= 0 || !(fds[0].revents & POLLIN))
+        if (::poll(fds, 2, handedOver ? 500 : 1) <= 0 || !(fds[0].revents & POLLIN))
             continue;
         // Everything the socket holds, then back to waiting.
         while (!stop.stop_requested()) {
