@@ -1,24 +1,33 @@
-// The trap receiver under a flood, open loop: a second process sends SNMPv1
-// alarm traps at a fixed offered rate from ten loopback source addresses
-// (several alarmed objects each), whatever the receiver does, and sends each
-// datagram to net-snmp's snmptrapd as well, which logs it to a file as the
-// reference. The station stores into SQLite (current alarm, history row,
-// notice) and acknowledges to the devices, played by snmpsimd; a second pass
-// has one device that never answers.
+// The trap receiver under floods and database outages, open loop: a second
+// process sends SNMPv1 alarm traps from ten loopback source addresses
+// (several alarmed objects each) at a fixed offered rate, or as fast as it
+// can (a burst), whatever the receiver does, and sends each datagram to
+// net-snmp's snmptrapd as well, which logs it to a file as the reference.
+// The station stores into SQLite (current alarm, history row, notice) and
+// acknowledges to the devices, played by a third process that answers every
+// set at once (a native peer, so the devices are never the limit).
 //
-// For each rate it prints: sent, stored (history rows), the drain rate
-// (stored rows over the time from the first trap to the last row),
-// acknowledgements the devices answered, snmptrapd's count, how long after
-// the last stored row the answering devices had all their
-// acknowledgements, and the 95th percentile and worst delay from a row's
-// commit to its device's answer, and the machine's load average as the
-// run began. The simulators log nothing: their log lines would cost them
-// more than the sets.
+// Cases:
+//   rate   COUNT traps at each offered rate;
+//   burst  BURST traps at full speed;
+//   lock   LOCK_TRAPS traps at LOCK_RATE/s starting 5 s into an exclusive
+//          lock that a second connection holds for each of the given times.
+// For each it prints: sent, stored (history rows), the storing rate (stored
+// rows over the time from the first trap to the last row), acknowledgements
+// the devices answered, snmptrapd's count, how long after the last row the
+// devices had all their acknowledgements, the 95th percentile and worst
+// delay from a row's commit to its device's answer, the station process's
+// resident memory before the case, at its peak and SETTLE seconds after the
+// case ended, and the machine's load average as the case began.
 //
-//   trap_bench [--count N] [--rates 2000,5000,...]
+//   trap_bench [--count N] [--rates 40000,...] [--burst N] [--lock 15,60]
+//              [--lock-traps N] [--lock-rate R] [--settle S] [--cases rate,burst,lock]
+//              [--passes answer|silent|both] [--rcvbuf BYTES]
 //   trap_bench --drain N   (the storing alone: N decoded traps handed to the
 //                           handler in the receiver's batches, no sockets)
-//   trap_bench --send-traps STATION_PORT TRAPD_PORT COUNT RATE   (the sender)
+//   trap_bench --send-traps STATION_PORT TRAPD_PORT COUNT RATE   (the sender;
+//                           rate 0: as fast as it can)
+//   trap_bench --ack-peer PORT   (the devices' side of the acknowledgements)
 #include "core/alarm/trapack.h"
 #include "core/alarm/traphandler.h"
 #include "core/alarm/traplist.h"
@@ -27,6 +36,7 @@
 #include "core/db/dmconnect.h"
 #include "core/db/initdb.h"
 #include "core/db/queries.h"
+#include "core/snmp/snmprec.h"
 #include "tests/core/alarm/trapbuilder.h"
 #include "tests/support/agentprocess.h"
 
@@ -34,15 +44,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -68,7 +82,8 @@ QByteArray PhysOf(int device)
         QStringLiteral("0011AABB2A%1").arg(device, 2, 10, QChar('0')).toLatin1());
 }
 
-// Trap i comes from device i % Devices, for one of its objects in turn.
+// Trap i comes from device i % Devices, for one of its objects in turn; its
+// time octets make every trap's alarm information unique.
 std::vector<QByteArray> MakeTraps(int count)
 {
     std::vector<QByteArray> traps;
@@ -84,17 +99,28 @@ std::vector<QByteArray> MakeTraps(int count)
     return traps;
 }
 
+int BindTo(const QString& address, quint16 port)
+{
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    ::inet_pton(AF_INET, address.toLatin1().constData(), &a.sin_addr);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        ::close(s);
+        return -1;
+    }
+    return s;
+}
+
 // ---- The sender process: keeps the rate, never waits for the receiver ----
 
 int SendTraps(quint16 stationPort, quint16 trapdPort, int count, int rate)
 {
     std::vector<int> sockets;
     for (int d = 0; d < Devices; ++d) {
-        const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        ::inet_pton(AF_INET, SourceAddress(d).toLatin1().constData(), &a.sin_addr);
-        if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
+        const int s = BindTo(SourceAddress(d), 0);
+        if (s < 0)
             return 2;
         sockets.push_back(s);
     }
@@ -111,19 +137,70 @@ int SendTraps(quint16 stationPort, quint16 trapdPort, int count, int rate)
     const std::vector<QByteArray> traps = MakeTraps(count);
     const auto start = Steady::now();
     for (int i = 0; i < count; ++i) {
-        const auto due = start + std::chrono::nanoseconds(qint64(i) * 1000000000 / rate);
-        if (Steady::now() < due)
-            std::this_thread::sleep_until(due);
+        if (rate > 0) {
+            const auto due = start + std::chrono::nanoseconds(qint64(i) * 1000000000 / rate);
+            if (Steady::now() < due)
+                std::this_thread::sleep_until(due);
+        }
         const int s = sockets[size_t(i % Devices)];
         const QByteArray& t = traps[size_t(i)];
         ::sendto(s, t.constData(), size_t(t.size()), 0, reinterpret_cast<const sockaddr*>(&station),
                  sizeof station);
-        ::sendto(s, t.constData(), size_t(t.size()), 0, reinterpret_cast<const sockaddr*>(&trapd),
-                 sizeof trapd);
+        if (trapdPort)
+            ::sendto(s, t.constData(), size_t(t.size()), 0,
+                     reinterpret_cast<const sockaddr*>(&trapd), sizeof trapd);
     }
     const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
     std::printf("%.3f\n", seconds);
     return 0;
+}
+
+// ---- The devices' side of the acknowledgements: every set is answered ----
+
+int AckPeer(quint16 port)
+{
+    std::vector<pollfd> fds;
+    for (int d = 0; d < Devices; ++d) {
+        const int s = BindTo(SourceAddress(d), port);
+        if (s < 0)
+            return 2;
+        const int buffer = 32 * 1024 * 1024;
+        if (::setsockopt(s, SOL_SOCKET, SO_RCVBUFFORCE, &buffer, sizeof buffer) != 0)
+            ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+        fds.push_back({s, POLLIN, 0});
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QByteArray buffer(65535, Qt::Uninitialized);
+    // Until the parent closes the standard input.
+    fds.push_back({0, POLLIN, 0});
+    while (true) {
+        if (::poll(fds.data(), nfds_t(fds.size()), 1000) <= 0)
+            continue;
+        if (fds.back().revents)
+            return 0;
+        for (std::size_t i = 0; i + 1 < fds.size(); ++i) {
+            if (!(fds[i].revents & POLLIN))
+                continue;
+            while (true) {
+                sockaddr_in from{};
+                socklen_t length = sizeof from;
+                const ssize_t n =
+                    ::recvfrom(fds[i].fd, buffer.data(), size_t(buffer.size()), MSG_DONTWAIT,
+                               reinterpret_cast<sockaddr*>(&from), &length);
+                if (n < 0)
+                    break;
+                TSNMPRec set;
+                if (!set.Decode(QByteArray::fromRawData(buffer.constData(), qsizetype(n))) ||
+                    set.PduType != Asn1::SetRequest)
+                    continue;
+                set.PduType = Asn1::GetResponse;
+                const QByteArray reply = set.Encode();
+                ::sendto(fds[i].fd, reply.constData(), size_t(reply.size()), 0,
+                         reinterpret_cast<const sockaddr*>(&from), length);
+            }
+        }
+    }
 }
 
 // ---- The station's side ----
@@ -136,8 +213,8 @@ QString SchemaDir()
     return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../db");
 }
 
-// The acknowledgements go to each device's own simulator (its address and
-// port); the silent device's address has nobody listening.
+// The acknowledgements go to each device's peer port; the silent device's
+// address has nobody listening.
 class TRoutedAck : public ITrapAcknowledger
 {
 public:
@@ -170,9 +247,29 @@ qint64 Scalar(const QString& sql)
     return rows.Int64("n");
 }
 
+// The station process's resident memory, in MB.
+double ResidentMb()
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+struct TCase
+{
+    QString Name;
+    int Count = 0;
+    int Rate = 0;        // 0: as fast as the sender can
+    int LockSeconds = 0; // an exclusive lock from 5 s before the first trap
+    int SilentDevice = -1;
+};
+
 struct TResult
 {
-    int Rate = 0;
     int Sent = 0;
     double SendSeconds = 0;
     qint64 Stored = 0;
@@ -189,6 +286,9 @@ struct TResult
     double AckP95 = -1;
     double AckWorst = -1;
     double Load = -1; // the machine's one-minute load average as the run began
+    double RssStart = -1;
+    double RssPeak = -1;
+    double RssAfter = -1;
 };
 
 // The machine is shared: each run shows the load it ran under.
@@ -279,46 +379,108 @@ private:
     QByteArray Tail;
 };
 
-TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
-                const QHash<QString, QString>& targets)
+// A second connection holding the database's write lock (an exclusive
+// transaction with a write in it) from Start until its time is over.
+class TLocker
+{
+public:
+    explicit TLocker(QString file) : File(std::move(file)) {}
+    void Start(int seconds)
+    {
+        std::atomic<bool> locked{false};
+        Thread = std::jthread([this, seconds, &locked](std::stop_token stop) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "bench-locker");
+                db.setDatabaseName(File);
+                db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+                db.open();
+                QSqlQuery q(db);
+                if (!q.exec("BEGIN EXCLUSIVE") ||
+                    !q.exec("INSERT INTO TrapInfo (traptype) VALUES (0)"))
+                    std::fprintf(stderr, "the lock was not taken\n");
+                locked = true;
+                const auto until = Steady::now() + std::chrono::seconds(seconds);
+                while (!stop.stop_requested() && Steady::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                q.exec("ROLLBACK");
+                q.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("bench-locker");
+            Released = true;
+        });
+        while (!locked)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    bool Holding() const { return Thread.joinable() && !Released; }
+
+private:
+    QString File;
+    std::atomic<bool> Released{false};
+    std::jthread Thread;
+};
+
+struct TStation
+{
+    QString DbFile;
+    QHash<QString, QString> Answering; // source -> peer "address:port"
+    QHash<QString, QString> OneSilent;
+    TTrapd* Trapd = nullptr;
+    int Settle = 60;
+    int ReceiveBuffer = 0; // asked of the trap socket; 0: the receiver's own
+};
+
+TResult RunCase(const TCase& c, TStation& station)
 {
     TResult r;
-    r.Rate = rate;
-    r.Sent = count;
+    r.Sent = c.Count;
     r.Load = LoadAverage();
     TQuery q;
     ExcuteQuery(q, SqlStatement("delete from trapAlarmRecord"), true);
     ExcuteQuery(q, SqlStatement("delete from currentAlarmTb"), true);
-    trapd.Take();
+    ExcuteQuery(q, SqlStatement("delete from TrapInfo"), true);
+    station.Trapd->Take();
 
     TAckDelays delays;
     TTrapAcknowledger ack(
         TTrapAcknowledger::Capacity,
         [&delays](const QString&, TTrapAcknowledger::Clock::duration d) { delays.Add(d); });
-    TRoutedAck routed(ack, targets);
-    TTrapThread receiver(std::make_unique<TTrapHandler>(&routed));
+    TRoutedAck routed(ack, c.SilentDevice < 0 ? station.Answering : station.OneSilent);
+    TTrapThreadOptions options;
+    if (station.ReceiveBuffer > 0)
+        options.ReceiveBuffer = station.ReceiveBuffer;
+    TTrapThread receiver(std::make_unique<TTrapHandler>(&routed), options);
     if (!receiver.Start(FreeUdpPort(QStringLiteral("127.0.0.1")))) {
         std::fprintf(stderr, "cannot bind the trap port\n");
         return r;
     }
-    // The notices are worked off once a second, as the trap-check thread
-    // does (lines and messages are not part of this figure).
+    // The notices are worked off as the trap-check thread does (lines and
+    // messages are not part of this figure).
     std::jthread checker([](std::stop_token stop) {
         while (!stop.stop_requested()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             TrapList.Clear();
         }
     });
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    r.RssStart = r.RssPeak = ResidentMb();
+
+    TLocker locker(station.DbFile);
+    if (c.LockSeconds > 0) {
+        locker.Start(c.LockSeconds);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+    }
 
     QProcess sender;
     sender.start(QCoreApplication::applicationFilePath(),
                  {"--send-traps", QString::number(receiver.BoundPort()),
-                  QString::number(trapd.Port), QString::number(count), QString::number(rate)});
+                  QString::number(station.Trapd->Port), QString::number(c.Count),
+                  QString::number(c.Rate)});
     const auto start = Steady::now();
     sender.waitForStarted(5000);
 
-    // Until the receiver has taken every datagram it got and nothing moved
-    // for two seconds after the sender ended.
+    // Until the receiver has taken every datagram it got, the lock is gone
+    // and nothing moved for two seconds after the sender ended.
     quint64 lastDone = 0;
     quint64 lastAcked = 0;
     auto lastMove = Steady::now();
@@ -334,10 +496,13 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
             lastAck = Steady::now();
         }
     };
+    int polls = 0;
     while (true) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        r.Logged += trapd.Take();
+        r.Logged += station.Trapd->Take();
         watchAcks();
+        if (++polls % 20 == 0)
+            r.RssPeak = std::max(r.RssPeak, ResidentMb());
         if (!firstTrap && receiver.Received() > 0)
             firstTrap = Steady::now();
         const quint64 done = receiver.Handled();
@@ -346,21 +511,21 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
             lastMove = lastRow = Steady::now();
         }
         const bool sent = sender.state() == QProcess::NotRunning || sender.waitForFinished(0);
-        if (sent && done >= receiver.Received() &&
+        if (sent && !locker.Holding() && done >= receiver.Received() &&
             Steady::now() - lastMove > std::chrono::seconds(2))
             break;
-        if (Steady::now() - start > std::chrono::seconds(120))
+        if (Steady::now() - start > std::chrono::seconds(c.LockSeconds + 180))
             break;
     }
     r.SendSeconds = QString::fromLatin1(sender.readAllStandardOutput()).trimmed().toDouble();
     r.DrainSeconds = std::chrono::duration<double>(lastRow - firstTrap.value_or(start)).count();
     r.Stored = Scalar(QStringLiteral("select count(*) as n from trapAlarmRecord"));
     const qint64 silentRows =
-        silentDevice < 0
+        c.SilentDevice < 0
             ? 0
             : Scalar(QStringLiteral("select count(*) as n from trapAlarmRecord where "
                                     "commonPhysAddress = '%1'")
-                         .arg(QString::fromLatin1(PhysOf(silentDevice).toHex().toUpper())));
+                         .arg(QString::fromLatin1(PhysOf(c.SilentDevice).toHex().toUpper())));
     r.AckExpected = r.Stored - silentRows;
     // The answering devices' acknowledgements, timed from the last row.
     while (qint64(ack.Answered()) < r.AckExpected &&
@@ -374,7 +539,11 @@ TResult RunRate(int rate, int count, int silentDevice, TTrapd& trapd,
         r.AckAfterRows = std::chrono::duration<double>(lastAck - lastRow).count();
     }
     r.Acked = ack.Answered();
-    r.Logged += trapd.Take();
+    r.Logged += station.Trapd->Take();
+    r.RssPeak = std::max(r.RssPeak, ResidentMb());
+    // The station goes on running: what the case left in memory.
+    std::this_thread::sleep_for(std::chrono::seconds(station.Settle));
+    r.RssAfter = ResidentMb();
     receiver.Stop();
     r.AckP95 = delays.Quantile(0.95);
     r.AckWorst = delays.Quantile(1.0);
@@ -421,6 +590,14 @@ int Drain(int count)
     return 0;
 }
 
+QList<int> IntList(const char* text)
+{
+    QList<int> values;
+    for (const QString& v : QString::fromLatin1(text).split(u',', Qt::SkipEmptyParts))
+        values << v.toInt();
+    return values;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -428,33 +605,59 @@ int main(int argc, char** argv)
     if (argc == 6 && std::strcmp(argv[1], "--send-traps") == 0)
         return SendTraps(quint16(std::atoi(argv[2])), quint16(std::atoi(argv[3])),
                          std::atoi(argv[4]), std::atoi(argv[5]));
+    if (argc == 3 && std::strcmp(argv[1], "--ack-peer") == 0)
+        return AckPeer(quint16(std::atoi(argv[2])));
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("trap_bench [--count N] [--rates 2000,5000,10000,20000] [--passes both]\n"
-                    "    N traps per rate (20000), sent open loop from ten devices to the\n"
-                    "    receiver and to snmptrapd; two passes: all devices answer (answer),\n"
-                    "    one silent (silent), or both\n"
+        std::printf("trap_bench [--cases rate,burst,lock] [--count N] [--rates 40000,...]\n"
+                    "           [--burst N] [--lock 15,60] [--lock-traps N] [--lock-rate R]\n"
+                    "           [--settle S] [--rcvbuf BYTES] [--passes answer|silent|both]\n"
+                    "    rate: N traps (200000) at each rate (40000), open loop from ten devices\n"
+                    "    to the receiver and to snmptrapd; burst: N traps (100000) at full speed;\n"
+                    "    lock: 20000 traps at 2000/s starting 5 s into an exclusive lock held by\n"
+                    "    a second connection for each time given (15,60 s). The memory is read\n"
+                    "    S seconds (60) after each case. Passes: all devices answer (answer),\n"
+                    "    one silent (silent), or both (rate and burst only). --rcvbuf: the\n"
+                    "    receive buffer the trap socket asks for (the system caps it)\n"
                     "trap_bench --drain N\n"
                     "    the storing alone: N decoded traps handed to the handler in batches\n"
-                    "HALVEX_SOURCE_DIR names the source tree (schema, simulator data).\n");
+                    "HALVEX_SOURCE_DIR names the source tree (schema).\n");
         return 0;
     }
     QCoreApplication app(argc, argv);
-    int count = 20000;
+    int count = 200000;
+    int burst = 100000;
+    int lockTraps = 20000;
+    int lockRate = 2000;
     int drain = 0;
-    QString passes = QStringLiteral("both"); // answer, silent or both
-    QList<int> rates{2000, 5000, 10000, 20000};
+    int settle = 60;
+    int receiveBuffer = 0;
+    QString passes = QStringLiteral("answer");
+    QStringList cases{"rate", "burst", "lock"};
+    QList<int> rates{40000};
+    QList<int> locks{15, 60};
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--count") == 0)
             count = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--burst") == 0)
+            burst = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--lock-traps") == 0)
+            lockTraps = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--lock-rate") == 0)
+            lockRate = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--settle") == 0)
+            settle = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--drain") == 0)
             drain = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--rcvbuf") == 0)
+            receiveBuffer = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--passes") == 0)
             passes = QString::fromLatin1(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--rates") == 0) {
-            rates.clear();
-            for (const QString& r : QString::fromLatin1(argv[i + 1]).split(u','))
-                rates << r.toInt();
-        }
+        else if (std::strcmp(argv[i], "--cases") == 0)
+            cases = QString::fromLatin1(argv[i + 1]).split(u',');
+        else if (std::strcmp(argv[i], "--rates") == 0)
+            rates = IntList(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--lock") == 0)
+            locks = IntList(argv[i + 1]);
     }
 
     QTemporaryDir home;
@@ -471,22 +674,13 @@ int main(int argc, char** argv)
     TDMConnect dm;
     LocalIP = QStringLiteral("127.0.0.1");
 
-    // Ten devices, each its own simulator answering the acknowledgement
-    // under its physical address.
-    const QString data = QStringLiteral("tests/data/alarm/otx-trap.snmprec");
-    std::vector<std::unique_ptr<SnmpSimulator>> sims;
-    QHash<QString, QString> answering;
+    TStation station;
+    station.DbFile = file;
+    station.Settle = settle;
+    station.ReceiveBuffer = receiveBuffer;
     TQuery q;
     for (int d = 0; d < Devices; ++d) {
         const QString phys = QString::fromLatin1(PhysOf(d).toHex().toUpper());
-        if (!drain) {
-            sims.push_back(std::make_unique<SnmpSimulator>(data, phys, SourceAddress(d), false));
-            if (!sims.back()->Ready()) {
-                std::fprintf(stderr, "snmpsimd: %s\n", qPrintable(sims.back()->Error()));
-                return 1;
-            }
-            answering.insert(SourceAddress(d), sims.back()->Target());
-        }
         ExcuteQuery(
             q,
             SqlStatement("insert into Devicestation (SORT_INDEX, ip, mac, name, model, "
@@ -502,40 +696,66 @@ int main(int argc, char** argv)
     }
     if (drain)
         return Drain(drain);
-    // The second pass: device 0's address has nobody listening.
-    QHash<QString, QString> oneSilent = answering;
-    oneSilent.insert(SourceAddress(0),
-                     SourceAddress(0) + u':' + QString::number(FreeUdpPort(SourceAddress(0))));
+
+    // The devices: one peer process answering on each device's address.
+    const quint16 peerPort = FreeUdpPort(SourceAddress(0));
+    QProcess peer;
+    peer.start(QCoreApplication::applicationFilePath(), {"--ack-peer", QString::number(peerPort)});
+    if (!peer.waitForReadyRead(10000)) {
+        std::fprintf(stderr, "the acknowledgement peer did not start\n");
+        return 1;
+    }
+    for (int d = 0; d < Devices; ++d)
+        station.Answering.insert(SourceAddress(d),
+                                 SourceAddress(d) + u':' + QString::number(peerPort));
+    // The silent pass: device 0's address has nobody listening.
+    station.OneSilent = station.Answering;
+    station.OneSilent.insert(SourceAddress(0), SourceAddress(0) + u':' +
+                                                   QString::number(FreeUdpPort(SourceAddress(0))));
 
     TTrapd trapd;
     if (!trapd.Start()) {
         std::fprintf(stderr, "snmptrapd is not available\n");
         return 1;
     }
-    std::printf("%d traps per rate from %d devices, %d objects each\n", count, Devices,
-                ObjectsPerDevice);
-    std::printf("%-14s %7s %8s %7s %8s %8s %8s %9s %10s %11s %8s %8s %5s\n", "devices", "rate/s",
-                "send s", "sent", "stored", "drain s", "drain/s", "acked", "snmptrapd",
-                "acks after", "ack p95", "ack max", "load");
+    station.Trapd = &trapd;
+    std::printf("traps from %d devices, %d objects each; memory read %d s after each case\n",
+                Devices, ObjectsPerDevice, settle);
+    std::printf("%-22s %7s %7s %7s %8s %8s %8s %8s %9s %10s %8s %8s %6s %6s %6s %5s\n", "case",
+                "rate/s", "send s", "sent", "stored", "drain s", "store/s", "acked", "snmptrapd",
+                "acks after", "ack p95", "ack max", "rss0", "peak", "after", "load");
+    QList<TCase> list;
     for (int pass = 0; pass < 2; ++pass) {
         if (passes == QLatin1String(pass ? "answer" : "silent"))
             continue;
-        for (int rate : rates) {
-            const TResult r =
-                RunRate(rate, count, pass ? 0 : -1, trapd, pass ? oneSilent : answering);
-            const auto seconds = [](double s) {
-                return s < 0 ? QStringLiteral("-") : QStringLiteral("%1 s").arg(s, 0, 'f', 2);
-            };
-            std::printf("%-14s %7d %8.2f %7d %8lld %8.2f %8.0f %9llu %10lld %11s %8s %8s %5.1f\n",
-                        pass ? "one silent" : "all answer", r.Rate, r.SendSeconds, r.Sent,
-                        (long long)r.Stored, r.DrainSeconds,
-                        r.DrainSeconds > 0 ? double(r.Stored) / r.DrainSeconds : 0.0,
-                        (unsigned long long)r.Acked, (long long)r.Logged,
-                        !r.AckComplete ? "incomplete"
-                                       : qPrintable(seconds(qMax(0.0, r.AckAfterRows))),
-                        qPrintable(seconds(r.AckP95)), qPrintable(seconds(r.AckWorst)), r.Load);
-            std::fflush(stdout);
-        }
+        const int silent = pass ? 0 : -1;
+        const QString who = pass ? QStringLiteral(", one silent") : QString();
+        if (cases.contains(QStringLiteral("rate")))
+            for (int rate : rates)
+                list << TCase{QStringLiteral("rate") + who, count, rate, 0, silent};
+        if (cases.contains(QStringLiteral("burst")))
+            list << TCase{QStringLiteral("burst") + who, burst, 0, 0, silent};
     }
+    if (cases.contains(QStringLiteral("lock")))
+        for (int seconds : locks)
+            list << TCase{QStringLiteral("lock %1 s").arg(seconds), lockTraps, lockRate, seconds,
+                          -1};
+    for (const TCase& c : list) {
+        const TResult r = RunCase(c, station);
+        const auto seconds = [](double s) {
+            return s < 0 ? QStringLiteral("-") : QStringLiteral("%1 s").arg(s, 0, 'f', 2);
+        };
+        std::printf("%-22s %7d %7.2f %7d %8lld %8.2f %8.0f %8llu %9lld %10s %8s %8s %6.0f %6.0f "
+                    "%6.0f %5.1f\n",
+                    qPrintable(c.Name), c.Rate, r.SendSeconds, r.Sent, (long long)r.Stored,
+                    r.DrainSeconds, r.DrainSeconds > 0 ? double(r.Stored) / r.DrainSeconds : 0.0,
+                    (unsigned long long)r.Acked, (long long)r.Logged,
+                    !r.AckComplete ? "incomplete" : qPrintable(seconds(qMax(0.0, r.AckAfterRows))),
+                    qPrintable(seconds(r.AckP95)), qPrintable(seconds(r.AckWorst)), r.RssStart,
+                    r.RssPeak, r.RssAfter, r.Load);
+        std::fflush(stdout);
+    }
+    peer.closeWriteChannel();
+    peer.waitForFinished(5000);
     return 0;
 }

@@ -45,7 +45,8 @@ public:
 
     // The trap receiver, the panel poller (running, no target; it becomes
     // GetThread) and the trap-check thread. A receiver whose port cannot be
-    // bound is logged by itself; the rest starts all the same.
+    // bound is shown once and tried again by itself; the rest starts all the
+    // same.
     void StartAtCreation();
     // The input-level watch, once per run.
     void StartInputLevelWatch();

@@ -10,6 +10,7 @@
 #include "core/snmp/snmprec.h"
 
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <map>
@@ -98,6 +99,48 @@ const char* StatementText(TStatementKey key)
     return "";
 }
 
+// Failures of the database itself rather than of one trap's statement: the
+// batch is kept and stored again later. SQLite's primary result codes, and
+// SQL Server's native numbers for lock time-outs, deadlocks, a full log or
+// file group, a read-only database and a lost connection.
+bool IsOutage(const QSqlError& error, DbTarget::Kind kind)
+{
+    if (error.type() == QSqlError::ConnectionError && kind != DbTarget::SqliteFile)
+        return true;
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        return false;
+    if (kind == DbTarget::SqliteFile) {
+        switch (code & 0xFF) {
+        case 5:  // SQLITE_BUSY
+        case 6:  // SQLITE_LOCKED
+        case 7:  // SQLITE_NOMEM
+        case 8:  // SQLITE_READONLY
+        case 10: // SQLITE_IOERR
+        case 13: // SQLITE_FULL
+        case 14: // SQLITE_CANTOPEN
+        case 15: // SQLITE_PROTOCOL
+            return true;
+        default:
+            return false;
+        }
+    }
+    switch (code) {
+    case 1105:  // file group full
+    case 1205:  // deadlock victim
+    case 1222:  // lock request time-out
+    case 3906:  // read-only database
+    case 9002:  // transaction log full
+    case 233:   // no process on the other end of the pipe
+    case 10053: // connection aborted
+    case 10054: // connection reset
+        return true;
+    default:
+        return false;
+    }
+}
+
 struct TDeviceRow
 {
     QString Id;
@@ -128,12 +171,32 @@ struct TTrapHandler::TStatements
     // The connection is looked up once per batch (or per trap outside
     // one), not once per statement.
     bool Checked = false;
+    // The database failed under the statements (see IsOutage); cleared at
+    // each batch's begin.
+    bool Outage = false;
+    QString OutageText;
+
+    void Fail(const QSqlError& error, const QString& text)
+    {
+        Checked = false;
+        if (!Outage && IsOutage(error, AlarmConnection(&TDMConnect::connTrap).TargetKind())) {
+            Outage = true;
+            OutageText = text;
+        }
+        throw DbError(text);
+    }
 
     QSqlQuery& Run(TStatementKey key, const QVariantList& values)
     {
         if (!Checked) {
             TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
-            conn.Connect();
+            try {
+                conn.Connect();
+            } catch (const DbError& e) {
+                Outage = true; // the database cannot even be opened
+                OutageText = e.text();
+                throw;
+            }
             const QSqlDatabase db = conn.Database();
             if (db.connectionName() != Connection) {
                 Prepared.clear();
@@ -145,20 +208,17 @@ struct TTrapHandler::TStatements
         if (it == Prepared.end()) {
             QSqlQuery q(AlarmConnection(&TDMConnect::connTrap).Database());
             q.setForwardOnly(true);
-            if (!q.prepare(QString::fromLatin1(StatementText(key)))) {
-                Checked = false;
-                throw DbError(SqlErrorText(q.lastError()));
-            }
+            if (!q.prepare(QString::fromLatin1(StatementText(key))))
+                Fail(q.lastError(), SqlErrorText(q.lastError()));
             it = Prepared.emplace(key, std::move(q)).first;
         }
         QSqlQuery& q = it->second;
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values.at(i));
         if (!q.exec()) {
-            const QString error = SqlErrorText(q.lastError());
+            const QSqlError error = q.lastError();
             q.finish();
-            Checked = false;
-            throw DbError(error);
+            Fail(error, SqlErrorText(error));
         }
         return q;
     }
@@ -227,6 +287,10 @@ void TTrapHandler::ReleaseStatements()
 
 void TTrapHandler::Log(const QString& source, const QString& message, const QString& logSource)
 {
+    // The batch is stored again once the database is back; its failures
+    // then are the outage's, reported once by the receiver.
+    if (BatchBroken())
+        return;
     Limiter.Write(source, message, logSource);
 }
 
@@ -243,8 +307,10 @@ void TTrapHandler::FreshCache()
 TTrapOutcome TTrapHandler::HandleDatagram(const QByteArray& datagram, const QString& sourceAddress)
 {
     TSNMPRec message;
-    if (!message.Decode(datagram))
+    if (!message.Decode(datagram)) {
+        Undecodable(datagram, sourceAddress);
         return TTrapOutcome::Dropped;
+    }
     return HandleMessage(message, datagram, sourceAddress);
 }
 
@@ -253,8 +319,10 @@ TTrapOutcome TTrapHandler::HandleMessage(const TSNMPRec& message, const QByteArr
 {
     if (message.PduType != Asn1::Trap && message.PduType != 4)
         return TTrapOutcome::Dropped;
-    if (!Batching)
+    if (!Batching) {
         Statements->Checked = false;
+        Statements->Outage = false;
+    }
     try {
         FreshCache();
         switch (message.GenericTrap) {
@@ -476,40 +544,56 @@ bool TTrapHandler::StateKnown(int state)
     return *known;
 }
 
-void TTrapHandler::BeginBatch()
+bool TTrapHandler::BeginBatch()
 {
     Statements->Checked = false;
+    Statements->Outage = false;
+    Statements->OutageText.clear();
     BatchStates.clear();
     PendingNotices.clear();
     PendingAcks.clear();
+    LastBatchError.clear();
     try {
-        Batching = AlarmConnection(&TDMConnect::connTrap).BeginTrans();
+        TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+        Batching = conn.BeginTrans();
+        if (!Batching)
+            LastBatchError = conn.LastError();
     } catch (const std::exception& e) {
-        LogException(e, LogSource);
+        LastBatchError = QString::fromLocal8Bit(e.what());
         Batching = false;
     }
+    return Batching;
+}
+
+bool TTrapHandler::BatchBroken() const
+{
+    return Batching && Statements->Outage;
 }
 
 bool TTrapHandler::EndBatch()
 {
     Statements->Checked = false;
     if (!Batching)
-        return true;
+        return false;
     Batching = false;
     bool stored = false;
     try {
         TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
-        stored = conn.CommitTrans();
-        if (!stored) {
-            WriteLog(QStringLiteral("%1 traps rolled back, neither notified nor acknowledged: %2")
-                         .arg(PendingAcks.size())
-                         .arg(conn.LastError()),
-                     LogSource);
-            conn.RollbackTrans();
+        if (Statements->Outage) {
+            LastBatchError = Statements->OutageText;
+        } else {
+            stored = conn.CommitTrans();
+            if (!stored)
+                LastBatchError = conn.LastError();
         }
+        // A failed commit leaves the transaction open; the engine may have
+        // ended it already, so the rollback's own failure means nothing.
+        if (!stored)
+            conn.RollbackTrans();
     } catch (const std::exception& e) {
-        LogException(e, LogSource);
+        LastBatchError = QString::fromLocal8Bit(e.what());
     }
+    Statements->Outage = false;
     // The rows are stored: the acknowledgements are handed over first (they
     // only queue, and the devices wait for them), then the notices are made.
     if (stored) {
@@ -523,6 +607,26 @@ bool TTrapHandler::EndBatch()
     PendingAcks.clear();
     BatchStates.clear();
     return stored;
+}
+
+void TTrapHandler::Undecodable(const QByteArray& datagram, const QString& sourceAddress)
+{
+    if (!UndecodableCounts.contains(sourceAddress) &&
+        UndecodableCounts.size() >= TLogLimiter::MaxSources)
+        UndecodableCounts.clear();
+    const quint64 count = ++UndecodableCounts[sourceAddress];
+    Log(sourceAddress,
+        QStringLiteral("undecodable datagram from %1 (%2 so far), %3 bytes: %4")
+            .arg(sourceAddress)
+            .arg(count)
+            .arg(datagram.size())
+            .arg(HexDump(datagram.left(64))),
+        LogSource);
+}
+
+quint64 TTrapHandler::UndecodableCount(const QString& sourceAddress) const
+{
+    return UndecodableCounts.value(sourceAddress);
 }
 
 TTrapOutcome TTrapHandler::HandleEvent(const TSNMPRec& message, const QString& source)

@@ -55,10 +55,23 @@ public:
     // Traps that arrive together are stored in one transaction: one commit
     // instead of one per statement. Their notices and acknowledgements wait
     // for the commit, so nothing is told of rows that were rolled back.
-    // Without a transaction (it cannot begin) each trap stands alone.
-    void BeginBatch();
-    // False when the batch was rolled back.
+    // False when the transaction cannot begin: then no trap may be handled
+    // (BatchError tells why).
+    bool BeginBatch();
+    // Commits; false when the batch was rolled back: it could not commit,
+    // or the database failed under it (BatchBroken).
     bool EndBatch();
+    // The database failed under the batch (locked, busy, full, read-only,
+    // gone): the batch can only be rolled back and stored again later.
+    bool BatchBroken() const;
+    // Why the last batch could not begin or was rolled back.
+    QString BatchError() const { return LastBatchError; }
+
+    // A datagram that is no SNMP message: counted for its source address
+    // and logged at most once a minute per address, with the count.
+    void Undecodable(const QByteArray& datagram, const QString& sourceAddress);
+    // Undecodable datagrams from that address so far.
+    quint64 UndecodableCount(const QString& sourceAddress) const;
 
     // Frees the prepared statements of the calling thread's connection (the
     // receiver calls it before its thread ends).
@@ -96,6 +109,8 @@ private:
     std::unique_ptr<TCache> Cache;
     std::unique_ptr<TStatements> Statements;
     bool Batching = false;
+    QString LastBatchError;
+    QHash<QString, quint64> UndecodableCounts;
     QList<TPendingNotice> PendingNotices;
     QHash<QString, int> BatchStates;
     QList<TAckRequest> PendingAcks;

@@ -2,14 +2,14 @@
 
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
-#include "core/snmp/snmprec.h"
-
-#include <QHash>
+#include "core/base/texts.h"
+#include "core/ui/runlog.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <pthread.h>
@@ -18,23 +18,21 @@
 
 namespace {
 
-// The longest UDP payload: no datagram is cut short.
-constexpr int MaxDatagram = 65535;
-// Bursts of traps wait in the socket while one is being stored.
-constexpr int ReceiveBuffer = 4 * 1024 * 1024;
-// Stored traps kept for the socket thread to fill again at most; more are
-// freed.
-constexpr std::size_t MaxSpent = 4096;
+const QString LogSource = QStringLiteral("uSnmpThread");
+// Datagrams read by one system call, each into a slot of its own that holds
+// the longest UDP payload, so none is cut short.
+constexpr unsigned ReadAtOnce = 64;
+constexpr std::size_t SlotSize = 65536;
+// Traps stored since the heaps were last trimmed before they are trimmed
+// again, once nothing waits.
+constexpr quint64 TrimAfter = 10000;
+
+QString ErrnoText()
+{
+    return QString::fromLocal8Bit(strerror(errno));
+}
 
 } // namespace
-
-struct TTrapThread::TReceived
-{
-    QByteArray Datagram;
-    QString Source;
-    TSNMPRec Message;
-    bool Decoded = false;
-};
 
 quint16 TTrapThread::ConfiguredPort()
 {
@@ -43,8 +41,10 @@ quint16 TTrapThread::ConfiguredPort()
     return ok && port > 0 && port < 65536 ? quint16(port) : quint16(162);
 }
 
-TTrapThread::TTrapThread(std::unique_ptr<TTrapHandler> handler)
-    : Handler(std::move(handler)), Waiting(MaxWaiting)
+TTrapThread::TTrapThread(std::unique_ptr<TTrapHandler> handler, TTrapThreadOptions options)
+    : Handler(std::move(handler)), Options(std::move(options)),
+      Clock(Options.Clock ? Options.Clock : SystemAlarmClock()), Queue(Options.MaxWaiting),
+      Storer(Queue, *Handler, Clock, Options.RunLog)
 {
 }
 
@@ -53,41 +53,74 @@ TTrapThread::~TTrapThread()
     Stop();
 }
 
-bool TTrapThread::Start(quint16 port)
+// A socket bound to the local address and port, or -1 with why.
+int TTrapThread::OpenSocket(quint16 port, QString& why)
 {
-    if (Running())
-        return true;
-    const quint16 wanted = port ? port : ConfiguredPort();
-    const QString address =
-        LocalIP.trimmed().isEmpty() ? QStringLiteral("0.0.0.0") : LocalIP.trimmed();
     sockaddr_in local{};
     local.sin_family = AF_INET;
-    local.sin_port = htons(wanted);
-    const auto fail = [&](const QString& why) {
-        WriteLog(QStringLiteral("trap port %1:%2 %3").arg(address).arg(wanted).arg(why),
-                 QStringLiteral("uSnmpThread"));
-        if (Socket >= 0)
-            ::close(Socket);
-        Socket = -1;
-        return false;
-    };
-    if (::inet_pton(AF_INET, address.toLatin1().constData(), &local.sin_addr) != 1)
-        return fail(QStringLiteral("is not an IPv4 address"));
-    Socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (Socket < 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
-    ::setsockopt(Socket, SOL_SOCKET, SO_RCVBUF, &ReceiveBuffer, sizeof ReceiveBuffer);
-    if (::bind(Socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
-    if (::pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return fail(QString::fromLocal8Bit(strerror(errno)));
+    local.sin_port = htons(port);
+    if (::inet_pton(AF_INET, Address.toLatin1().constData(), &local.sin_addr) != 1) {
+        why = QStringLiteral("not an IPv4 address");
+        return -1;
+    }
+    const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (s < 0) {
+        why = ErrnoText();
+        return -1;
+    }
+    // A burst waits here while the reading thread is not running; the
+    // system caps the size, so the reading must keep up without it.
+    const int asked = Options.ReceiveBuffer;
+    ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+    if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+        why = ErrnoText();
+        ::close(s);
+        return -1;
+    }
     sockaddr_in bound{};
     socklen_t length = sizeof bound;
-    ::getsockname(Socket, reinterpret_cast<sockaddr*>(&bound), &length);
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&bound), &length);
     Port = ntohs(bound.sin_port);
-    Storer = std::jthread([this](std::stop_token stop) { Store(stop); });
-    Thread = std::jthread([this](std::stop_token stop) { Receive(stop); });
-    return true;
+    if (!BufferLogged) {
+        int granted = 0;
+        socklen_t size = sizeof granted;
+        ::getsockopt(s, SOL_SOCKET, SO_RCVBUF, &granted, &size);
+        WriteLog(QStringLiteral("trap port %1:%2: socket receive buffer %3 bytes granted, %4 asked")
+                     .arg(Address)
+                     .arg(Port.load())
+                     .arg(granted)
+                     .arg(asked),
+                 LogSource);
+        BufferLogged = true;
+    }
+    return s;
+}
+
+bool TTrapThread::Start(quint16 port)
+{
+    if (Thread.joinable())
+        return Running();
+    const quint16 wanted = port ? port : ConfiguredPort();
+    Address = LocalIP.trimmed().isEmpty() ? QStringLiteral("0.0.0.0") : LocalIP.trimmed();
+    if (::pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        WriteLog(QStringLiteral("trap receiver: %1").arg(ErrnoText()), LogSource);
+        return false;
+    }
+    QString why;
+    Socket = OpenSocket(wanted, why);
+    if (Socket < 0)
+        WriteLog(QStringLiteral("trap port %1:%2 %3; tried again every %4 s")
+                     .arg(Address)
+                     .arg(wanted)
+                     .arg(why)
+                     .arg(BindRetry.count()),
+                 LogSource);
+    else
+        Listening = true;
+    StoreThread = std::jthread([this](std::stop_token stop) { Store(stop); });
+    Thread =
+        std::jthread([this, wanted, why](std::stop_token stop) { Receive(stop, wanted, why); });
+    return Socket >= 0;
 }
 
 void TTrapThread::Stop()
@@ -98,15 +131,11 @@ void TTrapThread::Stop()
         [[maybe_unused]] auto n = ::write(WakePipe[1], &wake, 1);
         Thread.join();
     }
-    if (Storer.joinable()) {
-        Storer.request_stop();
-        QueueWake.notify_all();
-        Storer.join();
-    }
-    {
-        std::lock_guard lock(QueueLock);
-        Waiting.clear();
-        Spent.clear();
+    Listening = false;
+    if (StoreThread.joinable()) {
+        StoreThread.request_stop();
+        Queue.Wake();
+        StoreThread.join();
     }
     for (int* fd : {&Socket, &WakePipe[0], &WakePipe[1]}) {
         if (*fd >= 0)
@@ -115,79 +144,78 @@ void TTrapThread::Stop()
     }
 }
 
-void TTrapThread::Receive(std::stop_token stop)
+// The port is taken: one box (posted, this is a worker), then a bind every
+// BindRetry; a run-log line once it is bound.
+bool TTrapThread::BindLater(std::stop_token stop, quint16 port, const QString& why)
+{
+    PromptBox(GetUserMessage(QStringLiteral("TrapThread_port_busy"),
+                             QStringLiteral("告警接收端口%s:%d无法打开（%s），本站收不到设备告警；"
+                                            "每%d秒重试一次"),
+                             {Address, int(port), why, int(BindRetry.count())}),
+              ProgramTitle, MB_OK | MB_ICONWARNING);
+    while (Clock->Wait(stop, BindRetry)) {
+        QString again;
+        const int s = OpenSocket(port, again);
+        if (s < 0)
+            continue;
+        Socket = s;
+        Listening = true;
+        WriteLog(QStringLiteral("trap port %1:%2 bound at last").arg(Address).arg(port), LogSource);
+        const QString line = GetUserMessage(QStringLiteral("TrapThread_port_open"),
+                                            QStringLiteral("告警接收端口%s:%d已打开，开始接收告警"),
+                                            {Address, int(port)});
+        if (Options.RunLog)
+            Options.RunLog(line);
+        else
+            WriteSystemLog(line, false);
+        return true;
+    }
+    return false;
+}
+
+void TTrapThread::Receive(std::stop_token stop, quint16 port, QString why)
 {
     // Named for top and the profilers.
     ::pthread_setname_np(::pthread_self(), "trap-receive");
-    constexpr std::size_t Burst = 256;
-    QByteArray buffer(MaxDatagram, Qt::Uninitialized);
+    if (Socket < 0 && !BindLater(stop, port, why))
+        return;
+    // Fixed slots, reused for every read: nothing is allocated per datagram.
+    // Only the pages the datagrams touch become resident.
+    const std::unique_ptr<char[]> slotMemory(new char[ReadAtOnce * SlotSize]);
+    mmsghdr messages[ReadAtOnce];
+    iovec vectors[ReadAtOnce];
+    sockaddr_in senders[ReadAtOnce];
+    TTrapQueue::TIncoming items[ReadAtOnce];
+    for (unsigned i = 0; i < ReadAtOnce; ++i) {
+        vectors[i] = {slotMemory.get() + i * SlotSize, SlotSize};
+        messages[i] = {};
+        messages[i].msg_hdr.msg_iov = &vectors[i];
+        messages[i].msg_hdr.msg_iovlen = 1;
+        messages[i].msg_hdr.msg_name = &senders[i];
+    }
     pollfd fds[2] = {{Socket, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
-    // The texts of the source addresses, made once per address.
-    QHash<quint32, QString> sources;
-    std::vector<std::unique_ptr<TReceived>> pool;
-    std::vector<std::unique_ptr<TReceived>> taken;
-    taken.reserve(Burst);
     while (!stop.stop_requested()) {
         fds[0].revents = fds[1].revents = 0;
+        // What is held back is handed over before waiting; while the
+        // storing thread has the queue, the wait is short and it is tried
+        // again.
+        const bool handedOver = Queue.Flush();
         // A time-out or an error goes back to waiting.
-        if (::poll(fds, 2, 500) <= 0 || !(fds[0].revents & POLLIN))
+        if (::poll(fds, 2, handedOver ? 500 : 1) <= 0 || !(fds[0].revents & POLLIN))
             continue;
-        if (pool.size() < Burst) {
-            std::lock_guard lock(QueueLock);
-            while (pool.size() < Burst && !Spent.empty()) {
-                pool.push_back(std::move(Spent.back()));
-                Spent.pop_back();
-            }
-        }
-        taken.clear();
-        while (taken.size() < Burst) {
-            sockaddr_in from{};
-            socklen_t fromLength = sizeof from;
-            const ssize_t n = ::recvfrom(Socket, buffer.data(), MaxDatagram, MSG_DONTWAIT,
-                                         reinterpret_cast<sockaddr*>(&from), &fromLength);
-            if (n < 0)
+        // Everything the socket holds, then back to waiting.
+        while (!stop.stop_requested()) {
+            for (unsigned i = 0; i < ReadAtOnce; ++i)
+                messages[i].msg_hdr.msg_namelen = sizeof senders[i];
+            const int n = ::recvmmsg(Socket, messages, ReadAtOnce, MSG_DONTWAIT, nullptr);
+            if (n <= 0)
                 break;
-            ++Count;
-            std::unique_ptr<TReceived> item;
-            if (pool.empty()) {
-                item = std::make_unique<TReceived>();
-            } else {
-                item = std::move(pool.back());
-                pool.pop_back();
-            }
-            item->Datagram.resize(qsizetype(n));
-            std::memcpy(item->Datagram.data(), buffer.constData(), size_t(n));
-            auto source = sources.constFind(from.sin_addr.s_addr);
-            if (source == sources.cend()) {
-                if (sources.size() >= 4096)
-                    sources.clear();
-                char text[INET_ADDRSTRLEN] = {};
-                ::inet_ntop(AF_INET, &from.sin_addr, text, sizeof text);
-                source = sources.insert(from.sin_addr.s_addr, QString::fromLatin1(text));
-            }
-            item->Source = *source;
-            // Decoded here, off the thread that stores.
-            item->Decoded = item->Message.Decode(item->Datagram);
-            taken.push_back(std::move(item));
-        }
-        if (taken.empty())
-            continue;
-        std::size_t dropped = 0;
-        {
-            std::lock_guard lock(QueueLock);
-            for (auto& item : taken) {
-                if (Waiting.size() >= MaxWaiting) {
-                    ++dropped;
-                    pool.push_back(std::move(item));
-                    continue;
-                }
-                Waiting.push_back(std::move(item));
-            }
-        }
-        QueueWake.notify_one();
-        if (dropped) {
-            Lost += dropped;
-            Done += dropped;
+            for (int i = 0; i < n; ++i)
+                items[i] = {senders[i].sin_addr.s_addr,
+                            slotMemory.get() + std::size_t(i) * SlotSize, messages[i].msg_len};
+            Queue.Push(items, std::size_t(n));
+            if (unsigned(n) < ReadAtOnce)
+                break;
         }
     }
 }
@@ -195,48 +223,26 @@ void TTrapThread::Receive(std::stop_token stop)
 void TTrapThread::Store(std::stop_token stop)
 {
     ::pthread_setname_np(::pthread_self(), "trap-store");
-    using Steady = std::chrono::steady_clock;
-    quint64 lostReported = 0;
+    quint64 trimmedAt = 0;
     while (!stop.stop_requested()) {
-        {
-            std::unique_lock lock(QueueLock);
-            if (!QueueWake.wait(lock, stop, [this] { return !Waiting.empty(); }))
-                break;
-        }
-        if (const quint64 lost = Lost.load(); lost != lostReported) {
-            WriteLog(QStringLiteral("%1 traps dropped: more than %2 waited to be stored")
-                         .arg(lost - lostReported)
-                         .arg(MaxWaiting),
-                     QStringLiteral("uSnmpThread"));
-            lostReported = lost;
-        }
-        // What has arrived meanwhile is stored as one batch, as long as the
-        // batch stays small and short.
-        Handler->BeginBatch();
-        const auto started = Steady::now();
-        quint64 handled = 0;
-        std::vector<std::unique_ptr<TReceived>> spent;
-        while (handled < MaxBatch && Steady::now() - started < MaxBatchTime) {
-            std::unique_ptr<TReceived> item;
-            {
-                std::lock_guard lock(QueueLock);
-                if (Waiting.empty())
-                    break;
-                item = Waiting.take_front();
+        switch (Storer.StoreBatch()) {
+        case TTrapStore::TPass::Idle:
+            // What a burst took in the heaps (decoding, statements, notices,
+            // acknowledgements) goes back to the system once it is stored
+            // and half a second has passed without a trap.
+            if (!Queue.WaitForTraps(stop, std::chrono::milliseconds(500)) &&
+                Storer.Handled() - trimmedAt >= TrimAfter) {
+                Queue.Release();
+                ::malloc_trim(0);
+                trimmedAt = Storer.Handled();
             }
-            if (item->Decoded)
-                Handler->HandleMessage(item->Message, item->Datagram, item->Source);
-            ++handled;
-            spent.push_back(std::move(item));
-        }
-        Handler->EndBatch();
-        Done += handled;
-        {
-            std::lock_guard lock(QueueLock);
-            while (!spent.empty() && Spent.size() < MaxSpent) {
-                Spent.push_back(std::move(spent.back()));
-                spent.pop_back();
-            }
+            break;
+        case TTrapStore::TPass::Stored:
+            break;
+        case TTrapStore::TPass::Failed:
+        case TTrapStore::TPass::Later:
+            Clock->Wait(stop, TTrapStore::RetryAfter);
+            break;
         }
     }
     Handler->ReleaseStatements();

@@ -384,7 +384,8 @@ TEST_F(TrapHandlerTest, BatchNotifiesOnlyAlarmsTheirRowsStillHold)
 }
 
 // A commit that fails (a deferred constraint) rolls the batch back: no
-// notice and no acknowledgement tell of rows that are not there.
+// notice and no acknowledgement tell of rows that are not there, and the
+// caller learns why.
 TEST_F(TrapHandlerTest, FailedCommitSendsNeitherNoticesNorAcknowledgements)
 {
     Exec("create table nowhere (id integer primary key)");
@@ -403,7 +404,7 @@ TEST_F(TrapHandlerTest, FailedCommitSendsNeitherNoticesNorAcknowledgements)
     EXPECT_EQ(Count("currentAlarmTb"), 0);
     EXPECT_EQ(TrapList.Count(), 0);
     EXPECT_TRUE(Acks.Taken().isEmpty());
-    EXPECT_TRUE(LogLines().join('\n').contains("rolled back"));
+    EXPECT_TRUE(Handler.BatchError().contains("FOREIGN KEY")) << Handler.BatchError().toStdString();
 
     // The next batch stands on its own.
     Exec("drop trigger fail_at_commit");

@@ -225,12 +225,53 @@ TEST_F(TrapReceiverTest, NewCurrentAlarmIdsStayUniqueUnderTwoWriters)
     EXPECT_EQ(Rows("select max(ID) as m from currentAlarmTb").Int("m"), Traps + Inserts);
 }
 
-TEST_F(TrapReceiverTest, BusyPortIsRefusedAndLogged)
+// A port another program holds: one box says so, the bind is tried again
+// (every ten seconds of the receiver's clock) and once the port is free
+// the receiver takes it, writes one run-log line and receives.
+TEST_F(TrapReceiverTest, TakenPortIsShownOnceAndTakenWhenFreed)
 {
-    TTrapThread second(std::make_unique<TTrapHandler>(nullptr));
-    EXPECT_FALSE(second.Start(Receiver->BoundPort()));
+    const quint16 port = Receiver->BoundPort();
+    std::mutex mutex;
+    QStringList runLog;
+    TTrapThreadOptions options;
+    auto clock = std::make_shared<TFakeClock>();
+    options.Clock = clock;
+    options.RunLog = [&](const QString& line) {
+        std::lock_guard lock(mutex);
+        runLog << line;
+    };
+    TTrapThread second(std::make_unique<TTrapHandler>(Ack.get()), options);
+    EXPECT_FALSE(second.Start(port));
     EXPECT_FALSE(second.Running());
-    EXPECT_TRUE(LogLines().join('\n').contains("uSnmpThread"));
+    while (clock->TotalWaited() < std::chrono::seconds(50))
+        QTest::qWait(10);
+    ProcessEvents();
+    ASSERT_EQ(Prompter->Count(), 1);
+    EXPECT_TRUE(Prompter->Boxes()[0].Text.contains(QString::number(port)))
+        << Prompter->Boxes()[0].Text.toStdString();
+    EXPECT_EQ(LogLines().filter("tried again").size(), 1);
+
+    Receiver.reset(); // the port is free
+    QElapsedTimer waited;
+    waited.start();
+    while (!second.Running() && waited.elapsed() < 10000)
+        QTest::qWait(10);
+    ASSERT_TRUE(second.Running());
+    EXPECT_EQ(second.BoundPort(), port);
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(runLog.size(), 1);
+        EXPECT_TRUE(runLog[0].contains(QString::number(port)));
+    }
+    ProcessEvents();
+    EXPECT_EQ(Prompter->Count(), 1);
+
+    QUdpSocket device;
+    ASSERT_TRUE(device.bind(QHostAddress(Sim->Host()), 0));
+    device.writeDatagram(AlarmTrap(QByteArray::fromHex(PhysHex.toLatin1()), "x",
+                                   AlarmInformation(9, 3, Level + ".2", ValueOctets(9))),
+                         QHostAddress::LocalHost, port);
+    EXPECT_TRUE(WaitRows("trapAlarmRecord", 1));
 }
 
 } // namespace

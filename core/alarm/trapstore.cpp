@@ -1,0 +1,143 @@
+#include "core/alarm/trapstore.h"
+
+#include "core/alarm/traphandler.h"
+#include "core/base/logfile.h"
+#include "core/base/texts.h"
+#include "core/snmp/snmprec.h"
+#include "core/ui/runlog.h"
+
+#include <arpa/inet.h>
+
+namespace {
+
+const QString LogSource = QStringLiteral("uSnmpThread");
+
+QString TimeText(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+} // namespace
+
+TTrapStore::TTrapStore(TTrapQueue& queue, TTrapHandler& handler, std::shared_ptr<IAlarmClock> clock,
+                       RunLog runLog)
+    : Queue(queue), Handler(handler), Clock(clock ? std::move(clock) : SystemAlarmClock()),
+      WriteRunLog(runLog ? std::move(runLog)
+                         : RunLog([](const QString& text) { WriteSystemLog(text, false); }))
+{
+}
+
+QString TTrapStore::SourceText(quint32 address)
+{
+    auto it = Sources.constFind(address);
+    if (it == Sources.cend()) {
+        if (Sources.size() >= 4096)
+            Sources.clear();
+        in_addr a{};
+        a.s_addr = address;
+        char text[INET_ADDRSTRLEN] = {};
+        ::inet_ntop(AF_INET, &a, text, sizeof text);
+        it = Sources.insert(address, QString::fromLatin1(text));
+    }
+    return *it;
+}
+
+// Drops outside an outage (more arrived than could be stored for a long
+// time): a line at most once a minute.
+void TTrapStore::ReportDrops()
+{
+    const quint64 dropped = Queue.Dropped();
+    if (dropped == DroppedReported || Outage)
+        return;
+    const IAlarmClock::Monotonic now = Clock->Steady();
+    if (DropsLogged && now - LastDropLine < std::chrono::minutes(1))
+        return;
+    WriteLog(QStringLiteral("%1 traps dropped: too many waited to be stored")
+                 .arg(dropped - DroppedReported),
+             LogSource);
+    DroppedReported = dropped;
+    LastDropLine = now;
+    DropsLogged = true;
+}
+
+TTrapStore::TPass TTrapStore::StoreBatch()
+{
+    ReportDrops();
+    if (Queue.Waiting() == 0)
+        return TPass::Idle;
+    if (Outage && Clock->Steady() - LastAttempt < RetryAfter)
+        return TPass::Later;
+    LastAttempt = Clock->Steady();
+    // No trap is handled outside a transaction: one that cannot begin
+    // leaves every trap waiting.
+    if (!Handler.BeginBatch()) {
+        OutageBegins(Handler.BatchError());
+        return TPass::Failed;
+    }
+    Queue.Take(Batch, MaxBatch);
+    const auto started = Clock->Steady();
+    std::size_t handled = 0;
+    TSNMPRec message;
+    while (handled < Batch.size() && !Handler.BatchBroken()) {
+        // The time bound is checked every few traps: reading the clock costs.
+        if (handled % 64 == 63 && Clock->Steady() - started >= MaxBatchTime)
+            break;
+        const QByteArray datagram = Batch.Datagram(handled);
+        const QString source = SourceText(Batch.Source(handled));
+        if (message.Decode(datagram))
+            Handler.HandleMessage(message, datagram, source);
+        else
+            Handler.Undecodable(datagram, source);
+        ++handled;
+    }
+    if (!Handler.EndBatch()) {
+        // Rolled back: the whole batch goes back in front, in its order.
+        Queue.Finish(Batch, 0);
+        OutageBegins(Handler.BatchError());
+        return TPass::Failed;
+    }
+    // Taken but not reached within the time bound: back in front.
+    Queue.Finish(Batch, handled);
+    HandledCount += handled;
+    if (Outage)
+        OutageEnds();
+    return TPass::Stored;
+}
+
+void TTrapStore::OutageBegins(const QString& why)
+{
+    if (Outage)
+        return;
+    Outage = true;
+    OutageStart = Clock->Now();
+    WaitingAtStart = Queue.Waiting();
+    ReceivedAtStart = Queue.Received();
+    DroppedAtStart = Queue.Dropped();
+    WriteLog(QStringLiteral("traps cannot be stored from %1 on: %2; they wait in memory and are "
+                            "stored in order once the database takes them")
+                 .arg(TimeText(OutageStart), why),
+             LogSource);
+    WriteRunLog(GetUserMessage(QStringLiteral("TrapStore_outage_begin"),
+                               QStringLiteral("告警数据库自%s起无法写入（%s），收到的告警暂存内存，"
+                                              "恢复后按序保存"),
+                               {TimeText(OutageStart), why}));
+}
+
+void TTrapStore::OutageEnds()
+{
+    Outage = false;
+    const QDateTime end = Clock->Now();
+    const qint64 waited = qint64(WaitingAtStart + (Queue.Received() - ReceivedAtStart));
+    const qint64 dropped = qint64(Queue.Dropped() - DroppedAtStart);
+    WriteLog(QStringLiteral("traps could not be stored from %1 to %2: %3 traps waited in memory, "
+                            "%4 of them dropped (the oldest, past the bound)")
+                 .arg(TimeText(OutageStart), TimeText(end))
+                 .arg(waited)
+                 .arg(dropped),
+             LogSource);
+    DroppedReported = Queue.Dropped();
+    WriteRunLog(GetUserMessage(QStringLiteral("TrapStore_outage_end"),
+                               QStringLiteral("告警数据库自%s至%s无法写入：%d条告警在内存中等待，"
+                                              "其中%d条最早的因超出上限被丢弃"),
+                               {TimeText(OutageStart), TimeText(end), waited, dropped}));
+}

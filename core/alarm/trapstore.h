@@ -1,0 +1,75 @@
+// The storing side of the trap receiver: takes the oldest waiting traps as
+// one batch, stores them in one transaction and finishes them only once it
+// has committed. A batch that cannot begin or commit (the database locked,
+// busy, full, read-only or gone) stays in front and is tried again, at
+// least RetryAfter apart, until it is stored; meanwhile the traps wait in
+// memory. Such an outage is reported once when it starts and once when it
+// ends, in the daily log and the run log, never per attempt.
+#pragma once
+
+#include "core/alarm/alarmclock.h"
+#include "core/alarm/trapqueue.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class TTrapHandler;
+
+class TTrapStore
+{
+public:
+    // A batch ends after this many traps or this long, whichever is first:
+    // it bounds how long the database's write lock is held.
+    static constexpr std::size_t MaxBatch = 2000;
+    static constexpr std::chrono::milliseconds MaxBatchTime{100};
+    static constexpr std::chrono::seconds RetryAfter{1};
+
+    // Writes a run-log line (WriteSystemLog by default).
+    using RunLog = std::function<void(const QString&)>;
+
+    TTrapStore(TTrapQueue& queue, TTrapHandler& handler,
+               std::shared_ptr<IAlarmClock> clock = SystemAlarmClock(), RunLog runLog = {});
+
+    enum class TPass {
+        Idle,   // nothing waits
+        Stored, // a batch was stored
+        Failed, // the batch could not be stored; it waits in front
+        Later,  // an outage, and the last attempt is less than RetryAfter ago
+    };
+    // One batch of the oldest waiting traps.
+    TPass StoreBatch();
+
+    bool InOutage() const { return Outage; }
+    // Traps whose handling has ended (stored or dropped by the handler).
+    quint64 Handled() const { return HandledCount; }
+
+private:
+    void OutageBegins(const QString& why);
+    void OutageEnds();
+    QString SourceText(quint32 address);
+    void ReportDrops();
+
+    TTrapQueue& Queue;
+    TTrapHandler& Handler;
+    std::shared_ptr<IAlarmClock> Clock;
+    RunLog WriteRunLog;
+    TTrapBatch Batch;
+    QHash<quint32, QString> Sources;
+    std::atomic<quint64> HandledCount{0};
+
+    bool Outage = false;
+    QDateTime OutageStart;
+    IAlarmClock::Monotonic LastAttempt{};
+    quint64 WaitingAtStart = 0;
+    quint64 ReceivedAtStart = 0;
+    quint64 DroppedAtStart = 0;
+    quint64 DroppedReported = 0;
+    IAlarmClock::Monotonic LastDropLine{};
+    bool DropsLogged = false;
+};

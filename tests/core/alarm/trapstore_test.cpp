@@ -1,0 +1,301 @@
+// The storing of waiting traps through database outages: batches that cannot
+// begin or commit stay in front and are stored once, in order, when the
+// database is back; nothing is acknowledged before its commit; the bound on
+// waiting traps drops the oldest; an outage is reported once as it starts
+// and once as it ends. The store runs on the test's thread, on a clock the
+// test moves.
+#include "alarm_fixture.h"
+#include "trapbuilder.h"
+
+#include "core/alarm/alarmdb.h"
+#include "core/alarm/traphandler.h"
+#include "core/alarm/trapqueue.h"
+#include "core/alarm/trapstore.h"
+#include "tests/support/writelock.h"
+
+#include <QSqlQuery>
+
+#include <arpa/inet.h>
+
+#include <functional>
+
+namespace {
+
+const QString Device = QStringLiteral("127.0.0.21");
+const QByteArray Phys = QByteArray::fromHex("0011AABB2233");
+const QString Level = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.12");
+
+quint32 Address(const QString& text)
+{
+    in_addr a{};
+    ::inet_pton(AF_INET, text.toLatin1().constData(), &a);
+    return a.s_addr;
+}
+
+// The trap whose value is n (and whose octets are unique by it).
+QByteArray Trap(int n)
+{
+    return AlarmTrap(Phys, QStringLiteral("L"),
+                     AlarmInformation(1700000000u + quint32(n), 3, Level + ".2", ValueOctets(n)));
+}
+
+class TrapStoreTest : public AlarmDbTest
+{
+protected:
+    void SetUp() override
+    {
+        AlarmDbTest::SetUp();
+        Station = AddDevice(Device, "0011aabb2233", 2, 7, "发射机A", "OTX-1550");
+        Exec("insert into moduleinfo (StationID, mdINDEX, mdname, mdnamee, tablename) "
+             "values (?, 2, '模块2', 'Module2', 'otxModuleTable')",
+             {Station});
+    }
+    void Push(const QByteArray& datagram, const QString& from = Device)
+    {
+        const TTrapQueue::TIncoming item{Address(from), datagram.constData(),
+                                         std::size_t(datagram.size())};
+        Queue->Push(&item, 1);
+    }
+    void PushTraps(int first, int last)
+    {
+        for (int n = first; n <= last; ++n)
+            Push(Trap(n));
+    }
+    // The stored history's values in row order.
+    QList<int> StoredValues()
+    {
+        QList<int> values;
+        DataSet rows = Rows("select currentAlarmValue from trapAlarmRecord order by rowid");
+        for (; !rows.Eof(); rows.Next())
+            values << rows.Int("currentAlarmValue");
+        return values;
+    }
+    QList<int> AckedValues() const
+    {
+        QList<int> values;
+        for (const auto& a : Acks.Taken())
+            values << int(quint32(quint8(a.Octets.at(a.Octets.size() - 1))) |
+                          quint32(quint8(a.Octets.at(a.Octets.size() - 2))) << 8);
+        return values;
+    }
+    static QList<int> Range(int first, int last)
+    {
+        QList<int> values;
+        for (int n = first; n <= last; ++n)
+            values << n;
+        return values;
+    }
+    // Stores until nothing waits (the database being there).
+    void StoreAll()
+    {
+        for (int i = 0; i < 1000 && Queue->Waiting() > 0; ++i)
+            ASSERT_EQ(Store->StoreBatch(), TTrapStore::TPass::Stored);
+    }
+    int LogCount(const QString& marker) const { return int(LogLines().filter(marker).size()); }
+
+    int Station = 0;
+    TRecordingAck Acks;
+    std::shared_ptr<TFakeClock> Clock = std::make_shared<TFakeClock>();
+    QStringList RunLog;
+    std::unique_ptr<TTrapQueue> Queue = std::make_unique<TTrapQueue>();
+    TTrapHandler Handler{&Acks, Clock};
+    std::unique_ptr<TTrapStore> Store = std::make_unique<TTrapStore>(
+        *Queue, Handler, Clock, [this](const QString& line) { RunLog << line; });
+};
+
+// Each way the database can fail a batch: the batch stays, is tried again no
+// sooner than a second later, and once the database is back every trap is
+// stored once, in arrival order, and acknowledged only then.
+TEST_F(TrapStoreTest, FailedBatchIsRetriedAndStoredOnceInOrder)
+{
+    struct Case
+    {
+        const char* Name;
+        std::function<void()> Break;
+        std::function<void()> Mend;
+    };
+    std::unique_ptr<WriteLock> lock;
+    TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+    conn.Connect();
+    QSqlQuery trapConn(conn.Database());
+    const Case cases[] = {
+        {"begin: locked by another writer",
+         [&] { lock = std::make_unique<WriteLock>(DatabaseFile(), "test.writelock"); },
+         [&] { lock.reset(); }},
+        {"commit: refused at the end", // a deferred constraint fails the commit only
+         [&] {
+             Exec("create table nowhere (id integer primary key)");
+             Exec("create table guard (id integer primary key, parent integer "
+                  "references nowhere(id) deferrable initially deferred)");
+             Exec("create trigger fail_at_commit after insert on trapAlarmRecord "
+                  "begin insert into guard (parent) values (42); end");
+             trapConn.exec("pragma foreign_keys = on");
+         },
+         [&] {
+             Exec("drop trigger fail_at_commit");
+             trapConn.exec("pragma foreign_keys = off");
+         }},
+        {"statement: disk full",
+         [&] {
+             trapConn.exec("pragma page_count");
+             trapConn.next();
+             const int pages = trapConn.value(0).toInt();
+             trapConn.finish();
+             trapConn.exec(QStringLiteral("pragma max_page_count = %1").arg(pages));
+         },
+         [&] { trapConn.exec("pragma max_page_count = 1073741823"); }},
+    };
+    int next = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const QList<int> storedBefore = StoredValues();
+        const int acksBefore = int(Acks.Taken().size());
+        const int outageLines = LogCount("cannot be stored");
+        c.Break();
+        const int first = next;
+        PushTraps(first, first + 299);
+        ASSERT_EQ(Store->StoreBatch(), TTrapStore::TPass::Failed);
+        EXPECT_TRUE(Store->InOutage());
+        // Not before a second has passed.
+        EXPECT_EQ(Store->StoreBatch(), TTrapStore::TPass::Later);
+        Clock->Advance(std::chrono::milliseconds(999));
+        EXPECT_EQ(Store->StoreBatch(), TTrapStore::TPass::Later);
+        Clock->Advance(std::chrono::milliseconds(1));
+        EXPECT_EQ(Store->StoreBatch(), TTrapStore::TPass::Failed);
+        PushTraps(first + 300, first + 309); // arrive during the outage
+        EXPECT_EQ(StoredValues(), storedBefore);
+        EXPECT_EQ(int(Acks.Taken().size()), acksBefore);
+        EXPECT_EQ(TrapList.Count(), 0);
+        EXPECT_EQ(Queue->Waiting(), 310u);
+
+        c.Mend();
+        Clock->Advance(std::chrono::seconds(1));
+        StoreAll();
+        EXPECT_FALSE(Store->InOutage());
+        next = first + 310;
+        EXPECT_EQ(StoredValues(), storedBefore + Range(first, next - 1));
+        EXPECT_EQ(AckedValues().mid(acksBefore), Range(first, next - 1));
+        // One line as it started and one as it ended, whatever the attempts.
+        EXPECT_EQ(LogCount("cannot be stored"), outageLines + 1);
+        EXPECT_EQ(LogCount("could not be stored"), outageLines + 1);
+        TrapList.Clear();
+    }
+    ASSERT_EQ(RunLog.size(), 6);
+    EXPECT_TRUE(RunLog[0].contains("locked")) << RunLog[0].toStdString();
+    EXPECT_TRUE(RunLog[1].contains(QStringLiteral("310条告警在内存中等待，其中0条")))
+        << RunLog[1].toStdString();
+    EXPECT_TRUE(RunLog[5].contains(QStringLiteral("2026-03-04 05:06:")));
+}
+
+// Past the bound the oldest waiting traps go, counted and never
+// acknowledged; the end of the outage says how many waited and went.
+TEST_F(TrapStoreTest, PastTheBoundTheOldestAreDroppedAndCounted)
+{
+    Queue = std::make_unique<TTrapQueue>(5);
+    Store = std::make_unique<TTrapStore>(*Queue, Handler, Clock,
+                                         [this](const QString& line) { RunLog << line; });
+    {
+        WriteLock lock(DatabaseFile(), "test.writelock");
+        PushTraps(1, 2);
+        ASSERT_EQ(Store->StoreBatch(), TTrapStore::TPass::Failed);
+        PushTraps(3, 8);
+        EXPECT_EQ(Queue->Waiting(), 5u);
+        EXPECT_EQ(Queue->Dropped(), 3u);
+    }
+    Clock->Advance(std::chrono::seconds(1));
+    StoreAll();
+    EXPECT_EQ(StoredValues(), Range(4, 8));
+    EXPECT_EQ(AckedValues(), Range(4, 8));
+    ASSERT_EQ(RunLog.size(), 2);
+    EXPECT_TRUE(RunLog[1].contains(QStringLiteral("8条告警在内存中等待，其中3条")))
+        << RunLog[1].toStdString();
+    EXPECT_TRUE(LogLines().last().contains("8 traps waited in memory, 3 of them dropped"));
+}
+
+// A datagram that is no SNMP message is counted for its address and
+// logged once a minute per address with the count so far.
+TEST_F(TrapStoreTest, UndecodableDatagramsAreCountedPerSource)
+{
+    const QString other = QStringLiteral("127.0.0.22");
+    for (int i = 0; i < 3; ++i)
+        Push(QByteArray::fromHex("3082ffff"));
+    Push(QByteArray("noise"), other);
+    Push(Trap(1));
+    StoreAll();
+    EXPECT_EQ(Handler.UndecodableCount(Device), 3u);
+    EXPECT_EQ(Handler.UndecodableCount(other), 1u);
+    EXPECT_EQ(StoredValues(), Range(1, 1));
+    EXPECT_EQ(LogCount("undecodable datagram from " + Device), 1);
+    EXPECT_EQ(LogCount("undecodable datagram from " + other), 1);
+
+    Clock->Advance(std::chrono::seconds(61));
+    Push(QByteArray(1, '\x30'));
+    StoreAll();
+    EXPECT_EQ(LogCount("undecodable datagram from " + Device), 2);
+    EXPECT_TRUE(LogLines().last().contains("(4 so far)")) << LogLines().last().toStdString();
+}
+
+// The queue alone: a batch being stored is never dropped for the bound, and
+// one that failed comes back first; an emptied queue gives its memory back.
+TEST(TrapQueue, BatchInStoreIsKeptAndFailedOnesComeFirst)
+{
+    TTrapQueue queue(4);
+    const auto push = [&](char c) {
+        const TTrapQueue::TIncoming item{1, &c, 1};
+        queue.Push(&item, 1);
+    };
+    const auto text = [](const TTrapBatch& b) {
+        QByteArray t;
+        for (std::size_t i = 0; i < b.size(); ++i)
+            t += b.Datagram(i);
+        return t;
+    };
+    for (char c : QByteArray("abc"))
+        push(c);
+    TTrapBatch batch;
+    queue.Take(batch, 2);
+    EXPECT_EQ(text(batch), "ab");
+    for (char c : QByteArray("def"))
+        push(c); // over the bound: c and d go, never a or b
+    EXPECT_EQ(queue.Dropped(), 2u);
+    EXPECT_EQ(queue.Waiting(), 4u);
+    queue.Finish(batch, 1); // a stored, b back in front
+    queue.Take(batch, 10);
+    EXPECT_EQ(text(batch), "bef");
+    queue.Finish(batch, 3);
+    EXPECT_EQ(queue.Waiting(), 0u);
+
+    // Blocks emptied and filled again keep every datagram whole and in
+    // order; a burst's blocks are returned once it has been taken and the
+    // queue is told to.
+    TTrapQueue big;
+    int pushed = 0;
+    int taken = 0;
+    const auto pushMany = [&](int n) {
+        std::vector<QByteArray> data;
+        std::vector<TTrapQueue::TIncoming> items;
+        for (int i = 0; i < n; ++i)
+            data.push_back(QByteArray::number(pushed++).leftJustified(120, '.'));
+        for (const QByteArray& d : data)
+            items.push_back({1, d.constData(), std::size_t(d.size())});
+        big.Push(items.data(), items.size());
+    };
+    const auto takeSome = [&](std::size_t n) {
+        big.Take(batch, n);
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            ASSERT_EQ(batch.Datagram(i), QByteArray::number(taken++).leftJustified(120, '.'));
+        big.Finish(batch, batch.size());
+    };
+    for (int round = 0; round < 60; ++round) {
+        pushMany(5000);
+        takeSome(3000);
+    }
+    EXPECT_GE(big.BlockBytes(), std::size_t(12) << 20);
+    while (big.Waiting() > 0)
+        takeSome(2000);
+    EXPECT_EQ(taken, pushed);
+    big.Release();
+    EXPECT_EQ(big.BlockBytes(), 0u);
+}
+
+} // namespace
