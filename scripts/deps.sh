@@ -16,8 +16,9 @@ PACKAGES=(
   # real peers used by the tests
   snmpsim snmp snmpd libsnmp-dev libsnmp-base socat python3-gammu python3-openpyxl poppler-utils
   erlang-snmp smitools libcap2-bin xvfb snmptrapd
-  # Chinese glyphs
-  fonts-wqy-microhei
+  # Chinese glyphs; DejaVu for the signs WenQuanYi maps to empty glyphs ("℃"
+  # draws blank) and those it lacks ("▾")
+  fonts-wqy-microhei fonts-dejavu-core
 )
 
 missing=()

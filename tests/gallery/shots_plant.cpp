@@ -71,28 +71,33 @@ void PlantRows()
         Insert(device, {beilun, 6, "192.168.20.40", "00001", "北仑光发射机", "HT-1310",
                         "2025-06-02 16:20:00", 1});
     }
-    if (Count("select count(*) as n from HEBase where del = 0") == 0)
+    if (Count("select count(*) as n from HEBase where name = '城东前端' and del = 0") == 0)
         Run("insert into HEBase (name, IP, fixdate, address, del, happenDate) values "
             "('城东前端', '192.168.10.20', '2025-03-01 09:00:00', '城东路 18 号', 0, "
             "'2025-03-01 09:00:00'), "
             "('北仑前端', '192.168.20.40', '2025-06-02 16:00:00', '北仑大道 6 号', 0, "
             "'2025-06-02 16:00:00')");
-    if (Count("select count(*) as n from RingNetTb where del = 0") == 0) {
+    if (Count("select count(*) as n from RingNetTb where Name = '杭州环网' and del = 0") == 0) {
         const QString group = "insert into RingNetTb (Name, Del) values (?, 0)";
+        // Members by name and address (the main window's plant has a device
+        // of the same name).
         const struct
         {
             int Group;
-            QStringList Members;
-        } groups[] = {{Insert(group, {"杭州环网"}), {"1550光发射机", "光放大器 A", "光接收机"}},
-                      {Insert(group, {"宁波干线"}), {"北仑光接收机", "北仑光发射机"}}};
+            QStringList Members; // name, address, name, address ...
+        } groups[] = {{Insert(group, {"杭州环网"}),
+                       {"1550光发射机", "192.168.10.20", "光放大器 A", "192.168.10.20", "光接收机",
+                        "192.168.10.31"}},
+                      {Insert(group, {"宁波干线"}),
+                       {"北仑光接收机", "192.168.20.8", "北仑光发射机", "192.168.20.40"}}};
         for (const auto& g : groups)
-            for (const QString& name : g.Members) {
+            for (int i = 0; i + 1 < g.Members.size(); i += 2) {
                 TQuery q;
                 ExcuteQuery(q,
                             SqlStatement("insert into ringnetdevicetb (stationid, netid, del) "
                                          "select id, ?, 0 from Devicestation where name = ? "
-                                         "and del = 0",
-                                         {g.Group, name}),
+                                         "and ip = ? and del = 0",
+                                         {g.Group, g.Members[i], g.Members[i + 1]}),
                             false);
             }
     }
