@@ -20,8 +20,9 @@ PACKAGES=(
   erlang-snmp smitools libcap2-bin xvfb snmptrapd
   # the station shown by hand under an X server: window manager and keyboard
   openbox xdotool
-  # Chinese glyphs
-  fonts-wqy-microhei
+  # Chinese glyphs; DejaVu for the signs WenQuanYi maps to empty glyphs ("℃"
+  # draws blank) and those it lacks ("▾")
+  fonts-wqy-microhei fonts-dejavu-core
 )
 
 missing=()

@@ -139,6 +139,13 @@ void TFrmDeviceModify::BtnTrapClick()
 
 void TFrmDeviceModify::BtnUpdateClick()
 {
+    if (Record.Id <= 0) {
+        // An empty record (its row was gone when the form opened) has no row
+        // to update; nothing is read or written for it.
+        SayUserMessage(QStringLiteral("TFrmDeviceModify_UPDATE_FAILD"),
+                       QStringLiteral("设备更新不成功"));
+        return;
+    }
     if (!PassInputChecks({
             {EdtDeviceIP->text().isEmpty(), "TFrmDeviceModify_IP_CON_NOT_EMPTY", "IP地址不能为空",
              EdtDeviceIP},

@@ -4,6 +4,14 @@
 #include "core/base/texts.h"
 #include "core/db/queries.h"
 #include "core/jobs/jobthreads.h"
+#include "panels/closed/addamplifier.h"
+#include "panels/closed/chassis.h"
+#include "panels/closed/fnnode.h"
+#include "panels/closed/otdplatform.h"
+#include "panels/closed/uporplatform.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -80,6 +88,8 @@ TDeviceNode ReadDeviceRecord(const QString& key)
     d.SubAreaId = row.Int("parentid");
     d.SortIndex = std::int16_t(row.Int("SORT_INDEX"));
     d.KindLabel = KindLabel(row);
+    d.Manufacturer = row.Text("Manufacturer");
+    d.DevIdStr = row.Text("devidstr");
     return d;
 }
 
@@ -105,7 +115,100 @@ bool ReadCommonParameters(const TMainNode& node)
     return false;
 }
 
-bool ShowPlatformPicture(QWidget*, const TMainNode&)
+TPlatformPicture PlatformPictureOf(const panels::TDevicePanel& panel)
 {
-    return false; // the platform families are closed in this build
+    if (qobject_cast<const panels::TFmeOtdJBM2400*>(&panel))
+        return TPlatformPicture::TransmitterChassis;
+    if (qobject_cast<const panels::TFmeUporZKT3600*>(&panel))
+        return TPlatformPicture::ReceiverChassis;
+    if (qobject_cast<const panels::TFmeFnPMV4*>(&panel))
+        return TPlatformPicture::NodePicture;
+    if (qobject_cast<const panels::TFmeAddQDW*>(&panel))
+        return TPlatformPicture::AmplifierPicture;
+    return TPlatformPicture::None;
+}
+
+void ResetPlatformSlots(const panels::TDevicePanel& panel)
+{
+    switch (PlatformPictureOf(panel)) {
+    case TPlatformPicture::TransmitterChassis:
+        panels::ResetSlotStates(6);
+        break;
+    case TPlatformPicture::ReceiverChassis:
+        panels::ResetSlotStates(8);
+        break;
+    default:
+        break;
+    }
+}
+
+namespace {
+
+// The picture panel holds one picture at a time: the chassis and the device
+// picture exclude each other.
+QLabel* NewPicture(QWidget* picturePanel, const char* name)
+{
+    for (QLabel* old : picturePanel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        delete old;
+    auto* layout = qobject_cast<QVBoxLayout*>(picturePanel->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(picturePanel);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    auto* label = new QLabel(picturePanel);
+    label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+void ShowChassis(QWidget* picturePanel, const QImage& chassis)
+{
+    QLabel* surface = NewPicture(picturePanel, "FChassisDraw");
+    surface->setFixedSize(panels::ChassisWidth, panels::ChassisHeight);
+    surface->setPixmap(QPixmap::fromImage(chassis));
+    picturePanel->layout()->addWidget(surface);
+    picturePanel->layout()->setAlignment(surface, Qt::AlignLeft | Qt::AlignTop);
+}
+
+bool ShowDevicePicture(QWidget* picturePanel, const char* file)
+{
+    const QImage picture = panels::DevicePicture(QString::fromLatin1(file));
+    if (picture.isNull())
+        return false;
+    QLabel* image = NewPicture(picturePanel, "FDeviceImage");
+    image->setScaledContents(true);
+    image->setPixmap(QPixmap::fromImage(picture));
+    picturePanel->layout()->addWidget(image);
+    return true;
+}
+
+} // namespace
+
+bool ShowPlatformPicture(QWidget* picturePanel, const panels::TDevicePanel& panel)
+{
+    switch (PlatformPictureOf(panel)) {
+    case TPlatformPicture::TransmitterChassis:
+        ShowChassis(picturePanel, panels::DrawGfptChassis());
+        return true;
+    case TPlatformPicture::ReceiverChassis:
+        ShowChassis(picturePanel, panels::DrawGsptChassis());
+        return true;
+    case TPlatformPicture::NodePicture:
+        return ShowDevicePicture(picturePanel, panels::NodePictureFile);
+    case TPlatformPicture::AmplifierPicture:
+        return ShowDevicePicture(picturePanel, panels::AmplifierPictureFile);
+    case TPlatformPicture::None:
+        break;
+    }
+    return false;
+}
+
+void ShowSampleChassis(QWidget* picturePanel)
+{
+    // Both supplies, one in alarm, and a module of each lamp state.
+    panels::ResetSlotStates(6);
+    panels::SetGfptSlotState(2, 1, 1);
+    panels::SetGfptSlotState(2, 2, 3);
+    for (int slot = 3; slot <= 10; ++slot)
+        panels::SetGfptSlotState(1, slot, slot % 3 + 1);
+    ShowChassis(picturePanel, panels::DrawGfptChassis());
 }

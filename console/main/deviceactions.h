@@ -23,7 +23,32 @@ TDeviceNode ReadDeviceRecord(const QString& key);
 // CommonGroup3List.
 bool ReadCommonParameters(const TMainNode& node);
 
-// The platform picture of a closed family (chassis or fixed picture) into
-// the picture panel; false when the device's family has none, which leaves
-// the panel hidden.
-bool ShowPlatformPicture(QWidget* picturePanel, const TMainNode& node);
+namespace panels {
+class TDevicePanel;
+}
+
+// The picture a closed family's panel has above it: the chassis of the two
+// platforms, drawn from their slot states, or the fixed picture of the
+// optical node and the bidirectional amplifier. The other panels have none.
+enum class TPlatformPicture {
+    None,
+    TransmitterChassis,
+    ReceiverChassis,
+    NodePicture,
+    AmplifierPicture
+};
+TPlatformPicture PlatformPictureOf(const panels::TDevicePanel& panel);
+
+// Empties the slot states of a platform panel before it shows a read (the
+// panel records its slots while it fills); nothing for other panels.
+void ResetPlatformSlots(const panels::TDevicePanel& panel);
+
+// The panel's picture into the picture panel, in place of what it held: the
+// chassis (607 x 170, "FChassisDraw") or the device picture stretched over
+// the panel ("FDeviceImage"). False, leaving the picture panel as it was,
+// when the panel has no picture or its file is missing.
+bool ShowPlatformPicture(QWidget* picturePanel, const panels::TDevicePanel& panel);
+
+// The hidden test item: sample slot states of the transmitter platform and
+// its chassis drawn from them.
+void ShowSampleChassis(QWidget* picturePanel);

@@ -61,8 +61,24 @@ void TFrmMain::OpenDevicePanel(const QString& key)
         sttime->hide();
         stimec->hide();
     }
-    panels::TDevicePanel* panel = StationPanels().Open(node, pnlDeviceBody, GetThread);
-    if (panel && ShowPlatformPicture(pnlDevicePic, node))
+    const panels::TPanelFactory& factory = Options.Panels ? *Options.Panels : StationPanels();
+    bool read = false;
+    panels::TDevicePanel* panel =
+        factory.Open(node, pnlDeviceBody, GetThread, true, [&read](panels::TDevicePanel& p) {
+            read = true;
+            ResetPlatformSlots(p); // the platform records its slots as it fills
+        });
+    if (!panel || PlatformPictureOf(*panel) == TPlatformPicture::None)
+        return;
+    // The closed families are read once and not polled: a failed read is
+    // told, and only a read shows the picture.
+    if (!read) {
+        ShowUserMessage(GetUserMessage(QStringLiteral("FrmMain_get_runtimedata_failed"),
+                                       QStringLiteral("无法获取设备运行信息")),
+                        ProgramTitle, MB_OK);
+        return;
+    }
+    if (ShowPlatformPicture(pnlDevicePic, *panel))
         pnlDevicePic->show();
 }
 

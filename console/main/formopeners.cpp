@@ -1,10 +1,10 @@
 #include "console/main/formopeners.h"
 
 #include "console/alarms/alarmwindows.h"
-#include "console/devices/devicerows.h"
 #include "console/devices/devicewindows.h"
 #include "console/lngmanfrm.h"
 #include "console/main/aboutfrm.h"
+#include "console/main/deviceactions.h"
 #include "console/main/ipbindfrm.h"
 #include "console/main/mainfrm.h"
 #include "console/opemanfrm.h"
@@ -69,13 +69,16 @@ TFormOpener DeviceForm(void (*open)(const TMainNode&, QWidget*))
     };
 }
 
-// The device record of the selected device, changed in the modification form.
+// The record of the device selected in the plant tree, read by the node's
+// key (several devices may share an address), changed in the modification
+// form; a device whose row is gone opens an empty record.
 void OpenSelectedDeviceRecord(TFrmMain& main)
 {
-    TMainNode node;
-    TDeviceNode device;
-    if (main.ReadSelectedDevice(node) && ReadDeviceByIP(node.IP, device))
-        ShowDeviceModify(&main, device);
+    const TMainNode* data = main.SelectedPlantData();
+    if (!data || data->NodeType != NodeDevice)
+        return;
+    TDeviceNode device = ReadDeviceRecord(data->Key);
+    ShowDeviceModify(&main, device);
 }
 
 // The group of the group tree's selected node: its own key for a group, its

@@ -39,7 +39,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 namespace panels {
 class TDevicePanel;
-}
+class TPanelFactory;
+} // namespace panels
 
 struct TMainWindowOptions
 {
@@ -57,6 +58,9 @@ struct TMainWindowOptions
     // The file chosen for "载入语言" (an open dialog unless a test gives
     // another); empty when none.
     std::function<QString()> PickLanguageFile;
+    // The panel table devices open from (StationPanels() unless a test
+    // gives another, such as one whose closed families are open).
+    const panels::TPanelFactory* Panels = nullptr;
 };
 
 // A dock panel whose close button is reported, so its tool button comes up.

@@ -1,5 +1,6 @@
 // The main window's components and layout: menu, tool bar, dock panels,
 // device area, status bar and tray icon.
+#include "console/main/deviceactions.h"
 #include "console/main/formopeners.h"
 #include "console/main/languages.h"
 #include "console/main/mainfrm.h"
@@ -203,6 +204,7 @@ void TFrmMain::BuildMenu()
     AddItem(test, "CheckTrapList1", QStringLiteral("CheckTrapList"));
     AddItem(test, "TS1", QStringLiteral("TTS"));
     AddItem(test, "N17", QStringLiteral("设备是否存在"));
+    AddItem(test, "DxDraw1", QStringLiteral("DxDraw"));
 
     // The alarm list's popup.
     pmAlarm = new QMenu(this);
@@ -240,6 +242,10 @@ void TFrmMain::BuildMenu()
     connect(Item("miAlarm_Delete"), &QAction::triggered, this, &TFrmMain::miAlarm_DeleteClick);
     connect(Item("miAlarm_Clear"), &QAction::triggered, this, &TFrmMain::miAlarm_ClearClick);
     connect(Item("N17"), &QAction::triggered, this, [this] { Work->StartPoller(5000); });
+    connect(Item("DxDraw1"), &QAction::triggered, this, [this] {
+        ShowSampleChassis(pnlDevicePic);
+        pnlDevicePic->show();
+    });
     // Test items whose work belongs to screens not in this window yet.
     Item("CheckTrapList1")->setEnabled(false);
     Item("TS1")->setEnabled(false);

@@ -5,7 +5,6 @@
 #include "core/base/texts.h"
 #include "core/devices/familytables.h"
 #include "core/jobs/jobthreads.h"
-#include "core/snmp/devicebase.h"
 #include "panels/closed/closedhelpers.h"
 #include "panels/common/devicewrite.h"
 #include "panels/common/panelfactory.h"
@@ -154,12 +153,12 @@ void TFmeFnDevice::BtnReturnLevelAttClick()
         ShowUserMessage(NetworkErrorText(), ProgramTitle, MB_OK);
         return;
     }
-    if (PauseSecond)
-        PauseSecond();
-    QString level;
-    if (!GetOidValue(devices::EOid(QStringLiteral("3.2.2.3.0")), Device.Mac, Device.IP, level))
+    // The device takes a second to settle; the pause and the read-back run
+    // behind the wait window.
+    QStringList level;
+    if (!RunGets(Device, {devices::EOid(QStringLiteral("3.2.2.3.0"))}, level, PauseSecond))
         return;
-    EdtProRetPowLevel->setText(level);
+    EdtProRetPowLevel->setText(level.value(0));
     Message(QStringLiteral("FnDevice_setup_ok"), QStringLiteral("设置成功"));
 }
 

@@ -33,7 +33,8 @@ public:
         *EdtForwardLevelAtt;
     QLabel* LblPowerCurrent;
     QPushButton *BtnReturnLevelAtt, *BtnForwardLevelAtt;
-    // The pauses before a read-back (tests make them instant).
+    // The pauses before a read-back (tests make them instant); PauseSecond
+    // runs on the read-back's worker.
     std::function<void()> PauseSecond;
     std::function<void()> PauseNotice;
 

@@ -3,10 +3,10 @@
 #include "core/base/convert.h"
 #include "core/base/devicekinds.h"
 #include "core/devices/familytables.h"
-#include "core/snmp/devicebase.h"
 #include "core/ui/stationutils.h"
 #include "panels/closed/chassis.h"
 #include "panels/closed/closedhelpers.h"
+#include "panels/common/devicewrite.h"
 #include "panels/common/panelvalues.h"
 #include "panels/common/panelwidgets.h"
 
@@ -27,7 +27,7 @@ std::optional<qint64> Integer(const QString& text)
 
 // ---- chassis values ----
 
-TFmeOtdMachine::TFmeOtdMachine(QWidget* owner) : TbFrame(owner)
+TFmeOtdMachine::TFmeOtdMachine(QWidget* owner) : TbFrame(owner), MachineModel(IsOtdMachineModel)
 {
     setObjectName(QStringLiteral("TFmeOtdMachine"));
     setFixedWidth(236);
@@ -53,10 +53,15 @@ void TFmeOtdMachine::ShowMachine(const TMainNode& node, const QStringList& modul
     auto plus = [](qint64 level, int add) {
         return level == 0 ? QStringLiteral("0") : QString::number(level + add);
     };
-    if (IsOtdMachineModel()) {
-        QString first, second;
-        GetOidValue(devices::EOid(QStringLiteral("6.3.1.5.1")), node.Mac, node.IP, first);
-        GetOidValue(devices::EOid(QStringLiteral("6.3.1.5.5")), node.Mac, node.IP, second);
+    if (MachineModel && MachineModel()) {
+        // The two input levels are read behind the wait window; a failed
+        // read shows as 0.
+        QStringList levels;
+        RunGets(node,
+                {devices::EOid(QStringLiteral("6.3.1.5.1")),
+                 devices::EOid(QStringLiteral("6.3.1.5.5"))},
+                levels);
+        const QString first = levels.value(0), second = levels.value(1);
         LblMachineTemp->hide();
         EdtMachineTemp->hide();
         LblMachineInPutLevel1->move(8, 12);

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <functional>
+
 namespace panels {
 
 class TFmeOtdMachine : public TbFrame
@@ -22,6 +24,8 @@ public:
     QGroupBox* grpOtdMachine;
     QLabel *LblMachineTemp, *LblMachineInPutLevel1, *LblMachineInPutLevel2;
     QLineEdit *EdtMachineTemp, *EdtMachineInPutLevel1, *EdtMachineInPutLevel2;
+    // The machine-model test (IsOtdMachineModel; tests open its branch).
+    std::function<bool()> MachineModel;
 
 private:
     void ShowTemperature(const TMainNode& node, const QString& temperature);

@@ -50,7 +50,8 @@ TDevicePanel* TPanelFactory::Create(const TMainNode& node, QWidget* container) c
 }
 
 TDevicePanel* TPanelFactory::Open(const TMainNode& node, QWidget* container, TGetThread* poller,
-                                  bool readOnce) const
+                                  bool readOnce,
+                                  const std::function<void(TDevicePanel&)>& beforeShow) const
 {
     if (poller)
         poller->Clear();
@@ -79,8 +80,11 @@ TDevicePanel* TPanelFactory::Open(const TMainNode& node, QWidget* container, TGe
     }
     if (!panel->PollTag().isEmpty())
         panel->AttachPoller(poller);
-    if (read)
+    if (read) {
+        if (beforeShow)
+            beforeShow(*panel);
         panel->ShowJobResult();
+    }
     panel->show();
     return panel;
 }

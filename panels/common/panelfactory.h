@@ -75,8 +75,11 @@ public:
     // The whole opening (header comment); nullptr, with the poller
     // disarmed and the old panel gone, when no family accepts the node.
     // poller may be null (no polling); readOnce false skips step 4.
+    // beforeShow runs when the one-shot read succeeded, just before the
+    // panel shows it (the main window empties the platforms' slot states).
     TDevicePanel* Open(const TMainNode& node, QWidget* container, TGetThread* poller,
-                       bool readOnce = true) const;
+                       bool readOnce = true,
+                       const std::function<void(TDevicePanel&)>& beforeShow = {}) const;
 
 private:
     struct Family

@@ -31,12 +31,14 @@ struct Column
 // Left to right with 2 pixels between: the name, input 1 (power,
 // wavelength, status, note), the supplies (voltage +5 V, +24 V, current
 // +5 V, +24 V), input 2.
+// The wavelength and note columns are wide enough for their headers
+// ("Wavelength", "Source") inside their frames.
 constexpr Column NameColumn{0, 96};
-constexpr Column PowerOne{98, 50}, WaveOne{150, 72}, StatusOne{224, 62}, FromOne{288, 40};
-constexpr Column VoltOne{330, 44}, VoltTwo{376, 44}, CurrOne{422, 44}, CurrTwo{468, 44};
-constexpr Column PowerTwo{514, 50}, WaveTwo{566, 72}, StatusTwo{640, 62}, FromTwo{704, 40};
+constexpr Column PowerOne{98, 50}, WaveOne{150, 76}, StatusOne{228, 62}, FromOne{292, 52};
+constexpr Column VoltOne{346, 44}, VoltTwo{392, 44}, CurrOne{438, 44}, CurrTwo{484, 44};
+constexpr Column PowerTwo{530, 50}, WaveTwo{582, 76}, StatusTwo{660, 62}, FromTwo{724, 52};
 
-constexpr int RowWidth = 744;
+constexpr int RowWidth = 776;
 constexpr int RowHeight = 36;
 
 TUEdit* RowEdit(QWidget* parent, const char* name, Column c)

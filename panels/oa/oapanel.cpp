@@ -66,7 +66,12 @@ TFmeOa::TFmeOa(QWidget* owner) : TDevicePanel(owner, QStringLiteral("oa"), StepO
     gplaser = Band(this, "gplaser", 200);
     TUGroupBox* pumps = Group(gplaser, "Grouppump", QStringLiteral("激光泵"));
     gplaser->layout()->addWidget(pumps);
+    // The band is 25 pixels a row (plus 40): no margins above or below, so
+    // each row keeps an edit's whole height.
+    gplaser->layout()->setContentsMargins(4, 0, 4, 0);
     QGridLayout* pg = GridOf(pumps);
+    pg->setContentsMargins(8, 0, 8, 0);
+    pg->setVerticalSpacing(1);
     pg->addWidget(Caption(pumps, "Label6", QStringLiteral("偏制电流(mA)")), 0, 1);
     pg->addWidget(Caption(pumps, "Label7", QStringLiteral("制冷电流(A)")), 0, 2);
     pg->addWidget(Caption(pumps, "Label8", QStringLiteral("泵浦温度(℃)")), 0, 3);
@@ -92,15 +97,17 @@ TFmeOa::TFmeOa(QWidget* owner) : TDevicePanel(owner, QStringLiteral("oa"), StepO
     QFrame* panel4 = Band(this, "Panel4", 64);
     TUGroupBox* dc = Group(panel4, "GroupDCPower", QStringLiteral("电源"));
     panel4->layout()->addWidget(dc);
+    // One line: the caption, then each supply's name beside its edit, so the
+    // edits keep a whole text line inside the 64-pixel band.
     QGridLayout* dg = GridOf(dc);
-    dg->addWidget(Caption(dc, "Label9", QStringLiteral("电压(V)")), 1, 0);
+    dg->addWidget(Caption(dc, "Label9", QStringLiteral("电压(V)")), 0, 0);
     dg->addWidget(Unit(dc, "Label10", QStringLiteral("+5V")), 0, 1);
-    dg->addWidget(Unit(dc, "Label11", QStringLiteral("-5V")), 0, 2);
     edt_v1 = ValueEdit(dc, "edt_v1", 64);
+    dg->addWidget(edt_v1, 0, 2);
+    dg->addWidget(Unit(dc, "Label11", QStringLiteral("-5V")), 0, 3);
     edt_v2 = ValueEdit(dc, "edt_v2", 64);
-    dg->addWidget(edt_v1, 1, 1);
-    dg->addWidget(edt_v2, 1, 2);
-    dg->setColumnStretch(3, 1);
+    dg->addWidget(edt_v2, 0, 4);
+    dg->setColumnStretch(5, 1);
     ColumnOf(this)->addStretch(1);
 
     connect(configoutpower, &QPushButton::clicked, this, [this] { configoutpowerClick(); });

@@ -1,6 +1,5 @@
 #include "panels/oa/powersetfrm.h"
 
-#include "core/base/texts.h"
 #include "panels/common/panelvalues.h"
 #include "panels/common/panelwidgets.h"
 
@@ -18,8 +17,7 @@ Tfrm_powerset::Tfrm_powerset(QWidget* parent) : TbForm(parent)
     resize(301, 158);
     auto* grid = new QGridLayout(this);
     grid->addWidget(Caption(this, "lb_value", QStringLiteral("设置值")), 0, 0);
-    edt_power = ValueEdit(this, "edt_power", 80);
-    edt_power->setReadOnly(false);
+    edt_power = ValueEdit(this, "edt_power", 80); // follows the track bar only
     grid->addWidget(edt_power, 0, 1);
     grid->addWidget(Unit(this, "lb_unit", QStringLiteral("[dBm]")), 0, 2);
 
@@ -53,8 +51,7 @@ Tfrm_powerset::Tfrm_powerset(QWidget* parent) : TbForm(parent)
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { TrackBar1Change(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(edt_power, &QLineEdit::returnPressed, this, [this] { TakeTypedValue(); });
-    connect(btnOk, &QPushButton::clicked, this, [this] { OkClick(); });
+    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     TrackBar1Change();
     FormCreate();
@@ -84,26 +81,6 @@ void Tfrm_powerset::SpeedButton1Click()
 void Tfrm_powerset::SpeedButton2Click()
 {
     TrackBar1->setValue(TrackBar1->value() + 1);
-}
-
-bool Tfrm_powerset::TakeTypedValue()
-{
-    const std::optional<qint64> tenths = ParseScaledDecimal(edt_power->text(), 10);
-    if (!tenths || *tenths < 0 || *tenths > Maximum) {
-        ShowUserMessage(GetUserMessage(QStringLiteral("TFrmConfigoutputpower_inputnumberic"),
-                                       QStringLiteral("请输入数字")),
-                        ProgramTitle, MB_OK);
-        TrackBar1Change(); // the edit shows the track bar's value again
-        return false;
-    }
-    SetPosition(int(*tenths));
-    return true;
-}
-
-void Tfrm_powerset::OkClick()
-{
-    if (TakeTypedValue())
-        accept();
 }
 
 std::optional<int> AskOutputPower(QWidget* parent, int start)

@@ -1,6 +1,6 @@
 // The amplifier's output-power dialog: a track bar of tenths of dBm from
-// 0.0 to 36.0 with "-" and "+" steps. The value edit also takes a typed
-// number ("23.5"), read exactly in tenths.
+// 0.0 to 36.0 with "-" and "+" steps; the read-only value edit shows the
+// track bar's position.
 #pragma once
 
 #include "core/ui/bform.h"
@@ -27,11 +27,6 @@ public:
     void TrackBar1Change();
     void SpeedButton1Click(); // one step down
     void SpeedButton2Click(); // one step up
-    // Reads a typed value into the track bar; false (after a box) when it is
-    // not a number of 0.0 to 36.0 with at most one decimal.
-    bool TakeTypedValue();
-    // OK: the typed value first; closes accepted when it is good.
-    void OkClick();
 
     QLineEdit* edt_power;
     QSlider* TrackBar1;

@@ -99,36 +99,51 @@ TbFm_sarvoemot::TbFm_sarvoemot(QWidget* owner)
     TUGroupBox* unit = Group(whole, "RzGroupBox1", QStringLiteral("整机"));
     whole->layout()->addWidget(unit);
     auto* row = new QHBoxLayout;
+    row->setSpacing(2);
     GridOf(unit)->addLayout(row, 0, 0);
+    // The lamps, the supplies and the temperature share the frame's 712
+    // pixels: their groups keep narrow margins and gaps.
+    const auto tight = [](QWidget* group, int spacing) {
+        GridOf(group)->setContentsMargins(4, 2, 4, 2);
+        GridOf(group)->setHorizontalSpacing(spacing);
+    };
+    tight(unit, 4);
 
     TUGroupBox* lamps = Group(unit, "GroupBox1", QStringLiteral("指示"));
+    tight(lamps, 0);
+    lamps->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; font-size: 8pt; }"));
+
     row->addWidget(lamps);
-    auto lamp = [&](const char* name, const QString& caption, int column) {
+    // Two rows of lamps with their captions beside them, the pairs one above
+    // the other: the row of groups then fits the frame's width in both
+    // languages.
+    auto lamp = [&](const char* name, const QString& caption, int row, int column) {
         auto* b = new TUSpeedButton(lamps);
         b->setObjectName(QString::fromLatin1(name));
         b->setText(caption);
-        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         b->setAutoRaise(true);
         SetLamp(b, LampGreen);
-        GridOf(lamps)->addWidget(b, 0, column);
+        GridOf(lamps)->addWidget(b, row, column, Qt::AlignLeft);
         return b;
     };
-    led_key = lamp("led_key", QStringLiteral("钥匙"), 0);
-    led_alarm = lamp("led_alarm", QStringLiteral("告警"), 1);
-    led_laser = lamp("led_laser", QStringLiteral("泵浦"), 2);
-    led_pa = lamp("led_pa", QStringLiteral("电源A"), 3);
-    led_pb = lamp("led_pb", QStringLiteral("电源B"), 4);
-    led_fa = lamp("led_fa", QStringLiteral("风扇A"), 5);
-    led_fb = lamp("led_fb", QStringLiteral("风扇B"), 6);
+    led_key = lamp("led_key", QStringLiteral("钥匙"), 0, 0);
+    led_alarm = lamp("led_alarm", QStringLiteral("告警"), 0, 1);
+    led_laser = lamp("led_laser", QStringLiteral("泵浦"), 1, 0);
+    led_pa = lamp("led_pa", QStringLiteral("电源A"), 0, 2);
+    led_pb = lamp("led_pb", QStringLiteral("电源B"), 1, 2);
+    led_fa = lamp("led_fa", QStringLiteral("风扇A"), 0, 3);
+    led_fb = lamp("led_fb", QStringLiteral("风扇B"), 1, 3);
 
     TUGroupBox* supplies = Group(unit, "RzGroupBox5", QStringLiteral("电源"));
+    tight(supplies, 4);
     row->addWidget(supplies);
     QGridLayout* sg = GridOf(supplies);
     sg->addWidget(Caption(supplies, "RzLabel1", QStringLiteral("名称")), 0, 0);
     sg->addWidget(Caption(supplies, "RzLabel2", QStringLiteral("电压(V)")), 1, 0);
     auto supply = [&](const char* label, const char* caption, const char* name, int column) {
         sg->addWidget(Unit(supplies, label, QString::fromLatin1(caption)), 0, column);
-        TUEdit* e = ValueEdit(supplies, name, 48);
+        TUEdit* e = ValueEdit(supplies, name, 36);
         e->setEnabled(false);
         sg->addWidget(e, 1, column);
         return e;
@@ -140,13 +155,15 @@ TbFm_sarvoemot::TbFm_sarvoemot(QWidget* owner)
     p24v = supply("RzLabel7", "+24V", "p24v", 5);
 
     TUGroupBox* temp = Group(unit, "RzGroupBox4", QStringLiteral("温度"));
+    tight(temp, 4);
     row->addWidget(temp);
-    systemp = ValueEdit(temp, "systemp", 64);
+    systemp = ValueEdit(temp, "systemp", 48);
     systemp->setEnabled(false);
     GridOf(temp)->addWidget(systemp, 0, 0);
 
     QFrame* control = Band(this, "RzPanel2", 231);
     GCNT = Group(control, "GCNT", QStringLiteral("远程控制"));
+    tight(GCNT, 4);
     control->layout()->addWidget(GCNT);
     static const char* const commands[] = {"关闭泵浦", "修改配置", "取消配置", "启用配置"};
     for (int i = 0; i < 4; ++i) {
@@ -163,6 +180,7 @@ TbFm_sarvoemot::TbFm_sarvoemot(QWidget* owner)
     control->layout()->addWidget(GENT);
     auto* cg = new QGridLayout(GENT);
     cg->setContentsMargins(4, 2, 4, 2);
+    cg->setHorizontalSpacing(4);
     edt_rfmod = new TRadioGroup(
         QStringLiteral("AGC Mode"),
         {QStringLiteral("Manual"), QStringLiteral("CW"), QStringLiteral("Video")}, GENT);
@@ -176,7 +194,7 @@ TbFm_sarvoemot::TbFm_sarvoemot(QWidget* owner)
     auto setting = [&](const char* label, const QString& caption, const char* editName,
                        const char* barName, int low, int high) {
         cg->addWidget(Unit(GENT, label, caption), 0, column, Qt::AlignHCenter);
-        TUEdit* e = ValueEdit(GENT, editName, 64);
+        TUEdit* e = ValueEdit(GENT, editName, 52);
         cg->addWidget(e, 1, column);
         QSlider* s = TrackBar(GENT, barName, low, high, Qt::Vertical);
         cg->addWidget(s, 2, column, 2, 1, Qt::AlignHCenter);

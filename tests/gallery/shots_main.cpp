@@ -105,6 +105,13 @@ void AddGalleryPlant(bool zh)
     GalleryInsert(ins, {yuhang, 11, 6, "10.1.1.40", zh ? "光放大器" : "Amplifier", "KQB-7340"});
     const int receiver = GalleryInsert(
         ins, {linping, 9, 3, "10.1.2.31", zh ? "临平光收" : "Linping receiver", "DOR-8604"});
+    // A device group of the two receivers, for the group tree.
+    GalleryExec("delete from RingNetTb where Name in ('余杭环网', 'Yuhang ring')");
+    const int ring = GalleryInsert("insert into RingNetTb (Name, Del) values (?, 0)",
+                                   {zh ? "余杭环网" : "Yuhang ring"});
+    GalleryExec("insert into ringnetdevicetb (stationid, netid, del) select id, ?, 0 from "
+                "Devicestation where ip in ('10.1.1.31', '10.1.2.31')",
+                {ring});
     GalleryExec("insert into othdevlist (devname, ip, mac) values ('UPS-3000', '10.1.1.90', "
                 "'public')");
     const QString oid = "insert into oidlist (device, agent, _group, name, kind, xmlindex, "

@@ -108,7 +108,7 @@ static GalleryShot shotSwitchRf("panels-switch-rf", [](const GalleryEnv&) {
 static GalleryShot shotGroup("panels-group", [](const GalleryEnv&) {
     auto view = std::make_unique<TFmeWreathNet>();
     view->TranslateFrame();
-    view->resize(770, 330);
+    view->resize(790, 330);
     view->SetDeviceCount(3);
     const TMainNode east = AddReceiver(QStringLiteral("东区光收"), QStringLiteral("10.1.9.1"));
     const TMainNode west = AddReceiver(QStringLiteral("西区光收"), QStringLiteral("10.1.9.2"));

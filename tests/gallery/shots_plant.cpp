@@ -22,42 +22,85 @@ void Run(const QString& sql)
     ExcuteQuery(q, SqlStatement(sql), false);
 }
 
+int Count(const QString& sql, const QVariantList& values = {})
+{
+    DataSet ds;
+    return ReopenDataSet(ds, SqlStatement(sql, values), false) ? ds.Int("n") : 0;
+}
+
+int Insert(const QString& sql, const QVariantList& values)
+{
+    TQuery q;
+    qint64 id = 0;
+    InsertAndGetId(q, SqlStatement(sql, values), id, false);
+    return int(id);
+}
+
 // Two cities with rooms, class-one and class-two devices, two head-ends and
-// two groups; once per database.
+// two groups; once per database. Each kind of row is added when its own rows
+// are missing, whatever other shots added before (the main window's plant
+// comes first), and rows point at each other by the ids they were given.
 void PlantRows()
 {
     CurrentOperator = TFRecNode{};
     CurrentOperator.OpeName = QStringLiteral("admin");
     CurrentOperator.IsManager = 1;
-    DataSet ds;
-    if (ReopenDataSet(ds, SqlStatement("select count(*) as n from nm_Area"), false) &&
-        ds.Int("n") > 0)
-        return;
-    Run("insert into nm_Area (AreaName, FrontEndName, AreaScope, Del) values "
-        "('杭州', '浙江', '杭州市区及萧山', 0), ('宁波', '浙江', '宁波市区', 0), "
-        "('温州', '浙江', '', 1)");
-    Run("insert into nm_SubArea (SubAreaName, SubAreaScope, AreaId, SubAreaType, Del) values "
-        "('城东机房', '城东', 1, 0, 0), ('滨江分前端', '滨江区', 1, 0, 0), "
-        "('北仑机房', '北仑区', 2, 0, 0), ('镇海乡镇站', '镇海', 2, 1, 0)");
-    Run("insert into Devicestation (parentid, SORT_INDEX, Devtype, ip, mac, name, model, fixdate, "
-        "del, mode) values "
-        "(1, 6, 2, '192.168.10.20', '00001', '1550光发射机', 'HT-1550', '2025-03-01 09:30:00', 0, "
-        "1), "
-        "(1, 7, 2, '192.168.10.20', '00002', '光放大器 A', 'EDFA-22', '2025-03-01 09:45:00', 0, "
-        "1), "
-        "(2, 9, 2, '192.168.10.31', 'public', '光接收机', 'OR-860', '2025-04-12 14:00:00', 0, 2), "
-        "(3, 9, 2, '192.168.20.8', 'public', '北仑光接收机', 'OR-860', '2025-05-20 10:10:00', 0, "
-        "2), "
-        "(3, 6, 2, '192.168.20.40', '00001', '北仑光发射机', 'HT-1310', '2025-06-02 16:20:00', 0, "
-        "1)");
-    Run("insert into HEBase (name, IP, fixdate, address, del, happenDate) values "
-        "('城东前端', '192.168.10.20', '2025-03-01 09:00:00', '城东路 18 号', 0, '2025-03-01 "
-        "09:00:00'), "
-        "('北仑前端', '192.168.20.40', '2025-06-02 16:00:00', '北仑大道 6 号', 0, '2025-06-02 "
-        "16:00:00')");
-    Run("insert into RingNetTb (Name, Del) values ('杭州环网', 0), ('宁波干线', 0)");
-    Run("insert into ringnetdevicetb (stationid, netid, del) values (1, 1, 0), (2, 1, 0), "
-        "(3, 1, 0), (4, 2, 0), (5, 2, 0)");
+    if (Count("select count(*) as n from nm_Area where AreaName = '宁波'") == 0) {
+        const QString area =
+            "insert into nm_Area (AreaName, FrontEndName, AreaScope, Del) values (?, ?, ?, ?)";
+        const int hz = Insert(area, {"杭州", "浙江", "杭州市区及萧山", 0});
+        const int nb = Insert(area, {"宁波", "浙江", "宁波市区", 0});
+        Insert(area, {"温州", "浙江", "", 1});
+        const QString room = "insert into nm_SubArea (SubAreaName, SubAreaScope, AreaId, "
+                             "SubAreaType, Del) values (?, ?, ?, ?, 0)";
+        const int east = Insert(room, {"城东机房", "城东", hz, 0});
+        const int binjiang = Insert(room, {"滨江分前端", "滨江区", hz, 0});
+        const int beilun = Insert(room, {"北仑机房", "北仑区", nb, 0});
+        Insert(room, {"镇海乡镇站", "镇海", nb, 1});
+        const QString device = "insert into Devicestation (parentid, SORT_INDEX, Devtype, ip, "
+                               "mac, name, model, fixdate, del, mode) values "
+                               "(?, ?, 2, ?, ?, ?, ?, ?, 0, ?)";
+        Insert(device, {east, 6, "192.168.10.20", "00001", "1550光发射机", "HT-1550",
+                        "2025-03-01 09:30:00", 1});
+        Insert(device, {east, 7, "192.168.10.20", "00002", "光放大器 A", "EDFA-22",
+                        "2025-03-01 09:45:00", 1});
+        Insert(device, {binjiang, 9, "192.168.10.31", "public", "光接收机", "OR-860",
+                        "2025-04-12 14:00:00", 2});
+        Insert(device, {beilun, 9, "192.168.20.8", "public", "北仑光接收机", "OR-860",
+                        "2025-05-20 10:10:00", 2});
+        Insert(device, {beilun, 6, "192.168.20.40", "00001", "北仑光发射机", "HT-1310",
+                        "2025-06-02 16:20:00", 1});
+    }
+    if (Count("select count(*) as n from HEBase where name = '城东前端' and del = 0") == 0)
+        Run("insert into HEBase (name, IP, fixdate, address, del, happenDate) values "
+            "('城东前端', '192.168.10.20', '2025-03-01 09:00:00', '城东路 18 号', 0, "
+            "'2025-03-01 09:00:00'), "
+            "('北仑前端', '192.168.20.40', '2025-06-02 16:00:00', '北仑大道 6 号', 0, "
+            "'2025-06-02 16:00:00')");
+    if (Count("select count(*) as n from RingNetTb where Name = '杭州环网' and del = 0") == 0) {
+        const QString group = "insert into RingNetTb (Name, Del) values (?, 0)";
+        // Members by name and address (the main window's plant has a device
+        // of the same name).
+        const struct
+        {
+            int Group;
+            QStringList Members; // name, address, name, address ...
+        } groups[] = {{Insert(group, {"杭州环网"}),
+                       {"1550光发射机", "192.168.10.20", "光放大器 A", "192.168.10.20", "光接收机",
+                        "192.168.10.31"}},
+                      {Insert(group, {"宁波干线"}),
+                       {"北仑光接收机", "192.168.20.8", "北仑光发射机", "192.168.20.40"}}};
+        for (const auto& g : groups)
+            for (int i = 0; i + 1 < g.Members.size(); i += 2) {
+                TQuery q;
+                ExcuteQuery(q,
+                            SqlStatement("insert into ringnetdevicetb (stationid, netid, del) "
+                                         "select id, ?, 0 from Devicestation where name = ? "
+                                         "and ip = ? and del = 0",
+                                         {g.Group, g.Members[i], g.Members[i + 1]}),
+                            false);
+            }
+    }
 }
 
 void SelectFirst(TUListview* list)
@@ -186,7 +229,8 @@ static GalleryShot shotGroupAdd("plant-group-add", [](const GalleryEnv&) {
 
 static GalleryShot shotGroupModify("plant-group-modify", [](const GalleryEnv&) {
     PlantRows();
-    return Widget(std::make_unique<TFrmSevDeviceModify>(nullptr, 1));
+    const int group = Count("select id as n from RingNetTb where Name = '杭州环网' and del = 0");
+    return Widget(std::make_unique<TFrmSevDeviceModify>(nullptr, group));
 });
 
 static GalleryShot shotGroupQuery("plant-group-query", [](const GalleryEnv&) {

@@ -9,6 +9,8 @@
 #include "panels/vandrel/vandrelpanel.h"
 #include "simplant.h"
 
+#include <QTest>
+
 namespace {
 
 using devices::E2Oid;
@@ -25,40 +27,39 @@ protected:
     }
 };
 
-TEST(PowerDialog, FollowsTheTrackBarAndReadsTypedTenthsExactly)
+// The value edit is read-only: only the track bar and its "-" and "+" steps
+// change the value, which stays within 0.0 to 36.0.
+TEST(PowerDialog, TheStepsMoveTheTrackBarAndTheEditOnlyShowsIt)
 {
-    auto prompter = std::make_shared<ScriptedPrompter>();
-    auto old = SetPrompter(prompter);
     Tfrm_powerset dialog;
-    dialog.SetPosition(230);
-    EXPECT_EQ(dialog.edt_power->text(), "23.0");
-    dialog.SpeedButton2->click();
-    dialog.SpeedButton2->click();
-    EXPECT_EQ(dialog.Position(), 232);
-    EXPECT_EQ(dialog.edt_power->text(), "23.2");
-    dialog.SpeedButton1->click();
-    EXPECT_EQ(dialog.Position(), 231);
-
+    EXPECT_TRUE(dialog.edt_power->isReadOnly());
     const struct
     {
-        const char* typed;
-        int position; // -1: refused, the position stays
-    } cases[] = {{"23.5", 235}, {"0", 0},   {"36", 360}, {"4.35", -1},
-                 {"36.1", -1},  {"-1", -1}, {"abc", -1}, {"", -1}};
-    int boxes = 0;
+        int start;
+        const char* presses; // "+" or "-" per click
+        int position;
+        const char* shown;
+    } cases[] = {{230, "", 230, "23.0"}, {230, "++", 232, "23.2"}, {230, "++-", 231, "23.1"},
+                 {0, "-", 0, "0.0"},     {360, "+", 360, "36.0"},  {355, "+++", 358, "35.8"},
+                 {5, "------", 0, "0.0"}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        const int before = dialog.Position();
-        dialog.edt_power->setText(QString::fromLatin1(c.typed));
-        const bool ok = dialog.TakeTypedValue();
-        EXPECT_EQ(ok, c.position >= 0);
-        EXPECT_EQ(dialog.Position(), c.position >= 0 ? c.position : before);
-        if (!ok)
-            EXPECT_EQ(prompter->Count(), ++boxes);
-        EXPECT_EQ(dialog.edt_power->text(), panels::FixedText(dialog.Position(), 10, 1));
+        SCOPED_TRACE(std::string(c.presses) + " from " + std::to_string(c.start));
+        dialog.SetPosition(c.start);
+        for (const char* p = c.presses; *p; ++p)
+            (*p == '+' ? dialog.SpeedButton2 : dialog.SpeedButton1)->click();
+        EXPECT_EQ(dialog.Position(), c.position);
+        EXPECT_EQ(dialog.edt_power->text(), c.shown);
     }
-    EXPECT_EQ(prompter->Boxes().value(0).Text, QStringLiteral("请输入数字"));
-    SetPrompter(old);
+
+    // Typing is refused by the edit itself; OK takes the track bar's value.
+    dialog.SetPosition(200);
+    dialog.edt_power->setFocus();
+    QTest::keyClicks(dialog.edt_power, "9");
+    EXPECT_EQ(dialog.edt_power->text(), "20.0");
+    dialog.show();
+    dialog.btnOk->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Position(), 200);
 }
 
 TEST_F(WritesTest, AmplifierOutputPowerRefusedByTheDevice)

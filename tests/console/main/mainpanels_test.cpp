@@ -4,8 +4,13 @@
 // takes the poller over and the previous panel is gone.
 #include "mainfixture.h"
 
+#include "console/main/deviceactions.h"
 #include "core/jobs/getthread.h"
 #include "core/ui/devicepicture.h"
+#include "panels/closed/chassis.h"
+#include "panels/closed/closedfamilies.h"
+#include "panels/closed/fnnode.h"
+#include "panels/closed/uporplatform.h"
 #include "panels/common/devicepanel.h"
 #include "panels/dor/dorpanel.h"
 #include "panels/group/wreathnetfme.h"
@@ -28,7 +33,7 @@ protected:
     {
         MainPlantTest::SetUpTestSuite();
         std::vector<SnmpSimulator::Data> files;
-        for (const char* name : {"otd", "otx", "dor", "oa", "osw"})
+        for (const char* name : {"otd", "otx", "dor", "oa", "osw", "upor"})
             files.push_back({QStringLiteral("tests/data/devices/%1.snmprec").arg(name), {}});
         Sim = std::make_unique<SnmpSimulator>(files);
     }
@@ -165,6 +170,70 @@ TEST_F(MainPanels, AMissingDeviceLeavesTheAreaEmptyAndThePollerIdle)
     w->OpenDevicePanel("not a number");
     EXPECT_EQ(w->CurrentPanel(), nullptr);
     EXPECT_EQ(GetThread->Host(), "0.0.0.0");
+}
+
+// The closed families opened through the switch their panels' tests use: a
+// platform's chassis is drawn over its panel from slot states emptied before
+// the panel filled from the read; a failed read of a family read once is
+// told and shows no picture; the next device hides the picture panel.
+TEST_F(MainPanels, ClosedPlatformsShowTheChassisOfTheirRead)
+{
+    for (const char* name :
+         {"gspt.bmp", "gspt_mk.bmp", "gfpt.bmp", "gfpt_mk.bmp", "gfpt_dy.bmp", "PMV-4.jpg"})
+        QFile::copy(SourcePath(QStringLiteral("resource/") + name),
+                    Home() + "resource/" + QString::fromLatin1(name));
+    panels::TPanelFactory open;
+    panels::RegisterClosedFamilies(open, panels::OpenFamilyTests());
+    const int room = AddRoom(AddArea("杭州"), "余杭前端");
+    AddDevice(room, 8, "gspt-1", Sim->Target(), "upor", "ZKT-3600");
+    AddDevice(room, 10, "fn-1", Sim->Target(), "nobody", "PMV-4"); // no answer
+    AddDevice(room, 7, "otx-1", Sim->Target(), "otx", "OTX-1550");
+    TMainWindowOptions options = Options();
+    options.Panels = &open;
+    auto w = std::make_unique<TFrmMain>(options);
+    w->show();
+    QWidget* picture = w->DevicePicture();
+
+    // A module at position 8 left from an earlier platform.
+    panels::SetGsptSlotState(10, 1, 8, -1, 1, 3, 3);
+    DoubleClick(*w, "gspt-1");
+    ASSERT_NE(qobject_cast<panels::TFmeUporZKT3600*>(w->CurrentPanel()), nullptr);
+    EXPECT_EQ(UporPlatformSlots[9].Kind, -1);
+    EXPECT_EQ(UporPlatformSlots[2].Kind, 1); // recorded by the panel: position 1
+    EXPECT_TRUE(picture->isVisible());
+    auto* chassis = picture->findChild<QLabel*>("FChassisDraw");
+    ASSERT_NE(chassis, nullptr);
+    EXPECT_EQ(chassis->size(), QSize(panels::ChassisWidth, panels::ChassisHeight));
+    EXPECT_EQ(chassis->pixmap().toImage(), panels::DrawGsptChassis());
+    // Position 1's first lamp, lit.
+    EXPECT_EQ(chassis->pixmap().toImage().pixel(panels::GsptSlotX({1, 1}) + 29, 46 + 27),
+              qRgb(0, 255, 0));
+
+    // Read once and failed: a box, no picture.
+    qputenv("HALVEX_SNMP_TIMEOUT_MS", "200");
+    DoubleClick(*w, "fn-1");
+    qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
+    ASSERT_NE(qobject_cast<panels::TFmeFnPMV4*>(w->CurrentPanel()), nullptr);
+    EXPECT_FALSE(picture->isVisible());
+    EXPECT_EQ(BoxTexts().value(BoxTexts().size() - 1), "无法获取设备运行信息");
+
+    // The hidden test item draws sample states of the transmitter platform;
+    // a device picture then takes the chassis's place.
+    w->Item("DxDraw1")->trigger();
+    EXPECT_TRUE(picture->isVisible());
+    ASSERT_NE(picture->findChild<QLabel*>("FChassisDraw"), nullptr);
+    EXPECT_EQ(picture->findChild<QLabel*>("FChassisDraw")->pixmap().toImage(),
+              panels::DrawGfptChassis());
+    EXPECT_EQ(OtdPlatformSlots[1].State, 3);
+    ASSERT_TRUE(ShowPlatformPicture(picture, *w->CurrentPanel()));
+    EXPECT_EQ(picture->findChild<QLabel*>("FChassisDraw"), nullptr);
+    auto* image = picture->findChild<QLabel*>("FDeviceImage");
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->hasScaledContents());
+    EXPECT_FALSE(image->pixmap().isNull());
+
+    DoubleClick(*w, "otx-1");
+    EXPECT_FALSE(picture->isVisible());
 }
 
 TEST(PictureNames, ProductLinesShareAPicture)

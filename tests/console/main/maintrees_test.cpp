@@ -3,12 +3,13 @@
 // menu's rights and popups.
 #include "mainfixture.h"
 
+#include "console/devices/devicemodifyfrm.h"
+#include "console/devices/devicewindows.h"
 #include "console/main/planttree.h"
 #include "console/plant/areafrms.h"
 #include "console/plant/groupfrms.h"
-#include "console/devices/devicewindows.h"
-#include "core/ui/uedit.h"
 #include "console/rights.h"
+#include "core/ui/uedit.h"
 #include "tests/support/timescale.h"
 
 #include <QAction>
@@ -268,6 +269,58 @@ TEST_F(MainTrees, PopupsFitTheNodeAndRightsGateTheDeviceItems)
     for (const char* item : {"miSetParameter", "N10", "X1", "N20", "N23"})
         EXPECT_TRUE(w->Item(item)->isEnabled()) << item;
     EXPECT_FALSE(w->Item("miSetAlarm")->isEnabled());
+}
+
+// The device record is read by the node's key: of two devices at one
+// address the selected one opens, and a device whose row is gone opens an
+// empty record, which cannot be written back.
+TEST_F(MainTrees, TheDeviceRecordIsTheSelectedNodesRow)
+{
+    const int room = AddRoom(AddArea("杭州"), "余杭前端");
+    AddDevice(room, 7, "otx-first", "10.0.0.5");
+    const int second = AddDevice(room, 7, "otx-second", "10.0.0.5");
+    auto w = Open();
+    QTreeWidget* tree = w->PlantTree();
+    QTreeWidgetItem* roomNode = Find(tree, "余杭前端");
+    roomNode->setExpanded(true);
+    roomNode->child(0)->setExpanded(true);
+    tree->setCurrentItem(Find(tree, "otx-second"));
+
+    QString name, ip;
+    OnModal<TFrmDeviceModify>([&](TFrmDeviceModify& form) {
+        name = form.EdtDeviceName->text();
+        ip = form.EdtDeviceIP->text();
+        form.BtnExitClick();
+    });
+    w->Item("X1")->trigger();
+    EXPECT_EQ(name, "otx-second");
+    EXPECT_EQ(ip, "10.0.0.5");
+
+    // Gone since the tree was built (the form rebuilt it, so the node is
+    // selected again).
+    Exec("delete from Devicestation where id = ?", {second});
+    ASSERT_NE(Find(tree, "otx-second"), nullptr);
+    tree->setCurrentItem(Find(tree, "otx-second"));
+    bool opened = false;
+    OnModal<TFrmDeviceModify>([&](TFrmDeviceModify& form) {
+        opened = true;
+        name = form.EdtDeviceName->text();
+        ip = form.EdtDeviceIP->text();
+        form.EdtDeviceIP->setText("10.0.0.6");
+        form.EdtDeviceName->setText("typed");
+        form.EdtSubAreaName->setText("余杭前端");
+        form.EdtAddress->setText("somewhere");
+        form.BtnUpdateClick();
+        form.BtnExitClick();
+    });
+    w->up_deviceExecute();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(ip, "");
+    EXPECT_EQ(BoxTexts().value(BoxTexts().size() - 1), "设备更新不成功");
+    EXPECT_EQ(Scalar("select count(*) from Devicestation where name = 'typed'"), "0");
+    // The tree is rebuilt after the form: the gone device has left it.
+    EXPECT_EQ(Find(tree, "otx-second"), nullptr);
 }
 
 TEST_F(MainTrees, DeletingAnOtherDeviceKeepsItsValueRows)

@@ -4,9 +4,35 @@
 
 #include "core/snmp/ber.h"
 #include "core/snmp/pinger.h"
+#include "core/ui/hintfrm.h"
 #include "tests/core/devices/devicesim.h"
 #include "tests/panels/panelfixture.h"
 #include "tests/support/fakeagent.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <atomic>
+
+// Whether a wait window is up: looked at every 10 ms by the user-interface
+// thread, which only turns while a read runs on a worker behind the window.
+class WaitWindowWatch
+{
+public:
+    WaitWindowWatch()
+    {
+        QObject::connect(&Poll, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TFrmHint*>(w) && w->isVisible())
+                    Seen = true;
+        });
+        Poll.start(10);
+    }
+    std::atomic<bool> Seen{false};
+
+private:
+    QTimer Poll;
+};
 
 class ClosedPanelTest : public PanelDbTest
 {

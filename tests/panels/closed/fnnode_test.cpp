@@ -5,6 +5,8 @@
 #include "core/devices/familytables.h"
 #include "panels/closed/fnnode.h"
 
+#include <QThread>
+
 namespace {
 
 using namespace panels;
@@ -138,6 +140,31 @@ TEST_F(FnNodeTest, AttenuationEntriesAndTheReturnPathReadBack)
     EXPECT_EQ(Sets().last(), EOid("10.20.2.0") + "=5");
     EXPECT_EQ(Prompter->Boxes().last().Text, "网络不稳定,请重试");
     EXPECT_EQ(values->EdtForwardLevelAtt->text(), "5");
+}
+
+// The second's pause and the read-back after the return set run on a
+// worker behind the wait window: the window's thread keeps turning.
+TEST_F(FnNodeTest, TheReturnReadBackWaitsBehindTheWaitWindow)
+{
+    Agent.SetValue(EOid("10.20.1.0"), "0", 2);
+    Agent.SetValue(EOid("3.2.2.3.0"), "77", 2);
+    TFmeFnPMV4 panel;
+    panel.ShowDeviceData(Node, {}, {}, {}, {}, {}, {},
+                         {"235", "1", "2", "600", "1", "40", "3", "4"});
+    WaitWindowWatch watch;
+    std::atomic<bool> onWindowThread{true}, windowUp{false};
+    panel.DeviceValues()->PauseSecond = [&] {
+        onWindowThread = QThread::currentThread() == qApp->thread();
+        watch.Seen = false; // the set's window has closed
+        for (int i = 0; i < 300 && !watch.Seen && !onWindowThread; ++i)
+            QThread::msleep(10);
+        windowUp = watch.Seen.load();
+    };
+    panel.DeviceValues()->EdtReturnLevelAtt->setText("1");
+    panel.DeviceValues()->BtnReturnLevelAttClick();
+    EXPECT_FALSE(onWindowThread);
+    EXPECT_TRUE(windowUp);
+    EXPECT_EQ(panel.DeviceValues()->EdtProRetPowLevel->text(), "77");
 }
 
 TEST_F(FnNodeTest, ReturnSetWhoseReadBackFailsSaysNothing)

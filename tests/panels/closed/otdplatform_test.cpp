@@ -163,6 +163,23 @@ TEST_F(OtdPlatformTest, ChassisValuesFromTheLastModuleAndTheTemperature)
     }
 }
 
+// The machine model reads its two input levels from the device behind the
+// wait window (the levels plus 8; a level of 0 stays 0).
+TEST_F(OtdPlatformTest, MachineModelReadsItsLevelsBehindTheWaitWindow)
+{
+    Agent.SetValue(EOid("6.3.1.5.1"), "70", 2);
+    Agent.SetValue(EOid("6.3.1.5.5"), "0", 2);
+    Agent.SetResponder(Agent.Late(300));
+    WaitWindowWatch watch;
+    TFmeOtdMachine machine(nullptr);
+    machine.MachineModel = [] { return true; };
+    machine.ShowMachine(Node, {"1,0,1,1,1,1,50"}, "300");
+    EXPECT_TRUE(watch.Seen);
+    EXPECT_EQ(machine.EdtMachineInPutLevel1->text(), "78");
+    EXPECT_EQ(machine.EdtMachineInPutLevel2->text(), "0");
+    EXPECT_TRUE(machine.EdtMachineTemp->isHidden());
+}
+
 TEST_F(OtdPlatformTest, FansShowTheirWordsAndColours)
 {
     AddThreshold(Node, "6.5.1.3.2", 3000, 2500, 500, 100); // fan 2's speed
