@@ -173,17 +173,23 @@ CREATE TABLE trapAlarmRecord (
     currentAlarmValue  INT NULL,
     AlarmTIME          NVARCHAR(50) NULL,
     happenDate         NVARCHAR(30) NULL,         -- text date-time
-    MODULEID           INT NULL
+    MODULEID           INT NULL,
+    HistoryID          BIGINT IDENTITY(1, 1) NOT NULL  -- the row's key; never named by writers
 );
-CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID);
 CREATE INDEX ix_trapAlarmRecord_happenDate ON trapAlarmRecord (happenDate);
--- The history searches order and bound rows by their time in four-digit
--- form (old rows carry a two-digit year): the same expression as theirs,
--- kept and indexed so the server can read a first screen in time order.
+-- The history searches read rows in the order of time in four-digit form
+-- (old rows carry a two-digit year), device, state and row: over all
+-- devices, within one state or within one device, the other columns checked
+-- on the index entry. The time is kept and indexed as a computed column.
 ALTER TABLE trapAlarmRecord ADD happenTime AS
     (CASE WHEN substring(happenDate, 3, 1) = '-' THEN '20' + happenDate ELSE happenDate END)
     PERSISTED;
-CREATE INDEX ix_trapAlarmRecord_happenTime ON trapAlarmRecord (happenTime);
+CREATE INDEX ix_trapAlarmRecord_happenTime ON trapAlarmRecord (happenTime, StationID,
+    currentAlarmState, HistoryID);
+CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState, happenTime,
+    StationID, HistoryID);
+CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID, happenTime,
+    currentAlarmState, HistoryID);
 
 CREATE TABLE TrapInfo (
     traptype      INT NULL,

@@ -171,12 +171,21 @@ CREATE TABLE trapAlarmRecord (
     happenDate         TEXT,
     MODULEID           INTEGER
 );
-CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID);
 CREATE INDEX ix_trapAlarmRecord_happenDate ON trapAlarmRecord (happenDate);
--- The history searches order and bound rows by their time in four-digit
--- form (old rows carry a two-digit year); the same expression as theirs.
+-- The history searches read rows in the order of time in four-digit form
+-- (old rows carry a two-digit year; the same expression as theirs), device,
+-- state and row: over all devices, within one state or within one device,
+-- the other columns checked on the index entry, so a screen reads few rows
+-- it does not show.
 CREATE INDEX ix_trapAlarmRecord_happenTime ON trapAlarmRecord (
-    (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END));
+    (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
+    StationID, currentAlarmState);
+CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState,
+    (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
+    StationID);
+CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID,
+    (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
+    currentAlarmState);
 
 CREATE TABLE TrapInfo (
     traptype      INTEGER,
