@@ -8,10 +8,13 @@
 // device types 2 (60 %), 3 (30 %), 6 (10 %), and 8 for the last ten; device
 // 10000 has the name of device 7; devices 9001-9010 are deleted. The
 // history: one row every 3 seconds from 2026-01-01 (10,000,000 rows reach
-// mid-December), spread over every device; 80 % module rows (states 1-5, a
-// state-6 row in a thousand, no state 7), 10 % device-level rows (states
-// 2-5), 10 % connection rows (8 and 9 in turn). In January one row in a
-// hundred is stored in the old two-digit-year form.
+// mid-December), row i of device (i * 7919 mod 10,000) + 1, so every device
+// has its share; 80 % module rows (states 1-5, a state-6 row in a thousand,
+// no state 7), 10 % device-level rows (states 2-5), 10 % connection rows
+// (8 and 9 in turn). The row's kind follows i mod 10 and so does its device's
+// last digit: each device holds rows of one kind, a module device mostly of
+// one state (device 7: state 5; device 10000, named like 7: state 2). In
+// January one row in a hundred is stored in the old two-digit-year form.
 #pragma once
 
 #include "core/base/globals.h"

@@ -139,6 +139,7 @@ CREATE TABLE MibpropertyTb (
     meaninge      NVARCHAR(200) NULL
 );
 CREATE INDEX ix_MibpropertyTb_oid ON MibpropertyTb (oid, numvalue);
+CREATE INDEX ix_MibpropertyTb_name ON MibpropertyTb (name, numvalue);
 
 CREATE TABLE AlarmValueTb (
     id            INT NOT NULL PRIMARY KEY,
@@ -176,20 +177,19 @@ CREATE TABLE trapAlarmRecord (
     MODULEID           INT NULL,
     HistoryID          BIGINT IDENTITY(1, 1) NOT NULL  -- the row's key; never named by writers
 );
-CREATE INDEX ix_trapAlarmRecord_happenDate ON trapAlarmRecord (happenDate);
 -- The history searches read rows in the order of time in four-digit form
--- (old rows carry a two-digit year), device, state and row: over all
+-- (old rows carry a two-digit year), device, state, module and row: over all
 -- devices, within one state or within one device, the other columns checked
 -- on the index entry. The time is kept and indexed as a computed column.
 ALTER TABLE trapAlarmRecord ADD happenTime AS
     (CASE WHEN substring(happenDate, 3, 1) = '-' THEN '20' + happenDate ELSE happenDate END)
     PERSISTED;
 CREATE INDEX ix_trapAlarmRecord_happenTime ON trapAlarmRecord (happenTime, StationID,
-    currentAlarmState, HistoryID);
+    currentAlarmState, MODULEID, HistoryID);
 CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState, happenTime,
-    StationID, HistoryID);
+    StationID, MODULEID, HistoryID);
 CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID, happenTime,
-    currentAlarmState, HistoryID);
+    currentAlarmState, MODULEID, HistoryID);
 
 CREATE TABLE TrapInfo (
     traptype      INT NULL,

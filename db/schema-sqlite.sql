@@ -135,6 +135,7 @@ CREATE TABLE MibpropertyTb (
     meaninge      TEXT COLLATE NOCASE
 );
 CREATE INDEX ix_MibpropertyTb_oid ON MibpropertyTb (oid, numvalue);
+CREATE INDEX ix_MibpropertyTb_name ON MibpropertyTb (name, numvalue);
 
 CREATE TABLE AlarmValueTb (
     id            INTEGER PRIMARY KEY,          -- alarm state 1 to 9
@@ -171,21 +172,20 @@ CREATE TABLE trapAlarmRecord (
     happenDate         TEXT,
     MODULEID           INTEGER
 );
-CREATE INDEX ix_trapAlarmRecord_happenDate ON trapAlarmRecord (happenDate);
 -- The history searches read rows in the order of time in four-digit form
 -- (old rows carry a two-digit year; the same expression as theirs), device,
--- state and row: over all devices, within one state or within one device,
--- the other columns checked on the index entry, so a screen reads few rows
--- it does not show.
+-- state, module and row: over all devices, within one state or within one
+-- device, the other columns checked on the index entry, so a screen reads
+-- few rows it does not show.
 CREATE INDEX ix_trapAlarmRecord_happenTime ON trapAlarmRecord (
     (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
-    StationID, currentAlarmState);
+    StationID, currentAlarmState, MODULEID);
 CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState,
     (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
-    StationID);
+    StationID, MODULEID);
 CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID,
     (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
-    currentAlarmState);
+    currentAlarmState, MODULEID);
 
 CREATE TABLE TrapInfo (
     traptype      INTEGER,

@@ -185,7 +185,8 @@ QString DateTo(const QDate& d)
 }
 
 // The key bound of an arm in time order: after (or before) key, which is
-// (time, device id, state, row id).
+// (time, device id, state, module, row id). The module may be null (the
+// first in ascending order).
 void TimeKeyCondition(Builder& b, const QVariantList& key, bool descending)
 {
     if (key.isEmpty())
@@ -200,8 +201,21 @@ void TimeKeyCondition(Builder& b, const QVariantList& key, bool descending)
     b.Bind(QStringLiteral(" OR t.StationID") + gt + u'?', key.value(1));
     b.Bind(QStringLiteral(" OR (t.StationID = ?"), key.value(1));
     b.Bind(QStringLiteral(" AND (t.currentAlarmState") + gt + u'?', key.value(2));
-    b.Bind(QStringLiteral(" OR (t.currentAlarmState = ?"), key.value(2));
-    b.Bind(QStringLiteral(" AND ") + RowKey() + gt + QStringLiteral("?))))"), key.value(3));
+    b.Bind(QStringLiteral(" OR (t.currentAlarmState = ? AND "), key.value(2));
+    const QString row = RowKey() + gt + u'?';
+    const QVariant module = key.value(3);
+    if (module.isNull() && !descending)
+        b.Bind(QStringLiteral("(t.MODULEID IS NOT NULL OR ") + row + u')', key.value(4));
+    else if (module.isNull())
+        b.Bind(QStringLiteral("t.MODULEID IS NULL AND ") + row, key.value(4));
+    else {
+        b.Bind(QStringLiteral("(t.MODULEID") + gt + u'?', module);
+        if (descending)
+            b.Add(QStringLiteral(" OR t.MODULEID IS NULL"));
+        b.Bind(QStringLiteral(" OR (t.MODULEID = ?"), module);
+        b.Bind(QStringLiteral(" AND ") + row + QStringLiteral("))"), key.value(4));
+    }
+    b.Add(QStringLiteral("))))"));
 }
 
 // A select list of a part, which may bind values of its own first.
@@ -369,7 +383,7 @@ QStringList THistoryQuery::KeyFields() const
 {
     const QStringList& f = HistoryListFields();
     if (Field == HistoryTimeField)
-        return {f[HistoryTimeField], f[0], f[8], f.last()};
+        return {f[HistoryTimeField], f[0], f[8], f[11], f.last()};
     return {f[Field], f.last()};
 }
 
@@ -400,7 +414,7 @@ SqlStatement THistoryQuery::Ordered(const QVariantList& key, bool backward) cons
     const int n = int(HistoryListFields().size());
     if (Field == HistoryTimeField) {
         Union(b, F, Devices, select, range, key, descending);
-        b.Add(QStringLiteral(" ORDER BY %1%2, 1%2, 9%2, %3%2")
+        b.Add(QStringLiteral(" ORDER BY %1%2, 1%2, 9%2, 12%2, %3%2")
                   .arg(HistoryTimeField + 1)
                   .arg(dir)
                   .arg(n));

@@ -10,7 +10,7 @@
 // by the database in key order, and a screen stops after its rows.
 //
 // A row's key in time order is (time in four-digit form, device id, state,
-// row id), the order of the time indexes; sorted by another column it is
+// module, row id), the order of the time indexes; sorted by another column it is
 // (that column, row id).
 #pragma once
 

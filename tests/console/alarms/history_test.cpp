@@ -272,8 +272,9 @@ TEST_F(HistoryTest, EnglishGridShowsTheEnglishColumns)
 
 namespace {
 
-// A long day of two devices (a live and a deleted one): several rows a second (the same second
-// twice for one device), old-form rows among them, every state.
+// A long day of two devices (a live and a deleted one): several rows a second
+// (the same second twice for one device), old-form rows among them, every
+// state, connection rows with and without a module.
 class LongHistoryTest : public HistoryTest
 {
 protected:
@@ -293,6 +294,9 @@ protected:
                     state > 7 ? -1 : 1);
         }
         Exec("COMMIT");
+        // Connection rows as the presence poller writes them: no module.
+        Exec("UPDATE trapAlarmRecord SET MODULEID = NULL WHERE currentAlarmState = 9 AND "
+             "currentAlarmValue % 2 = 0");
     }
 
     // The keys of every row of the result read at once, in order.
