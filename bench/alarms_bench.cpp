@@ -252,6 +252,12 @@ int ExportOnly(int repeat)
     historyfixture::Station station(10000000);
     if (!station.Ok)
         return 1;
+    // The peak from here on: the export's, not a fixture build's.
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+    refs.close();
+    const double before = ProcMegabytes("VmRSS:");
     const QString out = station.Home.filePath(QStringLiteral("history.xlsx"));
     SetSheetDesk(std::make_shared<FileDesk>(out));
     THistoryFilter f;
@@ -268,9 +274,9 @@ int ExportOnly(int repeat)
             if (job.Run() != TJobOutcome::Done)
                 std::fprintf(stderr, "the export failed\n");
         }));
-    std::printf("| export 2026-02-01..03-06 (979,200 rows) | %.0f ms | peak %.0f MB | file %.0f MB "
-                "|\n",
-                Median(times), ProcMegabytes("VmHWM:"), QFileInfo(out).size() / 1048576.0);
+    std::printf("| export 2026-02-01..03-06 (979,200 rows) | %.0f ms | peak %.0f MB (%.0f MB "
+                "before) | file %.0f MB |\n",
+                Median(times), ProcMegabytes("VmHWM:"), before, QFileInfo(out).size() / 1048576.0);
     return 0;
 }
 

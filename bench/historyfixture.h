@@ -1,8 +1,9 @@
 // A long alarm history for the benchmarks, built once and kept between runs
 // in a folder outside the source tree ($HALVEX_BENCH_DATA, else
 // <temp>/halvex-bench). The file's name carries the row count and a digest
-// of the schema script and of this fixture's layout, so a changed schema
-// builds a fresh one beside the old.
+// of the history's indexes in the schema script and of this fixture's
+// layout, so changed history indexes build a fresh one beside the old; the
+// schema's other indexes are added to a kept file when missing.
 //
 // The plant: 10,000 transmitters (kind code 6), one laser module each;
 // device types 2 (60 %), 3 (30 %), 6 (10 %), and 8 for the last ten; device
@@ -200,8 +201,9 @@ struct Station
         InitGlobals();
         const QString schema = SchemaText();
         const QByteArray digest =
-            QCryptographicHash::hash((schema + QString::number(FixtureVersion)).toUtf8(),
-                                     QCryptographicHash::Sha1)
+            QCryptographicHash::hash(
+                (HistoryIndexes(schema).join(u'\n') + QString::number(FixtureVersion)).toUtf8(),
+                QCryptographicHash::Sha1)
                 .toHex()
                 .left(10);
         QDir().mkpath(DataDir());
@@ -213,7 +215,23 @@ struct Station
             return;
         ConnectionString = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + File;
         Dm = std::make_unique<TDMConnect>();
-        Ok = OpenHFCConnection();
+        Ok = OpenHFCConnection() && AddIndexes(schema);
+    }
+
+    static bool AddIndexes(const QString& schema)
+    {
+        static const QRegularExpression re(QStringLiteral(R"(CREATE\s+INDEX\s+(\w+)[^;]*;)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+        QSqlQuery q(DMConnect->connHFC.Database());
+        for (auto it = re.globalMatch(schema); it.hasNext();) {
+            QString ix = it.next().captured(0);
+            ix.replace(QRegularExpression(QStringLiteral(R"(^CREATE\s+INDEX)"),
+                                          QRegularExpression::CaseInsensitiveOption),
+                       QStringLiteral("CREATE INDEX IF NOT EXISTS"));
+            if (!Exec(q, ix))
+                return false;
+        }
+        return true;
     }
 
     bool Build(int rows, const QString& schema)

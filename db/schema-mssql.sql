@@ -57,6 +57,9 @@ CREATE TABLE Devicestation (
     Devicesend    NVARCHAR(1000) NULL
 );
 CREATE INDEX ix_Devicestation_ip ON Devicestation (ip);
+-- The history sorted by a device's name or address reads the devices in that order.
+CREATE INDEX ix_Devicestation_name ON Devicestation (name);
+CREATE INDEX ix_Devicestation_address ON Devicestation (address);
 CREATE INDEX ix_Devicestation_parentid ON Devicestation (parentid);
 
 CREATE TABLE DevType (

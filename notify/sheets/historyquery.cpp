@@ -133,41 +133,58 @@ std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
     return arms;
 }
 
-QString PartFrom(Part p)
+// The tables of a part. In time order the history drives (its time indexes;
+// "+" keeps the joins from reading it by device instead); in the order of a
+// device column the devices drive, in that column's order, each device's
+// rows read in time order.
+QString PartFrom(Part p, bool byDeviceColumn)
 {
+    const QString from = byDeviceColumn ? QStringLiteral(" FROM Devicestation d CROSS JOIN "
+                                                         "trapAlarmRecord t")
+                                        : QStringLiteral(" FROM trapAlarmRecord t JOIN "
+                                                         "Devicestation d ON d.id = +t.StationID");
+    const QString device = byDeviceColumn ? QStringLiteral(" t.StationID = d.id AND")
+                                          : QString();
     switch (p) {
     case Part::Module:
-        return QStringLiteral(
-            " FROM trapAlarmRecord t"
-            " JOIN Devicestation d ON d.id = t.StationID"
-            " JOIN moduleinfo m ON m.StationID = t.StationID AND m.mdINDEX = t.MODULEID"
-            " JOIN Mibnote n ON n.SORT_INDEX = d.SORT_INDEX AND n.tablename = m.tablename"
-            " AND n.Oid = t.MIBPOID"
-            " WHERE t.MODULEID > 0");
+        return from +
+               QStringLiteral(" JOIN moduleinfo m ON m.StationID = +t.StationID AND m.mdINDEX = "
+                              "t.MODULEID"
+                              " JOIN Mibnote n ON n.SORT_INDEX = d.SORT_INDEX AND n.tablename = "
+                              "m.tablename AND n.Oid = t.MIBPOID WHERE") +
+               device + QStringLiteral(" t.MODULEID > 0");
     case Part::Device:
-        return QStringLiteral(" FROM trapAlarmRecord t"
-                              " JOIN Devicestation d ON d.id = t.StationID"
-                              " JOIN Mibnote n ON n.Oid = t.MIBPOID"
-                              " WHERE t.MODULEID = 0 AND +t.currentAlarmState < 8");
+        return from + QStringLiteral(" JOIN Mibnote n ON n.Oid = t.MIBPOID WHERE") + device +
+               QStringLiteral(" t.MODULEID = 0 AND +t.currentAlarmState < 8");
     case Part::Connection:
-        return QStringLiteral(" FROM trapAlarmRecord t"
-                              " JOIN Devicestation d ON d.id = t.StationID"
-                              " JOIN AlarmValueTb a ON a.id = t.currentAlarmState"
-                              " WHERE +t.currentAlarmState > 7");
+        return from + QStringLiteral(" JOIN AlarmValueTb a ON a.id = t.currentAlarmState WHERE") +
+               device + QStringLiteral(" +t.currentAlarmState > 7");
     }
     return {};
 }
 
-// The device conditions as a condition on Devicestation (alias dd).
-void DeviceConditions(Builder& b, const THistoryFilter& f)
+// The device columns a sort can read in index order (address, name, ip).
+bool IsDeviceColumn(int field)
+{
+    return field >= 3 && field <= 5;
+}
+
+QString DeviceColumn(int field)
+{
+    return field == 3 ? QStringLiteral("d.address")
+                      : field == 4 ? QStringLiteral("d.name") : QStringLiteral("d.ip");
+}
+
+// The device conditions as a condition on Devicestation (under alias).
+void DeviceConditions(Builder& b, const THistoryFilter& f, const QString& alias = "dd")
 {
     if (f.DevType)
-        b.Bind(QStringLiteral(" AND dd.DevType = ?"), *f.DevType);
+        b.Bind(QStringLiteral(" AND %1.DevType = ?").arg(alias), *f.DevType);
     const QString ip = f.DeviceIp.trimmed();
     if (IsValidIP(ip))
-        b.Bind(QStringLiteral(" AND dd.ip = ?"), ip);
+        b.Bind(QStringLiteral(" AND %1.ip = ?").arg(alias), ip);
     if (!f.DeviceName.isEmpty())
-        b.Bind(QStringLiteral(" AND dd.name = ?"), f.DeviceName);
+        b.Bind(QStringLiteral(" AND %1.name = ?").arg(alias), f.DeviceName);
 }
 
 bool HasDeviceCondition(const THistoryFilter& f)
@@ -218,6 +235,34 @@ void TimeKeyCondition(Builder& b, const QVariantList& key, bool descending)
     b.Add(QStringLiteral("))))"));
 }
 
+// The key bound in the order of a device column: after (or before) key,
+// which is (column, device id, time, state, module, row id).
+void DeviceKeyCondition(Builder& b, const QString& column, const QVariantList& key,
+                        bool descending)
+{
+    if (key.isEmpty())
+        return;
+    const QString gt = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    const QVariant value = key.value(0);
+    // Nulls come first in ascending order.
+    if (value.isNull()) {
+        b.Add(descending ? QStringLiteral(" AND ((") + column + QStringLiteral(" IS NULL")
+                         : QStringLiteral(" AND (") + column + QStringLiteral(" IS NOT NULL OR (") +
+                               column + QStringLiteral(" IS NULL"));
+    } else {
+        b.Bind(QStringLiteral(" AND (") + column + gt + u'?', value);
+        if (descending)
+            b.Add(QStringLiteral(" OR ") + column + QStringLiteral(" IS NULL"));
+        b.Bind(QStringLiteral(" OR (") + column + QStringLiteral(" = ?"), value);
+    }
+    b.Bind(QStringLiteral(" AND (d.id") + gt + u'?', key.value(1));
+    b.Bind(QStringLiteral(" OR (d.id = ?"), key.value(1));
+    // The rest as in time order, within the device.
+    TimeKeyCondition(b, {key.value(2), key.value(1), key.value(3), key.value(4), key.value(5)},
+                     descending);
+    b.Add(QStringLiteral("))))"));
+}
+
 // A select list of a part, which may bind values of its own first.
 using PartSelect = std::function<QString(Builder&, Part)>;
 
@@ -230,7 +275,7 @@ struct Range
 // The arms of the search, each with its conditions, joined by UNION ALL.
 void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
            const PartSelect& select, const Range& range, const QVariantList& key = {},
-           bool descending = false)
+           bool descending = false, int deviceColumn = -1)
 {
     bool first = true;
     for (const Arm& arm : ArmsOf(f, devices)) {
@@ -238,11 +283,14 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
             b.Add(QStringLiteral(" UNION ALL "));
         first = false;
         b.Add(select(b, arm.Of));
-        b.Add(PartFrom(arm.Of));
+        b.Add(PartFrom(arm.Of, deviceColumn >= 0));
         if (arm.Nothing)
             b.Add(QStringLiteral(" AND 1 = 0"));
         if (arm.Station) {
             b.Bind(QStringLiteral(" AND t.StationID = ?"), *arm.Station);
+        } else if (!devices.All && deviceColumn >= 0) {
+            // The devices drive: they are the ones checked.
+            DeviceConditions(b, f, QStringLiteral("d"));
         } else if (!devices.All) {
             // Many devices: read in time order, kept by a set of ids made once.
             b.Add(QStringLiteral(" AND +t.StationID IN (SELECT dd.id FROM Devicestation dd "
@@ -261,7 +309,10 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
         }
         b.Bind(QStringLiteral(" AND ") + HistoryTime() + QStringLiteral(" BETWEEN ?"), range.From);
         b.Bind(QStringLiteral(" AND ?"), range.To);
-        TimeKeyCondition(b, key, descending);
+        if (deviceColumn >= 0)
+            DeviceKeyCondition(b, DeviceColumn(deviceColumn), key, descending);
+        else
+            TimeKeyCondition(b, key, descending);
     }
 }
 
@@ -384,6 +435,8 @@ QStringList THistoryQuery::KeyFields() const
     const QStringList& f = HistoryListFields();
     if (Field == HistoryTimeField)
         return {f[HistoryTimeField], f[0], f[8], f[11], f.last()};
+    if (IsDeviceColumn(Field))
+        return {f[Field], f[0], f[HistoryTimeField], f[8], f[11], f.last()};
     return {f[Field], f.last()};
 }
 
@@ -417,6 +470,14 @@ SqlStatement THistoryQuery::Ordered(const QVariantList& key, bool backward) cons
         b.Add(QStringLiteral(" ORDER BY %1%2, 1%2, 9%2, 12%2, %3%2")
                   .arg(HistoryTimeField + 1)
                   .arg(dir)
+                  .arg(n));
+    } else if (IsDeviceColumn(Field)) {
+        // The devices in the column's order, each device's rows by time.
+        Union(b, F, Devices, select, range, key, descending, Field);
+        b.Add(QStringLiteral(" ORDER BY %1%2, 1%2, %3%2, 9%2, 12%2, %4%2")
+                  .arg(Field + 1)
+                  .arg(dir)
+                  .arg(HistoryTimeField + 1)
                   .arg(n));
     } else {
         // Another column: the result read whole and ordered by the database,
