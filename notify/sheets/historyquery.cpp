@@ -143,8 +143,7 @@ QString PartFrom(Part p, bool byDeviceColumn)
                                                          "trapAlarmRecord t")
                                         : QStringLiteral(" FROM trapAlarmRecord t JOIN "
                                                          "Devicestation d ON d.id = +t.StationID");
-    const QString device = byDeviceColumn ? QStringLiteral(" t.StationID = d.id AND")
-                                          : QString();
+    const QString device = byDeviceColumn ? QStringLiteral(" t.StationID = d.id AND") : QString();
     switch (p) {
     case Part::Module:
         return from +
@@ -171,8 +170,9 @@ bool IsDeviceColumn(int field)
 
 QString DeviceColumn(int field)
 {
-    return field == 3 ? QStringLiteral("d.address")
-                      : field == 4 ? QStringLiteral("d.name") : QStringLiteral("d.ip");
+    return field == 3   ? QStringLiteral("d.address")
+           : field == 4 ? QStringLiteral("d.name")
+                        : QStringLiteral("d.ip");
 }
 
 // The device conditions as a condition on Devicestation (under alias).
@@ -237,8 +237,7 @@ void TimeKeyCondition(Builder& b, const QVariantList& key, bool descending)
 
 // The key bound in the order of a device column: after (or before) key,
 // which is (column, device id, time, state, module, row id).
-void DeviceKeyCondition(Builder& b, const QString& column, const QVariantList& key,
-                        bool descending)
+void DeviceKeyCondition(Builder& b, const QString& column, const QVariantList& key, bool descending)
 {
     if (key.isEmpty())
         return;
