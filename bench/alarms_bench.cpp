@@ -336,19 +336,24 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     }
     if (only.isEmpty() || only == QStringLiteral("sort")) {
-        // About a million rows: 34 days; sorted by the device name's title.
-        std::vector<double> sorted;
-        for (int i = 0; i < std::max(1, repeat / 2); ++i) {
-            w.Reset();
-            Dates(w.Form, QDate(2026, 2, 1), QDate(2026, 3, 6));
-            w.Form.btnSearchClick();
-            sorted.push_back(Millis([&] {
-                w.Form.TitleClick(1);
-                w.Paint();
-            }));
+        // About a million rows: 34 days; sorted by a device column (the
+        // name) and by one of the history's own (the alarm value).
+        for (const auto& [column, title] :
+             {std::pair{1, "name"}, std::pair{6, "alarm value"}}) {
+            std::vector<double> sorted;
+            for (int i = 0; i < std::max(1, repeat / 2); ++i) {
+                w.Reset();
+                Dates(w.Form, QDate(2026, 2, 1), QDate(2026, 3, 6));
+                w.Form.btnSearchClick();
+                sorted.push_back(Millis([&] {
+                    w.Form.TitleClick(column);
+                    w.Paint();
+                }));
+            }
+            std::printf("| 979,200 rows sorted by %s (title click) | %d | %.1f ms | |\n", title,
+                        w.Rows(), Median(sorted));
+            std::fflush(stdout);
         }
-        std::printf("| 979,200 rows sorted by name (title click) | %d | %.1f ms | |\n", w.Rows(),
-                    Median(sorted));
     }
     return 0;
 }

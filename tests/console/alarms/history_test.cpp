@@ -333,59 +333,65 @@ protected:
 
 TEST_F(LongHistoryTest, PagingToTheEndAndBackShowsTheRowsOfOneReadInOrder)
 {
-    const THistoryFilter f = December();
-    for (const int field : {HistoryTimeField, 4 /* name */, 14 /* value */}) {
-        for (const bool descending : {false, true}) {
-            SCOPED_TRACE(
-                QString("field %1%2").arg(field).arg(descending ? " desc" : "").toStdString());
-            const QList<QVariantList> all = AllKeys(f, field, descending);
-            ASSERT_EQ(all.size(), Count);
-            TFrmAlarmHistory form(nullptr, false);
-            form.SearchFor(f);
-            if (field != HistoryTimeField) {
-                const int column = form.Alarms()->ColumnOf(HistoryListFields()[field]);
-                form.TitleClick(column);
-                if (descending)
+    THistoryFilter byName = December(); // both devices, read device by device
+    byName.DeviceName = "TX-A";
+    for (const THistoryFilter& f : {December(), byName})
+        for (const int field : {HistoryTimeField, 4 /* name */, 14 /* value */}) {
+            for (const bool descending : {false, true}) {
+                SCOPED_TRACE(QString("field %1%2 %3")
+                                 .arg(field)
+                                 .arg(descending ? " desc" : "")
+                                 .arg(f.DeviceName)
+                                 .toStdString());
+                const QList<QVariantList> all = AllKeys(f, field, descending);
+                ASSERT_EQ(all.size(), Count);
+                TFrmAlarmHistory form(nullptr, false);
+                form.SearchFor(f);
+                ASSERT_TRUE(form.Alarms()->Open());
+                if (field != HistoryTimeField) {
+                    const int column = form.Alarms()->ColumnOf(HistoryListFields()[field]);
                     form.TitleClick(column);
-            } else if (descending) {
-                form.TitleClick(8); // time is the order already: one click turns it
-            }
-            TAlarmGridModel* m = form.Alarms();
-            // Forward: each page read after the last row kept.
-            QList<QVariantList> forward;
-            for (int r = 0; r < m->rowCount(); ++r)
-                forward << m->KeyOf(r);
-            while (m->canFetchMore({})) {
-                const QVariantList last = m->KeyOf(m->rowCount() - 1);
-                m->fetchMore({});
-                EXPECT_LE(m->rowCount(), TFrmAlarmHistory::KeptRows);
-                int r = 0;
-                while (r < m->rowCount() && m->KeyOf(r) != last)
-                    ++r;
-                for (++r; r < m->rowCount(); ++r)
+                    if (descending)
+                        form.TitleClick(column);
+                } else if (descending) {
+                    form.TitleClick(8); // time is the order already: one click turns it
+                }
+                TAlarmGridModel* m = form.Alarms();
+                // Forward: each page read after the last row kept.
+                QList<QVariantList> forward;
+                for (int r = 0; r < m->rowCount(); ++r)
                     forward << m->KeyOf(r);
-            }
-            EXPECT_EQ(forward, all);
-            // Backward from the end: each page read before the first row kept.
-            form.GoLast();
-            EXPECT_EQ(CurrentKey(form), all.last());
-            QList<QVariantList> backward;
-            for (int r = m->rowCount() - 1; r >= 0; --r)
-                backward << m->KeyOf(r);
-            while (m->CanFetchBefore()) {
-                const QVariantList first = m->KeyOf(0);
-                m->FetchBefore();
-                EXPECT_LE(m->rowCount(), TFrmAlarmHistory::KeptRows);
-                int r = m->rowCount() - 1;
-                while (r >= 0 && m->KeyOf(r) != first)
-                    --r;
-                for (--r; r >= 0; --r)
+                while (m->canFetchMore({})) {
+                    const QVariantList last = m->KeyOf(m->rowCount() - 1);
+                    m->fetchMore({});
+                    EXPECT_LE(m->rowCount(), TFrmAlarmHistory::KeptRows);
+                    int r = 0;
+                    while (r < m->rowCount() && m->KeyOf(r) != last)
+                        ++r;
+                    for (++r; r < m->rowCount(); ++r)
+                        forward << m->KeyOf(r);
+                }
+                EXPECT_EQ(forward, all);
+                // Backward from the end: each page read before the first row kept.
+                form.GoLast();
+                EXPECT_EQ(CurrentKey(form), all.last());
+                QList<QVariantList> backward;
+                for (int r = m->rowCount() - 1; r >= 0; --r)
                     backward << m->KeyOf(r);
+                while (m->CanFetchBefore()) {
+                    const QVariantList first = m->KeyOf(0);
+                    m->FetchBefore();
+                    EXPECT_LE(m->rowCount(), TFrmAlarmHistory::KeptRows);
+                    int r = m->rowCount() - 1;
+                    while (r >= 0 && m->KeyOf(r) != first)
+                        --r;
+                    for (--r; r >= 0; --r)
+                        backward << m->KeyOf(r);
+                }
+                std::reverse(backward.begin(), backward.end());
+                EXPECT_EQ(backward, all);
             }
-            std::reverse(backward.begin(), backward.end());
-            EXPECT_EQ(backward, all);
         }
-    }
 }
 
 TEST_F(LongHistoryTest, KeysLandAtOnceAndExactly)
@@ -442,7 +448,7 @@ TEST_F(LongHistoryTest, KeysLandAtOnceAndExactly)
     EXPECT_NEAR(landed, Count / 2, Count / 20);
 }
 
-TEST_F(LongHistoryTest, SearchWhileCountingAndClosingDoNotWait)
+TEST_F(LongHistoryTest, ANewSearchDropsTheCountUnderWay)
 {
     TFrmAlarmHistory form(nullptr, false);
     THistoryFilter f = December();
