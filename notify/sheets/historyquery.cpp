@@ -1,6 +1,5 @@
 #include "notify/sheets/historyquery.h"
 
-#include "core/base/logfile.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
 #include "core/ui/stationutils.h"
@@ -405,13 +404,9 @@ bool ReadHistoryDevices(const THistoryFilter& f, THistoryDevices& devices)
     DeviceConditions(b, f);
     b.Add(QStringLiteral(" ORDER BY dd.id"));
     DataSet ds;
-    try {
-        if (!ReopenDataSet(ds, SqlStatement(b.Text, b.Params), true))
-            return false;
-    } catch (const DbError& e) {
-        WriteLog(e.text(), QStringLiteral("OpenDataSet"));
+    // A failure shows the engine's message and is logged, as a failed search's.
+    if (!ReopenDataSet(ds, SqlStatement(b.Text, b.Params), false))
         return false;
-    }
     for (ds.First(); !ds.Eof(); ds.Next())
         devices.Ids << ds.Int(QStringLiteral("id"));
     return true;

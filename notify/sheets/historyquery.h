@@ -45,7 +45,7 @@ struct THistoryDevices
 };
 
 // Reads the devices of the filter on the calling thread's main connection.
-// False (logged, no box) when the read failed.
+// False when the read failed (the engine's message shown and logged).
 bool ReadHistoryDevices(const THistoryFilter& filter, THistoryDevices& devices);
 
 // The headings of the alarm exports' nine columns.
