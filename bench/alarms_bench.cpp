@@ -1,142 +1,359 @@
-// The alarm-history window's first screen over a long history: 1,000,000
-// history rows of a year in the embedded database (module rows, device-level
-// rows and connection rows of 50 devices), searched the way the window does
-// (its list statement, ordered by time, first page only).
+// The alarm-history window over a long history (bench/historyfixture.h:
+// 10,000,000 rows, 10,000 devices, kept between runs): for each condition
+// the window offers, alone and together, the time from the search click to
+// the first painted row of the grid (offscreen), and the last screen
+// (Ctrl+End); a first screen sorted by a column title over a result of about
+// 1,000,000 rows; the export of those rows with the process's peak memory.
 //
-//   alarms_bench                       every figure
-//   alarms_bench --benchmark_filter=Year
-#include "bench/benchstation.h"
-#include "core/db/sqldialect.h"
+//   QT_QPA_PLATFORM=offscreen alarms_bench [--rows N] [--repeat N] [--only TEXT]
+//   QT_QPA_PLATFORM=offscreen alarms_bench --export     (export alone, for its peak)
+#include "bench/historyfixture.h"
+#include "console/alarms/alarmgridmodel.h"
+#include "console/alarms/alarmhistoryfrm.h"
+#include "core/base/prompter.h"
+#include "core/ui/ucontrols.h"
+#include "core/ui/udbgrid.h"
+#include "core/ui/uedit.h"
 #include "notify/sheets/alarmexportsql.h"
+#include "notify/sheets/alarmjobs.h"
+#include "notify/sheets/sheetdesk.h"
 
-#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QScrollBar>
 
-#include <QCoreApplication>
-#include <QSqlQuery>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
 
 namespace {
 
-constexpr int Rows = 1000000;
-constexpr int Devices = 50;
-constexpr int ScreenRows = 200; // the window's page
-
-// A station folder whose database holds Rows history rows, one every 31
-// seconds from 2026-01-01: 80 % module rows, 10 % device-level, 10 %
-// connection rows.
-struct Station : BenchStation
+class SilentPrompter : public IPrompter
 {
-    bool Ok = false;
-
-    Station()
+public:
+    int Show(const QString&, const QString&, int) override
     {
-        if (!Open())
-            return;
-        QSqlDatabase db = DMConnect->connHFC.Database();
-        db.transaction();
-        QSqlQuery q(db);
-        AddTransmitters(q, Devices, 2);
-        q.exec(QStringLiteral("INSERT INTO Mibnote (SORT_INDEX, Oid, NAME, LALBEL, LALBELe, "
-                              "basalunit, divisionvalue, tablename) VALUES (6, '1.3.6.1.4.1.39652."
-                              "1.99.2', 'temp', '机内温度', 'Temperature', 'C', 1, '')"));
-        q.prepare(QStringLiteral("INSERT INTO trapAlarmRecord (StationID, MIBPOID, "
-                                 "currentAlarmState, currentAlarmValue, happenDate, MODULEID) "
-                                 "VALUES (?, ?, ?, ?, ?, ?)"));
-        const QDateTime start(QDate(2026, 1, 1), QTime(0, 0));
-        for (int i = 0; i < Rows; ++i) {
-            const int kind = i % 10; // 9: connection, 8: device-level
-            q.addBindValue(i % Devices + 1);
-            q.addBindValue(kind == 9   ? QString()
-                           : kind == 8 ? QStringLiteral("1.3.6.1.4.1.39652.1.99.2")
-                                       : QStringLiteral("1.3.6.1.4.1.39652.1.99.1"));
-            q.addBindValue(kind == 9 ? 9 : 2 + i % 4);
-            q.addBindValue(kind == 9 ? 0 : 100 + i % 50);
-            q.addBindValue(
-                start.addSecs(qint64(i) * 31).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-            q.addBindValue(kind == 9 ? -1 : kind == 8 ? 0 : 1);
-            if (!q.exec())
-                return;
-        }
-        Ok = db.commit();
-        QSqlQuery(db).exec(QStringLiteral("ANALYZE"));
+        ++Boxes;
+        return 1;
     }
+    int Boxes = 0;
 };
 
-// Built once by main, after the application object and before the runs.
-Station* Fixture = nullptr;
-
-Station& TheStation()
+class FileDesk : public ISheetDesk
 {
-    return *Fixture;
+public:
+    explicit FileDesk(QString file) : File(std::move(file)) {}
+    QString ChooseSaveFile(const QString&, const QString&) override { return File; }
+    bool PrintPreview(const TSheet&, const QString&) override { return true; }
+
+private:
+    QString File;
+};
+
+double ProcMegabytes(const char* key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith(key))
+                return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toDouble() /
+                       1024.0;
+    return 0;
 }
 
-THistoryFilter Range(QDate begin, QDate end)
+// The conditions as the operator sets them on screen.
+struct Condition
 {
+    const char* Name;
+    std::function<void(TFrmAlarmHistory&)> Set;
+};
+
+void Dates(TFrmAlarmHistory& f, QDate begin, QDate end)
+{
+    f.dtpBeginDate->setDate(begin);
+    f.dtpEndDate->setDate(end);
+}
+void Year(TFrmAlarmHistory& f)
+{
+    Dates(f, QDate(2026, 1, 1), QDate(2026, 12, 31));
+}
+void Kind(TFrmAlarmHistory& f, int id)
+{
+    for (int i = 1; i < f.cboDeviceType->count(); ++i)
+        if (f.cboDeviceType->GetItemValue(f.cboDeviceType, i) == QString::number(id))
+            f.cboDeviceType->setCurrentIndex(i);
+}
+void Name(TFrmAlarmHistory& f, const QString& name)
+{
+    f.cboDevice->setCurrentIndex(f.cboDevice->findText(name));
+}
+void OnlyStates(TFrmAlarmHistory& f, std::initializer_list<int> states)
+{
+    for (int s = 1; s <= 9; ++s)
+        f.StateCheck[s]->setChecked(std::find(states.begin(), states.end(), s) != states.end());
+}
+
+const std::vector<Condition>& Conditions()
+{
+    static const std::vector<Condition> all = {
+        {"dates: the year", [](TFrmAlarmHistory& f) { Year(f); }},
+        {"dates: one day",
+         [](TFrmAlarmHistory& f) { Dates(f, QDate(2026, 6, 1), QDate(2026, 6, 1)); }},
+        {"dates: a January day (old-form rows)",
+         [](TFrmAlarmHistory& f) { Dates(f, QDate(2026, 1, 15), QDate(2026, 1, 15)); }},
+        {"dates: a day with no rows",
+         [](TFrmAlarmHistory& f) { Dates(f, QDate(2027, 3, 1), QDate(2027, 3, 1)); }},
+        {"kind (60 % of devices)",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             Kind(f, 2);
+         }},
+        {"kind (10 devices)",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             Kind(f, 8);
+         }},
+        {"address",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             f.EdtDeviceIp->setText(historyfixture::DeviceIp(4321));
+         }},
+        {"name (two devices)",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             Name(f, historyfixture::DeviceName(7));
+         }},
+        {"name of a deleted device",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             f.RdoDelete->click();
+             Name(f, historyfixture::DeviceName(9005));
+         }},
+        {"state: one module state",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             OnlyStates(f, {3});
+         }},
+        {"state: a rare one (1 in 1000)",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             OnlyStates(f, {6});
+         }},
+        {"state: one never stored",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             OnlyStates(f, {7});
+         }},
+        {"state: connection only",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             OnlyStates(f, {8, 9});
+         }},
+        {"state: module states only",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             OnlyStates(f, {1, 2, 3, 4, 5, 6, 7});
+         }},
+        {"state: none ticked",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             OnlyStates(f, {});
+         }},
+        {"kind + state + day",
+         [](TFrmAlarmHistory& f) {
+             Dates(f, QDate(2026, 6, 1), QDate(2026, 6, 1));
+             Kind(f, 3);
+             OnlyStates(f, {2, 9});
+         }},
+        {"kind + address (do not meet)",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             Kind(f, 3);
+             f.EdtDeviceIp->setText(historyfixture::DeviceIp(4320)); // kind 2
+         }},
+        {"address + name + state",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             f.EdtDeviceIp->setText(historyfixture::DeviceIp(7));
+             Name(f, historyfixture::DeviceName(7));
+             OnlyStates(f, {4, 8});
+         }},
+        {"name + rare state",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             Name(f, historyfixture::DeviceName(7));
+             OnlyStates(f, {6});
+         }},
+        {"kind (10 devices) + rare state",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             Kind(f, 8);
+             OnlyStates(f, {6, 9});
+         }},
+        {"kind (60 %) + rare state + January",
+         [](TFrmAlarmHistory& f) {
+             Dates(f, QDate(2026, 1, 1), QDate(2026, 1, 31));
+             Kind(f, 2);
+             OnlyStates(f, {6});
+         }},
+    };
+    return all;
+}
+
+struct Window
+{
+    TFrmAlarmHistory Form{nullptr, true};
+    Window()
+    {
+        Form.show();
+        QApplication::processEvents();
+    }
+    // Back to the state after opening.
+    void Reset()
+    {
+        Form.RdoExist->click();
+        Form.cboDeviceType->setCurrentIndex(0);
+        Form.cboDevice->setCurrentIndex(0);
+        Form.EdtDeviceIp->clear();
+        for (int s = 1; s <= 9; ++s)
+            Form.StateCheck[s]->setChecked(true);
+    }
+    void Paint() { Form.dbgAlarm->viewport()->repaint(); }
+    int Rows() const { return Form.Alarms()->rowCount(); }
+};
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty()      ? 0
+           : v.size() % 2 ? v[v.size() / 2]
+                          : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+double Millis(const std::function<void()>& step)
+{
+    QElapsedTimer t;
+    t.start();
+    step();
+    return t.nsecsElapsed() / 1e6;
+}
+
+void CtrlEnd(TFrmAlarmHistory& form)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+    QApplication::sendEvent(form.dbgAlarm, &press);
+}
+
+int ExportOnly(int repeat)
+{
+    historyfixture::Station station(10000000);
+    if (!station.Ok)
+        return 1;
+    // The peak from here on: the export's, not a fixture build's.
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+    refs.close();
+    const double before = ProcMegabytes("VmRSS:");
+    const QString out = station.Home.filePath(QStringLiteral("history.xlsx"));
+    SetSheetDesk(std::make_shared<FileDesk>(out));
     THistoryFilter f;
-    f.Begin = begin;
-    f.End = end;
+    f.Begin = QDate(2026, 2, 1); // 34 days: 979,200 rows
+    f.End = QDate(2026, 3, 6);
     f.ModuleStates = {7, 6, 5, 2, 4, 3, 1};
     f.ConnectionStates = {9, 8};
-    return f;
+    std::vector<double> times;
+    for (int i = 0; i < repeat; ++i)
+        times.push_back(Millis([&] {
+            TAlarmExportJob job(HistoryExportStatement(f, false),
+                                QStringLiteral("2026-02-01至2026-03-06告警"),
+                                TAlarmListKind::History);
+            if (job.Run() != TJobOutcome::Done)
+                std::fprintf(stderr, "the export failed\n");
+        }));
+    std::printf("| export 2026-02-01..03-06 (979,200 rows) | %.0f ms | peak %.0f MB (%.0f MB "
+                "before) | file %.0f MB |\n",
+                Median(times), ProcMegabytes("VmHWM:"), before, QFileInfo(out).size() / 1048576.0);
+    return 0;
 }
-
-void FirstScreen(benchmark::State& state, const THistoryFilter& filter, int orderField)
-{
-    if (!TheStation().Ok) {
-        state.SkipWithError("no fixture database");
-        return;
-    }
-    const SqlStatement page =
-        SqlDialect::PageOf(HistoryListStatement(filter, orderField), 0, ScreenRows);
-    int got = 0;
-    for (auto _ : state) {
-        DataSet data;
-        if (!ReopenDataSet(data, page, true))
-            state.SkipWithError("the search failed");
-        got = data.RecordCount();
-    }
-    state.counters["history_rows"] = Rows;
-    state.counters["shown_rows"] = got;
-}
-
-// The whole year: every row matches; the first screen is the oldest rows.
-void BM_HistoryFirstScreenYear(benchmark::State& state)
-{
-    FirstScreen(state, Range(QDate(2026, 1, 1), QDate(2026, 12, 31)), 17);
-}
-BENCHMARK(BM_HistoryFirstScreenYear)->Unit(benchmark::kMillisecond);
-
-// One day in the middle of the year.
-void BM_HistoryFirstScreenDay(benchmark::State& state)
-{
-    FirstScreen(state, Range(QDate(2026, 6, 1), QDate(2026, 6, 1)), 17);
-}
-BENCHMARK(BM_HistoryFirstScreenDay)->Unit(benchmark::kMillisecond);
-
-// One device over the year.
-void BM_HistoryFirstScreenDevice(benchmark::State& state)
-{
-    THistoryFilter f = Range(QDate(2026, 1, 1), QDate(2026, 12, 31));
-    f.DeviceName = QStringLiteral("发射机7");
-    FirstScreen(state, f, 17);
-}
-BENCHMARK(BM_HistoryFirstScreenDevice)->Unit(benchmark::kMillisecond);
-
-// The year ordered by a title click on the device name.
-void BM_HistoryFirstScreenYearByName(benchmark::State& state)
-{
-    FirstScreen(state, Range(QDate(2026, 1, 1), QDate(2026, 12, 31)), 4);
-}
-BENCHMARK(BM_HistoryFirstScreenYearByName)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Station station;
-    Fixture = &station;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    QApplication app(argc, argv);
+    int rows = 10000000;
+    int repeat = 5;
+    QString only;
+    bool exportOnly = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--rows") && i + 1 < args.size())
+            rows = args[++i].toInt();
+        else if (args[i] == QStringLiteral("--repeat") && i + 1 < args.size())
+            repeat = args[++i].toInt();
+        else if (args[i] == QStringLiteral("--only") && i + 1 < args.size())
+            only = args[++i];
+        else if (args[i] == QStringLiteral("--export"))
+            exportOnly = true;
+    }
+    if (exportOnly)
+        return ExportOnly(std::max(1, repeat / 2));
+    SetPrompter(std::make_shared<SilentPrompter>());
+    historyfixture::Station station(rows);
+    if (!station.Ok) {
+        std::fprintf(stderr, "no fixture database\n");
+        return 1;
+    }
+    Window w;
+    std::printf("%d history rows, %d devices, median of %d\n\n", rows, historyfixture::Devices,
+                repeat);
+    std::printf("| condition | rows on first screen | first screen | last screen (Ctrl+End) "
+                "|\n|---|---|---|---|\n");
+    for (const Condition& c : Conditions()) {
+        if (!only.isEmpty() && !QString::fromUtf8(c.Name).contains(only))
+            continue;
+        std::vector<double> first, last;
+        int shown = 0;
+        for (int i = 0; i < repeat; ++i) {
+            w.Reset();
+            c.Set(w.Form);
+            first.push_back(Millis([&] {
+                w.Form.btnSearchClick();
+                w.Paint();
+            }));
+            shown = w.Rows();
+            last.push_back(Millis([&] {
+                CtrlEnd(w.Form);
+                w.Paint();
+            }));
+        }
+        std::printf("| %s | %d | %.1f ms | %.1f ms |\n", c.Name, shown, Median(first),
+                    Median(last));
+        std::fflush(stdout);
+    }
+    if (only.isEmpty() || only == QStringLiteral("sort")) {
+        // About a million rows: 34 days; sorted by a device column (the
+        // name) and by one of the history's own (the alarm value).
+        for (const auto& [column, title] :
+             {std::pair{1, "name"}, std::pair{6, "alarm value"}}) {
+            std::vector<double> sorted;
+            for (int i = 0; i < std::max(1, repeat / 2); ++i) {
+                w.Reset();
+                Dates(w.Form, QDate(2026, 2, 1), QDate(2026, 3, 6));
+                w.Form.btnSearchClick();
+                sorted.push_back(Millis([&] {
+                    w.Form.TitleClick(column);
+                    w.Paint();
+                }));
+            }
+            std::printf("| 979,200 rows sorted by %s (title click) | %d | %.1f ms | |\n", title,
+                        w.Rows(), Median(sorted));
+            std::fflush(stdout);
+        }
+    }
     return 0;
 }

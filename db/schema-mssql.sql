@@ -57,6 +57,9 @@ CREATE TABLE Devicestation (
     Devicesend    NVARCHAR(1000) NULL
 );
 CREATE INDEX ix_Devicestation_ip ON Devicestation (ip);
+-- The history sorted by a device's name or address reads the devices in that order.
+CREATE INDEX ix_Devicestation_name ON Devicestation (name);
+CREATE INDEX ix_Devicestation_address ON Devicestation (address);
 CREATE INDEX ix_Devicestation_parentid ON Devicestation (parentid);
 
 CREATE TABLE DevType (
@@ -139,6 +142,7 @@ CREATE TABLE MibpropertyTb (
     meaninge      NVARCHAR(200) NULL
 );
 CREATE INDEX ix_MibpropertyTb_oid ON MibpropertyTb (oid, numvalue);
+CREATE INDEX ix_MibpropertyTb_name ON MibpropertyTb (name, numvalue);
 
 CREATE TABLE AlarmValueTb (
     id            INT NOT NULL PRIMARY KEY,
@@ -173,17 +177,22 @@ CREATE TABLE trapAlarmRecord (
     currentAlarmValue  INT NULL,
     AlarmTIME          NVARCHAR(50) NULL,
     happenDate         NVARCHAR(30) NULL,         -- text date-time
-    MODULEID           INT NULL
+    MODULEID           INT NULL,
+    HistoryID          BIGINT IDENTITY(1, 1) NOT NULL  -- the row's key; never named by writers
 );
-CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID);
-CREATE INDEX ix_trapAlarmRecord_happenDate ON trapAlarmRecord (happenDate);
--- The history searches order and bound rows by their time in four-digit
--- form (old rows carry a two-digit year): the same expression as theirs,
--- kept and indexed so the server can read a first screen in time order.
+-- The history searches read rows in the order of time in four-digit form
+-- (old rows carry a two-digit year), device, state, module and row: over all
+-- devices, within one state or within one device, the other columns checked
+-- on the index entry. The time is kept and indexed as a computed column.
 ALTER TABLE trapAlarmRecord ADD happenTime AS
     (CASE WHEN substring(happenDate, 3, 1) = '-' THEN '20' + happenDate ELSE happenDate END)
     PERSISTED;
-CREATE INDEX ix_trapAlarmRecord_happenTime ON trapAlarmRecord (happenTime);
+CREATE INDEX ix_trapAlarmRecord_happenTime ON trapAlarmRecord (happenTime, StationID,
+    currentAlarmState, MODULEID, HistoryID);
+CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState, happenTime,
+    StationID, MODULEID, HistoryID);
+CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID, happenTime,
+    currentAlarmState, MODULEID, HistoryID);
 
 CREATE TABLE TrapInfo (
     traptype      INT NULL,

@@ -53,6 +53,9 @@ CREATE TABLE Devicestation (
     Devicesend    TEXT COLLATE NOCASE
 );
 CREATE INDEX ix_Devicestation_ip ON Devicestation (ip);
+-- The history sorted by a device's name or address reads the devices in that order.
+CREATE INDEX ix_Devicestation_name ON Devicestation (name);
+CREATE INDEX ix_Devicestation_address ON Devicestation (address);
 CREATE INDEX ix_Devicestation_parentid ON Devicestation (parentid);
 
 CREATE TABLE DevType (
@@ -135,6 +138,7 @@ CREATE TABLE MibpropertyTb (
     meaninge      TEXT COLLATE NOCASE
 );
 CREATE INDEX ix_MibpropertyTb_oid ON MibpropertyTb (oid, numvalue);
+CREATE INDEX ix_MibpropertyTb_name ON MibpropertyTb (name, numvalue);
 
 CREATE TABLE AlarmValueTb (
     id            INTEGER PRIMARY KEY,          -- alarm state 1 to 9
@@ -171,12 +175,20 @@ CREATE TABLE trapAlarmRecord (
     happenDate         TEXT,
     MODULEID           INTEGER
 );
-CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID);
-CREATE INDEX ix_trapAlarmRecord_happenDate ON trapAlarmRecord (happenDate);
--- The history searches order and bound rows by their time in four-digit
--- form (old rows carry a two-digit year); the same expression as theirs.
+-- The history searches read rows in the order of time in four-digit form
+-- (old rows carry a two-digit year; the same expression as theirs), device,
+-- state, module and row: over all devices, within one state or within one
+-- device, the other columns checked on the index entry, so a screen reads
+-- few rows it does not show.
 CREATE INDEX ix_trapAlarmRecord_happenTime ON trapAlarmRecord (
-    (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END));
+    (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
+    StationID, currentAlarmState, MODULEID);
+CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState,
+    (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
+    StationID, MODULEID);
+CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID,
+    (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
+    currentAlarmState, MODULEID);
 
 CREATE TABLE TrapInfo (
     traptype      INTEGER,

@@ -1,5 +1,7 @@
 #include "console/alarms/alarmgridmodel.h"
 
+#include <algorithm>
+
 TAlarmGridModel::TAlarmGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 void TAlarmGridModel::Close()
@@ -8,8 +10,8 @@ void TAlarmGridModel::Close()
     Fields.clear();
     Order.clear();
     Rows.clear();
-    Fetch = nullptr;
-    Paging = false;
+    Read = nullptr;
+    Reading = false;
     endResetModel();
 }
 
@@ -30,24 +32,35 @@ void TAlarmGridModel::TakeFields(const DataSet& data)
             Order.push_back(i);
 }
 
-void TAlarmGridModel::Append(const DataSet& page)
+std::vector<QVariantList> TAlarmGridModel::RowsOf(const DataSet& page, bool reversed)
 {
+    std::vector<QVariantList> out;
+    out.reserve(std::size_t(page.RecordCount()));
     DataSet walk = page;
     for (walk.First(); !walk.Eof(); walk.Next()) {
         QVariantList row;
         row.reserve(walk.FieldCount());
         for (int i = 0; i < walk.FieldCount(); ++i)
             row << walk.Value(i);
-        Rows.push_back(std::move(row));
+        out.push_back(std::move(row));
     }
+    if (reversed)
+        std::reverse(out.begin(), out.end());
+    return out;
+}
+
+void TAlarmGridModel::Append(const DataSet& page)
+{
+    for (QVariantList& row : RowsOf(page, false))
+        Rows.push_back(std::move(row));
 }
 
 void TAlarmGridModel::Load(const DataSet& data)
 {
     beginResetModel();
     Rows.clear();
-    Fetch = nullptr;
-    Paging = false;
+    Read = nullptr;
+    Reading = false;
     if (data.Active()) {
         TakeFields(data);
         Append(data);
@@ -58,33 +71,147 @@ void TAlarmGridModel::Load(const DataSet& data)
     endResetModel();
 }
 
-bool TAlarmGridModel::StartPaged(Pager pager, int pageSize)
+bool TAlarmGridModel::StartKeyed(Reader reader, const QStringList& keyFields, int pageSize,
+                                 int maxRows)
 {
     DataSet first;
-    const bool ok = pager(0, pageSize, first) && first.Active();
+    const bool ok = reader({}, false, pageSize, first) && first.Active();
     beginResetModel();
     Rows.clear();
     Fields.clear();
     Order.clear();
-    Fetch = nullptr;
-    Paging = false;
+    Read = nullptr;
+    Reading = false;
+    KeyColumns.clear();
     if (ok) {
         TakeFields(first);
         Append(first);
-        Paging = first.RecordCount() >= pageSize;
-        if (Paging) {
-            Fetch = std::move(pager);
-            PageSize = pageSize;
-        }
+        for (const QString& k : keyFields)
+            KeyColumns.push_back(first.FieldIndex(k));
+        Read = std::move(reader);
+        KeyNames = keyFields;
+        PageSize = pageSize;
+        MaxRows = std::max(maxRows, 2 * pageSize);
+        Reading = true;
+        AtStart = true;
+        AtEnd = first.RecordCount() < pageSize;
+        Start = 0;
     }
     endResetModel();
     return ok;
 }
 
-void TAlarmGridModel::FetchAll()
+QVariantList TAlarmGridModel::KeyOf(int row) const
 {
-    while (canFetchMore({}))
-        fetchMore({});
+    QVariantList key;
+    if (row < 0 || row >= int(Rows.size()))
+        return key;
+    for (int c : KeyColumns)
+        key << Rows[std::size_t(row)].value(c);
+    return key;
+}
+
+bool TAlarmGridModel::ReadPage(const QVariantList& key, bool backward, DataSet& page)
+{
+    // A failed later read keeps the rows read so far; the failure was logged.
+    return Reading && Read(key, backward, PageSize, page) && page.Active();
+}
+
+void TAlarmGridModel::Replace(std::vector<QVariantList> rows)
+{
+    if (!Rows.empty()) {
+        beginRemoveRows({}, 0, int(Rows.size()) - 1);
+        Rows.clear();
+        endRemoveRows();
+    }
+    if (!rows.empty()) {
+        beginInsertRows({}, 0, int(rows.size()) - 1);
+        Rows = std::move(rows);
+        endInsertRows();
+    }
+}
+
+void TAlarmGridModel::DropFront(int count)
+{
+    if (count <= 0)
+        return;
+    beginRemoveRows({}, 0, count - 1);
+    Rows.erase(Rows.begin(), Rows.begin() + count);
+    endRemoveRows();
+    if (Start >= 0)
+        Start += count;
+    AtStart = false;
+}
+
+void TAlarmGridModel::DropBack(int count)
+{
+    if (count <= 0)
+        return;
+    beginRemoveRows({}, int(Rows.size()) - count, int(Rows.size()) - 1);
+    Rows.erase(Rows.end() - count, Rows.end());
+    endRemoveRows();
+    AtEnd = false;
+}
+
+bool TAlarmGridModel::First()
+{
+    DataSet page;
+    if (!ReadPage({}, false, page))
+        return false;
+    Replace(RowsOf(page, false));
+    AtStart = true;
+    AtEnd = page.RecordCount() < PageSize;
+    Start = 0;
+    return true;
+}
+
+bool TAlarmGridModel::Last()
+{
+    DataSet page;
+    if (!ReadPage({}, true, page))
+        return false;
+    Replace(RowsOf(page, true));
+    AtEnd = true;
+    AtStart = page.RecordCount() < PageSize;
+    Start = AtStart ? 0 : -1;
+    return true;
+}
+
+bool TAlarmGridModel::Seek(const QVariantList& key)
+{
+    DataSet page;
+    if (!ReadPage(key, false, page))
+        return false;
+    // Rows from the key on; when none are left, the last page.
+    if (page.RecordCount() == 0)
+        return Last();
+    Replace(RowsOf(page, false));
+    AtStart = false;
+    AtEnd = page.RecordCount() < PageSize;
+    Start = -1;
+    return true;
+}
+
+bool TAlarmGridModel::FetchBefore()
+{
+    DataSet page;
+    if (!CanFetchBefore() || Rows.empty() || !ReadPage(KeyOf(0), true, page))
+        return false;
+    std::vector<QVariantList> rows = RowsOf(page, true);
+    AtStart = int(rows.size()) < PageSize;
+    if (!rows.empty()) {
+        const int n = int(rows.size());
+        beginInsertRows({}, 0, n - 1);
+        Rows.insert(Rows.begin(), std::make_move_iterator(rows.begin()),
+                    std::make_move_iterator(rows.end()));
+        endInsertRows();
+        if (Start >= 0)
+            Start = std::max<qint64>(0, Start - n);
+        DropBack(int(Rows.size()) - MaxRows);
+    }
+    if (AtStart)
+        Start = 0;
+    return true;
 }
 
 QString TAlarmGridModel::FieldOf(int column) const
@@ -148,16 +275,16 @@ QVariant TAlarmGridModel::headerData(int section, Qt::Orientation orientation, i
 
 bool TAlarmGridModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && Paging;
+    return !parent.isValid() && Reading && !AtEnd;
 }
 
 void TAlarmGridModel::fetchMore(const QModelIndex& parent)
 {
-    if (parent.isValid() || !Paging)
+    if (parent.isValid() || !canFetchMore(parent) || Rows.empty())
         return;
     DataSet page;
-    if (!Fetch(int(Rows.size()), PageSize, page) || !page.Active()) {
-        Paging = false; // the rows read so far stay; the failure was logged
+    if (!ReadPage(KeyOf(int(Rows.size()) - 1), false, page)) {
+        AtEnd = true; // the rows read so far stay; the failure was logged
         return;
     }
     if (page.RecordCount() > 0) {
@@ -165,5 +292,6 @@ void TAlarmGridModel::fetchMore(const QModelIndex& parent)
         Append(page);
         endInsertRows();
     }
-    Paging = page.RecordCount() >= PageSize;
+    AtEnd = page.RecordCount() < PageSize;
+    DropFront(int(Rows.size()) - MaxRows);
 }

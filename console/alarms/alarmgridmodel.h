@@ -1,8 +1,11 @@
 // The rows of an alarm or log list for a grid: the fields the grid shows
 // come first in its order, the statement's other fields follow (hidden by the
 // window, read by the print job by name). Rows are either a whole data set or
-// fetched page by page while the grid scrolls, so a long history opens with
-// its first screen only.
+// read by key a page at a time: the next page after the last row's key, the
+// one before the first row's, the first or last of the whole result, or from
+// a key on. At most a bound number of rows is kept, so a long history opens
+// with its first screen, its end is one read away, and memory stays bounded
+// wherever the reading goes.
 #pragma once
 
 #include "core/db/dataset.h"
@@ -17,8 +20,11 @@ class TAlarmGridModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
-    // Reads count rows from offset into page; false after a failure.
-    using Pager = std::function<bool(int offset, int count, DataSet& page)>;
+    // Reads up to count rows after key into page (before it when backward,
+    // nearest first); an empty key reads from the start (the end when
+    // backward). False after a failure.
+    using Reader =
+        std::function<bool(const QVariantList& key, bool backward, int count, DataSet& page)>;
     // The text shown for a field of a row (the raw value otherwise).
     using DisplayHook = std::function<QVariant(const TAlarmGridModel&, int row, int column)>;
     using ForegroundHook = std::function<QVariant(const TAlarmGridModel&, int row)>;
@@ -34,13 +40,26 @@ public:
     void Close();
     // Every row of data.
     void Load(const DataSet& data);
-    // The first page through pager; false (closed) when it fails.
-    bool StartPaged(Pager pager, int pageSize);
-    // Reads the remaining pages.
-    void FetchAll();
+    // The first page through reader, rows keyed by keyFields; at most
+    // maxRows kept. False (closed) when it fails.
+    bool StartKeyed(Reader reader, const QStringList& keyFields, int pageSize, int maxRows);
+    // The first or last page of the result; rows from key on (a key with
+    // only its first value bounds by that value, included).
+    bool First();
+    bool Last();
+    bool Seek(const QVariantList& key);
+    // The page before the first kept row.
+    bool CanFetchBefore() const { return Reading && !AtStart; }
+    bool FetchBefore();
+    // The key of a kept row.
+    QVariantList KeyOf(int row) const;
+    // Where the first kept row stands in the whole result, -1 when not known.
+    qint64 Origin() const { return Start; }
+    void SetOrigin(qint64 origin) { Start = origin; }
+    bool AtFirst() const { return !Reading || AtStart; }
+    bool AtLast() const { return !Reading || AtEnd; }
 
     bool Open() const { return !Fields.isEmpty(); }
-    bool Complete() const { return !Paging; }
     // The field name of a column (the statement's), and a row's value.
     QString FieldOf(int column) const;
     int ColumnOf(const QString& field) const;
@@ -55,15 +74,27 @@ public:
 
 private:
     void TakeFields(const DataSet& data);
+    static std::vector<QVariantList> RowsOf(const DataSet& page, bool reversed);
     void Append(const DataSet& page);
+    // Replaces the kept rows, keeping the columns.
+    void Replace(std::vector<QVariantList> rows);
+    void DropFront(int count);
+    void DropBack(int count);
+    bool ReadPage(const QVariantList& key, bool backward, DataSet& page);
 
     QStringList Shown;
     QStringList Fields;     // the statement's field names
     std::vector<int> Order; // grid column -> field index
     std::vector<QVariantList> Rows;
-    Pager Fetch;
+    Reader Read;
+    QStringList KeyNames;
+    std::vector<int> KeyColumns; // field indexes of the key
     int PageSize = 0;
-    bool Paging = false;
+    int MaxRows = 0;
+    bool Reading = false;
+    bool AtStart = true;
+    bool AtEnd = true;
+    qint64 Start = 0;
     DisplayHook Display;
     ForegroundHook Foreground;
 };

@@ -2,6 +2,7 @@
 
 #include "console/alarms/alarmgridmodel.h"
 #include "console/alarms/alarmgridui.h"
+#include "console/alarms/historycounter.h"
 #include "console/consoleui.h"
 #include "console/rights.h"
 #include "core/base/globals.h"
@@ -18,8 +19,10 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -76,7 +79,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text)
 
 TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
     : TbForm(parent), ShowReport(showReport), adsAlarm(new TAlarmGridModel(this)),
-      SortField(int(HistoryListFields().size()) - 1)
+      RowCounter(new THistoryCounter(this)), SortField(HistoryTimeField)
 {
     setObjectName(QStringLiteral("FrmAlarmHistory"));
     setWindowTitle(QStringLiteral("历史报警信息"));
@@ -160,9 +163,73 @@ TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
     dbgAlarm->SetDataSet(adsAlarm);
     connect(dbgAlarm->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &TFrmAlarmHistory::TitleClick);
+    dbgAlarm->installEventFilter(this);
+    // The grid scrolls within the rows it keeps; the bar beside it stands for
+    // the whole result.
+    dbgAlarm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbPosition = new QScrollBar(Qt::Vertical, this);
+    sbPosition->setObjectName(QStringLiteral("sbPosition"));
+    sbPosition->setRange(0, 0);
+    auto* gridRow = new QHBoxLayout;
+    gridRow->setSpacing(0);
+    gridRow->addWidget(dbgAlarm, 1);
+    gridRow->addWidget(sbPosition);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grpTop);
-    layout->addWidget(dbgAlarm, 1);
+    layout->addLayout(gridRow, 1);
+
+    QScrollBar* inner = dbgAlarm->verticalScrollBar();
+    connect(inner, &QScrollBar::valueChanged, this, [this, inner](int value) {
+        // At the top of the kept rows the page before is read.
+        if (!Moving && value == inner->minimum() && adsAlarm->CanFetchBefore())
+            adsAlarm->FetchBefore();
+        ShowPosition();
+    });
+    // Rows added or dropped above the view keep the rows on screen in place.
+    connect(adsAlarm, &QAbstractItemModel::rowsInserted, this,
+            [this, inner](const QModelIndex&, int first, int last) {
+                if (!Moving && first == 0 && adsAlarm->rowCount() > last + 1)
+                    inner->setValue(inner->value() + last + 1);
+            });
+    connect(adsAlarm, &QAbstractItemModel::rowsRemoved, this,
+            [this, inner](const QModelIndex&, int first, int last) {
+                if (!Moving && first == 0)
+                    inner->setValue(inner->value() - (last + 1));
+            });
+    connect(sbPosition, &QScrollBar::sliderReleased, this,
+            [this] { ScrollTo(sbPosition->value()); });
+    connect(sbPosition, &QScrollBar::actionTriggered, this, [this](int action) {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepAdd:
+            dbgAlarm->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            break;
+        case QAbstractSlider::SliderSingleStepSub:
+            dbgAlarm->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            PageDown();
+            break;
+        case QAbstractSlider::SliderPageStepSub:
+            PageUp();
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            GoFirst();
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            GoLast();
+            break;
+        default:
+            return;
+        }
+        // The bar shows where the rows went, not where the action put it.
+        QMetaObject::invokeMethod(
+            this, [this] { ShowPosition(); }, Qt::QueuedConnection);
+    });
+    connect(RowCounter, &THistoryCounter::Counted, this, [this](qint64) {
+        if (adsAlarm->Origin() < 0 && adsAlarm->AtLast())
+            adsAlarm->SetOrigin(std::max<qint64>(0, RowCounter->Total() - adsAlarm->rowCount()));
+        ShowPosition();
+    });
 
     adsAlarm->SetDisplayHook([](const TAlarmGridModel& m, int row, int column) -> QVariant {
         const QVariant raw = m.index(row, column).data(Qt::EditRole);
@@ -297,14 +364,32 @@ void TFrmAlarmHistory::ShowColumns()
 
 bool TFrmAlarmHistory::RunSearch(const THistoryFilter& filter)
 {
+    RowCounter->Stop();
+    // The devices of the filter first: the history is then read by their ids.
+    Query = MakeHistoryQuery(filter);
+    if (!Query) {
+        adsAlarm->Close();
+        ShowPosition();
+        return false;
+    }
+    if (!OpenRows())
+        return false;
+    RowCounter->Start(*Query);
+    return true;
+}
+
+bool TFrmAlarmHistory::OpenRows()
+{
     ShowColumns();
-    const SqlStatement ordered = HistoryListStatement(filter, SortField, SortDescending);
+    Query->SetOrder(SortField, SortDescending);
+    const THistoryQuery query = *Query;
     // The first page reports a failure in a box; a later one, read while the
     // grid scrolls, only in the daily log.
-    const bool ok = adsAlarm->StartPaged(
-        [ordered](int offset, int count, DataSet& page) {
-            const SqlStatement st = SqlDialect::PageOf(ordered, offset, count);
-            if (offset == 0)
+    Moving = true;
+    const bool ok = adsAlarm->StartKeyed(
+        [query](const QVariantList& key, bool backward, int count, DataSet& page) {
+            const SqlStatement st = query.Page(key, backward, count);
+            if (key.isEmpty() && !backward)
                 return ReopenDataSet(page, st, false);
             try {
                 return ReopenDataSet(page, st, true);
@@ -313,15 +398,204 @@ bool TFrmAlarmHistory::RunSearch(const THistoryFilter& filter)
                 return false;
             }
         },
-        PageSize);
+        query.KeyFields(), PageSize, KeptRows);
+    Moving = false;
     ShowGridColumns(dbgAlarm, Widths);
+    ShowPosition();
     return ok;
+}
+
+int TFrmAlarmHistory::ScreenRows() const
+{
+    const int h = dbgAlarm->verticalHeader()->defaultSectionSize();
+    return std::max(1, dbgAlarm->viewport()->height() / std::max(1, h));
+}
+
+void TFrmAlarmHistory::SelectRow(int row)
+{
+    if (adsAlarm->rowCount() == 0)
+        return;
+    row = std::clamp(row, 0, adsAlarm->rowCount() - 1);
+    const QModelIndex at = dbgAlarm->model()->index(row, 0);
+    dbgAlarm->setCurrentIndex(at);
+    dbgAlarm->scrollTo(at);
+}
+
+void TFrmAlarmHistory::GoFirst()
+{
+    Moving = true;
+    adsAlarm->First();
+    Moving = false;
+    dbgAlarm->scrollToTop();
+    SelectRow(0);
+    ShowPosition();
+}
+
+void TFrmAlarmHistory::GoLast()
+{
+    Moving = true;
+    adsAlarm->Last();
+    if (RowCounter->Known() && adsAlarm->Origin() < 0)
+        adsAlarm->SetOrigin(std::max<qint64>(0, RowCounter->Total() - adsAlarm->rowCount()));
+    Moving = false;
+    dbgAlarm->scrollToBottom();
+    SelectRow(adsAlarm->rowCount() - 1);
+    ShowPosition();
+}
+
+void TFrmAlarmHistory::PageDown()
+{
+    // Reads on until a screen below the current row is kept; rows dropped
+    // above move the current row up with them.
+    const auto current = [this] { return std::max(0, dbgAlarm->currentIndex().row()); };
+    while (current() + ScreenRows() >= adsAlarm->rowCount() && adsAlarm->canFetchMore({})) {
+        const int before = adsAlarm->rowCount();
+        adsAlarm->fetchMore({});
+        if (adsAlarm->rowCount() <= before && !adsAlarm->canFetchMore({}))
+            break;
+    }
+    SelectRow(current() + ScreenRows());
+    ShowPosition();
+}
+
+void TFrmAlarmHistory::PageUp()
+{
+    const int current = std::max(0, dbgAlarm->currentIndex().row());
+    if (current - ScreenRows() < 0 && adsAlarm->CanFetchBefore())
+        adsAlarm->FetchBefore();
+    SelectRow(std::max(0, dbgAlarm->currentIndex().row()) - ScreenRows());
+    ShowPosition();
+}
+
+void TFrmAlarmHistory::ScrollTo(int value)
+{
+    if (!Query || !adsAlarm->Open())
+        return;
+    if (value <= sbPosition->minimum())
+        return GoFirst();
+    if (value >= sbPosition->maximum())
+        return GoLast();
+    if (Query->OrderField() != HistoryTimeField)
+        return; // sorted by another column: only its ends are one jump away
+    QString time;
+    qint64 origin = -1;
+    if (RowCounter->Known()) {
+        origin = value;
+        time = RowCounter->TimeOfRow(Query->Descending() ? RowCounter->Total() - 1 - value : value);
+    } else {
+        const QDateTime b = QDateTime::fromString(Query->FromText(), "yyyy-MM-dd hh:mm:ss");
+        const QDateTime e = QDateTime::fromString(Query->ToText(), "yyyy-MM-dd hh:mm:ss");
+        double share = double(value) / TimeSteps;
+        if (Query->Descending())
+            share = 1.0 - share;
+        time = b.addSecs(qint64(share * double(b.secsTo(e)))).toString("yyyy-MM-dd hh:mm:ss");
+    }
+    if (time.isEmpty())
+        return;
+    Moving = true;
+    adsAlarm->Seek({time, QVariant(), QVariant()});
+    if (!adsAlarm->AtLast() || origin >= 0)
+        adsAlarm->SetOrigin(origin);
+    Moving = false;
+    dbgAlarm->scrollToTop();
+    SelectRow(0);
+    ShowPosition();
+}
+
+void TFrmAlarmHistory::ShowPosition()
+{
+    const QSignalBlocker quiet(sbPosition);
+    const int screen = ScreenRows();
+    const int top = std::max(0, dbgAlarm->rowAt(0));
+    const int bottom = dbgAlarm->rowAt(dbgAlarm->viewport()->height() - 1);
+    const bool endShown = adsAlarm->AtLast() && (bottom < 0 || bottom >= adsAlarm->rowCount() - 1);
+    if (!adsAlarm->Open() || adsAlarm->rowCount() == 0) {
+        sbPosition->setRange(0, 0);
+        return;
+    }
+    if (RowCounter->Known()) {
+        const qint64 total = RowCounter->Total();
+        sbPosition->setRange(0, int(std::max<qint64>(0, total - screen)));
+        sbPosition->setPageStep(screen);
+        qint64 at = adsAlarm->Origin() >= 0 ? adsAlarm->Origin() + top : -1;
+        if (at < 0 && Query->OrderField() == HistoryTimeField) {
+            at = RowCounter->RowOfTime(adsAlarm->Value(top, "happendate").toString());
+            if (Query->Descending())
+                at = total - 1 - at;
+        }
+        if (endShown)
+            at = sbPosition->maximum();
+        sbPosition->setValue(int(std::max<qint64>(0, at)));
+        return;
+    }
+    // Not counted yet: the scroll bar stands for the searched time range.
+    sbPosition->setRange(0, TimeSteps);
+    sbPosition->setPageStep(TimeSteps / 20);
+    if (adsAlarm->AtFirst() && top == 0) {
+        sbPosition->setValue(0);
+    } else if (endShown) {
+        sbPosition->setValue(TimeSteps);
+    } else if (Query->OrderField() == HistoryTimeField) {
+        const QDateTime b = QDateTime::fromString(Query->FromText(), "yyyy-MM-dd hh:mm:ss");
+        const QDateTime e = QDateTime::fromString(Query->ToText(), "yyyy-MM-dd hh:mm:ss");
+        const QDateTime t = QDateTime::fromString(adsAlarm->Value(top, "happendate").toString(),
+                                                  "yyyy-MM-dd hh:mm:ss");
+        double share = b.secsTo(e) > 0 ? double(b.secsTo(t)) / double(b.secsTo(e)) : 0.0;
+        if (Query->Descending())
+            share = 1.0 - share;
+        sbPosition->setValue(int(std::clamp(share, 0.0, 1.0) * TimeSteps));
+    }
+}
+
+bool TFrmAlarmHistory::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == dbgAlarm && event->type() == QEvent::KeyPress && adsAlarm->Open()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool ctrl = key->modifiers() & Qt::ControlModifier;
+        const int row = dbgAlarm->currentIndex().row();
+        switch (key->key()) {
+        case Qt::Key_Home:
+            if (ctrl) {
+                GoFirst();
+                return true;
+            }
+            break;
+        case Qt::Key_End:
+            if (ctrl) {
+                GoLast();
+                return true;
+            }
+            break;
+        case Qt::Key_PageDown:
+            PageDown();
+            return true;
+        case Qt::Key_PageUp:
+            PageUp();
+            return true;
+        case Qt::Key_Down:
+            if (row >= adsAlarm->rowCount() - 1 && adsAlarm->canFetchMore({}))
+                adsAlarm->fetchMore({});
+            break;
+        case Qt::Key_Up:
+            if (row <= 0 && adsAlarm->CanFetchBefore())
+                adsAlarm->FetchBefore();
+            break;
+        default:
+            break;
+        }
+    }
+    return TbForm::eventFilter(watched, event);
 }
 
 void TFrmAlarmHistory::btnSearchClick()
 {
-    Searched = Filter();
-    SortField = int(HistoryListFields().size()) - 1;
+    SearchFor(Filter());
+}
+
+void TFrmAlarmHistory::SearchFor(const THistoryFilter& filter)
+{
+    Searched = filter;
+    SortField = HistoryTimeField;
     SortDescending = false;
     for (int c = 0; c < dbgAlarm->ColumnCount(); ++c) {
         QString t = dbgAlarm->ColumnTitle(c);
@@ -352,7 +626,9 @@ void TFrmAlarmHistory::TitleClick(int column)
             t.prepend(SortDescending ? TUDBGrid::DescendingMark : TUDBGrid::AscendingMark);
         dbgAlarm->SetColumnTitle(c, t);
     }
-    RunSearch(Searched);
+    // The same rows, re-read in the new order; the count stands.
+    if (Query)
+        OpenRows();
 }
 
 void TFrmAlarmHistory::btnPrintClick()
@@ -361,31 +637,36 @@ void TFrmAlarmHistory::btnPrintClick()
     const THistoryFilter filter = Filter();
     const QString title = HistoryJobTitle(filter.Begin, filter.End, english);
     const QString wait = HistoryPrintWaitText(english);
-    if (adsAlarm->Open()) {
-        // The listed rows in the listed order, also those not scrolled to yet.
-        adsAlarm->FetchAll();
+    if (adsAlarm->Open() && Query) {
+        // The listed rows in the listed order, read by the job's worker.
         const TJobOutcome outcome =
-            RunAlarmPrint(AlarmRowsOf(*dbgAlarm->model()), title, TAlarmListKind::History, wait);
+            RunAlarmPrint(Query->All(), title, TAlarmListKind::History, wait);
         if (outcome == TJobOutcome::Failed)
             ShowAlarmPrintOutcome(outcome);
         return;
     }
-    DataSet own;
-    if (!ReopenDataSet(own, HistoryListStatement(filter), false)) {
+    const std::optional<THistoryQuery> own = MakeHistoryQuery(filter);
+    DataSet first;
+    if (!own || !ReopenDataSet(first, own->Page({}, false, 1), false)) {
         ShowAlarmPrintOutcome(TJobOutcome::Failed);
         return;
     }
-    if (english && !SqlDialect::IsSqlServer() && own.IsEmpty())
+    if (english && !SqlDialect::IsSqlServer() && first.IsEmpty())
         SayUserMessage(QStringLiteral("TFrmAlarmHistory_no_result"),
                        QStringLiteral("未检索到相关信息。"));
-    ShowAlarmPrintOutcome(RunAlarmPrint(AlarmRowsOf(own), title, TAlarmListKind::History, wait));
+    ShowAlarmPrintOutcome(RunAlarmPrint(own->All(), title, TAlarmListKind::History, wait));
 }
 
 void TFrmAlarmHistory::BtnExportClick()
 {
     const bool english = !LanguageName.isEmpty();
     const THistoryFilter filter = Filter();
+    const std::optional<THistoryQuery> query = MakeHistoryQuery(filter);
+    if (!query) {
+        ShowAlarmExportOutcome(TJobOutcome::Failed);
+        return;
+    }
     ShowAlarmExportOutcome(RunAlarmExport(
-        HistoryExportStatement(filter, english), HistoryJobTitle(filter.Begin, filter.End, english),
+        query->Export(english), HistoryJobTitle(filter.Begin, filter.End, english),
         TAlarmListKind::History, HistoryExportWaitText(english, SqlDialect::IsSqlServer())));
 }

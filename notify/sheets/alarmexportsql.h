@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/db/sqlstatement.h"
+#include "notify/sheets/historyquery.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -11,25 +12,9 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
-// The history window's filters as they stand on screen.
-struct THistoryFilter
-{
-    QDate Begin;
-    QDate End;
-    std::optional<int> DevType;  // the chosen device kind's id; none for all kinds
-    QString DeviceIp;            // used only when it is a dotted IPv4 address
-    QString DeviceName;          // empty for all devices
-    QList<int> ModuleStates;     // the ticked states among 7, 6, 5, 2, 4, 3, 1
-    QList<int> ConnectionStates; // the ticked states among 9, 8
-};
-
-// The history window's list: the eighteen fields of HistoryListFields() over
-// the same parts and conditions as the export, ordered by the field at
-// orderField (0-based), then by time.
-const QStringList& HistoryListFields();
-SqlStatement HistoryListStatement(const THistoryFilter& filter, int orderField = 17,
+// The history window's list, ordered by the field at orderField (0-based),
+// then by the row's key; the devices of the filter read first.
+SqlStatement HistoryListStatement(const THistoryFilter& filter, int orderField = HistoryTimeField,
                                   bool descending = false);
 
 // The history export: module rows, device-level rows (module index 0) and

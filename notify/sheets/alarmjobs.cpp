@@ -59,6 +59,34 @@ TAlarmPrintJob::TAlarmPrintJob(TAlarmRows rows, QString title, TAlarmListKind ki
 {
 }
 
+TAlarmPrintJob::TAlarmPrintJob(SqlStatement statement, QString title, TAlarmListKind kind)
+    : TSheetJob(TOutput::Print), Statement(std::move(statement)), Title(std::move(title)),
+      Kind(kind)
+{
+}
+
+bool TAlarmPrintJob::Load()
+{
+    if (!Statement)
+        return true;
+    if (!DMConnect) {
+        WriteLog(QStringLiteral("the data module is not created"), QStringLiteral("OpenDataSet"));
+        return false;
+    }
+    DataSet data;
+    try {
+        if (!ReopenDataSet(DMConnect->connThread, data, *Statement, true))
+            return false;
+    } catch (const DbError& e) {
+        // As the query functions do with raising off: one box, one log line.
+        PromptBox(e.text().left(255), ProgramTitle, MB_OK);
+        WriteLog(e.text(), QStringLiteral("OpenDataSet"));
+        return false;
+    }
+    Rows = AlarmRowsOf(data);
+    return true;
+}
+
 bool TAlarmPrintJob::Fill(TExcelApp& app)
 {
     SetExcelCaption(app, Title);
@@ -79,6 +107,13 @@ TJobOutcome RunAlarmPrint(TAlarmRows rows, const QString& title, TAlarmListKind 
                           const QString& waitText)
 {
     TAlarmPrintJob job(std::move(rows), title, kind);
+    return RunSheetJob(job, waitText);
+}
+
+TJobOutcome RunAlarmPrint(const SqlStatement& statement, const QString& title, TAlarmListKind kind,
+                          const QString& waitText)
+{
+    TAlarmPrintJob job(statement, title, kind);
     return RunSheetJob(job, waitText);
 }
 

@@ -5,7 +5,9 @@
 // bound values; the job runs it again on its own thread's connection
 // (connThread), so rows that arrived after the window's last search are
 // included, and writes the workbook as it reads.
-// Print: the window hands over the rows it shows, in the order shown.
+// Print: the window hands over the rows it shows, in the order shown, or the
+// statement that lists them, which the job reads on its own thread's
+// connection, so a long list never holds up the window.
 #pragma once
 
 #include "core/db/sqlstatement.h"
@@ -37,11 +39,14 @@ class TAlarmPrintJob : public TSheetJob
 {
 public:
     TAlarmPrintJob(TAlarmRows rows, QString title, TAlarmListKind kind);
+    TAlarmPrintJob(SqlStatement statement, QString title, TAlarmListKind kind);
 
 protected:
+    bool Load() override;
     bool Fill(TExcelApp& app) override;
 
 private:
+    std::optional<SqlStatement> Statement;
     TAlarmRows Rows;
     QString Title;
     TAlarmListKind Kind;
@@ -52,6 +57,8 @@ private:
 TJobOutcome RunAlarmExport(const SqlStatement& statement, const QString& title, TAlarmListKind kind,
                            const QString& waitText);
 TJobOutcome RunAlarmPrint(TAlarmRows rows, const QString& title, TAlarmListKind kind,
+                          const QString& waitText);
+TJobOutcome RunAlarmPrint(const SqlStatement& statement, const QString& title, TAlarmListKind kind,
                           const QString& waitText);
 
 // The box a window shows when a job has ended, titled "Sorbalin": the text of

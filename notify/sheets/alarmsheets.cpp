@@ -253,6 +253,30 @@ void PrepareAlarmExportSheet(TExcelApp& app, const QString& title)
                             QStringLiteral("宋体")));
 }
 
+namespace {
+
+// The width a value needs as the workbook shows it; whole numbers by their
+// digits, without making their text.
+double ShownWidth(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        qint64 n = v.toLongLong();
+        double digits = n < 0 ? 2 : 1;
+        for (n = n < 0 ? -(n / 10) : n / 10; n > 0; n /= 10)
+            ++digits;
+        return digits;
+    }
+    case QMetaType::Double:
+        return TextWidthUnits(QString::number(v.toDouble(), 'g', 15));
+    default:
+        return TextWidthUnits(v.toString());
+    }
+}
+
+} // namespace
+
 bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query)
 {
     try {
@@ -275,12 +299,11 @@ bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query)
                 QVariant v = query.value(c);
                 if (v.typeId() == QMetaType::QByteArray)
                     v = QString::fromUtf8(v.toByteArray());
-                if (!v.isNull()) {
-                    const QString shown = v.typeId() == QMetaType::Double
-                                              ? QString::number(v.toDouble(), 'g', 15)
-                                              : v.toString();
-                    fit[c] = std::max(fit[c], TextWidthUnits(shown));
-                }
+                // An empty text leaves its cell empty, as a null does.
+                if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+                    v = QVariant();
+                if (!v.isNull())
+                    fit[c] = std::max(fit[c], ShownWidth(v));
                 row.append(v);
             }
             writer.AppendRow(row);

@@ -134,6 +134,14 @@ TCellStyle TSheet::Style(int row, int column) const
     return s;
 }
 
+bool TSheet::HasRowFormats(int row) const
+{
+    if (RowFormats.count(row) > 0)
+        return true;
+    const auto it = CellFormats.lower_bound({row, 0});
+    return it != CellFormats.end() && it->first.first == row;
+}
+
 TCellStyle TSheet::ColumnStyle(int column) const
 {
     return Style(0, column); // row 0 never has a cell or row format

@@ -119,6 +119,9 @@ public:
     // The resolved style of a cell (cell over row over column over default).
     TCellStyle Style(int row, int column) const;
     // A column's own style (its format over the default) and whether it has one.
+    // True when a row or a cell of the row has a format of its own (its
+    // cells then differ from their column's style).
+    bool HasRowFormats(int row) const;
     TCellStyle ColumnStyle(int column) const;
     bool HasColumnFormat(int column) const { return ColumnFormats.count(column) > 0; }
 

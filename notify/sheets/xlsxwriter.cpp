@@ -6,6 +6,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,6 +58,14 @@ QString CellText(const QVariant& v)
 
 QString CellSafeText(const QString& text)
 {
+    // Most texts hold nothing to drop: kept as they are, not copied.
+    constexpr qsizetype Limit = 32767;
+    if (text.size() <= Limit && std::none_of(text.begin(), text.end(), [](QChar ch) {
+            const char16_t u = ch.unicode();
+            return (u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0xFFFE ||
+                   u == 0xFFFF || ch.isSurrogate();
+        }))
+        return text;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -77,7 +86,6 @@ QString CellSafeText(const QString& text)
             continue; // a lone half
         out += ch;
     }
-    constexpr qsizetype Limit = 32767;
     if (out.size() > Limit) {
         out.truncate(Limit);
         if (out.back().isHighSurrogate())
@@ -182,7 +190,12 @@ void* TXlsxWriter::Format(const TCellStyle& style)
 
 void TXlsxWriter::WriteCell(int row, int column, const QVariant& value, const TCellStyle& style)
 {
-    auto* f = static_cast<lxw_format*>(Format(style));
+    WriteCell(row, column, value, Format(style));
+}
+
+void TXlsxWriter::WriteCell(int row, int column, const QVariant& value, void* format)
+{
+    auto* f = static_cast<lxw_format*>(format);
     const lxw_row_t r = lxw_row_t(row - 1);
     const lxw_col_t c = lxw_col_t(column - 1);
     if (!value.isValid() || value.isNull()) {
@@ -284,11 +297,22 @@ void TXlsxWriter::AppendRow(const QVariantList& values)
         throw TSheetError(QStringLiteral("the sheet is not written yet"));
     if (Next > TSheet::MaxRow)
         throw TSheetError(QStringLiteral("the sheet is full"));
+    // A row without formats of its own takes its columns' formats, looked
+    // up once per column rather than once per cell.
+    const bool ownFormats = Sheet->HasRowFormats(Next);
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
         if (!v.isValid() || v.isNull())
             continue;
-        WriteCell(Next, i + 1, v, Sheet->Style(Next, i + 1));
+        if (ownFormats) {
+            WriteCell(Next, i + 1, v, Sheet->Style(Next, i + 1));
+            continue;
+        }
+        if (ColumnFormats.size() <= std::size_t(i))
+            ColumnFormats.resize(std::size_t(i) + 1, nullptr);
+        if (!ColumnFormats[std::size_t(i)])
+            ColumnFormats[std::size_t(i)] = Format(Sheet->ColumnStyle(i + 1));
+        WriteCell(Next, i + 1, v, ColumnFormats[std::size_t(i)]);
     }
     ++Next;
 }

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class TXlsxWriter
 {
@@ -41,12 +42,14 @@ private:
     struct Book;
     void Begin(bool constantMemory);
     void WriteCell(int row, int column, const QVariant& value, const TCellStyle& style);
+    void WriteCell(int row, int column, const QVariant& value, void* format);
     void* Format(const TCellStyle& style);
 
     QString Path;
     bool ConstantMemory;
     std::unique_ptr<Book> W;
     const TSheet* Sheet = nullptr;
+    std::vector<void*> ColumnFormats; // by column, for rows in their columns' style
     int Next = 1;
     bool Closed = false;
 };

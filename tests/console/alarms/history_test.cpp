@@ -1,9 +1,11 @@
 // The alarm-history search: each condition alone and combined over a small
 // history, the date bounds (the whole last day, old two-digit-year rows),
-// device-level rows, paging of a long history, and the window's print and
-// export wired to the sheet jobs.
+// device-level rows, the order and colours of the rows listed, reading a long
+// history by key (paging to the end and back, the keys, the count in the
+// background), and the window's print and export wired to the sheet jobs.
 #include "console/alarms/alarmgridmodel.h"
 #include "console/alarms/alarmhistoryfrm.h"
+#include "console/alarms/historycounter.h"
 #include "core/db/queries.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
@@ -11,10 +13,14 @@
 #include "notify/sheets/alarmexportsql.h"
 #include "tests/console/alarms/alarmfixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QRadioButton>
+#include <QScrollBar>
 
 namespace {
 
@@ -42,7 +48,7 @@ protected:
         return f;
     }
 
-    // The times of the hits of the list and of the export, each sorted.
+    // The times of the hits of the list and of the export, in their order.
     std::pair<QStringList, QStringList> Hits(const THistoryFilter& f)
     {
         DataSet list, exported;
@@ -53,16 +59,38 @@ protected:
             a << list.Text("happendate");
         for (exported.First(); !exported.Eof(); exported.Next())
             b << exported.Text(QStringLiteral("告警时间"));
-        a.sort();
-        b.sort();
         return {a, b};
+    }
+
+    // The rows the window lists for f: their times and text colours, in order.
+    static std::pair<QStringList, QList<QColor>> Listed(TFrmAlarmHistory& form,
+                                                        const THistoryFilter& f)
+    {
+        form.SearchFor(f);
+        QStringList times;
+        QList<QColor> colours;
+        const TAlarmGridModel* m = form.Alarms();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            times << m->Value(r, "happendate").toString();
+            colours << m->index(r, 0).data(Qt::ForegroundRole).value<QColor>();
+        }
+        return {times, colours};
     }
 };
 
 } // namespace
 
-TEST_F(HistoryTest, EachConditionAloneAndCombinedFindsItsRowsInListAndExportAlike)
+TEST_F(HistoryTest, EachConditionAloneAndCombinedListsItsRowsInTimeOrderAndColours)
 {
+    // The colour each listed row takes from its state, by time.
+    const QMap<QString, QColor> colour = {
+        {"2026-12-01 10:00:00", QColor(0x00FF00)}, // state 3
+        {"2026-12-01 11:00:00", QColor(0xFF0000)}, // state 2
+        {"2026-12-02 23:59:59", QColor(0x800000)}, // state 9
+        {"2026-12-02 08:00:00", QColor(0xFFFF00)}, // state 4
+        {"2026-12-03 00:00:00", QColor(0x00FF00)}, // state 3
+    };
+    TFrmAlarmHistory form(nullptr, false);
     const QString m1 = "2026-12-01 10:00:00", dev = "2026-12-01 11:00:00",
                   conn = "2026-12-02 23:59:59", old = "2026-12-02 08:00:00",
                   after = "2026-12-03 00:00:00";
@@ -140,11 +168,17 @@ TEST_F(HistoryTest, EachConditionAloneAndCombinedFindsItsRowsInListAndExportAlik
         SCOPED_TRACE(c.Name);
         THistoryFilter f = December();
         c.Change(f);
-        QStringList expected = c.Expected;
+        QStringList expected = c.Expected; // in time order, old-form rows by their century
         expected.sort();
         const auto [list, exported] = Hits(f);
         EXPECT_EQ(list, expected);
         EXPECT_EQ(exported, expected);
+        const auto [shown, colours] = Listed(form, f);
+        EXPECT_EQ(shown, expected);
+        QList<QColor> expectedColours;
+        for (const QString& t : expected)
+            expectedColours << colour[t];
+        EXPECT_EQ(colours, expectedColours);
     }
 }
 
@@ -236,39 +270,193 @@ TEST_F(HistoryTest, EnglishGridShowsTheEnglishColumns)
     EXPECT_EQ(form.Alarms()->index(0, 5).data().toString(), "Output power");
 }
 
-TEST_F(HistoryTest, LongHistoryOpensWithItsFirstPageAndSortsInTheDatabase)
-{
-    Exec("DELETE FROM trapAlarmRecord");
-    // 450 connection rows of two devices, one a second.
-    for (int i = 0; i < 450; ++i)
-        History(
-            1 + i % 2, "", 9, 0,
-            QDateTime(QDate(2026, 12, 1), QTime(0, 0)).addSecs(i).toString("yyyy-MM-dd hh:mm:ss"),
-            -1);
-    TFrmAlarmHistory form(nullptr, false);
-    form.FormShow();
-    form.dtpBeginDate->setDate(QDate(2026, 12, 1));
-    form.dtpEndDate->setDate(QDate(2026, 12, 1));
-    form.btnSearchClick();
-    TAlarmGridModel* rows = form.Alarms();
-    EXPECT_EQ(rows->rowCount(), TFrmAlarmHistory::PageSize);
-    EXPECT_TRUE(rows->canFetchMore({}));
-    rows->fetchMore({});
-    EXPECT_EQ(rows->rowCount(), 2 * TFrmAlarmHistory::PageSize);
-    EXPECT_EQ(rows->Value(399, "happendate").toString(), "2026-12-01 00:06:39");
-    rows->FetchAll();
-    EXPECT_EQ(rows->rowCount(), 450);
-    EXPECT_FALSE(rows->canFetchMore({}));
+namespace {
 
-    // A title click orders by that column (name), then by time, from the database.
-    form.TitleClick(1);
-    EXPECT_EQ(rows->rowCount(), TFrmAlarmHistory::PageSize);
-    EXPECT_EQ(rows->Value(0, "name").toString(), "RX-B");
-    EXPECT_EQ(rows->Value(0, "happendate").toString(), "2026-12-01 00:00:01");
-    EXPECT_TRUE(form.dbgAlarm->ColumnTitle(1).startsWith(TUDBGrid::AscendingMark));
-    form.TitleClick(1);
-    EXPECT_EQ(rows->Value(0, "name").toString(), "TX-A");
-    EXPECT_TRUE(form.dbgAlarm->ColumnTitle(1).startsWith(TUDBGrid::DescendingMark));
+// A long day of two devices (a live and a deleted one): several rows a second
+// (the same second twice for one device), old-form rows among them, every
+// state, connection rows with and without a module.
+class LongHistoryTest : public HistoryTest
+{
+protected:
+    static constexpr int Count = 2300;
+
+    void SetUp() override
+    {
+        HistoryTest::SetUp();
+        Exec("DELETE FROM trapAlarmRecord");
+        Exec("BEGIN");
+        for (int i = 0; i < Count; ++i) {
+            const QDateTime t = QDateTime(QDate(2026, 12, 1), QTime(0, 0)).addSecs(i / 3);
+            const bool old = i % 7 == 0;
+            const int state = 1 + i % 9;
+            History(1 + 2 * (i % 2), state > 7 ? QString() : LaserOid, state, i,
+                    t.toString(old ? "yy-MM-dd hh:mm:ss" : "yyyy-MM-dd hh:mm:ss"),
+                    state > 7 ? -1 : 1);
+        }
+        Exec("COMMIT");
+        // Connection rows as the presence poller writes them: no module.
+        Exec("UPDATE trapAlarmRecord SET MODULEID = NULL WHERE currentAlarmState = 9 AND "
+             "currentAlarmValue % 2 = 0");
+    }
+
+    // The keys of every row of the result read at once, in order.
+    static QList<QVariantList> AllKeys(const THistoryFilter& f, int field = HistoryTimeField,
+                                       bool descending = false)
+    {
+        THistoryQuery q = *MakeHistoryQuery(f);
+        q.SetOrder(field, descending);
+        DataSet ds;
+        EXPECT_TRUE(ReopenDataSet(ds, q.All(), false));
+        QList<QVariantList> keys;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            QVariantList k;
+            for (const QString& name : q.KeyFields())
+                k << ds.Value(name);
+            keys << k;
+        }
+        return keys;
+    }
+
+    static void Press(TFrmAlarmHistory& form, int key, Qt::KeyboardModifiers mods = {})
+    {
+        QKeyEvent press(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(form.dbgAlarm, &press);
+    }
+
+    static QVariantList CurrentKey(TFrmAlarmHistory& form)
+    {
+        return form.Alarms()->KeyOf(form.dbgAlarm->currentIndex().row());
+    }
+};
+
+} // namespace
+
+TEST_F(LongHistoryTest, PagingToTheEndAndBackShowsTheRowsOfOneReadInOrder)
+{
+    THistoryFilter byName = December(); // both devices, read device by device
+    byName.DeviceName = "TX-A";
+    for (const THistoryFilter& f : {December(), byName})
+        for (const int field : {HistoryTimeField, 4 /* name */, 14 /* value */}) {
+            for (const bool descending : {false, true}) {
+                SCOPED_TRACE(QString("field %1%2 %3")
+                                 .arg(field)
+                                 .arg(descending ? " desc" : "")
+                                 .arg(f.DeviceName)
+                                 .toStdString());
+                const QList<QVariantList> all = AllKeys(f, field, descending);
+                ASSERT_EQ(all.size(), Count);
+                TFrmAlarmHistory form(nullptr, false);
+                form.SearchFor(f);
+                ASSERT_TRUE(form.Alarms()->Open());
+                if (field != HistoryTimeField) {
+                    const int column = form.Alarms()->ColumnOf(HistoryListFields()[field]);
+                    form.TitleClick(column);
+                    if (descending)
+                        form.TitleClick(column);
+                } else if (descending) {
+                    form.TitleClick(8); // time is the order already: one click turns it
+                }
+                TAlarmGridModel* m = form.Alarms();
+                // Forward: each page read after the last row kept.
+                QList<QVariantList> forward;
+                for (int r = 0; r < m->rowCount(); ++r)
+                    forward << m->KeyOf(r);
+                while (m->canFetchMore({})) {
+                    const QVariantList last = m->KeyOf(m->rowCount() - 1);
+                    m->fetchMore({});
+                    EXPECT_LE(m->rowCount(), TFrmAlarmHistory::KeptRows);
+                    int r = 0;
+                    while (r < m->rowCount() && m->KeyOf(r) != last)
+                        ++r;
+                    for (++r; r < m->rowCount(); ++r)
+                        forward << m->KeyOf(r);
+                }
+                EXPECT_EQ(forward, all);
+                // Backward from the end: each page read before the first row kept.
+                form.GoLast();
+                EXPECT_EQ(CurrentKey(form), all.last());
+                QList<QVariantList> backward;
+                for (int r = m->rowCount() - 1; r >= 0; --r)
+                    backward << m->KeyOf(r);
+                while (m->CanFetchBefore()) {
+                    const QVariantList first = m->KeyOf(0);
+                    m->FetchBefore();
+                    EXPECT_LE(m->rowCount(), TFrmAlarmHistory::KeptRows);
+                    int r = m->rowCount() - 1;
+                    while (r >= 0 && m->KeyOf(r) != first)
+                        --r;
+                    for (--r; r >= 0; --r)
+                        backward << m->KeyOf(r);
+                }
+                std::reverse(backward.begin(), backward.end());
+                EXPECT_EQ(backward, all);
+            }
+        }
+}
+
+TEST_F(LongHistoryTest, KeysLandAtOnceAndExactly)
+{
+    const THistoryFilter f = December();
+    const QList<QVariantList> all = AllKeys(f);
+    TFrmAlarmHistory form(nullptr, false);
+    form.show();
+    QApplication::processEvents();
+    form.SearchFor(f);
+    TAlarmGridModel* m = form.Alarms();
+    form.dbgAlarm->setCurrentIndex(form.dbgAlarm->model()->index(0, 0));
+
+    Press(form, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(CurrentKey(form), all.last());
+    EXPECT_LE(m->rowCount(), TFrmAlarmHistory::PageSize);
+    Press(form, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(CurrentKey(form), all.first());
+
+    // Page Down to the end and Page Up back: a screen at a time, every
+    // screen the rows of the whole result at that place.
+    int at = 0;
+    const int screen = std::max(1, form.dbgAlarm->viewport()->height() /
+                                       form.dbgAlarm->verticalHeader()->defaultSectionSize());
+    for (int i = 0; i < Count / screen + 2; ++i) {
+        Press(form, Qt::Key_PageDown);
+        at = std::min<int>(at + screen, Count - 1);
+        ASSERT_EQ(CurrentKey(form), all[at])
+            << "page " << i << " screen " << screen << " at " << at << " row "
+            << form.dbgAlarm->currentIndex().row() << " of " << m->rowCount() << " found "
+            << all.indexOf(CurrentKey(form));
+        EXPECT_LE(m->rowCount(), TFrmAlarmHistory::KeptRows);
+    }
+    for (int i = 0; i < Count / screen + 2; ++i) {
+        Press(form, Qt::Key_PageUp);
+        at = std::max(at - screen, 0);
+        ASSERT_EQ(CurrentKey(form), all[at]) << "page up " << i;
+    }
+
+    // The count comes in the background; then the scroll bar stands for rows.
+    ASSERT_TRUE(form.Counter()->Wait(10000));
+    EXPECT_EQ(form.Counter()->Total(), Count);
+    Press(form, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(form.sbPosition->value(), form.sbPosition->maximum());
+    EXPECT_EQ(form.sbPosition->maximum(), Count - screen);
+    Press(form, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(form.sbPosition->value(), 0);
+    // A drop in the middle lands near that row, in time order.
+    form.ScrollTo(Count / 2);
+    const QString time = m->Value(0, "happendate").toString();
+    const int landed = int(
+        std::find_if(all.begin(), all.end(), [&](const QVariantList& k) { return k[0] == time; }) -
+        all.begin());
+    EXPECT_NEAR(landed, Count / 2, Count / 20);
+}
+
+TEST_F(LongHistoryTest, ANewSearchDropsTheCountUnderWay)
+{
+    TFrmAlarmHistory form(nullptr, false);
+    THistoryFilter f = December();
+    form.SearchFor(f);
+    f.ConnectionStates = {};
+    form.SearchFor(f); // the first count is dropped
+    ASSERT_TRUE(form.Counter()->Wait(10000));
+    EXPECT_EQ(form.Counter()->Total(), AllKeys(f).size());
 }
 
 TEST_F(HistoryTest, PrintAfterSearchPrintsTheRowsInTheOrderShown)

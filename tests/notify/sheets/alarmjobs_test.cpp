@@ -266,6 +266,46 @@ TEST_F(AlarmJobs, CurrentExportListsLiveAlarmsUnderItsOwnCaption)
     EXPECT_EQ(book["maxrow"].toInt(), 4);
 }
 
+TEST_F(AlarmJobs, HistoryExportValuesAreTheDecimalsThePrintShowsAsNumbers)
+{
+    // Raw values over the laser's divisor 10 and the temperature's 1; read
+    // back by openpyxl, each cell must be the very number its decimal names.
+    const struct
+    {
+        int Raw;
+        const char* Oid;
+        int Module;
+        double Value;
+    } cases[] = {
+        {-97, "laser", 1, -9.7},     {-46, "laser", 1, -4.6}, {-999, "laser", 1, -99.9},
+        {12345, "laser", 1, 1234.5}, {3, "laser", 1, 0.3},    {-7, "temp", 0, -7},
+    };
+    Exec("DELETE FROM trapAlarmRecord");
+    int second = 0;
+    for (const auto& c : cases)
+        History(1, QString::fromLatin1(c.Oid) == "laser" ? Laser : Temperature, 3, c.Raw,
+                qPrintable(QStringLiteral("2026-12-05 10:00:%1").arg(second++, 2, 10, QChar('0'))),
+                c.Module);
+    THistoryFilter f = December();
+    f.Begin = f.End = QDate(2026, 12, 5);
+    Desk->SaveAs = Home() + "values.xlsx";
+    ASSERT_EQ(RunAlarmExport(HistoryExportStatement(f, false), "t", TAlarmListKind::History, "w"),
+              TJobOutcome::Done);
+    const QJsonObject book = ReadWorkbook(Desk->SaveAs);
+    const QJsonObject cells = book["cells"].toObject();
+    int row = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Raw);
+        const QString cell = QStringLiteral("G%1").arg(row++);
+        EXPECT_EQ(book["types"].toObject()[cell].toString(), "n");
+        const QJsonValue v = cells[cell];
+        ASSERT_TRUE(v.isDouble());
+        EXPECT_EQ(v.toDouble(), c.Value) << QString::number(v.toDouble(), 'g', 17).toStdString();
+        EXPECT_EQ(HistoryAlarmValueText(c.Raw, c.Module ? 10 : 1),
+                  QString::number(c.Value, 'g', 15));
+    }
+}
+
 TEST_F(AlarmJobs, EmptyResultKeepsTitleAndFieldNames)
 {
     Desk->SaveAs = Home() + "empty.xlsx";

@@ -1,0 +1,182 @@
+#include "console/alarms/historycounter.h"
+
+#include "core/base/logfile.h"
+#include "core/db/dmconnect.h"
+#include "core/db/queries.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+
+#include <algorithm>
+
+namespace {
+
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+std::vector<THistoryCounter::Slice> Cut(const QString& from, const QString& to, int parts)
+{
+    std::vector<THistoryCounter::Slice> out;
+    const QDateTime b = QDateTime::fromString(from, TimeFormat);
+    const QDateTime e = QDateTime::fromString(to, TimeFormat);
+    if (!b.isValid() || !e.isValid() || b > e)
+        return out;
+    const qint64 span = b.secsTo(e) + 1;
+    const qint64 step = std::max<qint64>(1, (span + parts - 1) / parts);
+    for (qint64 s = 0; s < span; s += step) {
+        THistoryCounter::Slice slice;
+        slice.From = b.addSecs(s).toString(TimeFormat);
+        slice.To = b.addSecs(std::min(span, s + step) - 1).toString(TimeFormat);
+        out.push_back(slice);
+    }
+    return out;
+}
+
+} // namespace
+
+THistoryCounter::THistoryCounter(QObject* parent) : QObject(parent) {}
+
+THistoryCounter::~THistoryCounter()
+{
+    Stop();
+    for (auto& t : Retired)
+        t->wait();
+}
+
+void THistoryCounter::Stop()
+{
+    ++Generation;
+    if (Stopping)
+        Stopping->store(true);
+    Stopping.reset();
+    if (Worker)
+        Retired.push_back(std::move(Worker));
+    std::erase_if(Retired, [](const std::unique_ptr<QThread>& t) { return t->isFinished(); });
+}
+
+void THistoryCounter::Start(const THistoryQuery& query)
+{
+    Stop();
+    Done = false;
+    Count = 0;
+    Parts.clear();
+    const int generation = Generation;
+    auto stopping = std::make_shared<std::atomic<bool>>(false);
+    Stopping = stopping;
+    std::vector<Slice> slices = Cut(query.FromText(), query.ToText(), SliceCount);
+    Worker.reset(QThread::create([this, query, generation, stopping, slices]() mutable {
+        const auto count = [&](Slice& s) {
+            if (stopping->load())
+                return false;
+            DataSet ds;
+            try {
+                if (!DMConnect ||
+                    !ReopenDataSet(DMConnect->connThread, ds, query.Count(s.From, s.To), true))
+                    return false;
+            } catch (const DbError& e) {
+                WriteLog(e.text(), QStringLiteral("OpenDataSet"));
+                return false;
+            }
+            ds.First();
+            s.Rows = ds.Int64(QStringLiteral("rowsfound"));
+            return true;
+        };
+        qint64 total = 0;
+        for (Slice& s : slices) {
+            if (!count(s))
+                return;
+            total += s.Rows;
+        }
+        // Where the rows crowd in a few slices, those are cut finer, so a
+        // row position maps to a time near its row.
+        for (int round = 0; round < 3; ++round) {
+            const qint64 crowded = std::max<qint64>(8, 2 * total / SliceCount);
+            std::vector<Slice> finer;
+            bool cut = false;
+            for (const Slice& s : slices) {
+                if (s.Rows <= crowded || s.From == s.To) {
+                    finer.push_back(s);
+                    continue;
+                }
+                cut = true;
+                for (Slice& part : Cut(s.From, s.To, 16)) {
+                    if (!count(part))
+                        return;
+                    finer.push_back(part);
+                }
+            }
+            slices = std::move(finer);
+            if (!cut)
+                break;
+        }
+        qint64 before = 0;
+        for (Slice& s : slices) {
+            s.Before = before;
+            before += s.Rows;
+        }
+        QMetaObject::invokeMethod(
+            this, [this, generation, slices] { Finish(generation, slices); }, Qt::QueuedConnection);
+    }));
+    Worker->start();
+}
+
+void THistoryCounter::Finish(int generation, std::vector<Slice> slices)
+{
+    if (generation != Generation)
+        return;
+    Parts = std::move(slices);
+    Count = Parts.empty() ? 0 : Parts.back().Before + Parts.back().Rows;
+    Done = true;
+    emit Counted(Count);
+}
+
+bool THistoryCounter::Wait(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!Done && Worker && !deadline.hasExpired()) {
+        if (Worker->isFinished()) {
+            QCoreApplication::processEvents(); // the result's hand-over
+            if (!Done)
+                return false;
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return Done;
+}
+
+QString THistoryCounter::TimeOfRow(qint64 position) const
+{
+    if (!Done)
+        return {};
+    for (const Slice& s : Parts) {
+        if (position >= s.Before + s.Rows && &s != &Parts.back())
+            continue;
+        // Within the slice the rows are taken as spread evenly over its time.
+        const QDateTime b = QDateTime::fromString(s.From, TimeFormat);
+        const qint64 span = b.secsTo(QDateTime::fromString(s.To, TimeFormat)) + 1;
+        const double share =
+            s.Rows > 0 ? std::clamp(double(position - s.Before) / double(s.Rows), 0.0, 1.0) : 0.0;
+        return b.addSecs(qint64(share * double(span - 1))).toString(TimeFormat);
+    }
+    return {};
+}
+
+qint64 THistoryCounter::RowOfTime(const QString& time) const
+{
+    if (!Done)
+        return -1;
+    for (const Slice& s : Parts) {
+        if (time > s.To)
+            continue;
+        if (time < s.From)
+            return s.Before;
+        const QDateTime b = QDateTime::fromString(s.From, TimeFormat);
+        const qint64 span = b.secsTo(QDateTime::fromString(s.To, TimeFormat)) + 1;
+        const qint64 into = b.secsTo(QDateTime::fromString(time, TimeFormat));
+        return s.Before + qint64(double(s.Rows) * double(into) / double(span));
+    }
+    return Count;
+}

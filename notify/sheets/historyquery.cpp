@@ -1,0 +1,565 @@
+#include "notify/sheets/historyquery.h"
+
+#include "core/db/queries.h"
+#include "core/db/sqldialect.h"
+#include "core/ui/stationutils.h"
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+// A statement built piece by piece, values bound in the order of the text.
+struct Builder
+{
+    QString Text;
+    QVariantList Params;
+    Builder& Add(const QString& text)
+    {
+        Text += text;
+        return *this;
+    }
+    Builder& Bind(const QString& text, const QVariant& value)
+    {
+        Text += text;
+        Params << value;
+        return *this;
+    }
+};
+
+// The time of a history row as "yyyy-mm-dd hh:mm:ss": on the embedded
+// database the rows stored with a two-digit year get their century. The
+// schema indexes this very expression (a computed column on SQL Server), so
+// the rows are read in time order from an index.
+QString HistoryTime()
+{
+    if (SqlDialect::IsSqlServer())
+        return QStringLiteral("t.happenTime");
+    return QStringLiteral("CASE WHEN substr(t.happenDate, 3, 1) = '-' THEN '20' || t.happenDate "
+                          "ELSE t.happenDate END");
+}
+
+// The row's own id: the embedded table's rowid, SQL Server's identity column.
+QString RowKey()
+{
+    return SqlDialect::IsSqlServer() ? QStringLiteral("t.HistoryID") : QStringLiteral("t.rowid");
+}
+
+// The value divided by its divisor as one division of the exact value, so
+// -97 / 10 is the number nearest -9.7; null (an empty cell) for a divisor of 0.
+QString HistoryValue()
+{
+    return SqlDialect::IsSqlServer()
+               ? QStringLiteral("CAST(t.currentAlarmValue AS float) / NULLIF(n.divisionvalue, 0)")
+               : QStringLiteral("CAST(t.currentAlarmValue AS REAL) / NULLIF(n.divisionvalue, 0)");
+}
+
+// The state text of a module or device row, with its default bound.
+QString StateText(Builder& b, bool english)
+{
+    b.Params << (english ? QStringLiteral("Resume") : QStringLiteral("恢复正常"));
+    return SqlDialect::IfNull(
+        QStringLiteral("(SELECT MAX(p.") +
+            (english ? QStringLiteral("meaninge") : QStringLiteral("meaning")) +
+            QStringLiteral(") FROM MibpropertyTb p WHERE p.name = 'currentAlarmState' AND "
+                           "p.numvalue = t.currentAlarmState)"),
+        QStringLiteral("?"));
+}
+
+enum class Part { Module, Device, Connection };
+
+const QList<int> ModuleStateCodes = {1, 2, 3, 4, 5, 6, 7};
+const QList<int> ConnectionStateCodes = {8, 9};
+
+// One range of an index: a part, maybe one device, maybe one state.
+struct Arm
+{
+    Part Of;
+    std::optional<int> Station;
+    std::optional<int> State;
+    bool Nothing = false; // matches no row (no device met the conditions)
+};
+
+// More arms than this and the devices are filtered instead of split: each
+// arm costs the database a plan.
+constexpr int MaxDeviceArms = 30;
+
+QList<int> StatesOf(const THistoryFilter& f, Part p)
+{
+    const QList<int>& codes = p == Part::Connection ? ConnectionStateCodes : ModuleStateCodes;
+    const QList<int>& ticked = p == Part::Connection ? f.ConnectionStates : f.ModuleStates;
+    QList<int> out;
+    for (int s : codes)
+        if (ticked.contains(s))
+            out << s;
+    return out;
+}
+
+// A few devices: one arm per device and part, over the device's time index.
+// Otherwise, some states: one arm per state, over the state's time index.
+// Otherwise one arm per part over the time index. The other conditions are
+// checked on the index entries.
+std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
+{
+    const Part parts[] = {Part::Module, Part::Device, Part::Connection};
+    if (!devices.All && devices.Read && devices.Ids.isEmpty())
+        return {Arm{Part::Module, {}, {}, true}};
+    int partsUsed = 0;
+    for (Part p : parts)
+        partsUsed += StatesOf(f, p).isEmpty() ? 0 : 1;
+    const bool byDevice =
+        !devices.All && devices.Read && devices.Ids.size() * partsUsed <= MaxDeviceArms;
+    std::vector<Arm> arms;
+    for (Part p : parts) {
+        const QList<int> states = StatesOf(f, p);
+        if (states.isEmpty())
+            continue;
+        const bool allStates =
+            states.size() ==
+            (p == Part::Connection ? ConnectionStateCodes : ModuleStateCodes).size();
+        if (byDevice) {
+            for (int station : devices.Ids)
+                arms.push_back({p, station, {}});
+        } else if (!allStates) {
+            for (int s : states)
+                arms.push_back({p, {}, s});
+        } else {
+            arms.push_back({p, {}, {}});
+        }
+    }
+    if (arms.empty())
+        return {Arm{Part::Module, {}, {}, true}};
+    return arms;
+}
+
+// The tables of a part. In time order the history drives (its time indexes;
+// "+" keeps the joins from reading it by device instead); in the order of a
+// device column the devices drive, in that column's order, each device's
+// rows read in time order.
+QString PartFrom(Part p, bool byDeviceColumn)
+{
+    const QString from = byDeviceColumn ? QStringLiteral(" FROM Devicestation d CROSS JOIN "
+                                                         "trapAlarmRecord t")
+                                        : QStringLiteral(" FROM trapAlarmRecord t JOIN "
+                                                         "Devicestation d ON d.id = +t.StationID");
+    const QString device = byDeviceColumn ? QStringLiteral(" t.StationID = d.id AND") : QString();
+    switch (p) {
+    case Part::Module:
+        return from +
+               QStringLiteral(" JOIN moduleinfo m ON m.StationID = +t.StationID AND m.mdINDEX = "
+                              "t.MODULEID"
+                              " JOIN Mibnote n ON n.SORT_INDEX = d.SORT_INDEX AND n.tablename = "
+                              "m.tablename AND n.Oid = t.MIBPOID WHERE") +
+               device + QStringLiteral(" t.MODULEID > 0");
+    case Part::Device:
+        return from + QStringLiteral(" JOIN Mibnote n ON n.Oid = t.MIBPOID WHERE") + device +
+               QStringLiteral(" t.MODULEID = 0 AND +t.currentAlarmState < 8");
+    case Part::Connection:
+        return from + QStringLiteral(" JOIN AlarmValueTb a ON a.id = t.currentAlarmState WHERE") +
+               device + QStringLiteral(" +t.currentAlarmState > 7");
+    }
+    return {};
+}
+
+// The device columns a sort can read in index order (address, name, ip).
+bool IsDeviceColumn(int field)
+{
+    return field >= 3 && field <= 5;
+}
+
+QString DeviceColumn(int field)
+{
+    return field == 3   ? QStringLiteral("d.address")
+           : field == 4 ? QStringLiteral("d.name")
+                        : QStringLiteral("d.ip");
+}
+
+// The device conditions as a condition on Devicestation (under alias).
+void DeviceConditions(Builder& b, const THistoryFilter& f, const QString& alias = "dd")
+{
+    if (f.DevType)
+        b.Bind(QStringLiteral(" AND %1.DevType = ?").arg(alias), *f.DevType);
+    const QString ip = f.DeviceIp.trimmed();
+    if (IsValidIP(ip))
+        b.Bind(QStringLiteral(" AND %1.ip = ?").arg(alias), ip);
+    if (!f.DeviceName.isEmpty())
+        b.Bind(QStringLiteral(" AND %1.name = ?").arg(alias), f.DeviceName);
+}
+
+bool HasDeviceCondition(const THistoryFilter& f)
+{
+    return f.DevType || IsValidIP(f.DeviceIp.trimmed()) || !f.DeviceName.isEmpty();
+}
+
+QString DateFrom(const QDate& d)
+{
+    return SqlDialect::DateBoundText(d, false).toString();
+}
+QString DateTo(const QDate& d)
+{
+    return SqlDialect::DateBoundText(d, true).toString();
+}
+
+// The key bound of an arm in time order: after (or before) key, which is
+// (time, device id, state, module, row id). The module may be null (the
+// first in ascending order).
+void TimeKeyCondition(Builder& b, const QVariantList& key, bool descending)
+{
+    if (key.isEmpty())
+        return;
+    const QString time = HistoryTime();
+    const QString ge = descending ? QStringLiteral(" <= ") : QStringLiteral(" >= ");
+    const QString gt = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    b.Bind(QStringLiteral(" AND ") + time + ge + u'?', key.value(0).toString());
+    if (key.value(1).isNull())
+        return;
+    b.Bind(QStringLiteral(" AND (") + time + gt + u'?', key.value(0).toString());
+    b.Bind(QStringLiteral(" OR t.StationID") + gt + u'?', key.value(1));
+    b.Bind(QStringLiteral(" OR (t.StationID = ?"), key.value(1));
+    b.Bind(QStringLiteral(" AND (t.currentAlarmState") + gt + u'?', key.value(2));
+    b.Bind(QStringLiteral(" OR (t.currentAlarmState = ? AND "), key.value(2));
+    const QString row = RowKey() + gt + u'?';
+    const QVariant module = key.value(3);
+    if (module.isNull() && !descending)
+        b.Bind(QStringLiteral("(t.MODULEID IS NOT NULL OR ") + row + u')', key.value(4));
+    else if (module.isNull())
+        b.Bind(QStringLiteral("t.MODULEID IS NULL AND ") + row, key.value(4));
+    else {
+        b.Bind(QStringLiteral("(t.MODULEID") + gt + u'?', module);
+        if (descending)
+            b.Add(QStringLiteral(" OR t.MODULEID IS NULL"));
+        b.Bind(QStringLiteral(" OR (t.MODULEID = ?"), module);
+        b.Bind(QStringLiteral(" AND ") + row + QStringLiteral("))"), key.value(4));
+    }
+    b.Add(QStringLiteral("))))"));
+}
+
+// The key bound in the order of a device column: after (or before) key,
+// which is (column, device id, time, state, module, row id).
+void DeviceKeyCondition(Builder& b, const QString& column, const QVariantList& key, bool descending)
+{
+    if (key.isEmpty())
+        return;
+    const QString gt = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    const QVariant value = key.value(0);
+    // Nulls come first in ascending order.
+    if (value.isNull()) {
+        b.Add(descending ? QStringLiteral(" AND ((") + column + QStringLiteral(" IS NULL")
+                         : QStringLiteral(" AND (") + column + QStringLiteral(" IS NOT NULL OR (") +
+                               column + QStringLiteral(" IS NULL"));
+    } else {
+        b.Bind(QStringLiteral(" AND (") + column + gt + u'?', value);
+        if (descending)
+            b.Add(QStringLiteral(" OR ") + column + QStringLiteral(" IS NULL"));
+        b.Bind(QStringLiteral(" OR (") + column + QStringLiteral(" = ?"), value);
+    }
+    b.Bind(QStringLiteral(" AND (d.id") + gt + u'?', key.value(1));
+    b.Bind(QStringLiteral(" OR (d.id = ?"), key.value(1));
+    // The rest as in time order, within the device.
+    TimeKeyCondition(b, {key.value(2), key.value(1), key.value(3), key.value(4), key.value(5)},
+                     descending);
+    b.Add(QStringLiteral("))))"));
+}
+
+// A select list of a part, which may bind values of its own first.
+using PartSelect = std::function<QString(Builder&, Part)>;
+
+struct Range
+{
+    QString From;
+    QString To;
+};
+
+// The arms of the search, each with its conditions, joined by UNION ALL.
+void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
+           const PartSelect& select, const Range& range, const QVariantList& key = {},
+           bool descending = false, int deviceColumn = -1)
+{
+    bool first = true;
+    for (const Arm& arm : ArmsOf(f, devices)) {
+        if (!first)
+            b.Add(QStringLiteral(" UNION ALL "));
+        first = false;
+        b.Add(select(b, arm.Of));
+        b.Add(PartFrom(arm.Of, deviceColumn >= 0));
+        if (arm.Nothing)
+            b.Add(QStringLiteral(" AND 1 = 0"));
+        if (arm.Station) {
+            b.Bind(QStringLiteral(" AND t.StationID = ?"), *arm.Station);
+        } else if (!devices.All && deviceColumn >= 0) {
+            // The devices drive: they are the ones checked.
+            DeviceConditions(b, f, QStringLiteral("d"));
+        } else if (!devices.All) {
+            // Many devices: read in time order, kept by a set of ids made once.
+            b.Add(QStringLiteral(" AND +t.StationID IN (SELECT dd.id FROM Devicestation dd "
+                                 "WHERE 1 = 1"));
+            DeviceConditions(b, f);
+            b.Add(QStringLiteral(")"));
+        }
+        if (arm.State) {
+            b.Bind(QStringLiteral(" AND t.currentAlarmState = ?"), *arm.State);
+        } else {
+            // Every state of the part: a check, not an index to read by.
+            b.Add(QStringLiteral(" AND +t.currentAlarmState IN (0"));
+            for (int s : StatesOf(f, arm.Of))
+                b.Bind(QStringLiteral(", ?"), s);
+            b.Add(QStringLiteral(")"));
+        }
+        b.Bind(QStringLiteral(" AND ") + HistoryTime() + QStringLiteral(" BETWEEN ?"), range.From);
+        b.Bind(QStringLiteral(" AND ?"), range.To);
+        if (deviceColumn >= 0)
+            DeviceKeyCondition(b, DeviceColumn(deviceColumn), key, descending);
+        else
+            TimeKeyCondition(b, key, descending);
+    }
+}
+
+QStringList HistoryRow(Builder& b, Part p)
+{
+    const QString empty = QStringLiteral("''");
+    const bool connection = p == Part::Connection;
+    QString state, stateE;
+    if (connection) {
+        state = QStringLiteral("a.lalbel");
+        stateE = QStringLiteral("a.lalbele");
+    } else {
+        state = StateText(b, false);
+        stateE = StateText(b, true);
+    }
+    const bool module = p == Part::Module;
+    const QStringList values = {
+        QStringLiteral("t.StationID"), // Devicestation.id, by the join
+        connection ? empty : QStringLiteral("t.currentAlarmOID"),
+        connection ? empty : QStringLiteral("t.MIBPOID"),
+        QStringLiteral("d.address"),
+        QStringLiteral("d.name"),
+        QStringLiteral("d.ip"),
+        module ? QStringLiteral("m.mdname") : empty,
+        module ? QStringLiteral("m.mdnamee") : empty,
+        QStringLiteral("t.currentAlarmState"),
+        state,
+        stateE,
+        QStringLiteral("t.MODULEID"),
+        connection ? empty : QStringLiteral("n.lalbel"),
+        connection ? empty : QStringLiteral("n.lalbele"),
+        QStringLiteral("t.currentAlarmValue"),
+        connection ? empty : QStringLiteral("n.basalunit"),
+        connection ? QStringLiteral("0") : QStringLiteral("n.divisionvalue"),
+        HistoryTime(),
+        RowKey(),
+    };
+    const QStringList& fields = HistoryListFields();
+    QStringList items;
+    for (int i = 0; i < values.size(); ++i)
+        items << values[i] + QStringLiteral(" AS ") + fields[i];
+    return items;
+}
+
+} // namespace
+
+QStringList AlarmExportHeadings(bool english)
+{
+    if (english)
+        return {
+            QStringLiteral("Address"),     QStringLiteral("Caption"), QStringLiteral("IP"),
+            QStringLiteral("AlarmModule"), QStringLiteral("Status"),  QStringLiteral("Content"),
+            QStringLiteral("AlarmValue"),  QStringLiteral("Unit"),    QStringLiteral("AlarmTime")};
+    return {QStringLiteral("设备地址"), QStringLiteral("设备名称"), QStringLiteral("IP地址"),
+            QStringLiteral("模块名称"), QStringLiteral("告警状态"), QStringLiteral("告警内容"),
+            QStringLiteral("告警值"),   QStringLiteral("单位"),     QStringLiteral("告警时间")};
+}
+
+const QStringList& HistoryListFields()
+{
+    static const QStringList fields = {QStringLiteral("id"),
+                                       QStringLiteral("currentAlarmOID"),
+                                       QStringLiteral("MIBPOID"),
+                                       QStringLiteral("address"),
+                                       QStringLiteral("name"),
+                                       QStringLiteral("ip"),
+                                       QStringLiteral("mdname"),
+                                       QStringLiteral("mdnamee"),
+                                       QStringLiteral("currentAlarmState"),
+                                       QStringLiteral("currentAlarmStateValue"),
+                                       QStringLiteral("currentAlarmStateValuee"),
+                                       QStringLiteral("moduleid"),
+                                       QStringLiteral("lalbel"),
+                                       QStringLiteral("lalbele"),
+                                       QStringLiteral("currentAlarmvalue"),
+                                       QStringLiteral("basalunit"),
+                                       QStringLiteral("divisionvalue"),
+                                       QStringLiteral("happendate"),
+                                       QStringLiteral("rowkey")};
+    return fields;
+}
+
+bool ReadHistoryDevices(const THistoryFilter& f, THistoryDevices& devices)
+{
+    devices = THistoryDevices{};
+    if (!HasDeviceCondition(f))
+        return true;
+    devices.All = false;
+    Builder b;
+    b.Add(QStringLiteral("SELECT dd.id FROM Devicestation dd WHERE 1 = 1"));
+    DeviceConditions(b, f);
+    b.Add(QStringLiteral(" ORDER BY dd.id"));
+    DataSet ds;
+    // A failure shows the engine's message and is logged, as a failed search's.
+    if (!ReopenDataSet(ds, SqlStatement(b.Text, b.Params), false))
+        return false;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        devices.Ids << ds.Int(QStringLiteral("id"));
+    return true;
+}
+
+THistoryQuery::THistoryQuery(THistoryFilter filter, THistoryDevices devices)
+    : F(std::move(filter)), Devices(std::move(devices))
+{
+}
+
+void THistoryQuery::SetOrder(int field, bool descending)
+{
+    const int last = int(HistoryListFields().size()) - 1; // rowkey: not a column to sort by
+    Field = field >= 0 && field < last ? field : HistoryTimeField;
+    Desc = descending;
+}
+
+QStringList THistoryQuery::KeyFields() const
+{
+    const QStringList& f = HistoryListFields();
+    if (Field == HistoryTimeField)
+        return {f[HistoryTimeField], f[0], f[8], f[11], f.last()};
+    if (IsDeviceColumn(Field))
+        return {f[Field], f[0], f[HistoryTimeField], f[8], f[11], f.last()};
+    return {f[Field], f.last()};
+}
+
+QString THistoryQuery::FromText() const
+{
+    return DateFrom(F.Begin);
+}
+
+QString THistoryQuery::ToText() const
+{
+    return DateTo(F.End);
+}
+
+SqlStatement THistoryQuery::Page(const QVariantList& key, bool backward, int count) const
+{
+    return SqlDialect::PageOf(Ordered(key, backward), 0, count);
+}
+
+SqlStatement THistoryQuery::Ordered(const QVariantList& key, bool backward) const
+{
+    const bool descending = Desc != backward;
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    const PartSelect select = [](Builder& b, Part p) {
+        return QStringLiteral("SELECT ") + HistoryRow(b, p).join(QStringLiteral(", "));
+    };
+    Builder b;
+    const Range range{FromText(), ToText()};
+    const int n = int(HistoryListFields().size());
+    if (Field == HistoryTimeField) {
+        Union(b, F, Devices, select, range, key, descending);
+        b.Add(QStringLiteral(" ORDER BY %1%2, 1%2, 9%2, 12%2, %3%2")
+                  .arg(HistoryTimeField + 1)
+                  .arg(dir)
+                  .arg(n));
+    } else if (IsDeviceColumn(Field)) {
+        // The devices in the column's order, each device's rows by time.
+        Union(b, F, Devices, select, range, key, descending, Field);
+        b.Add(QStringLiteral(" ORDER BY %1%2, 1%2, %3%2, 9%2, 12%2, %4%2")
+                  .arg(Field + 1)
+                  .arg(dir)
+                  .arg(HistoryTimeField + 1)
+                  .arg(n));
+    } else {
+        // Another column: the result read whole and ordered by the database,
+        // one screen kept.
+        b.Add(QStringLiteral("SELECT * FROM ("));
+        Union(b, F, Devices, select, range);
+        b.Add(QStringLiteral(") q WHERE 1 = 1"));
+        const QString c = QStringLiteral("q.") + HistoryListFields()[Field];
+        const QString k = QStringLiteral("q.rowkey");
+        const QString lt = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+        if (!key.isEmpty()) {
+            // Nulls come first in ascending order.
+            if (key.value(0).isNull()) {
+                b.Bind(QStringLiteral(" AND ((") + c + QStringLiteral(" IS NULL AND ") + k + lt +
+                           QStringLiteral("?)"),
+                       key.value(1));
+                b.Add(descending ? QStringLiteral(")")
+                                 : QStringLiteral(" OR ") + c + QStringLiteral(" IS NOT NULL)"));
+            } else {
+                b.Bind(QStringLiteral(" AND (") + c + lt + u'?', key.value(0));
+                b.Bind(QStringLiteral(" OR (") + c + QStringLiteral(" = ?"), key.value(0));
+                b.Bind(QStringLiteral(" AND ") + k + lt + QStringLiteral("?)"), key.value(1));
+                b.Add(descending ? QStringLiteral(" OR ") + c + QStringLiteral(" IS NULL)")
+                                 : QStringLiteral(")"));
+            }
+        }
+        b.Add(QStringLiteral(" ORDER BY ") + c + dir + QStringLiteral(", ") + k + dir);
+    }
+    return SqlStatement(b.Text, b.Params);
+}
+
+SqlStatement THistoryQuery::All() const
+{
+    return Ordered({}, false);
+}
+
+SqlStatement THistoryQuery::Count(const QString& from, const QString& to) const
+{
+    const PartSelect select = [](Builder&, Part) { return QStringLiteral("SELECT 1 AS one"); };
+    Builder b;
+    b.Add(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM ("));
+    Union(b, F, Devices, select, Range{std::max(from, FromText()), std::min(to, ToText())});
+    b.Add(QStringLiteral(") c"));
+    return SqlStatement(b.Text, b.Params);
+}
+
+SqlStatement THistoryQuery::Export(bool english) const
+{
+    const QStringList names = AlarmExportHeadings(english);
+    const QString e = english ? QStringLiteral("e") : QString();
+    const PartSelect select = [&names, e, english](Builder& b, Part p) {
+        const QString empty = QStringLiteral("''");
+        QStringList values;
+        if (p == Part::Connection)
+            values = {QStringLiteral("d.address"),
+                      QStringLiteral("d.name"),
+                      QStringLiteral("d.ip"),
+                      empty,
+                      QStringLiteral("a.lalbel") + e,
+                      empty,
+                      QStringLiteral("NULL"),
+                      empty,
+                      HistoryTime()};
+        else
+            values = {QStringLiteral("d.address"),
+                      QStringLiteral("d.name"),
+                      QStringLiteral("d.ip"),
+                      p == Part::Module ? QStringLiteral("m.mdname") + e : empty,
+                      StateText(b, english),
+                      QStringLiteral("n.lalbel") + e,
+                      HistoryValue(),
+                      QStringLiteral("n.basalunit"),
+                      HistoryTime()};
+        QStringList items;
+        for (int i = 0; i < values.size(); ++i)
+            items << values[i] + QStringLiteral(" AS \"") + names[i] + u'"';
+        return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
+    };
+    Builder b;
+    Union(b, F, Devices, select, Range{FromText(), ToText()});
+    b.Add(QStringLiteral(" ORDER BY 9"));
+    return SqlStatement(b.Text, b.Params);
+}
+
+std::optional<THistoryQuery> MakeHistoryQuery(const THistoryFilter& filter)
+{
+    THistoryDevices devices;
+    if (!ReadHistoryDevices(filter, devices))
+        return std::nullopt;
+    return THistoryQuery(filter, std::move(devices));
+}

@@ -1,0 +1,100 @@
+// The alarm-history search: the window's filters, the devices they name, and
+// the statements read over a long history by key instead of by position.
+//
+// The history is the union of three parts (module rows, device-level rows of
+// module index 0, connection rows), each joined to its texts. Each part is
+// read as one or more arms, every arm a range of one index in time order:
+// split by device when the device conditions leave a few devices (their ids
+// looked up before the history is touched), else split by state when only
+// some states are ticked, so an arm reads few rows it does not keep. The arms are merged
+// by the database in key order, and a screen stops after its rows.
+//
+// A row's key in time order is (time in four-digit form, device id, state,
+// module, row id), the order of the time indexes; sorted by another column it is
+// (that column, row id).
+#pragma once
+
+#include "core/db/sqlstatement.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+// The history window's filters as they stand on screen.
+struct THistoryFilter
+{
+    QDate Begin;
+    QDate End;
+    std::optional<int> DevType;  // the chosen device kind's id; none for all kinds
+    QString DeviceIp;            // used only when it is a dotted IPv4 address
+    QString DeviceName;          // empty for all devices
+    QList<int> ModuleStates;     // the ticked states among 7, 6, 5, 2, 4, 3, 1
+    QList<int> ConnectionStates; // the ticked states among 9, 8
+};
+
+// The devices the filter's kind, address and name leave, deleted ones too.
+struct THistoryDevices
+{
+    bool All = true;  // no device condition
+    bool Read = true; // false: the ids are not known, the history is filtered by the conditions
+    QList<int> Ids;   // the devices that meet every condition
+};
+
+// Reads the devices of the filter on the calling thread's main connection.
+// False when the read failed (the engine's message shown and logged).
+bool ReadHistoryDevices(const THistoryFilter& filter, THistoryDevices& devices);
+
+// The headings of the alarm exports' nine columns.
+QStringList AlarmExportHeadings(bool english);
+
+// The eighteen fields of a history row, then the row's own key "rowkey".
+const QStringList& HistoryListFields();
+inline constexpr int HistoryTimeField = 17;
+
+class THistoryQuery
+{
+public:
+    THistoryQuery() = default;
+    THistoryQuery(THistoryFilter filter, THistoryDevices devices);
+
+    const THistoryFilter& Filter() const { return F; }
+
+    // The order: a field of HistoryListFields() (time by default), then the
+    // row's key, ascending or descending.
+    void SetOrder(int field, bool descending);
+    int OrderField() const { return Field; }
+    bool Descending() const { return Desc; }
+    // The fields of a row that make its key in the current order.
+    QStringList KeyFields() const;
+
+    // Up to count rows after key (before it when backward, nearest first);
+    // no key: from the start (the end when backward). A key whose later
+    // values are null bounds by its first value alone, that value included.
+    SqlStatement Page(const QVariantList& key, bool backward, int count) const;
+    // Every row, in order.
+    SqlStatement All() const;
+    // The number of rows whose time lies in [from, to] (texts
+    // "yyyy-mm-dd hh:mm:ss"); a count of the whole result in slices.
+    SqlStatement Count(const QString& from, const QString& to) const;
+    // The export: nine columns under the workbook's headings, by time.
+    SqlStatement Export(bool english) const;
+
+    // The searched time range as texts, both bounds included.
+    QString FromText() const;
+    QString ToText() const;
+
+private:
+    SqlStatement Ordered(const QVariantList& key, bool backward) const;
+
+    THistoryFilter F;
+    THistoryDevices Devices;
+    int Field = HistoryTimeField;
+    bool Desc = false;
+};
+
+// The query of a filter, its devices read first; nullopt when that read failed.
+std::optional<THistoryQuery> MakeHistoryQuery(const THistoryFilter& filter);
