@@ -7,6 +7,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen alarms_bench [--rows N] [--repeat N] [--only TEXT]
 //   QT_QPA_PLATFORM=offscreen alarms_bench --export     (export alone, for its peak)
+#include "bench/benchdesk.h"
 #include "bench/historyfixture.h"
 #include "console/alarms/alarmgridmodel.h"
 #include "console/alarms/alarmhistoryfrm.h"
@@ -40,17 +41,6 @@ public:
         return 1;
     }
     int Boxes = 0;
-};
-
-class FileDesk : public ISheetDesk
-{
-public:
-    explicit FileDesk(QString file) : File(std::move(file)) {}
-    QString ChooseSaveFile(const QString&, const QString&) override { return File; }
-    bool PrintPreview(const TSheet&, const QString&) override { return true; }
-
-private:
-    QString File;
 };
 
 double ProcMegabytes(const char* key)
@@ -259,7 +249,7 @@ int ExportOnly(int repeat)
     refs.close();
     const double before = ProcMegabytes("VmRSS:");
     const QString out = station.Home.filePath(QStringLiteral("history.xlsx"));
-    SetSheetDesk(std::make_shared<FileDesk>(out));
+    SetSheetDesk(std::make_shared<BenchFileDesk>(out));
     THistoryFilter f;
     f.Begin = QDate(2026, 2, 1); // 34 days: 979,200 rows
     f.End = QDate(2026, 3, 6);

@@ -7,6 +7,7 @@
 // Peak memory is the process's: run one figure per process to read it, e.g.
 //   sheets_bench --benchmark_filter=Stream
 //   sheets_bench --benchmark_filter=Model
+#include "bench/benchdesk.h"
 #include "bench/benchstation.h"
 #include "notify/sheets/alarmexportsql.h"
 #include "notify/sheets/alarmjobs.h"
@@ -56,17 +57,6 @@ void ResetPeak()
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
 }
-
-class FileDesk : public ISheetDesk
-{
-public:
-    explicit FileDesk(QString file) : File(std::move(file)) {}
-    QString ChooseSaveFile(const QString&, const QString&) override { return File; }
-    bool PrintPreview(const TSheet&, const QString&) override { return true; }
-
-private:
-    QString File;
-};
 
 // A station folder with a database of Rows history rows over 20 devices.
 struct Station : BenchStation
@@ -119,7 +109,7 @@ void BM_ExportHistoryStream(benchmark::State& state)
         return;
     }
     const QString out = station.Home.filePath(QStringLiteral("history.xlsx"));
-    auto old = SetSheetDesk(std::make_shared<FileDesk>(out));
+    auto old = SetSheetDesk(std::make_shared<BenchFileDesk>(out));
     ResetPeak();
     const double before = CurrentMegabytes();
     for (auto _ : state) {

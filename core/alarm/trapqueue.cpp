@@ -124,24 +124,31 @@ bool TTrapQueue::DropOldest()
     if (!Returned.empty()) {
         Returned.DropFront(1);
     } else if (Queued > 0) {
-        TBlock& front = *Blocks.front();
-        QueuedBytes -= front.Head().Length;
-        front.Pop();
-        --Queued;
-        if (front.Empty()) {
-            if (Blocks.size() > 1) {
-                if (Spare.size() < SpareBlocks)
-                    Spare.push_back(std::move(Blocks.front()));
-                Blocks.pop_front();
-            } else {
-                front.Read = front.Write = 0;
-            }
-        }
+        PopQueued();
     } else {
         return false;
     }
     ++DroppedCount;
     return true;
+}
+
+// Takes the oldest queued trap off its block; an emptied block is kept
+// as a spare or, when it is the last one, rewound.
+void TTrapQueue::PopQueued()
+{
+    TBlock& front = *Blocks.front();
+    QueuedBytes -= front.Head().Length;
+    front.Pop();
+    --Queued;
+    if (front.Empty()) {
+        if (Blocks.size() > 1) {
+            if (Spare.size() < SpareBlocks)
+                Spare.push_back(std::move(Blocks.front()));
+            Blocks.pop_front();
+        } else {
+            front.Read = front.Write = 0;
+        }
+    }
 }
 
 void TTrapQueue::Push(const TIncoming* items, std::size_t count)
@@ -230,18 +237,7 @@ void TTrapQueue::Take(TTrapBatch& batch, std::size_t max)
     while (batch.size() < max && Queued > 0 && (batch.empty() || batch.Bytes() < MaxBatchBytes)) {
         TBlock& front = *Blocks.front();
         batch.Append(front.Head().Source, front.Data(), front.Head().Length);
-        QueuedBytes -= front.Head().Length;
-        front.Pop();
-        --Queued;
-        if (front.Empty()) {
-            if (Blocks.size() > 1) {
-                if (Spare.size() < SpareBlocks)
-                    Spare.push_back(std::move(Blocks.front()));
-                Blocks.pop_front();
-            } else {
-                front.Read = front.Write = 0;
-            }
-        }
+        PopQueued();
     }
     InBatch = batch.size();
 }

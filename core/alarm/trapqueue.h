@@ -100,6 +100,7 @@ public:
 private:
     struct TBlock;
     bool DropOldest();
+    void PopQueued();
     void Append(const TIncoming& item);
     void HandOver();
 
