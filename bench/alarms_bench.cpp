@@ -328,8 +328,7 @@ int main(int argc, char** argv)
     if (only.isEmpty() || only == QStringLiteral("sort")) {
         // About a million rows: 34 days; sorted by a device column (the
         // name) and by one of the history's own (the alarm value).
-        for (const auto& [column, title] :
-             {std::pair{1, "name"}, std::pair{6, "alarm value"}}) {
+        for (const auto& [column, title] : {std::pair{1, "name"}, std::pair{6, "alarm value"}}) {
             std::vector<double> sorted;
             for (int i = 0; i < std::max(1, repeat / 2); ++i) {
                 w.Reset();

@@ -2,8 +2,8 @@
 
 #include "console/consoleui.h"
 #include "console/devices/devicerows.h"
-#include "console/devices/formrows.h"
 #include "console/devices/devicewindows.h"
+#include "console/devices/formrows.h"
 #include "console/devices/registrationflow.h"
 #include "console/oplog.h"
 #include "core/base/logfile.h"

@@ -15,13 +15,13 @@
 #include "console/plant/townfrms.h"
 #include "console/plant/wizardfrm.h"
 #include "core/ui/treehelpers.h"
+#include "notify/reports/reportfrm.h"
 #include "notify/sms/forms/configmessagefrm.h"
 #include "notify/sms/smsmodemsender.h"
 #include "panels/settings/alarmsetfrm.h"
 #include "panels/settings/commongetfrm.h"
 #include "panels/settings/commonsetfrm.h"
 #include "panels/settings/paramsetfrm.h"
-#include "notify/reports/reportfrm.h"
 
 #include <QAction>
 #include <QPointer>
