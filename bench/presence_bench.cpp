@@ -9,11 +9,11 @@
 // passes are separated by the interval, as the poller's thread does.
 //
 // It prints per pass: the silent devices, the time, the changes applied, the
-// process's CPU time and the longest stall of the window's event loop
-// (a 5 ms timer); then how long after falling silent each silent device's
-// "断开连接" row was there (median and worst), the time from a trap sent
-// (one every 500 ms during passes 2 and 3, from an answering device) to its
-// history row (median and worst), and the process's memory.
+// process's CPU time, the longest stall of the window's event loop (a 5 ms
+// timer) and the time from a trap sent (one every 500 ms, from an answering
+// device) to its history row (median, 99th percentile, worst); then how long
+// after falling silent each silent device's "断开连接" row was there (median
+// and worst), and the process's memory.
 //
 //   presence_bench [--devices 10000] [--silent 10] [--interval 5000]
 //                  [--local-ip 0.0.0.0] [--passes 3]
@@ -397,9 +397,11 @@ public:
         for (int pass = 1; pass <= Passes; ++pass) {
             if (pass > 1)
                 std::this_thread::sleep_for(std::chrono::milliseconds(IntervalMs));
+            CurrentPass = pass;
+            if (pass == 1)
+                traps = std::jthread([this](std::stop_token stop) { SendTraps(stop); });
             if (pass == 2 && SilentCount > 0) {
                 watcher = std::jthread([this, every](std::stop_token stop) { Watch(stop, every); });
-                traps = std::jthread([this](std::stop_token stop) { SendTraps(stop); });
                 // Halfway through the pass: the devices already probed in it
                 // are found out only by the next pass.
                 const double half = Results.front().Time / 2;
@@ -457,7 +459,8 @@ public:
     }
 
     // One trap every 500 ms from device 1 (always answering), each timed
-    // until its history row is there.
+    // until its history row is there and counted to the pass under way (or
+    // the wait after it).
     void SendTraps(std::stop_token stop)
     {
         const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
@@ -485,7 +488,7 @@ public:
                 if (n > rows) {
                     rows = n;
                     std::lock_guard lock(Lock);
-                    TrapDelays.push_back(Seconds(Steady::now() - sent));
+                    TrapDelays[CurrentPass].push_back(Seconds(Steady::now() - sent));
                     break;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -497,8 +500,9 @@ public:
 
     std::vector<TPass> Results;
     std::mutex Lock;
-    std::map<int, double> Lost; // device id -> seconds after falling silent
-    std::vector<double> TrapDelays;
+    std::map<int, double> Lost;                    // device id -> seconds after falling silent
+    std::map<int, std::vector<double>> TrapDelays; // by pass
+    std::atomic<int> CurrentPass{0};
     std::atomic<bool> Silenced{false};
     Steady::time_point SilentAt;
     std::jthread Silencer;
@@ -628,13 +632,17 @@ int main(int argc, char** argv)
     app.exec();
     worker.join();
 
-    std::printf("\n%-5s %8s %9s %8s %8s %13s\n", "pass", "silent", "time s", "changes", "CPU s",
-                "loop stall ms");
+    std::printf("\n%-5s %9s %8s %8s %7s %10s %19s\n", "pass", "silent", "time s", "changes",
+                "CPU s", "loop stall", "trap to row, ms:");
+    std::printf("%-5s %9s %8s %8s %7s %10s %6s %6s %6s %6s\n", "", "", "", "", "", "ms", "traps",
+                "median", "p99", "worst");
     for (std::size_t i = 0; i < bench.Results.size(); ++i) {
         const TPass& r = bench.Results[i];
-        std::printf("%-5zu %8s %9.2f %8d %8.2f %13.1f\n", i + 1,
+        const std::vector<double>& traps = bench.TrapDelays[int(i) + 1];
+        std::printf("%-5zu %9s %8.2f %8d %7.2f %10.1f %6zu %6.1f %6.1f %6.1f\n", i + 1,
                     r.Silent < 0 ? "from half" : qPrintable(QString::number(r.Silent)), r.Time,
-                    r.Changes, r.Cpu, r.StallMs);
+                    r.Changes, r.Cpu, r.StallMs, traps.size(), Quantile(traps, 0.5) * 1000,
+                    Quantile(traps, 0.99) * 1000, Quantile(traps, 1.0) * 1000);
     }
     if (silentCount > 0) {
         std::vector<double> lost;
@@ -644,12 +652,10 @@ int main(int argc, char** argv)
         for (const TPass& r : bench.Results)
             longest = std::max(longest, r.Time);
         std::printf("\"断开连接\" rows of the %d silent devices: %zu seen, after falling silent "
-                    "median %.1f s, worst %.1f s (longest pass + 47 s = %.1f s)\n",
+                    "median %.1f s, worst %.1f s\n(longest pass + 47 s = %.1f s; longest pass + "
+                    "interval + 47 s = %.1f s)\n",
                     silentCount, lost.size(), Quantile(lost, 0.5), Quantile(lost, 1.0),
-                    longest + 47);
-        std::printf("trap to row: %zu traps, median %.1f ms, worst %.1f ms\n",
-                    bench.TrapDelays.size(), Quantile(bench.TrapDelays, 0.5) * 1000,
-                    Quantile(bench.TrapDelays, 1.0) * 1000);
+                    longest + 47, longest + interval / 1000.0 + 47);
     }
     std::printf("memory: %.0f MiB resident now, %.0f MiB at most\n", MemoryMiB("VmRSS:"),
                 MemoryMiB("VmHWM:"));
