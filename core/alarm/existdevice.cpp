@@ -10,6 +10,7 @@
 
 #include <condition_variable>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <pthread.h>
@@ -49,6 +50,15 @@ public:
         Ended = true;
         Ready.notify_one();
     }
+    // The answer of index when it is there already.
+    std::optional<bool> TakeReady(int index)
+    {
+        std::lock_guard lock(Lock);
+        const auto a = Answers[std::size_t(index)];
+        if (a == Pending)
+            return std::nullopt;
+        return a == 1;
+    }
     // The answer of index once it is there; nullopt when stop was requested
     // or it will not come.
     std::optional<bool> Take(int index, std::stop_token stop)
@@ -69,6 +79,49 @@ private:
     std::vector<signed char> Answers;
     int Awaited = -1;
     bool Ended = false;
+};
+
+// One transaction on the poller's connection around the statements of some
+// changes, begun with the first of them. When it cannot be begun the
+// statements run on their own; a failed commit is logged, and the changes'
+// flags stay as they are (as after a failed statement).
+class TStoreBatch
+{
+public:
+    TStoreBatch() = default;
+    TStoreBatch(const TStoreBatch&) = delete;
+    TStoreBatch& operator=(const TStoreBatch&) = delete;
+    ~TStoreBatch() { Commit(); }
+    void Begin()
+    {
+        if (Begun)
+            return;
+        Begun = true;
+        Guarded([this] {
+            Conn = &AlarmConnection(&TDMConnect::connThread);
+            if (!Conn->BeginTrans()) {
+                WriteLog(QStringLiteral("no transaction: %1").arg(Conn->LastError()), LogSource);
+                Conn = nullptr;
+            }
+        });
+    }
+    void Commit()
+    {
+        if (!Conn)
+            return;
+        TDbConnection& conn = *std::exchange(Conn, nullptr);
+        Guarded([&conn] {
+            if (conn.CommitTrans())
+                return;
+            WriteLog(QStringLiteral("changes not stored: %1").arg(conn.LastError()), LogSource);
+            if (conn.InTransaction())
+                conn.RollbackTrans();
+        });
+    }
+
+private:
+    bool Begun = false;
+    TDbConnection* Conn = nullptr; // with its transaction open
 };
 
 } // namespace
@@ -213,22 +266,42 @@ void TIsExistDeviceThread::Pass(std::stop_token stop)
         answers.End();
     });
     std::stop_callback forward(stop, [&prober] { prober.request_stop(); });
-    for (qsizetype i = 0; i < nodes.size(); ++i) {
-        const std::optional<bool> answered = answers.Take(int(i), stop);
+    std::vector<TAnnouncement> told;
+    for (qsizetype i = 0; i < nodes.size();) {
+        std::optional<bool> answered = answers.Take(int(i), stop);
         if (!answered)
             return;
-        TDeviceThreadNode node = nodes[i];
-        Change(node, *answered && node.Mode != 0);
-        std::lock_guard lock(NodesLock);
-        if (i < List.size() && List[i].Key == node.Key)
-            List[i] = node;
+        // The changes whose answers are all there are stored in one
+        // transaction, then announced in order: a row at a time would take
+        // the database's write lock (and a flush) for every device of a
+        // head-end falling silent, and keep the trap receiver waiting.
+        TStoreBatch batch;
+        do {
+            TDeviceThreadNode node = nodes[i];
+            const bool reachable = *answered && node.Mode != 0;
+            if (reachable != node.Connected) {
+                batch.Begin();
+                told.push_back(Store(node, reachable));
+            }
+            std::lock_guard lock(NodesLock);
+            if (i < List.size() && List[i].Key == node.Key)
+                List[i] = node;
+        } while (++i < nodes.size() && (answered = answers.TakeReady(int(i))));
+        batch.Commit();
+        // Once stored, a change is announced whole, even when stopping.
+        for (const TAnnouncement& a : told)
+            Announce(a);
+        const bool stored = !told.empty();
+        told.clear();
+        // The next changes gather for a moment and go in together.
+        if (stored && i < nodes.size() && !Clock->Wait(stop, StoreSpacing))
+            return;
     }
 }
 
-void TIsExistDeviceThread::Change(TDeviceThreadNode& node, bool reachable)
+TIsExistDeviceThread::TAnnouncement TIsExistDeviceThread::Store(TDeviceThreadNode& node,
+                                                                bool reachable)
 {
-    if (reachable == node.Connected)
-        return;
     const QDateTime now = Clock->Now();
     const QString nowText = AlarmRowTime(now);
     const int state = reachable ? AlarmConnected : AlarmDisconnected;
@@ -253,13 +326,18 @@ void TIsExistDeviceThread::Change(TDeviceThreadNode& node, bool reachable)
         });
     };
 
+    TAnnouncement told;
+    told.Event.StationId = node.Id;
+    told.Event.ModuleIndex = -1;
+    told.Event.AlarmState = state;
+    told.Event.Time = now;
     node.Connected = reachable;
     if (reachable) {
         updateRow();
         history();
-        Lines.AddAlarmLine(
-            QStringLiteral("设备'") + node.Name + QStringLiteral("'恢复连接"),
-            QStringLiteral("Device'") + node.Name + QStringLiteral("'connection restored"), true);
+        told.Chinese = QStringLiteral("设备'") + node.Name + QStringLiteral("'恢复连接");
+        told.English =
+            QStringLiteral("Device'") + node.Name + QStringLiteral("'connection restored");
     } else if (node.NoConnectionRow) {
         node.NoConnectionRow = false;
         Guarded([&] {
@@ -270,21 +348,20 @@ void TIsExistDeviceThread::Change(TDeviceThreadNode& node, bool reachable)
                                       {node.Id, node.IP, state, label, nowText});
         });
         history();
-        Lines.AddAlarmLine(QStringLiteral("设备'") + node.Name + QStringLiteral("'断开连接"),
-                           QStringLiteral("Device '") + node.Name + QStringLiteral("'Disconnect"),
-                           true);
+        told.Chinese = QStringLiteral("设备'") + node.Name + QStringLiteral("'断开连接");
+        told.English = QStringLiteral("Device '") + node.Name + QStringLiteral("'Disconnect");
     } else {
         updateRow();
         history();
-        Lines.AddAlarmLine(QStringLiteral("设备'") + node.Name + QStringLiteral("'断开连接"),
-                           QStringLiteral("Device '") + node.Name + QStringLiteral("'disconnect"),
-                           true);
+        told.Chinese = QStringLiteral("设备'") + node.Name + QStringLiteral("'断开连接");
+        told.English = QStringLiteral("Device '") + node.Name + QStringLiteral("'disconnect");
     }
+    return told;
+}
 
-    TAlarmEvent event;
-    event.StationId = node.Id;
-    event.ModuleIndex = -1;
-    event.AlarmState = state;
-    event.Time = now;
-    PassOnAlarm(event);
+void TIsExistDeviceThread::Announce(const TAnnouncement& told)
+{
+    Lines.AddAlarmLine(told.Chinese, told.English, true);
+    // After the commit, so the notice finds the connection row in its state.
+    PassOnAlarm(told.Event);
 }

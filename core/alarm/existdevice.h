@@ -8,6 +8,7 @@
 
 #include "core/alarm/alarmclock.h"
 #include "core/alarm/alarmline.h"
+#include "core/alarm/alarmstate.h"
 #include "core/snmp/datagramlink.h"
 
 #include <QList>
@@ -71,7 +72,19 @@ public:
 
 private:
     void Run(std::stop_token stop);
-    void Change(TDeviceThreadNode& node, bool reachable);
+    // What a change tells once its rows are stored.
+    struct TAnnouncement
+    {
+        QString Chinese;
+        QString English;
+        TAlarmEvent Event;
+    };
+    // The pause after storing changes, while the next ones gather.
+    static constexpr std::chrono::milliseconds StoreSpacing{100};
+    // A change of the node: its flags and its rows.
+    TAnnouncement Store(TDeviceThreadNode& node, bool reachable);
+    // Its alarm line and notice.
+    void Announce(const TAnnouncement& told);
 
     std::atomic<int> IntervalMs;
     IAlarmLineSink& Lines;

@@ -139,32 +139,33 @@ TEST_F(PresenceTest, ChangesComeInListOrderAsTheProbesEnd)
     EXPECT_TRUE(nodes[2].Connected);
 }
 
-// A stop in the middle of a pass ends it before the next change; the next
-// pass applies the rest, and nothing twice.
+// A stop in the middle of a pass ends it before the next changes are stored
+// (those stored are announced whole); the next pass applies the rest, and
+// nothing twice.
 TEST_F(PresenceTest, StopMidPassAppliesEveryChangeOnce)
 {
     for (int i = 1; i <= 4; ++i)
         AddDevice(QStringLiteral("10.1.1.%1").arg(i), "a", 2, 7, QStringLiteral("设备%1").arg(i));
     std::stop_source stop;
-    class TStopAtSecond : public IAlarmLineSink
+    class TStopAtFirst : public IAlarmLineSink
     {
     public:
-        TStopAtSecond(IAlarmLineSink& lines, std::stop_source& stop) : Lines(lines), Stop(stop) {}
+        TStopAtFirst(IAlarmLineSink& lines, std::stop_source& stop) : Lines(lines), Stop(stop) {}
         void AddAlarmLine(const QString& c, const QString& e, bool speak) override
         {
             Lines.AddAlarmLine(c, e, speak);
-            if (++Count == 2)
-                Stop.request_stop();
+            Stop.request_stop();
         }
         IAlarmLineSink& Lines;
         std::stop_source& Stop;
-        int Count = 0;
     } stopping(Lines, stop);
     TIsExistDeviceThread poller(1000, stopping, Clock, LinkMaker(Link));
     poller.Rebuild();
     poller.Pass(stop.get_token());
-    EXPECT_EQ(Chinese(), (QStringList{"设备'设备1'断开连接", "设备'设备2'断开连接"}));
-    EXPECT_EQ(Count("currentAlarmTb"), 2);
+    const qsizetype first = Lines.Taken().size();
+    EXPECT_GE(first, 1);
+    EXPECT_EQ(Count("currentAlarmTb"), first);
+    EXPECT_EQ(TrapList.Count(), first);
 
     poller.Pass();
     EXPECT_EQ(Chinese(), (QStringList{"设备'设备1'断开连接", "设备'设备2'断开连接",
