@@ -12,8 +12,9 @@
 // process's CPU time, the longest stall of the window's event loop (a 5 ms
 // timer) and the time from a trap sent (one every 500 ms, from an answering
 // device) to its history row (median, 99th percentile, worst); then how long
-// after falling silent each silent device's "断开连接" row was there (median
-// and worst), and the process's memory.
+// after falling silent each silent device's "断开连接" row was written
+// (median and worst; timed at the change's alarm line, which the poller
+// gives right after the row's commit), and the process's memory.
 //
 //   presence_bench [--devices 10000] [--silent 10] [--interval 5000]
 //                  [--local-ip 0.0.0.0] [--passes 3]
@@ -388,11 +389,10 @@ public:
     void Run()
     {
         const int every = SilentCount > 0 ? Devices / SilentCount : 0;
-        TStationAlarmLines lines;
+        TTimedLines lines(*this, every);
         TIsExistDeviceThread poller(IntervalMs, lines, SystemAlarmClock());
         poller.Rebuild();
         std::printf("%lld devices watched\n", (long long)poller.Nodes().size());
-        std::jthread watcher;
         std::jthread traps;
         for (int pass = 1; pass <= Passes; ++pass) {
             if (pass > 1)
@@ -401,7 +401,6 @@ public:
             if (pass == 1)
                 traps = std::jthread([this](std::stop_token stop) { SendTraps(stop); });
             if (pass == 2 && SilentCount > 0) {
-                watcher = std::jthread([this, every](std::stop_token stop) { Watch(stop, every); });
                 // Halfway through the pass: the devices already probed in it
                 // are found out only by the next pass.
                 const double half = Results.front().Time / 2;
@@ -415,7 +414,7 @@ public:
                                          "currentAlarmState in (8, 9)");
             Stall->TakeMs();
             TPass r;
-            r.Silent = pass == 1 ? 0 : pass == 2 ? -1 : SilentCount;
+            r.Silent = pass == 1 || SilentCount == 0 ? 0 : pass == 2 ? -1 : SilentCount;
             const double cpu = CpuSeconds();
             const auto start = Steady::now();
             poller.Pass();
@@ -429,34 +428,35 @@ public:
             std::printf("pass %d done: %.2f s, %d changes\n", pass, r.Time, r.Changes);
             std::fflush(stdout);
         }
-        if (watcher.joinable()) {
-            // The rows of the last pass's changes are all there now.
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            watcher.request_stop();
-        }
     }
 
-    // First sight of each silent device's connection row with state 9.
-    void Watch(std::stop_token stop, int every)
+    // The window's alarm lines, through which each change's "断开连接" is
+    // timed: the poller announces a change right after its rows are
+    // committed, so the line's time is the row's (a reader polling the table
+    // would itself get in the way of the trap receiver's writes).
+    class TTimedLines : public IAlarmLineSink
     {
-        while (!stop.stop_requested()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (!Silenced)
-                continue;
-            DataSet rows;
-            OpenDataSet(rows,
-                        SqlStatement("select StationID from currentAlarmTb where currentAlarmOID "
-                                     "is null and currentAlarmType = 9"),
-                        false);
-            const auto now = Steady::now();
-            std::lock_guard lock(Lock);
-            for (rows.First(); !rows.Eof(); rows.Next()) {
-                const int id = rows.Int("StationID");
-                if (Chosen(id - 1, every) && !Lost.count(id))
-                    Lost[id] = Seconds(now - SilentAt);
-            }
+    public:
+        TTimedLines(TBench& bench, int every) : Bench(bench), Every(every) {}
+        void AddAlarmLine(const QString& chinese, const QString& english, bool speak) override
+        {
+            Station.AddAlarmLine(chinese, english, speak);
+            static const QString lost = QStringLiteral("'断开连接");
+            if (!Bench.Silenced || !chinese.endsWith(lost))
+                return;
+            // "设备'TX <index>'断开连接"
+            const int index = chinese.section(u' ', 1).section(u'\'', 0, 0).toInt();
+            const double after = Seconds(Steady::now() - Bench.SilentAt);
+            std::lock_guard lock(Bench.Lock);
+            if (Chosen(index, Every))
+                Bench.Lost.try_emplace(index, after);
         }
-    }
+
+    private:
+        TStationAlarmLines Station;
+        TBench& Bench;
+        const int Every;
+    };
 
     // One trap every 500 ms from device 1 (always answering), each timed
     // until its history row is there and counted to the pass under way (or
@@ -500,7 +500,7 @@ public:
 
     std::vector<TPass> Results;
     std::mutex Lock;
-    std::map<int, double> Lost;                    // device id -> seconds after falling silent
+    std::map<int, double> Lost; // device index -> seconds from falling silent to its row
     std::map<int, std::vector<double>> TrapDelays; // by pass
     std::atomic<int> CurrentPass{0};
     std::atomic<bool> Silenced{false};
