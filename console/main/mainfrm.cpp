@@ -385,7 +385,16 @@ void TFrmMain::AddRunLogLine(const QString& timeText, const QString& text)
 void TFrmMain::AddAlarmLine(const QString& caption, const QString& chinese, const QString& english)
 {
     lvAlarm->AddLine(caption, {chinese, english});
-    RefreshListViews();
+    // Lines come in bursts (a head-end falling silent gives hundreds at
+    // once): the lists are laid out once after the burst, not per line,
+    // which kept the window from its events for seconds.
+    if (AlarmLayoutPending)
+        return;
+    AlarmLayoutPending = true;
+    QTimer::singleShot(0, this, [this] {
+        AlarmLayoutPending = false;
+        RefreshListViews();
+    });
 }
 
 void TFrmMain::TrayActivated(QSystemTrayIcon::ActivationReason reason)

@@ -293,6 +293,7 @@ private:
     QString SignalPort;     // the signal port's device, from "Com"
     QString SignalSettings; // "9600,N,8,1"
     bool HiddenInTray = false;
+    bool AlarmLayoutPending = false; // a layout after new alarm lines is queued
     bool Closing = false;
     std::jthread SyncWorker;
 

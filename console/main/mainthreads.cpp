@@ -96,7 +96,7 @@ void TMainThreads::StartPoller(int intervalMs)
     }
     PresenceMs = intervalMs;
     Presence = std::make_unique<TIsExistDeviceThread>(intervalMs, *Lines, SystemAlarmClock(),
-                                                      Options.PresenceGetNext);
+                                                      Options.PresenceLink);
     Presence->Start();
 }
 

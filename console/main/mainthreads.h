@@ -30,9 +30,9 @@ struct TMainThreadOptions
 {
     // Off: no trap receiver (the gallery, which must not take port 162).
     bool TrapReceiver = true;
-    TGetThread::PollFunction Poll;                 // the panel poller's poll
-    TIsExistDeviceThread::GetNext PresenceGetNext; // the presence poller's probe
-    TSpecialDeviceOidThread::Get LevelGet;         // the input-level watch's read
+    TGetThread::PollFunction Poll;               // the panel poller's poll
+    TIsExistDeviceThread::MakeLink PresenceLink; // the presence poller's socket
+    TSpecialDeviceOidThread::Get LevelGet;       // the input-level watch's read
 };
 
 class TMainThreads : public IPresencePoller

@@ -3,11 +3,18 @@
 #include "core/alarm/alarmdb.h"
 #include "core/alarm/alarmstate.h"
 #include "core/alarm/notedelay.h"
+#include "core/alarm/presenceprobe.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
-#include "core/snmp/devicebase.h"
+#include "core/snmp/snmpsend.h"
 
-using namespace std::chrono_literals;
+#include <condition_variable>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <pthread.h>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -22,6 +29,100 @@ template <class F> void Guarded(F&& statement)
         LogException(e, LogSource);
     }
 }
+
+// The answers of one pass, handed from the probing thread to the thread that
+// applies them in list order.
+class TPassAnswers
+{
+public:
+    explicit TPassAnswers(std::size_t count) : Answers(count, Pending) {}
+    void Set(int index, bool answered)
+    {
+        std::lock_guard lock(Lock);
+        Answers[std::size_t(index)] = answered ? 1 : 0;
+        if (index == Awaited)
+            Ready.notify_one();
+    }
+    // The probing has ended: what is still pending will not come.
+    void End()
+    {
+        std::lock_guard lock(Lock);
+        Ended = true;
+        Ready.notify_one();
+    }
+    // The answer of index when it is there already.
+    std::optional<bool> TakeReady(int index)
+    {
+        std::lock_guard lock(Lock);
+        const auto a = Answers[std::size_t(index)];
+        if (a == Pending)
+            return std::nullopt;
+        return a == 1;
+    }
+    // The answer of index once it is there; nullopt when stop was requested
+    // or it will not come.
+    std::optional<bool> Take(int index, std::stop_token stop)
+    {
+        std::unique_lock lock(Lock);
+        Awaited = index;
+        const auto& a = Answers[std::size_t(index)];
+        Ready.wait(lock, stop, [&] { return a != Pending || Ended; });
+        if (stop.stop_requested() || a == Pending)
+            return std::nullopt;
+        return a == 1;
+    }
+
+private:
+    static constexpr signed char Pending = -1;
+    std::mutex Lock;
+    std::condition_variable_any Ready;
+    std::vector<signed char> Answers;
+    int Awaited = -1;
+    bool Ended = false;
+};
+
+// One transaction on the poller's connection around the statements of some
+// changes, begun with the first of them. When it cannot be begun the
+// statements run on their own; a failed commit is logged, and the changes'
+// flags stay as they are (as after a failed statement).
+class TStoreBatch
+{
+public:
+    TStoreBatch() = default;
+    TStoreBatch(const TStoreBatch&) = delete;
+    TStoreBatch& operator=(const TStoreBatch&) = delete;
+    ~TStoreBatch() { Commit(); }
+    void Begin()
+    {
+        if (Begun)
+            return;
+        Begun = true;
+        Guarded([this] {
+            Conn = &AlarmConnection(&TDMConnect::connThread);
+            if (!Conn->BeginTrans()) {
+                WriteLog(QStringLiteral("no transaction: %1").arg(Conn->LastError()), LogSource);
+                Conn = nullptr;
+            }
+        });
+    }
+    void Commit()
+    {
+        if (!Conn)
+            return;
+        TDbConnection& conn = *std::exchange(Conn, nullptr);
+        Guarded([&conn] {
+            if (conn.CommitTrans())
+                return;
+            WriteLog(QStringLiteral("changes not stored: %1").arg(conn.LastError()), LogSource);
+            if (conn.InTransaction())
+                conn.RollbackTrans();
+        });
+    }
+
+private:
+    bool Begun = false;
+    TDbConnection* Conn = nullptr; // with its transaction open
+};
 
 } // namespace
 
@@ -39,9 +140,11 @@ QString TIsExistDeviceThread::ProbeOid(int kind)
 }
 
 TIsExistDeviceThread::TIsExistDeviceThread(int intervalMs, IAlarmLineSink& lines,
-                                           std::shared_ptr<IAlarmClock> clock, GetNext getNext)
+                                           std::shared_ptr<IAlarmClock> clock, MakeLink makeLink)
     : IntervalMs(intervalMs), Lines(lines), Clock(clock ? std::move(clock) : SystemAlarmClock()),
-      Next(getNext ? std::move(getNext) : GetNext(GetNextOidValue))
+      Link(makeLink ? std::move(makeLink) : MakeLink([] {
+          return std::unique_ptr<IDatagramLink>(std::make_unique<TUdpDatagramLink>(LocalIP));
+      }))
 {
 }
 
@@ -133,49 +236,72 @@ void TIsExistDeviceThread::Rebuild()
     List = std::move(fresh);
 }
 
-std::optional<bool> TIsExistDeviceThread::Probe(const TDeviceThreadNode& node, std::stop_token stop)
-{
-    if (!Watched(node.SortIndex))
-        return false;
-    const QString subtree = ProbeOid(node.SortIndex);
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        if (stop.stop_requested())
-            return std::nullopt;
-        QString oid = subtree;
-        QString value;
-        if (Next(oid, node.Mac, node.IP, value, stop))
-            return true;
-        if (stop.stop_requested() || (attempt < 3 && !Clock->Wait(stop, 1000ms)))
-            return std::nullopt;
-    }
-    return false;
-}
-
 void TIsExistDeviceThread::Pass(std::stop_token stop)
 {
-    const int count = [this] {
-        std::lock_guard lock(NodesLock);
-        return int(List.size());
-    }();
-    for (int i = 0; i < count; ++i) {
-        TDeviceThreadNode node = [&] {
-            std::lock_guard lock(NodesLock);
-            return List.value(i);
-        }();
-        const std::optional<bool> answered = Probe(node, stop);
+    const QList<TDeviceThreadNode> nodes = Nodes();
+    if (nodes.isEmpty() || stop.stop_requested())
+        return;
+    const QString port = SnmpDefaultPort();
+    std::vector<TPresenceTarget> targets(std::size_t(nodes.size()));
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const TDeviceThreadNode& node = nodes[i];
+        TPresenceTarget& t = targets[std::size_t(i)];
+        t.Watched = Watched(node.SortIndex);
+        if (!t.Watched)
+            continue;
+        t.Resolved = ResolveDatagramPeer(node.IP, port, t.Peer);
+        t.Community = node.Mac;
+        t.Oid = ProbeOid(node.SortIndex);
+    }
+    const std::unique_ptr<IDatagramLink> link = Link();
+    TPresenceProbes probes(*link, *Clock, SnmpDefaultTimeout());
+    TPassAnswers answers(targets.size());
+    std::jthread prober([&](std::stop_token probing) {
+        // Named for top and the profilers; a fine timer slack keeps the
+        // spacing of the first requests close to its millisecond.
+        ::pthread_setname_np(::pthread_self(), "presence-probe");
+        ::prctl(PR_SET_TIMERSLACK, 1000UL);
+        probes.Run(targets, probing,
+                   [&](int index, bool answered) { answers.Set(index, answered); });
+        answers.End();
+    });
+    std::stop_callback forward(stop, [&prober] { prober.request_stop(); });
+    std::vector<TAnnouncement> told;
+    for (qsizetype i = 0; i < nodes.size();) {
+        std::optional<bool> answered = answers.Take(int(i), stop);
         if (!answered)
             return;
-        Change(node, *answered && node.Mode != 0);
-        std::lock_guard lock(NodesLock);
-        if (i < List.size() && List[i].Key == node.Key)
-            List[i] = node;
+        // The changes whose answers are all there are stored in one
+        // transaction, then announced in order: a row at a time would take
+        // the database's write lock (and a flush) for every device of a
+        // head-end falling silent, and keep the trap receiver waiting.
+        TStoreBatch batch;
+        do {
+            TDeviceThreadNode node = nodes[i];
+            const bool reachable = *answered && node.Mode != 0;
+            if (reachable != node.Connected) {
+                batch.Begin();
+                told.push_back(Store(node, reachable));
+            }
+            std::lock_guard lock(NodesLock);
+            if (i < List.size() && List[i].Key == node.Key)
+                List[i] = node;
+        } while (++i < nodes.size() && (answered = answers.TakeReady(int(i))));
+        batch.Commit();
+        // Once stored, a change is announced whole, even when stopping.
+        for (const TAnnouncement& a : told)
+            Announce(a);
+        const bool stored = !told.empty();
+        told.clear();
+        // The next changes gather for a moment and go in together.
+        if (stored && i < nodes.size() && !Clock->Wait(stop, StoreSpacing))
+            return;
     }
 }
 
-void TIsExistDeviceThread::Change(TDeviceThreadNode& node, bool reachable)
+TIsExistDeviceThread::TAnnouncement TIsExistDeviceThread::Store(TDeviceThreadNode& node,
+                                                                bool reachable)
 {
-    if (reachable == node.Connected)
-        return;
     const QDateTime now = Clock->Now();
     const QString nowText = AlarmRowTime(now);
     const int state = reachable ? AlarmConnected : AlarmDisconnected;
@@ -200,13 +326,18 @@ void TIsExistDeviceThread::Change(TDeviceThreadNode& node, bool reachable)
         });
     };
 
+    TAnnouncement told;
+    told.Event.StationId = node.Id;
+    told.Event.ModuleIndex = -1;
+    told.Event.AlarmState = state;
+    told.Event.Time = now;
     node.Connected = reachable;
     if (reachable) {
         updateRow();
         history();
-        Lines.AddAlarmLine(
-            QStringLiteral("设备'") + node.Name + QStringLiteral("'恢复连接"),
-            QStringLiteral("Device'") + node.Name + QStringLiteral("'connection restored"), true);
+        told.Chinese = QStringLiteral("设备'") + node.Name + QStringLiteral("'恢复连接");
+        told.English =
+            QStringLiteral("Device'") + node.Name + QStringLiteral("'connection restored");
     } else if (node.NoConnectionRow) {
         node.NoConnectionRow = false;
         Guarded([&] {
@@ -217,21 +348,20 @@ void TIsExistDeviceThread::Change(TDeviceThreadNode& node, bool reachable)
                                       {node.Id, node.IP, state, label, nowText});
         });
         history();
-        Lines.AddAlarmLine(QStringLiteral("设备'") + node.Name + QStringLiteral("'断开连接"),
-                           QStringLiteral("Device '") + node.Name + QStringLiteral("'Disconnect"),
-                           true);
+        told.Chinese = QStringLiteral("设备'") + node.Name + QStringLiteral("'断开连接");
+        told.English = QStringLiteral("Device '") + node.Name + QStringLiteral("'Disconnect");
     } else {
         updateRow();
         history();
-        Lines.AddAlarmLine(QStringLiteral("设备'") + node.Name + QStringLiteral("'断开连接"),
-                           QStringLiteral("Device '") + node.Name + QStringLiteral("'disconnect"),
-                           true);
+        told.Chinese = QStringLiteral("设备'") + node.Name + QStringLiteral("'断开连接");
+        told.English = QStringLiteral("Device '") + node.Name + QStringLiteral("'disconnect");
     }
+    return told;
+}
 
-    TAlarmEvent event;
-    event.StationId = node.Id;
-    event.ModuleIndex = -1;
-    event.AlarmState = state;
-    event.Time = now;
-    PassOnAlarm(event);
+void TIsExistDeviceThread::Announce(const TAnnouncement& told)
+{
+    Lines.AddAlarmLine(told.Chinese, told.English, true);
+    // After the commit, so the notice finds the connection row in its state.
+    PassOnAlarm(told.Event);
 }

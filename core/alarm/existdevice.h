@@ -1,11 +1,15 @@
-// The presence poller: probes every live device in turn with a get-next and
-// turns each change of its answer into the device's connection alarm
-// ("断开连接" state 9, "连接正常" state 8): the connection row of the current
-// alarms, a history row, an alarm line and a notice.
+// The presence poller: probes every live device with a get-next and turns
+// each change of its answer into the device's connection alarm ("断开连接"
+// state 9, "连接正常" state 8): the connection row of the current alarms, a
+// history row, an alarm line and a notice. The devices of a pass are probed
+// many at once (a silent one takes 47 s); their changes are applied in list
+// order as the probes end.
 #pragma once
 
 #include "core/alarm/alarmclock.h"
 #include "core/alarm/alarmline.h"
+#include "core/alarm/alarmstate.h"
+#include "core/snmp/datagramlink.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +18,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 struct TDeviceThreadNode
@@ -33,14 +36,13 @@ struct TDeviceThreadNode
 class TIsExistDeviceThread
 {
 public:
-    // One get-next with the station's attempts (GetNextOidValue unless a
-    // test gives another); false also when stop was requested.
-    using GetNext = std::function<bool(QString& oid, const QString& community, const QString& host,
-                                       QString& value, std::stop_token stop)>;
+    // The link a pass probes over, made at its start (a UDP socket bound to
+    // LocalIP unless a test gives another).
+    using MakeLink = std::function<std::unique_ptr<IDatagramLink>()>;
 
     TIsExistDeviceThread(int intervalMs, IAlarmLineSink& lines,
                          std::shared_ptr<IAlarmClock> clock = SystemAlarmClock(),
-                         GetNext getNext = {});
+                         MakeLink makeLink = {});
     ~TIsExistDeviceThread(); // Stop
     TIsExistDeviceThread(const TIsExistDeviceThread&) = delete;
     TIsExistDeviceThread& operator=(const TIsExistDeviceThread&) = delete;
@@ -53,7 +55,9 @@ public:
 
     // The steps of the thread, for tests. Rebuild reads the live devices
     // (keeping the list when there are none or the read fails); Pass probes
-    // each device and applies its change. Both on the calling thread.
+    // the devices and applies their changes in list order on the calling
+    // thread, returning at once when stop is requested (a change is either
+    // applied whole or not at all). Both on the calling thread.
     void Rebuild();
     void Pass(std::stop_token stop = {});
     QList<TDeviceThreadNode> Nodes() const;
@@ -66,19 +70,26 @@ public:
     // The subtree a probe of a kind walks into.
     static QString ProbeOid(int kind);
 
-    // Whether the node answers: up to three get-nexts of ProbeOid, 1 s
-    // apart; a kind that is not watched never does. nullopt when stopped
-    // meanwhile.
-    std::optional<bool> Probe(const TDeviceThreadNode& node, std::stop_token stop);
-
 private:
     void Run(std::stop_token stop);
-    void Change(TDeviceThreadNode& node, bool reachable);
+    // What a change tells once its rows are stored.
+    struct TAnnouncement
+    {
+        QString Chinese;
+        QString English;
+        TAlarmEvent Event;
+    };
+    // The pause after storing changes, while the next ones gather.
+    static constexpr std::chrono::milliseconds StoreSpacing{100};
+    // A change of the node: its flags and its rows.
+    TAnnouncement Store(TDeviceThreadNode& node, bool reachable);
+    // Its alarm line and notice.
+    void Announce(const TAnnouncement& told);
 
     std::atomic<int> IntervalMs;
     IAlarmLineSink& Lines;
     std::shared_ptr<IAlarmClock> Clock;
-    GetNext Next;
+    MakeLink Link;
     mutable std::mutex NodesLock; // Nodes() from another thread
     QList<TDeviceThreadNode> List;
     std::jthread Thread;

@@ -146,6 +146,28 @@ TEST_F(MainAlarms, ATrapOfARegisteredDeviceIsListedAndSpoken)
     qunsetenv("HALVEX_SNMP_TIMEOUT_MS");
 }
 
+// A burst of lines, as a head-end falling silent gives: every line is listed
+// at once, in order, and the list is laid out after the burst (its column
+// fits the widest line).
+TEST_F(MainAlarms, ABurstOfLinesIsListedAndLaidOutAfterIt)
+{
+    auto w = Open();
+    const int before = w->AlarmList()->topLevelItemCount();
+    for (int i = 0; i < 300; ++i)
+        ::AddAlarmLine(QStringLiteral("设备'光发%1'断开连接").arg(i),
+                       QStringLiteral("Device 'TX%1'Disconnect").arg(i), false);
+    const QString widest = QStringLiteral("设备'一台名字很长很长很长很长很长的光发射机'断开连接");
+    ::AddAlarmLine(widest, QStringLiteral("Device 'long'Disconnect"), false);
+    ASSERT_EQ(w->AlarmList()->topLevelItemCount(), before + 301);
+    EXPECT_EQ(Lines(*w).at(before + 7), QStringLiteral("设备'光发7'断开连接"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return w->AlarmList()->columnWidth(0) >=
+                   w->AlarmList()->fontMetrics().horizontalAdvance(widest);
+        },
+        5000));
+}
+
 TEST(SignalBars, QualityFromTheModemsAnswer)
 {
     struct Case

@@ -31,6 +31,8 @@
 #include <QUdpSocket>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
 
@@ -145,9 +147,40 @@ TEST_F(MainWindow, ClosingJoinsEveryThreadItStartedWithoutWaitingForSilentDevice
             QThread::msleep(10);
         return false;
     };
+    // The presence poller's requests go nowhere and are never answered.
+    class TSilentLink : public IDatagramLink
+    {
+    public:
+        explicit TSilentLink(std::atomic<int>& sent) : Sent(sent) {}
+        bool Send(const TDatagramPeer&, const QByteArray&) override
+        {
+            ++Sent;
+            return true;
+        }
+        bool Receive(TDatagramPeer&, QByteArray&) override { return false; }
+        void Wait(Monotonic deadline) override
+        {
+            std::unique_lock lock(Mutex);
+            Woken.wait_until(lock, deadline, [this] { return Awake; });
+            Awake = false;
+        }
+        void Wake() override
+        {
+            std::lock_guard lock(Mutex);
+            Awake = true;
+            Woken.notify_all();
+        }
+
+    private:
+        std::atomic<int>& Sent;
+        std::mutex Mutex;
+        std::condition_variable Woken;
+        bool Awake = false;
+    };
     TMainWindowOptions o = Options();
-    o.Threads.PresenceGetNext = [silent](QString&, const QString&, const QString&, QString&,
-                                         std::stop_token stop) { return silent(stop); };
+    o.Threads.PresenceLink = [&reads] {
+        return std::unique_ptr<IDatagramLink>(std::make_unique<TSilentLink>(reads));
+    };
     o.Threads.LevelGet = [silent](const QString&, const QString&, const QString&, QString&,
                                   std::stop_token stop) { return silent(stop); };
     SpecialDeviceReload = true;
@@ -238,10 +271,10 @@ TEST_F(MainWindow, RightsDisableItemsForAnOperatorAndNoneForAManager)
 TEST_F(MainWindow, ItemsWithoutTheirFormAreDisabledNotInert)
 {
     auto w = Open();
-    for (const char* name : {"miUser_Operator", "miHelp_About", "miConfig_ipbind", "N15",
-                             "miManage_City", "miManage_Viliage", "misyxd", "miSearch_RunLog",
-                             "miReport_CurrentAlarm", "miManage_Machine", "N7", "N8", "N9",
-                             "miConfig_Message"})
+    for (const char* name :
+         {"miUser_Operator", "miHelp_About", "miConfig_ipbind", "N15", "miManage_City",
+          "miManage_Viliage", "misyxd", "miSearch_RunLog", "miReport_CurrentAlarm",
+          "miManage_Machine", "N7", "N8", "N9", "miConfig_Message"})
         EXPECT_TRUE(ItemOf(*w, name).isEnabled()) << name;
     // The about box opens from its item.
     QString version;

@@ -1,6 +1,8 @@
-// The presence poller: scripted answers for the rules, and a simulated device
-// that goes silent and comes back.
+// The presence poller: scripted answers on the test's clock for the rules
+// and the order of a pass, a fake agent and a simulated device over the real
+// socket.
 #include "alarm_fixture.h"
+#include "scriptedlink.h"
 
 #include "core/alarm/existdevice.h"
 #include "core/base/globals.h"
@@ -15,18 +17,17 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 class PresenceTest : public AlarmDbTest
 {
 protected:
-    // Hosts in Answering reply to every get-next.
-    TIsExistDeviceThread::GetNext Scripted()
+    QStringList Asked() const
     {
-        return [this](QString& oid, const QString& community, const QString& host, QString&,
-                      std::stop_token) {
-            std::lock_guard lock(Mutex);
-            Asked.push_back(host + u' ' + community + u' ' + oid);
-            return Answering.count(host) > 0;
-        };
+        QStringList asked;
+        for (const auto& s : Link->Sent())
+            asked << s.Host + u' ' + s.Request.Community + u' ' + s.Request.Varbinds[0].Oid;
+        return asked;
     }
     QStringList Chinese() const
     {
@@ -35,28 +36,42 @@ protected:
             l << line.Chinese;
         return l;
     }
+    void SetAnswering(std::set<QString> hosts)
+    {
+        std::lock_guard lock(Mutex);
+        Answering = std::move(hosts);
+    }
 
+    std::shared_ptr<TFakeClock> Clock = std::make_shared<TFakeClock>();
     std::mutex Mutex;
     std::set<QString> Answering;
-    QStringList Asked;
+    std::map<QString, int> Late;
     TRecordingAlarmLines Lines;
-    std::shared_ptr<TFakeClock> Clock = std::make_shared<TFakeClock>();
+    // Hosts in Answering reply at once; Late hosts answer only their nth
+    // request.
+    std::shared_ptr<TScriptedLink> Link = std::make_shared<TScriptedLink>(
+        Clock, [this](const QString& host, int nth) -> std::optional<TScriptedReply> {
+            std::lock_guard lock(Mutex);
+            if (Answering.count(host) || (Late.count(host) && Late.at(host) == nth))
+                return TScriptedReply{2ms};
+            return std::nullopt;
+        });
 };
 
 TEST_F(PresenceTest, LostAndRestoredOncePerTransition)
 {
     const int id = AddDevice("10.1.1.1", "0011aabb2233", 2, 7, "光发A");
-    Answering = {"10.1.1.1"};
-    TIsExistDeviceThread poller(1000, Lines, Clock, Scripted());
+    SetAnswering({"10.1.1.1"});
+    TIsExistDeviceThread poller(1000, Lines, Clock, LinkMaker(Link));
     poller.Rebuild();
     poller.Pass();
     EXPECT_TRUE(Lines.Taken().isEmpty());
-    EXPECT_EQ(Asked, QStringList{"10.1.1.1 0011aabb2233 1.3.6.1.4.1.39652.1.7"});
+    EXPECT_EQ(Asked(), QStringList{"10.1.1.1 0011aabb2233 1.3.6.1.4.1.39652.1.7"});
 
-    Answering.clear();
+    SetAnswering({});
     poller.Pass();
-    poller.Pass();              // still silent: no second change
-    EXPECT_EQ(Asked.size(), 7); // three attempts per silent pass
+    poller.Pass();                 // still silent: no second change
+    EXPECT_EQ(Asked().size(), 19); // three attempts of three requests per silent pass
     DataSet row = Rows("select * from currentAlarmTb");
     ASSERT_EQ(row.RecordCount(), 1);
     EXPECT_EQ(row.Int("StationID"), id);
@@ -68,15 +83,16 @@ TEST_F(PresenceTest, LostAndRestoredOncePerTransition)
     ASSERT_EQ(Lines.Taken().size(), 1);
     EXPECT_EQ(Lines.Taken()[0].Chinese, QStringLiteral("设备'光发A'断开连接"));
     EXPECT_EQ(Lines.Taken()[0].English, QStringLiteral("Device '光发A'Disconnect"));
+    EXPECT_TRUE(Lines.Taken()[0].Speak);
     EXPECT_EQ(TrapList.Count(), 1); // the connection row holds state 9
 
-    Answering = {"10.1.1.1"};
+    SetAnswering({"10.1.1.1"});
     poller.Pass();
     poller.Pass();
     EXPECT_EQ(Rows("select currentAlarmType from currentAlarmTb").Int("currentAlarmType"), 8);
     EXPECT_EQ(Chinese().last(), QStringLiteral("设备'光发A'恢复连接"));
 
-    Answering.clear();
+    SetAnswering({});
     poller.Pass();
     EXPECT_EQ(Count("currentAlarmTb"), 1); // the row is reused
     EXPECT_EQ(Lines.Taken().last().English, QStringLiteral("Device '光发A'disconnect"));
@@ -85,6 +101,78 @@ TEST_F(PresenceTest, LostAndRestoredOncePerTransition)
     EXPECT_EQ(hist.RecordCount(), 3);
     EXPECT_EQ(hist.Text("happenDate").size(), 19); // "yyyy-mm-dd hh:mm:ss"
     EXPECT_EQ(TrapList.Count(), 3);
+}
+
+// The devices of a pass are probed together, and their changes come in list
+// order however their probes end: the silent first device (47 s) holds back
+// the others' announcements, not their probes. A device that answers only
+// its third attempt counts as answering.
+TEST_F(PresenceTest, ChangesComeInListOrderAsTheProbesEnd)
+{
+    AddDevice("10.1.1.1", "a", 2, 7, "静默");
+    const int third = AddDevice("10.1.1.2", "b", 2, 7, "第三次");
+    const int prompt = AddDevice("10.1.1.3", "c", 2, 7, "立即");
+    Exec("insert into currentAlarmTb (ID, StationID, currentAlarmType, currentAlarmState) values "
+         "(1, ?, 9, '断开连接'), (2, ?, 9, '断开连接')",
+         {third, prompt});
+    Late = {{"10.1.1.2", 7}}; // the first request of the third attempt
+    SetAnswering({"10.1.1.3"});
+    TIsExistDeviceThread poller(1000, Lines, Clock, LinkMaker(Link));
+    poller.Rebuild();
+    poller.Pass();
+
+    EXPECT_EQ(Chinese(),
+              (QStringList{"设备'静默'断开连接", "设备'第三次'恢复连接", "设备'立即'恢复连接"}));
+    EXPECT_EQ(Link->TimesOf("10.1.1.1"),
+              (std::vector<long long>{0, 5000, 10000, 16000, 21000, 26000, 32000, 37000, 42000}));
+    EXPECT_EQ(Link->TimesOf("10.1.1.2"),
+              (std::vector<long long>{1, 5001, 10001, 16001, 21001, 26001, 32001}));
+    EXPECT_EQ(Link->TimesOf("10.1.1.3"), std::vector<long long>{2});
+    // The silent device's row is stamped when its probe ended, 47 s on.
+    EXPECT_EQ(
+        Rows("select happentime from currentAlarmTb where currentAlarmType = 9").Text("happentime"),
+        QStringLiteral("2026-03-04 05:06:54"));
+    EXPECT_EQ(Count("currentAlarmTb", "currentAlarmType = 8"), 2);
+    const auto nodes = poller.Nodes();
+    EXPECT_FALSE(nodes[0].Connected);
+    EXPECT_TRUE(nodes[1].Connected);
+    EXPECT_TRUE(nodes[2].Connected);
+}
+
+// A stop in the middle of a pass ends it before the next changes are stored
+// (those stored are announced whole); the next pass applies the rest, and
+// nothing twice.
+TEST_F(PresenceTest, StopMidPassAppliesEveryChangeOnce)
+{
+    for (int i = 1; i <= 4; ++i)
+        AddDevice(QStringLiteral("10.1.1.%1").arg(i), "a", 2, 7, QStringLiteral("设备%1").arg(i));
+    std::stop_source stop;
+    class TStopAtFirst : public IAlarmLineSink
+    {
+    public:
+        TStopAtFirst(IAlarmLineSink& lines, std::stop_source& stop) : Lines(lines), Stop(stop) {}
+        void AddAlarmLine(const QString& c, const QString& e, bool speak) override
+        {
+            Lines.AddAlarmLine(c, e, speak);
+            Stop.request_stop();
+        }
+        IAlarmLineSink& Lines;
+        std::stop_source& Stop;
+    } stopping(Lines, stop);
+    TIsExistDeviceThread poller(1000, stopping, Clock, LinkMaker(Link));
+    poller.Rebuild();
+    poller.Pass(stop.get_token());
+    const qsizetype first = Lines.Taken().size();
+    EXPECT_GE(first, 1);
+    EXPECT_EQ(Count("currentAlarmTb"), first);
+    EXPECT_EQ(TrapList.Count(), first);
+
+    poller.Pass();
+    EXPECT_EQ(Chinese(), (QStringList{"设备'设备1'断开连接", "设备'设备2'断开连接",
+                                      "设备'设备3'断开连接", "设备'设备4'断开连接"}));
+    EXPECT_EQ(Count("currentAlarmTb"), 4);
+    EXPECT_EQ(Count("trapAlarmRecord"), 4);
+    EXPECT_EQ(TrapList.Count(), 4);
 }
 
 // The second vendor's transmitter is probed in its own subtree; the other
@@ -96,20 +184,20 @@ TEST_F(PresenceTest, WatchedKindsAndModeZero)
     AddDevice("10.1.1.8", "d", 2, -1, "负一");
     AddDevice("10.1.1.9", "e", 2, 0, "零类");
     AddDevice("10.1.1.4", "c", 0, 9, "无模式");
-    Answering = {"10.1.1.2", "10.1.1.3", "10.1.1.4", "10.1.1.8", "10.1.1.9"};
-    TIsExistDeviceThread poller(1000, Lines, Clock, Scripted());
+    SetAnswering({"10.1.1.2", "10.1.1.3", "10.1.1.4", "10.1.1.8", "10.1.1.9"});
+    TIsExistDeviceThread poller(1000, Lines, Clock, LinkMaker(Link));
     poller.Rebuild();
     QStringList watched;
     for (const TDeviceThreadNode& node : poller.Nodes())
         watched << node.Name;
     EXPECT_EQ(watched, (QStringList{"平台", "无模式"}));
     poller.Pass();
-    EXPECT_EQ(Asked,
+    EXPECT_EQ(Asked(),
               (QStringList{"10.1.1.2 a 1.3.6.1.4.1.72519.1", "10.1.1.4 c 1.3.6.1.4.1.39652.1.9"}));
     EXPECT_EQ(Chinese(), QStringList{"设备'无模式'断开连接"});
 
     // Silent, the transmitter is announced like any other device.
-    Answering.clear();
+    SetAnswering({});
     poller.Pass();
     EXPECT_EQ(Chinese().last(), QStringLiteral("设备'平台'断开连接"));
 
@@ -127,7 +215,7 @@ TEST_F(PresenceTest, StartStateComesFromTheConnectionRow)
     Exec("insert into currentAlarmTb (ID, StationID, currentAlarmType, currentAlarmState) values "
          "(1, ?, 1, '正常'), (2, ?, 9, '断开连接'), (3, ?, 8, '连接正常')",
          {cleared, lost, fine});
-    TIsExistDeviceThread poller(1000, Lines, Clock, Scripted());
+    TIsExistDeviceThread poller(1000, Lines, Clock, LinkMaker(Link));
     poller.Rebuild();
     const auto nodes = poller.Nodes();
     ASSERT_EQ(nodes.size(), 3);
@@ -137,7 +225,7 @@ TEST_F(PresenceTest, StartStateComesFromTheConnectionRow)
     EXPECT_FALSE(nodes[2].NoConnectionRow);
     EXPECT_EQ(nodes[2].Key, QStringLiteral("10.1.1.7/c"));
 
-    Answering = {"10.1.1.5", "10.1.1.6", "10.1.1.7"};
+    SetAnswering({"10.1.1.5", "10.1.1.6", "10.1.1.7"});
     poller.Pass();
     EXPECT_EQ(Chinese(), (QStringList{"设备'已清除'恢复连接", "设备'已断开'恢复连接"}));
 
@@ -147,21 +235,28 @@ TEST_F(PresenceTest, StartStateComesFromTheConnectionRow)
     EXPECT_EQ(poller.Nodes().size(), 3);
 }
 
+// Over the real socket: the thread rebuilds its list when asked, probes a
+// fake agent, and stops at once from its long wait.
 TEST_F(PresenceTest, ReloadFlagAndPromptStop)
 {
-    AddDevice("10.1.1.8", "a", 2, 7, "A");
+    TFakeAgent agent(QStringLiteral("127.0.0.1"));
+    agent.SetValue("1.3.6.1.4.1.39652.1.7.2.0", "2", 0x02);
+    qputenv("HALVEX_SNMP_PORT", QByteArray::number(agent.Port()));
+    AddDevice("127.0.0.1", "a", 2, 7, "A");
     ExistDeviceReload = true;
-    TIsExistDeviceThread poller(60000, Lines, SystemAlarmClock(), Scripted());
+    TIsExistDeviceThread poller(60000, Lines);
     poller.Start();
-    for (int i = 0; i < 40 && poller.Nodes().isEmpty(); ++i)
-        QTest::qWait(25);
+    ASSERT_TRUE(agent.WaitForRequests(1, 3000));
     EXPECT_EQ(poller.Nodes().size(), 1);
     EXPECT_FALSE(ExistDeviceReload);
-    QTest::qWait(100); // now in its long wait, or between two attempts
+    QTest::qWait(100); // now in its long wait
     QElapsedTimer t;
     t.start();
     poller.Stop();
     EXPECT_LT(t.elapsed(), 1000); // its wait is a minute
+    EXPECT_TRUE(Lines.Taken().isEmpty());
+    EXPECT_EQ(agent.RequestCount(), 1);
+    qunsetenv("HALVEX_SNMP_PORT");
 }
 
 // The poller's get-next takes only the GetResponse with its own request id,
@@ -221,14 +316,13 @@ TEST_F(PresenceTest, SimulatedDeviceGoesSilentAndAnswersAgain)
     qputenv("HALVEX_SNMP_TIMEOUT_MS", "300");
     AddDevice(address, mac, 2, 7, "仿真光发");
 
-    TIsExistDeviceThread poller(1000, Lines, Clock);
+    TIsExistDeviceThread poller(1000, Lines, SystemAlarmClock());
     poller.Rebuild();
     poller.Pass();
     EXPECT_TRUE(Lines.Taken().isEmpty());
 
     sim.reset();
-    poller.Pass();
-    poller.Pass();
+    poller.Pass(); // nine time-outs of 300 ms and two pauses of a second
     sim = std::make_unique<SnmpSimulator>(data, mac, address);
     ASSERT_TRUE(sim->Ready()) << sim->Error().toStdString();
     qputenv("HALVEX_SNMP_PORT", QByteArray::number(sim->Port()));
