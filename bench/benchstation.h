@@ -8,19 +8,47 @@
 #include "core/db/initdb.h"
 #include "core/db/queries.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <memory>
 
-// The schema scripts: the source tree's db folder.
-inline QString BenchSchemaDir()
+// The source tree: HALVEX_SOURCE_DIR, else the folder above this one.
+inline QString BenchSourceDir()
 {
     const QString source = qEnvironmentVariable("HALVEX_SOURCE_DIR");
     if (!source.isEmpty())
-        return source + QStringLiteral("/db");
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../db");
+        return source;
+    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/..");
+}
+
+// The schema scripts: the source tree's db folder.
+inline QString BenchSchemaDir()
+{
+    return BenchSourceDir() + QStringLiteral("/db");
+}
+
+// A station folder in home for a benchmark that runs the windows:
+// HALVEX_HOME pointed at it, the English texts, a fresh database. The
+// database file, or empty with why.
+inline QString MakeBenchStationHome(const QTemporaryDir& home, QString& why)
+{
+    qputenv("HALVEX_HOME", home.path().toUtf8());
+    InitGlobals();
+    QDir().mkpath(home.filePath(QStringLiteral("language")));
+    QFile::copy(BenchSourceDir() + QStringLiteral("/language/english.lng"),
+                home.filePath(QStringLiteral("language/english.lng")));
+    const QString file = home.filePath(QStringLiteral("dat.mdb"));
+    const InitDbResult made =
+        InitializeStationDatabase(BenchSchemaDir(), file, QStringLiteral("bench-Pa55"));
+    if (!made.ok) {
+        why = made.error;
+        return {};
+    }
+    return file;
 }
 
 struct BenchStation

@@ -4,6 +4,7 @@
 // until nothing is pending; closing it is not counted.
 //
 //   QT_QPA_PLATFORM=offscreen mainwindow_bench
+#include "bench/benchstation.h"
 #include "console/main/mainfrm.h"
 #include "core/base/globals.h"
 #include "core/db/dmconnect.h"
@@ -27,12 +28,6 @@ namespace {
 constexpr int Areas = 10;
 constexpr int RoomsPerArea = 10;
 constexpr int DevicesPerRoom = 100;
-
-QString SourceDir()
-{
-    const QString source = qEnvironmentVariable("HALVEX_SOURCE_DIR");
-    return !source.isEmpty() ? source : QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/..";
-}
 
 bool FillPlant()
 {
@@ -71,14 +66,10 @@ bool FillPlant()
 void BM_LoginToMainWindowIdle(benchmark::State& state)
 {
     QTemporaryDir home;
-    qputenv("HALVEX_HOME", home.path().toUtf8());
-    InitGlobals();
-    QDir().mkpath(home.filePath("language"));
-    QFile::copy(SourceDir() + "/language/english.lng", home.filePath("language/english.lng"));
-    const QString file = home.filePath("dat.mdb");
-    const InitDbResult made = InitializeStationDatabase(SourceDir() + "/db", file, "bench-Pa55");
-    if (!made.ok) {
-        state.SkipWithError(qPrintable(made.error));
+    QString why;
+    const QString file = MakeBenchStationHome(home, why);
+    if (file.isEmpty()) {
+        state.SkipWithError(qPrintable(why));
         return;
     }
     {

@@ -24,6 +24,7 @@
 //     every EVERY-th device silent, A makes all answer; ends at end of input)
 //
 // HALVEX_SOURCE_DIR names the source tree (schema, language file).
+#include "bench/benchstation.h"
 #include "console/main/mainfrm.h"
 #include "core/alarm/alarmline.h"
 #include "core/alarm/existdevice.h"
@@ -248,12 +249,6 @@ private:
 };
 
 // ---- The station's side ----
-
-QString SourceDir()
-{
-    const QString source = qEnvironmentVariable("HALVEX_SOURCE_DIR");
-    return !source.isEmpty() ? source : QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/..";
-}
 
 // Devices in head-end rooms of 100, ten rooms to an area, as the plant
 // trees show them.
@@ -575,14 +570,10 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QTemporaryDir home;
-    qputenv("HALVEX_HOME", home.path().toUtf8());
-    InitGlobals();
-    QDir().mkpath(home.filePath("language"));
-    QFile::copy(SourceDir() + "/language/english.lng", home.filePath("language/english.lng"));
-    const QString file = home.filePath("dat.mdb");
-    const InitDbResult made = InitializeStationDatabase(SourceDir() + "/db", file, "bench-Pa55");
-    if (!made.ok) {
-        std::fprintf(stderr, "%s\n", qPrintable(made.error));
+    QString why;
+    const QString file = MakeBenchStationHome(home, why);
+    if (file.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
         return 1;
     }
     ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file;

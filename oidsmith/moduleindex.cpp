@@ -368,7 +368,7 @@ void tmoduleindex::Save(const std::string& folder, const std::string& keptFile) 
 std::string KeptIndexFolder()
 {
     const char* cache = std::getenv("XDG_CACHE_HOME");
-    // The base directory specification wants an absolute path; a relative
+    // The XDG base directory rules want an absolute path; a relative
     // one is ignored.
     if (cache != nullptr && cache[0] == '/')
         return JoinPath(cache, "oidsmith");
