@@ -41,6 +41,17 @@ void Answer(QMessageBox& box, QMessageBox::StandardButton button)
 {
     box.button(button)->click();
 }
+
+// Chooses path in an open file dialog. The dialog leaves its name box alone
+// while that box has the focus, which it gets as soon as the dialog is
+// active, so the focus is taken away first.
+void ChooseFile(QFileDialog& dialog, const QString& path)
+{
+    if (QWidget* focus = dialog.focusWidget())
+        focus->clearFocus();
+    dialog.selectFile(path);
+    static_cast<QDialog&>(dialog).accept();
+}
 } // namespace
 
 class WindowsTest : public ToolFixture
@@ -76,10 +87,7 @@ protected:
     {
         const QString mib =
             QString::fromStdString(ImportDataDir()) + QStringLiteral("/KESTRIN-HFC-TEST-MIB.mib");
-        OnWindow<QFileDialog>([mib](QFileDialog& d) {
-            d.selectFile(mib);
-            static_cast<QDialog&>(d).accept();
-        });
+        OnWindow<QFileDialog>([mib](QFileDialog& d) { ChooseFile(d, mib); });
         OnWindow<Tlogwindow>([this](Tlogwindow& log) {
             LogShown = log.Text();
             log.accept();
@@ -124,10 +132,7 @@ TEST_F(WindowsTest, AnImportedModuleSavedByTheWindowReadsBackInTheStation)
     EXPECT_TRUE(Window->menuBar()->isEnabled());
 
     const QString typed = Folder() + QStringLiteral("/hfc");
-    OnWindow<QFileDialog>([typed](QFileDialog& d) {
-        d.selectFile(typed);
-        static_cast<QDialog&>(d).accept();
-    });
+    OnWindow<QFileDialog>([typed](QFileDialog& d) { ChooseFile(d, typed); });
     Action("SaveAs1")->trigger();
     const QString saved = typed + QStringLiteral(".oidlib");
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("Kestrin Oidsmith V1.3b  - ") + saved);
