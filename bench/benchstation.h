@@ -51,6 +51,16 @@ inline QString MakeBenchStationHome(const QTemporaryDir& home, QString& why)
     return file;
 }
 
+// The "n" column of a one-row statement's first row; raise as the query
+// functions take it.
+inline qint64 BenchCount(const QString& sql, bool raise = true)
+{
+    DataSet rows;
+    OpenDataSet(rows, SqlStatement(sql), raise);
+    rows.First();
+    return rows.Int64("n");
+}
+
 struct BenchStation
 {
     QTemporaryDir Home;

@@ -95,6 +95,19 @@ bool Chosen(int index, int every)
     return every > 0 && index % every == every - 1;
 }
 
+// A message of one buffer to or from peer, with room for control data.
+msghdr PeerMessage(sockaddr_in& peer, iovec& io, char* control, std::size_t size)
+{
+    msghdr m{};
+    m.msg_name = &peer;
+    m.msg_namelen = sizeof peer;
+    m.msg_iov = &io;
+    m.msg_iovlen = 1;
+    m.msg_control = control;
+    m.msg_controllen = size;
+    return m;
+}
+
 // ---- The simulator process ----
 
 int Simulate(int devices, int every)
@@ -140,13 +153,7 @@ int Simulate(int devices, int every)
             sockaddr_in from{};
             char control[256];
             iovec io{data, sizeof data};
-            msghdr m{};
-            m.msg_name = &from;
-            m.msg_namelen = sizeof from;
-            m.msg_iov = &io;
-            m.msg_iovlen = 1;
-            m.msg_control = control;
-            m.msg_controllen = sizeof control;
+            msghdr m = PeerMessage(from, io, control, sizeof control);
             const ssize_t n = ::recvmsg(s, &m, MSG_DONTWAIT);
             if (n < 0)
                 break;
@@ -171,13 +178,7 @@ int Simulate(int devices, int every)
             // From the address asked, as the device itself would answer.
             char answerControl[CMSG_SPACE(sizeof(in_pktinfo))] = {};
             iovec outIo{const_cast<char*>(out.constData()), size_t(out.size())};
-            msghdr a{};
-            a.msg_name = &from;
-            a.msg_namelen = sizeof from;
-            a.msg_iov = &outIo;
-            a.msg_iovlen = 1;
-            a.msg_control = answerControl;
-            a.msg_controllen = sizeof answerControl;
+            msghdr a = PeerMessage(from, outIo, answerControl, sizeof answerControl);
             cmsghdr* c = CMSG_FIRSTHDR(&a);
             c->cmsg_level = IPPROTO_IP;
             c->cmsg_type = IP_PKTINFO;
@@ -286,14 +287,6 @@ bool FillPlant(int devices)
                      false))
         return false;
     return t.Commit();
-}
-
-qint64 Scalar(const QString& sql)
-{
-    DataSet rows;
-    OpenDataSet(rows, SqlStatement(sql), false);
-    rows.First();
-    return rows.Int64("n");
 }
 
 double CpuSeconds()
@@ -405,8 +398,9 @@ public:
                     Silenced = true;
                 });
             }
-            const qint64 before = Scalar("select count(*) as n from trapAlarmRecord where "
-                                         "currentAlarmState in (8, 9)");
+            const qint64 before = BenchCount("select count(*) as n from trapAlarmRecord where "
+                                             "currentAlarmState in (8, 9)",
+                                             false);
             Stall->TakeMs();
             TPass r;
             r.Silent = pass == 1 || SilentCount == 0 ? 0 : pass == 2 ? -1 : SilentCount;
@@ -416,8 +410,9 @@ public:
             r.Time = Seconds(Steady::now() - start);
             r.Cpu = CpuSeconds() - cpu;
             r.StallMs = Stall->TakeMs();
-            r.Changes = int(Scalar("select count(*) as n from trapAlarmRecord where "
-                                   "currentAlarmState in (8, 9)") -
+            r.Changes = int(BenchCount("select count(*) as n from trapAlarmRecord where "
+                                       "currentAlarmState in (8, 9)",
+                                       false) -
                             before);
             Results.push_back(r);
             std::printf("pass %d done: %.2f s, %d changes\n", pass, r.Time, r.Changes);
@@ -469,7 +464,7 @@ public:
         to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         const QString count = QStringLiteral("select count(*) as n from trapAlarmRecord where "
                                              "currentAlarmState not in (8, 9)");
-        qint64 rows = Scalar(count);
+        qint64 rows = BenchCount(count, false);
         for (int i = 0; !stop.stop_requested(); ++i) {
             const QByteArray trap = AlarmTrap(
                 QByteArray::fromHex("0011AABB2A00"), QStringLiteral("bench"),
@@ -479,7 +474,7 @@ public:
             ::sendto(s, trap.constData(), size_t(trap.size()), 0,
                      reinterpret_cast<const sockaddr*>(&to), sizeof to);
             while (!stop.stop_requested() && Steady::now() - sent < std::chrono::seconds(30)) {
-                const qint64 n = Scalar(count);
+                const qint64 n = BenchCount(count, false);
                 if (n > rows) {
                     rows = n;
                     std::lock_guard lock(Lock);

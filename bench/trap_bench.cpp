@@ -28,6 +28,7 @@
 //   trap_bench --send-traps STATION_PORT TRAPD_PORT COUNT RATE   (the sender;
 //                           rate 0: as fast as it can)
 //   trap_bench --ack-peer PORT   (the devices' side of the acknowledgements)
+#include "bench/benchstation.h"
 #include "core/alarm/trapack.h"
 #include "core/alarm/traphandler.h"
 #include "core/alarm/traplist.h"
@@ -238,14 +239,6 @@ private:
     TTrapAcknowledger& Ack;
     QHash<QString, QString> Targets;
 };
-
-qint64 Scalar(const QString& sql)
-{
-    DataSet rows;
-    OpenDataSet(rows, SqlStatement(sql), true);
-    rows.First();
-    return rows.Int64("n");
-}
 
 // The station process's resident memory, in MB.
 double ResidentMb()
@@ -519,13 +512,13 @@ TResult RunCase(const TCase& c, TStation& station)
     }
     r.SendSeconds = QString::fromLatin1(sender.readAllStandardOutput()).trimmed().toDouble();
     r.DrainSeconds = std::chrono::duration<double>(lastRow - firstTrap.value_or(start)).count();
-    r.Stored = Scalar(QStringLiteral("select count(*) as n from trapAlarmRecord"));
+    r.Stored = BenchCount(QStringLiteral("select count(*) as n from trapAlarmRecord"));
     const qint64 silentRows =
         c.SilentDevice < 0
             ? 0
-            : Scalar(QStringLiteral("select count(*) as n from trapAlarmRecord where "
-                                    "commonPhysAddress = '%1'")
-                         .arg(QString::fromLatin1(PhysOf(c.SilentDevice).toHex().toUpper())));
+            : BenchCount(QStringLiteral("select count(*) as n from trapAlarmRecord where "
+                                        "commonPhysAddress = '%1'")
+                             .arg(QString::fromLatin1(PhysOf(c.SilentDevice).toHex().toUpper())));
     r.AckExpected = r.Stored - silentRows;
     // The answering devices' acknowledgements, timed from the last row.
     while (qint64(ack.Answered()) < r.AckExpected &&
@@ -585,7 +578,7 @@ int Drain(int count)
     handler.ReleaseStatements();
     std::printf("%d traps stored in %.3f s: %.0f/s; %lld rows, %llu notices, %llu acks\n", count,
                 seconds, count / seconds,
-                (long long)Scalar(QStringLiteral("select count(*) as n from trapAlarmRecord")),
+                (long long)BenchCount(QStringLiteral("select count(*) as n from trapAlarmRecord")),
                 (unsigned long long)notices, (unsigned long long)ack.Count);
     return 0;
 }

@@ -25,7 +25,7 @@ bool ResolveDatagramPeer(const QString& host, const QString& defaultPort, TDatag
     const qsizetype colon = name.indexOf(u':');
     if (colon >= 0) {
         portText = name.mid(colon + 1);
-        name = name.left(colon);
+        name = name.left(colon).trimmed();
     }
     bool ok = false;
     const uint port = portText.trimmed().toUInt(&ok);

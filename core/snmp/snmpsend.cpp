@@ -1,6 +1,7 @@
 #include "core/snmp/snmpsend.h"
 
 #include "core/base/globals.h"
+#include "core/snmp/datagramlink.h"
 #include "core/snmp/socketwait.h"
 
 #include <QStringList>
@@ -17,35 +18,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// An IPv4 address from dotted text or a host name; false when neither.
-bool ResolveIPv4(const QString& host, in_addr& out)
-{
-    const QByteArray text = host.trimmed().toLatin1();
-    if (text.isEmpty())
-        return false;
-    if (inet_pton(AF_INET, text.constData(), &out) == 1)
-        return true;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(text.constData(), nullptr, &hints, &found) != 0 || !found)
-        return false;
-    out = reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
-    return true;
-}
-
-bool PortOfText(const QString& text, quint16& port)
-{
-    bool ok = false;
-    const uint v = text.trimmed().toUInt(&ok);
-    if (!ok || v == 0 || v > 65535)
-        return false;
-    port = quint16(v);
-    return true;
-}
 
 } // namespace
 
@@ -93,19 +65,13 @@ bool TSNMPSend::OpenSocket()
 {
     if (Socket >= 0)
         return true;
-    QString host = TargetHost.trimmed();
-    QString portText = TargetPort;
-    const qsizetype colon = host.indexOf(u':');
-    if (colon >= 0) {
-        portText = host.mid(colon + 1);
-        host = host.left(colon);
-    }
+    TDatagramPeer peer;
+    if (!ResolveDatagramPeer(TargetHost, TargetPort, peer))
+        return false;
     sockaddr_in target{};
     target.sin_family = AF_INET;
-    quint16 port = 0;
-    if (!ResolveIPv4(host, target.sin_addr) || !PortOfText(portText, port))
-        return false;
-    target.sin_port = htons(port);
+    target.sin_addr.s_addr = htonl(peer.Address);
+    target.sin_port = htons(peer.Port);
 
     sockaddr_in local{};
     local.sin_family = AF_INET;
