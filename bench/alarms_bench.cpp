@@ -6,6 +6,7 @@
 // 1,000,000 rows; the export of those rows with the process's peak memory.
 //
 //   QT_QPA_PLATFORM=offscreen alarms_bench [--rows N] [--repeat N] [--only TEXT]
+//                                          [--threads N]  (a sorted screen's threads)
 //   QT_QPA_PLATFORM=offscreen alarms_bench --export     (export alone, for its peak)
 #include "bench/benchdesk.h"
 #include "bench/historyfixture.h"
@@ -277,6 +278,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int rows = 10000000;
     int repeat = 5;
+    int threads = 0; // the window's own choice
     QString only;
     bool exportOnly = false;
     const QStringList args = app.arguments();
@@ -287,6 +289,8 @@ int main(int argc, char** argv)
             repeat = args[++i].toInt();
         else if (args[i] == QStringLiteral("--only") && i + 1 < args.size())
             only = args[++i];
+        else if (args[i] == QStringLiteral("--threads") && i + 1 < args.size())
+            threads = args[++i].toInt();
         else if (args[i] == QStringLiteral("--export"))
             exportOnly = true;
     }
@@ -327,20 +331,29 @@ int main(int argc, char** argv)
     }
     if (only.isEmpty() || only == QStringLiteral("sort")) {
         // About a million rows: 34 days; sorted by a device column (the
-        // name) and by one of the history's own (the alarm value).
-        for (const auto& [column, title] : {std::pair{1, "name"}, std::pair{6, "alarm value"}}) {
-            std::vector<double> sorted;
+        // name, read in the order of an index) and by each column the
+        // database must sort whole.
+        for (const auto& [column, title] :
+             {std::pair{1, "name"}, std::pair{3, "module"}, std::pair{4, "state"},
+              std::pair{5, "content"}, std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
+            std::vector<double> sorted, end;
             for (int i = 0; i < std::max(1, repeat / 2); ++i) {
                 w.Reset();
+                if (threads > 0)
+                    w.Form.RankThreads = threads;
                 Dates(w.Form, QDate(2026, 2, 1), QDate(2026, 3, 6));
                 w.Form.btnSearchClick();
                 sorted.push_back(Millis([&] {
                     w.Form.TitleClick(column);
                     w.Paint();
                 }));
+                end.push_back(Millis([&] {
+                    CtrlEnd(w.Form);
+                    w.Paint();
+                }));
             }
-            std::printf("| 979,200 rows sorted by %s (title click) | %d | %.1f ms | |\n", title,
-                        w.Rows(), Median(sorted));
+            std::printf("| 979,200 rows sorted by %s (title click) | %d | %.1f ms | %.1f ms |\n",
+                        title, w.Rows(), Median(sorted), Median(end));
             std::fflush(stdout);
         }
     }

@@ -3,6 +3,7 @@
 #include "console/alarms/alarmgridmodel.h"
 #include "console/alarms/alarmgridui.h"
 #include "console/alarms/historycounter.h"
+#include "console/alarms/historyranker.h"
 #include "console/consoleui.h"
 #include "console/rights.h"
 #include "core/base/globals.h"
@@ -81,6 +82,7 @@ TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
     : TbForm(parent), ShowReport(showReport), adsAlarm(new TAlarmGridModel(this)),
       RowCounter(new THistoryCounter(this)), SortField(HistoryTimeField)
 {
+    RankThreads = HistoryRanker::Threads();
     setObjectName(QStringLiteral("FrmAlarmHistory"));
     setWindowTitle(QStringLiteral("历史报警信息"));
     resize(985, 468);
@@ -387,8 +389,16 @@ bool TFrmAlarmHistory::OpenRows()
     // grid scrolls, only in the daily log.
     Moving = true;
     const bool ok = adsAlarm->StartKeyed(
-        [query](const QVariantList& key, bool backward, int count, DataSet& page) {
-            const SqlStatement st = query.Page(key, backward, count);
+        [query, threads = RankThreads](const QVariantList& key, bool backward, int count,
+                                       DataSet& page) {
+            SqlStatement st = query.Page(key, backward, count);
+            // Sorted by a column no index holds in order, the result is
+            // searched in parts on threads of their own; where that fails
+            // the one statement still answers (and reports its own failure).
+            QList<qint64> rows;
+            if (query.Ranked() && threads > 1 && !SqlDialect::IsSqlServer() &&
+                HistoryRanker::Candidates(query, key, backward, count, threads, rows))
+                st = query.PageAmong(key, backward, count, rows);
             if (key.isEmpty() && !backward)
                 return ReopenDataSet(page, st, false);
             try {

@@ -61,6 +61,9 @@ public:
     static constexpr int KeptRows = 1000;
     // The scroll bar's steps over the time range while the count is not known.
     static constexpr int TimeSteps = 10000;
+    // The threads a screen sorted by a column title is searched with (1:
+    // one statement on the window's own connection).
+    int RankThreads = 1;
 
     // The filters on screen.
     THistoryFilter Filter() const;

@@ -14,6 +14,9 @@
 #include <QUrl>
 
 #include <map>
+#include <mutex>
+
+#include <sqlite3.h>
 
 TDMConnect* DMConnect = nullptr;
 
@@ -95,9 +98,21 @@ QSqlDatabase ThreadDatabase(std::uint64_t instance, int role)
     return QSqlDatabase::database(entry->QtName, false);
 }
 
+// The engine keeps no count of its memory: that count takes one lock of the
+// whole process on every allocation, so searches running on several threads
+// (a sorted history screen) wait on each other. It can only be set before the
+// engine's first use in the process: the first connection, opened on the main
+// thread at start-up.
+void TuneEmbeddedEngine()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
 // Opens an existing SQLite file (never creates one) in WAL mode.
 void OpenSqlite(QSqlDatabase& db, const QString& file, int busyTimeoutMs)
 {
+    TuneEmbeddedEngine();
     // "mode=rw" makes a missing file an error instead of a new empty database.
     QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
     url.setQuery(QStringLiteral("mode=rw"));

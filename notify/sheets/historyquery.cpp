@@ -54,10 +54,16 @@ QString HistoryValue()
                : QStringLiteral("CAST(t.currentAlarmValue AS REAL) / NULLIF(n.divisionvalue, 0)");
 }
 
-// The state text of a module or device row, with its default bound.
+// The state text of a module or device row, with its default bound. On the
+// embedded database the texts are a table joined once per statement (see
+// StateTexts()), which costs a row far less than a look-up of its own.
 QString StateText(Builder& b, bool english)
 {
     b.Params << (english ? QStringLiteral("Resume") : QStringLiteral("恢复正常"));
+    if (!SqlDialect::IsSqlServer())
+        return SqlDialect::IfNull(english ? QStringLiteral("s.meaninge")
+                                          : QStringLiteral("s.meaning"),
+                                  QStringLiteral("?"));
     return SqlDialect::IfNull(
         QStringLiteral("(SELECT MAX(p.") +
             (english ? QStringLiteral("meaninge") : QStringLiteral("meaning")) +
@@ -132,6 +138,18 @@ std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
     return arms;
 }
 
+// The state texts of module and device rows as a table "s" by state (the
+// embedded database's form of StateText's look-up; none on SQL Server).
+QString StateTexts()
+{
+    if (SqlDialect::IsSqlServer())
+        return {};
+    return QStringLiteral(
+        " LEFT JOIN (SELECT numvalue, MAX(meaning) AS meaning, MAX(meaninge) AS meaninge "
+        "FROM MibpropertyTb WHERE name = 'currentAlarmState' GROUP BY numvalue) s "
+        "ON s.numvalue = t.currentAlarmState");
+}
+
 // The tables of a part. In time order the history drives (its time indexes;
 // "+" keeps the joins from reading it by device instead); in the order of a
 // device column the devices drive, in that column's order, each device's
@@ -149,10 +167,11 @@ QString PartFrom(Part p, bool byDeviceColumn)
                QStringLiteral(" JOIN moduleinfo m ON m.StationID = +t.StationID AND m.mdINDEX = "
                               "t.MODULEID"
                               " JOIN Mibnote n ON n.SORT_INDEX = d.SORT_INDEX AND n.tablename = "
-                              "m.tablename AND n.Oid = t.MIBPOID WHERE") +
-               device + QStringLiteral(" t.MODULEID > 0");
+                              "m.tablename AND n.Oid = t.MIBPOID") +
+               StateTexts() + QStringLiteral(" WHERE") + device + QStringLiteral(" t.MODULEID > 0");
     case Part::Device:
-        return from + QStringLiteral(" JOIN Mibnote n ON n.Oid = t.MIBPOID WHERE") + device +
+        return from + QStringLiteral(" JOIN Mibnote n ON n.Oid = t.MIBPOID") + StateTexts() +
+               QStringLiteral(" WHERE") + device +
                QStringLiteral(" t.MODULEID = 0 AND +t.currentAlarmState < 8");
     case Part::Connection:
         return from + QStringLiteral(" JOIN AlarmValueTb a ON a.id = t.currentAlarmState WHERE") +
@@ -268,6 +287,7 @@ struct Range
 {
     QString From;
     QString To;
+    const QList<qint64>* Rows = nullptr; // only these rows, when given
 };
 
 // The arms of the search, each with its conditions, joined by UNION ALL.
@@ -307,6 +327,20 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
         }
         b.Bind(QStringLiteral(" AND ") + HistoryTime() + QStringLiteral(" BETWEEN ?"), range.From);
         b.Bind(QStringLiteral(" AND ?"), range.To);
+        if (range.Rows) {
+            // The rows as one value, a list of numbers: thousands of values
+            // bound one by one cost the driver more than the read.
+            QStringList rows;
+            rows.reserve(range.Rows->size());
+            for (qint64 row : *range.Rows)
+                rows << QString::number(row);
+            const QString list = u'[' + rows.join(u',') + u']';
+            b.Bind(QStringLiteral(" AND ") + RowKey() +
+                       (SqlDialect::IsSqlServer()
+                            ? QStringLiteral(" IN (SELECT CAST(value AS bigint) FROM OPENJSON(?))")
+                            : QStringLiteral(" IN (SELECT value FROM json_each(?))")),
+                   list);
+        }
         if (deviceColumn >= 0)
             DeviceKeyCondition(b, DeviceColumn(deviceColumn), key, descending);
         else
@@ -314,45 +348,115 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
     }
 }
 
-QStringList HistoryRow(Builder& b, Part p)
+// The expression of field i of HistoryListFields() in a part, binding its
+// values (the state texts' defaults) as it goes.
+QString FieldValue(Builder& b, Part p, int i)
 {
     const QString empty = QStringLiteral("''");
     const bool connection = p == Part::Connection;
-    QString state, stateE;
-    if (connection) {
-        state = QStringLiteral("a.lalbel");
-        stateE = QStringLiteral("a.lalbele");
-    } else {
-        state = StateText(b, false);
-        stateE = StateText(b, true);
-    }
     const bool module = p == Part::Module;
-    const QStringList values = {
-        QStringLiteral("t.StationID"), // Devicestation.id, by the join
-        connection ? empty : QStringLiteral("t.currentAlarmOID"),
-        connection ? empty : QStringLiteral("t.MIBPOID"),
-        QStringLiteral("d.address"),
-        QStringLiteral("d.name"),
-        QStringLiteral("d.ip"),
-        module ? QStringLiteral("m.mdname") : empty,
-        module ? QStringLiteral("m.mdnamee") : empty,
-        QStringLiteral("t.currentAlarmState"),
-        state,
-        stateE,
-        QStringLiteral("t.MODULEID"),
-        connection ? empty : QStringLiteral("n.lalbel"),
-        connection ? empty : QStringLiteral("n.lalbele"),
-        QStringLiteral("t.currentAlarmValue"),
-        connection ? empty : QStringLiteral("n.basalunit"),
-        connection ? QStringLiteral("0") : QStringLiteral("n.divisionvalue"),
-        HistoryTime(),
-        RowKey(),
-    };
-    const QStringList& fields = HistoryListFields();
+    switch (i) {
+    case 0:
+        return QStringLiteral("t.StationID"); // Devicestation.id, by the join
+    case 1:
+        return connection ? empty : QStringLiteral("t.currentAlarmOID");
+    case 2:
+        return connection ? empty : QStringLiteral("t.MIBPOID");
+    case 3:
+        return QStringLiteral("d.address");
+    case 4:
+        return QStringLiteral("d.name");
+    case 5:
+        return QStringLiteral("d.ip");
+    case 6:
+        return module ? QStringLiteral("m.mdname") : empty;
+    case 7:
+        return module ? QStringLiteral("m.mdnamee") : empty;
+    case 8:
+        return QStringLiteral("t.currentAlarmState");
+    case 9:
+        return connection ? QStringLiteral("a.lalbel") : StateText(b, false);
+    case 10:
+        return connection ? QStringLiteral("a.lalbele") : StateText(b, true);
+    case 11:
+        return QStringLiteral("t.MODULEID");
+    case 12:
+        return connection ? empty : QStringLiteral("n.lalbel");
+    case 13:
+        return connection ? empty : QStringLiteral("n.lalbele");
+    case 14:
+        return QStringLiteral("t.currentAlarmValue");
+    case 15:
+        return connection ? empty : QStringLiteral("n.basalunit");
+    case 16:
+        return connection ? QStringLiteral("0") : QStringLiteral("n.divisionvalue");
+    case HistoryTimeField:
+        return HistoryTime();
+    default:
+        return RowKey();
+    }
+}
+
+// The select list of the given fields of a part, each under its name.
+QString HistorySelect(Builder& b, Part p, const QList<int>& fields)
+{
+    const QStringList& names = HistoryListFields();
     QStringList items;
-    for (int i = 0; i < values.size(); ++i)
-        items << values[i] + QStringLiteral(" AS ") + fields[i];
-    return items;
+    for (int i : fields)
+        items << FieldValue(b, p, i) + QStringLiteral(" AS ") + names[i];
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
+}
+
+QList<int> EveryField()
+{
+    QList<int> all;
+    for (int i = 0; i < HistoryListFields().size(); ++i)
+        all << i;
+    return all;
+}
+
+// The bound after (or before) key in an order by column c then row key k:
+// key is (value of c, row key). Nulls come first in ascending order.
+void RankKeyCondition(Builder& b, const QString& c, const QString& k, const QVariantList& key,
+                      bool descending)
+{
+    if (key.isEmpty())
+        return;
+    const QString lt = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    if (key.value(0).isNull()) {
+        b.Bind(QStringLiteral(" AND ((") + c + QStringLiteral(" IS NULL AND ") + k + lt +
+                   QStringLiteral("?)"),
+               key.value(1));
+        b.Add(descending ? QStringLiteral(")")
+                         : QStringLiteral(" OR ") + c + QStringLiteral(" IS NOT NULL)"));
+    } else {
+        b.Bind(QStringLiteral(" AND (") + c + lt + u'?', key.value(0));
+        b.Bind(QStringLiteral(" OR (") + c + QStringLiteral(" = ?"), key.value(0));
+        b.Bind(QStringLiteral(" AND ") + k + lt + QStringLiteral("?)"), key.value(1));
+        b.Add(descending ? QStringLiteral(" OR ") + c + QStringLiteral(" IS NULL)")
+                         : QStringLiteral(")"));
+    }
+}
+
+// The result ordered by field then row key, after (or before) key.
+SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, int field,
+                      const PartSelect& select, const Range& range, const QVariantList& key,
+                      bool descending)
+{
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    Builder b;
+    b.Add(QStringLiteral("SELECT * FROM ("));
+    Union(b, f, devices, select, range);
+    // On the embedded database the arms are read as one stream into one
+    // sort that keeps only the rows asked for, not sorted each in full.
+    if (!SqlDialect::IsSqlServer())
+        b.Add(QStringLiteral(" LIMIT -1"));
+    b.Add(QStringLiteral(") q WHERE 1 = 1"));
+    const QString c = QStringLiteral("q.") + HistoryListFields()[field];
+    const QString k = QStringLiteral("q.rowkey");
+    RankKeyCondition(b, c, k, key, descending);
+    b.Add(QStringLiteral(" ORDER BY ") + c + dir + QStringLiteral(", ") + k + dir);
+    return SqlStatement(b.Text, b.Params);
 }
 
 } // namespace
@@ -449,13 +553,16 @@ SqlStatement THistoryQuery::Page(const QVariantList& key, bool backward, int cou
     return SqlDialect::PageOf(Ordered(key, backward), 0, count);
 }
 
+bool THistoryQuery::Ranked() const
+{
+    return Field != HistoryTimeField && !IsDeviceColumn(Field);
+}
+
 SqlStatement THistoryQuery::Ordered(const QVariantList& key, bool backward) const
 {
     const bool descending = Desc != backward;
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
-    const PartSelect select = [](Builder& b, Part p) {
-        return QStringLiteral("SELECT ") + HistoryRow(b, p).join(QStringLiteral(", "));
-    };
+    const PartSelect select = [](Builder& b, Part p) { return HistorySelect(b, p, EveryField()); };
     Builder b;
     const Range range{FromText(), ToText()};
     const int n = int(HistoryListFields().size());
@@ -476,31 +583,30 @@ SqlStatement THistoryQuery::Ordered(const QVariantList& key, bool backward) cons
     } else {
         // Another column: the result read whole and ordered by the database,
         // one screen kept.
-        b.Add(QStringLiteral("SELECT * FROM ("));
-        Union(b, F, Devices, select, range);
-        b.Add(QStringLiteral(") q WHERE 1 = 1"));
-        const QString c = QStringLiteral("q.") + HistoryListFields()[Field];
-        const QString k = QStringLiteral("q.rowkey");
-        const QString lt = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
-        if (!key.isEmpty()) {
-            // Nulls come first in ascending order.
-            if (key.value(0).isNull()) {
-                b.Bind(QStringLiteral(" AND ((") + c + QStringLiteral(" IS NULL AND ") + k + lt +
-                           QStringLiteral("?)"),
-                       key.value(1));
-                b.Add(descending ? QStringLiteral(")")
-                                 : QStringLiteral(" OR ") + c + QStringLiteral(" IS NOT NULL)"));
-            } else {
-                b.Bind(QStringLiteral(" AND (") + c + lt + u'?', key.value(0));
-                b.Bind(QStringLiteral(" OR (") + c + QStringLiteral(" = ?"), key.value(0));
-                b.Bind(QStringLiteral(" AND ") + k + lt + QStringLiteral("?)"), key.value(1));
-                b.Add(descending ? QStringLiteral(" OR ") + c + QStringLiteral(" IS NULL)")
-                                 : QStringLiteral(")"));
-            }
-        }
-        b.Add(QStringLiteral(" ORDER BY ") + c + dir + QStringLiteral(", ") + k + dir);
+        return RankedOf(F, Devices, Field, select, range, key, descending);
     }
     return SqlStatement(b.Text, b.Params);
+}
+
+SqlStatement THistoryQuery::RankedKeys(const QVariantList& key, bool backward, int count,
+                                       const QString& from, const QString& to) const
+{
+    const int field = Field;
+    const PartSelect select = [field](Builder& b, Part p) {
+        return HistorySelect(b, p, {field, int(HistoryListFields().size()) - 1});
+    };
+    const Range range{std::max(from, FromText()), std::min(to, ToText())};
+    return SqlDialect::PageOf(RankedOf(F, Devices, Field, select, range, key, Desc != backward), 0,
+                              count);
+}
+
+SqlStatement THistoryQuery::PageAmong(const QVariantList& key, bool backward, int count,
+                                      const QList<qint64>& rows) const
+{
+    const PartSelect select = [](Builder& b, Part p) { return HistorySelect(b, p, EveryField()); };
+    const Range range{FromText(), ToText(), &rows};
+    return SqlDialect::PageOf(RankedOf(F, Devices, Field, select, range, key, Desc != backward), 0,
+                              count);
 }
 
 SqlStatement THistoryQuery::All() const

@@ -77,6 +77,18 @@ public:
     SqlStatement Page(const QVariantList& key, bool backward, int count) const;
     // Every row, in order.
     SqlStatement All() const;
+
+    // True when the order is by a column no index holds in order (neither
+    // time nor a device column): a screen then sorts the whole result. Such
+    // a screen can be found in parts: the keys (this column's value, row
+    // key) of up to count rows after key whose time lies in [from, to]
+    // (fields as KeyFields()), then the screen among the rows those parts
+    // found, which holds every row the whole result would put on it.
+    bool Ranked() const;
+    SqlStatement RankedKeys(const QVariantList& key, bool backward, int count, const QString& from,
+                            const QString& to) const;
+    SqlStatement PageAmong(const QVariantList& key, bool backward, int count,
+                           const QList<qint64>& rows) const;
     // The number of rows whose time lies in [from, to] (texts
     // "yyyy-mm-dd hh:mm:ss"); a count of the whole result in slices.
     SqlStatement Count(const QString& from, const QString& to) const;

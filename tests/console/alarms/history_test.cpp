@@ -6,6 +6,7 @@
 #include "console/alarms/alarmgridmodel.h"
 #include "console/alarms/alarmhistoryfrm.h"
 #include "console/alarms/historycounter.h"
+#include "console/alarms/historyranker.h"
 #include "core/db/queries.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
@@ -335,17 +336,29 @@ TEST_F(LongHistoryTest, PagingToTheEndAndBackShowsTheRowsOfOneReadInOrder)
 {
     THistoryFilter byName = December(); // both devices, read device by device
     byName.DeviceName = "TX-A";
+    // A column sorted whole is searched in parts on threads (three here,
+    // whatever the machine) or, with one thread, as one statement.
+    struct Order
+    {
+        int Field;
+        int Threads;
+    };
+    const Order orders[] = {
+        {HistoryTimeField, 3}, {4 /* name */, 3},   {14 /* value */, 1},  {14, 3},
+        {9 /* state */, 3},    {6 /* module */, 3}, {12 /* content */, 3}};
     for (const THistoryFilter& f : {December(), byName})
-        for (const int field : {HistoryTimeField, 4 /* name */, 14 /* value */}) {
+        for (const auto [field, threads] : orders) {
             for (const bool descending : {false, true}) {
-                SCOPED_TRACE(QString("field %1%2 %3")
+                SCOPED_TRACE(QString("field %1%2 %3, %4 threads")
                                  .arg(field)
                                  .arg(descending ? " desc" : "")
                                  .arg(f.DeviceName)
+                                 .arg(threads)
                                  .toStdString());
                 const QList<QVariantList> all = AllKeys(f, field, descending);
                 ASSERT_EQ(all.size(), Count);
                 TFrmAlarmHistory form(nullptr, false);
+                form.RankThreads = threads;
                 form.SearchFor(f);
                 ASSERT_TRUE(form.Alarms()->Open());
                 if (field != HistoryTimeField) {
@@ -513,4 +526,36 @@ TEST_F(HistoryTest, ExportRunsTheFiltersOnScreenAndReportsTheOutcome)
     Desk->SaveAs.clear(); // cancelled: no box
     form.BtnExportClick();
     EXPECT_EQ(BoxTexts().size(), 1);
+}
+
+TEST(HistoryRankerTest, TimePartsCoverTheRangeEndToEnd)
+{
+    struct Case
+    {
+        const char* From;
+        const char* To;
+        int Parts;
+        int Expected;
+    };
+    const Case cases[] = {
+        {"2026-12-01 00:00:00", "2026-12-01 23:59:59", 6, 6},
+        {"2026-01-01 00:00:00", "2026-12-31 23:59:59", 16, 16},
+        {"2026-12-01 00:00:00", "2026-12-01 00:00:02", 6, 2}, // no part shorter than a second
+        {"2026-12-01 00:00:00", "2026-12-01 00:00:00", 6, 1},
+        {"2026-12-02 00:00:00", "2026-12-01 00:00:00", 6, 1}, // reversed: one part, no rows
+        {"not a time", "2026-12-01 00:00:00", 6, 1},
+        {"2026-12-01 00:00:00", "2026-12-01 23:59:59", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.From) + " .. " + c.To);
+        const auto parts = HistoryRanker::TimeParts(c.From, c.To, c.Parts);
+        ASSERT_EQ(int(parts.size()), c.Expected);
+        EXPECT_EQ(parts.front().first, c.From);
+        EXPECT_EQ(parts.back().second, c.To);
+        // Each part ends where the next begins: no time between them is missed.
+        for (std::size_t i = 1; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i].first, parts[i - 1].second);
+            EXPECT_LT(parts[i].first, parts[i].second);
+        }
+    }
 }
