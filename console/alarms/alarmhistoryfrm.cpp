@@ -409,6 +409,9 @@ bool TFrmAlarmHistory::OpenRows()
             }
         },
         query.KeyFields(), PageSize, KeptRows);
+    // The new rows from their first: the grid keeps its scroll offset over
+    // a reset, which would show a screen from the middle of the new order.
+    dbgAlarm->scrollToTop();
     Moving = false;
     ShowGridColumns(dbgAlarm, Widths);
     ShowPosition();

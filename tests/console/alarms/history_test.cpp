@@ -459,6 +459,15 @@ TEST_F(LongHistoryTest, KeysLandAtOnceAndExactly)
         std::find_if(all.begin(), all.end(), [&](const QVariantList& k) { return k[0] == time; }) -
         all.begin());
     EXPECT_NEAR(landed, Count / 2, Count / 20);
+
+    // From the end, a title click shows the first rows of the new order at
+    // the top of the grid, not the place the old order was left at.
+    Press(form, Qt::Key_End, Qt::ControlModifier);
+    form.TitleClick(m->ColumnOf(HistoryListFields()[14]));
+    const QList<QVariantList> byValue = AllKeys(f, 14);
+    EXPECT_EQ(form.dbgAlarm->rowAt(0), 0);
+    EXPECT_EQ(m->KeyOf(0), byValue.first());
+    EXPECT_EQ(form.sbPosition->value(), 0);
 }
 
 TEST_F(LongHistoryTest, ANewSearchDropsTheCountUnderWay)
