@@ -97,6 +97,7 @@ const tmoduleindex& tfoldercache::Index(const std::string& folder)
         FKeptFolder = KeptIndexFolder();
         FKeptFolderSet = true;
     }
+    kept.index.SetStatThreads(FStatThreads);
     kept.index.Refresh(folder, KeptIndexFile(FKeptFolder, folder));
     kept.checkedIn = FImporting ? FImport : 0;
     return kept.index;

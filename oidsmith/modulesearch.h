@@ -35,6 +35,9 @@ public:
     // Where the indexes are kept on disk; by default KeptIndexFile's
     // folder, empty for none.
     void SetKeptFolder(const std::string& folder);
+    // The threads each index's check stats the files on (see
+    // tmoduleindex::SetStatThreads).
+    void SetStatThreads(int threads) { FStatThreads = threads; }
 
 private:
     struct tkept
@@ -47,6 +50,7 @@ private:
     bool FImporting = false;
     bool FKeptFolderSet = false;
     std::string FKeptFolder;
+    int FStatThreads = 0;
 };
 
 // The first file matching the mask (a folder and a wildcard file name, such
