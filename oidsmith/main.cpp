@@ -11,11 +11,13 @@
 #include "oidsmith/modulecache.h"
 #include "oidsmith/oidfile.h"
 #include "oidsmith/oidimport.h"
+#include "oidsmith/workers.h"
 
 #include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -92,6 +94,13 @@ int RunCommandLine(int argc, char** argv)
     // looked at them: a folder of thousands of modules is checked once, not
     // once per module imported.
     library.ModuleCache().BeginImport();
+    // The picked files of a large run are parsed ahead on a few threads
+    // while this one imports them in turn.
+    constexpr size_t ManyFiles = 8;
+    constexpr int MostThreads = 3;
+    if (cli.files.size() >= ManyFiles)
+        library.ModuleCache().ParseAhead(cli.files, std::min(UsableProcessors() - 1, MostThreads),
+                                         library.Verbosity);
     for (const std::string& f : cli.files) {
         const std::string folder = cli.mibFolder ? *cli.mibFolder : FolderOf(AbsolutePath(f));
         tstrings log;

@@ -29,12 +29,19 @@ void tmodulecache::EndImport()
     if (FDepth == 0 || --FDepth > 0)
         return;
     FImporting = false;
+    FAhead.reset();
     FStamps.clear();
     FFolders.EndImport();
 }
 
 void tmodulecache::LoadModule(tmibfile& mib, const std::string& path)
 {
+    tfilestamp aheadStamp;
+    std::shared_ptr<const tparsedmodule> ahead;
+    // A file parsed ahead was first looked at when it was read, unless this
+    // import looked at it before.
+    if (FAhead && FAhead->Take(path, aheadStamp, ahead))
+        FStamps.emplace(path, aheadStamp);
     const tfilestamp stamp = Stamp(path);
     // The parser's own log lines name every type and value as it reads
     // them: a log that detailed needs the module really read.
@@ -42,9 +49,16 @@ void tmodulecache::LoadModule(tmibfile& mib, const std::string& path)
     std::string key;
     if (keep) {
         key = AbsolutePath(path);
-        const auto it = FModules.find(key);
-        if (it != FModules.end() && it->second.size == stamp.size &&
-            it->second.modifiedNs == stamp.modifiedNs) {
+        auto it = FModules.find(key);
+        const auto same = [&stamp](const tkept& kept) {
+            return kept.size == stamp.size && kept.modifiedNs == stamp.modifiedNs;
+        };
+        if (ahead && aheadStamp == stamp && (it == FModules.end() || !same(it->second)))
+            it = FModules
+                     .insert_or_assign(
+                         key, tkept{stamp.modifiedNs, stamp.size, false, std::move(ahead), nullptr})
+                     .first;
+        if (it != FModules.end() && same(it->second)) {
             tkept& kept = it->second;
             if (kept.fromImport == mib.FromImport) {
                 mib.AppendModule(kept.module, path);
@@ -70,6 +84,12 @@ void tmodulecache::LoadModule(tmibfile& mib, const std::string& path)
                                   tkept{stamp.modifiedNs, stamp.size, mib.FromImport,
                                         mib.TakeModuleSince(firstType, firstEntry, firstImport),
                                         nullptr});
+}
+
+void tmodulecache::ParseAhead(const tstrings& paths, int threads, int verbosity)
+{
+    if (FImporting && verbosity < 2)
+        FAhead = std::make_unique<tparseahead>(paths, threads, verbosity);
 }
 
 std::string tmodulecache::FoundModule(const std::string& key)
@@ -104,5 +124,6 @@ void tmodulecache::Clear()
     FModules.clear();
     FFound.clear();
     FFolders.Clear();
+    FAhead.reset();
     FStamps.clear();
 }

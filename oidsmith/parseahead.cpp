@@ -1,0 +1,93 @@
+#include "oidsmith/parseahead.h"
+
+#include "oidsmith/mibfile.h"
+#include "oidsmith/modulecache.h"
+
+#include <system_error>
+
+namespace {
+enum : int { Free, Parsing, Parsed, Taken };
+} // namespace
+
+tparseahead::tparseahead(const tstrings& paths, int threads, int verbosity) : FVerbosity(verbosity)
+{
+    FFiles.reserve(paths.size());
+    for (const std::string& path : paths) {
+        if (!FIndex.emplace(path, FFiles.size()).second)
+            continue; // a file picked twice is parsed once
+        FFiles.push_back(std::make_unique<tfile>());
+        FFiles.back()->path = path;
+    }
+    try {
+        for (int t = 0; t < threads && size_t(t) < FFiles.size(); ++t)
+            FThreads.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+        // Fewer threads, or none: Take parses what no thread has begun.
+    }
+}
+
+tparseahead::~tparseahead()
+{
+    FStop = true;
+    for (std::thread& thread : FThreads)
+        thread.join();
+}
+
+void tparseahead::Parse(tfile& file) const
+{
+    try {
+        file.stamp = StatFile(file.path);
+        if (!file.stamp.exists)
+            return;
+        tmibfile mib;
+        mib.Verbosity = FVerbosity;
+        mib.FromImport = false;
+        mib.LoadFromFile(file.path);
+        mib.ParseModule();
+        file.module = mib.TakeModuleSince(0, 0, 0);
+    } catch (...) {
+        // The import meets the same error in its turn, reading the file itself.
+        file.module = nullptr;
+    }
+}
+
+void tparseahead::Work()
+{
+    while (!FStop) {
+        const size_t i = FNext.fetch_add(1);
+        if (i >= FFiles.size())
+            return;
+        tfile& file = *FFiles[i];
+        int expected = Free;
+        if (!file.state.compare_exchange_strong(expected, Parsing))
+            continue; // taken over by the import
+        Parse(file);
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            file.state = Parsed;
+        }
+        FParsed.notify_all();
+    }
+}
+
+bool tparseahead::Take(const std::string& path, tfilestamp& stamp,
+                       std::shared_ptr<const tparsedmodule>& module)
+{
+    const auto it = FIndex.find(path);
+    if (it == FIndex.end())
+        return false;
+    tfile& file = *FFiles[it->second];
+    int expected = Free;
+    if (file.state.compare_exchange_strong(expected, Parsing)) {
+        Parse(file);
+    } else if (expected == Taken) {
+        return false;
+    } else {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FParsed.wait(lock, [&file] { return file.state == Parsed; });
+    }
+    file.state = Taken;
+    stamp = file.stamp;
+    module = std::move(file.module);
+    return true;
+}
