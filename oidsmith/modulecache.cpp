@@ -107,7 +107,7 @@ void tmodulecache::SetFoundModule(const std::string& key, const std::string& pat
 
 std::vector<tnamevalue> tmodulecache::ReplaceList(const std::string& path)
 {
-    const tfilestamp stamp = StatFile(path);
+    const tfilestamp stamp = Stamp(path);
     const std::int64_t size = stamp.exists ? stamp.size : -1;
     if (FReplaceList.size != size || FReplaceList.path != path ||
         FReplaceList.modifiedNs != stamp.modifiedNs) {

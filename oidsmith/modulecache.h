@@ -50,7 +50,8 @@ public:
     void SetFoundModule(const std::string& key, const std::string& path);
 
     // The name=value lines of the replacement list file, read again only
-    // when the file changed.
+    // when the file changed (in a run of several imports begun around them,
+    // the file as the run first saw it).
     std::vector<tnamevalue> ReplaceList(const std::string& path);
 
     // Folder listings and file heads the module search keeps.
