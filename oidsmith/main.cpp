@@ -97,7 +97,7 @@ int RunCommandLine(int argc, char** argv)
     // The picked files of a large run are parsed ahead on a few threads
     // while this one imports them in turn.
     constexpr size_t ManyFiles = 8;
-    constexpr int MostThreads = 3;
+    constexpr int MostThreads = 2;
     if (cli.files.size() >= ManyFiles)
         library.ModuleCache().ParseAhead(cli.files, std::min(UsableProcessors() - 1, MostThreads),
                                          library.Verbosity);
