@@ -38,14 +38,18 @@ void tmodulecache::LoadModule(tmibfile& mib, const std::string& path)
 {
     tfilestamp aheadStamp;
     std::shared_ptr<const tparsedmodule> ahead;
+    std::exception_ptr aheadError;
     // A file parsed ahead was first looked at when it was read, unless this
     // import looked at it before.
-    if (FAhead && FAhead->Take(path, aheadStamp, ahead))
+    if (FAhead && FAhead->Take(path, aheadStamp, ahead, aheadError))
         FStamps.emplace(path, aheadStamp);
     const tfilestamp stamp = Stamp(path);
     // The parser's own log lines name every type and value as it reads
     // them: a log that detailed needs the module really read.
     const bool keep = mib.Verbosity < 2 && stamp.exists;
+    // The same bytes would fail here the same way.
+    if (aheadError && keep && aheadStamp == stamp)
+        std::rethrow_exception(aheadError);
     std::string key;
     if (keep) {
         key = AbsolutePath(path);

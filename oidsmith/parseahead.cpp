@@ -3,6 +3,7 @@
 #include "oidsmith/mibfile.h"
 #include "oidsmith/modulecache.h"
 
+#include <stdexcept>
 #include <system_error>
 
 namespace {
@@ -45,8 +46,13 @@ void tparseahead::Parse(tfile& file) const
         mib.LoadFromFile(file.path);
         mib.ParseModule();
         file.module = mib.TakeModuleSince(0, 0, 0);
+    } catch (const std::runtime_error&) {
+        // A file that cannot be read or parsed: the import raises the same
+        // error in its turn, without reading the file again.
+        file.module = nullptr;
+        file.error = std::current_exception();
     } catch (...) {
-        // The import meets the same error in its turn, reading the file itself.
+        // Anything else (memory) is no fault of the file: the import reads it.
         file.module = nullptr;
     }
 }
@@ -71,7 +77,7 @@ void tparseahead::Work()
 }
 
 bool tparseahead::Take(const std::string& path, tfilestamp& stamp,
-                       std::shared_ptr<const tparsedmodule>& module)
+                       std::shared_ptr<const tparsedmodule>& module, std::exception_ptr& error)
 {
     const auto it = FIndex.find(path);
     if (it == FIndex.end())
@@ -89,5 +95,6 @@ bool tparseahead::Take(const std::string& path, tfilestamp& stamp,
     file.state = Taken;
     stamp = file.stamp;
     module = std::move(file.module);
+    error = file.error;
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,11 +32,12 @@ public:
     tparseahead& operator=(const tparseahead&) = delete;
 
     // The file's stamp (taken before it was read) and what parsing it gave,
-    // waiting for a thread that is parsing it; null when it could not be
-    // read or parsed. False when the file is not one of the paths (as
-    // given), or was taken before.
+    // waiting for a thread that is parsing it. When it could not be read or
+    // parsed the module is null and error holds what reading or parsing it
+    // raised (null when it was something else, such as memory). False when
+    // the file is not one of the paths (as given), or was taken before.
     bool Take(const std::string& path, tfilestamp& stamp,
-              std::shared_ptr<const tparsedmodule>& module);
+              std::shared_ptr<const tparsedmodule>& module, std::exception_ptr& error);
 
 private:
     struct tfile
@@ -44,6 +46,7 @@ private:
         std::atomic<int> state{0}; // free, being parsed, parsed, taken
         tfilestamp stamp;
         std::shared_ptr<const tparsedmodule> module;
+        std::exception_ptr error;
     };
     void Parse(tfile& file) const;
     void Work();

@@ -91,19 +91,24 @@ TEST_F(ParseAheadTest, EachFileIsTakenOnceAsItWasParsed)
         tparseahead ahead({good, bad, gone, good}, threads, 0);
         tfilestamp stamp;
         std::shared_ptr<const tparsedmodule> module;
-        EXPECT_FALSE(ahead.Take(dir.FilePath("other.mib"), stamp, module));
-        ASSERT_TRUE(ahead.Take(good, stamp, module)) << threads;
+        std::exception_ptr error;
+        EXPECT_FALSE(ahead.Take(dir.FilePath("other.mib"), stamp, module, error));
+        ASSERT_TRUE(ahead.Take(good, stamp, module, error)) << threads;
         EXPECT_EQ(stamp, StatFile(good));
         ASSERT_NE(module, nullptr);
         EXPECT_EQ(module->moduleName, "A-MIB");
         ASSERT_EQ(module->entries.size(), 1u);
         EXPECT_FALSE(module->entries[0].FromImport);
-        EXPECT_FALSE(ahead.Take(good, stamp, module)) << "taken before";
-        ASSERT_TRUE(ahead.Take(bad, stamp, module));
-        EXPECT_EQ(module, nullptr) << "left to the import, which meets the error";
-        ASSERT_TRUE(ahead.Take(gone, stamp, module));
+        EXPECT_FALSE(ahead.Take(good, stamp, module, error)) << "taken before";
+        EXPECT_EQ(error, nullptr);
+        ASSERT_TRUE(ahead.Take(bad, stamp, module, error));
+        EXPECT_EQ(module, nullptr);
+        ASSERT_NE(error, nullptr) << "the import raises what parsing it raised";
+        EXPECT_THROW(std::rethrow_exception(error), eparseexception);
+        ASSERT_TRUE(ahead.Take(gone, stamp, module, error));
         EXPECT_FALSE(stamp.exists);
         EXPECT_EQ(module, nullptr);
+        EXPECT_EQ(error, nullptr) << "a file that is not there is not opened";
     }
 }
 
