@@ -3,6 +3,8 @@
 #include "oidsmith/files.h"
 #include "oidsmith/namerules.h"
 
+#include <new>
+
 tfilestamp tmodulecache::Stamp(const std::string& path)
 {
     if (!FImporting)
@@ -92,8 +94,13 @@ void tmodulecache::LoadModule(tmibfile& mib, const std::string& path)
 
 void tmodulecache::ParseAhead(const tstrings& paths, int threads, int verbosity)
 {
-    if (FImporting && verbosity < 2)
+    if (!FImporting || verbosity >= 2)
+        return;
+    try {
         FAhead = std::make_unique<tparseahead>(paths, threads, verbosity);
+    } catch (const std::bad_alloc&) {
+        // Each import then parses its file itself.
+    }
 }
 
 std::string tmodulecache::FoundModule(const std::string& key)

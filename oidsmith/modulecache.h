@@ -37,11 +37,11 @@ public:
 
     // Starts parsing the files on up to threads threads, ahead of the
     // imports of a run that picks them all (see parseahead.h): LoadModule of
-    // one of them then takes what was parsed, as long as the file kept the
-    // stamp it had when it was read; a file that could not be read or parsed
-    // is read by LoadModule, which raises its error in its turn. Only while
-    // an import runs, until it ends, and for a reader verbosity below 2 (the
-    // parser's log needs the module really read in order).
+    // one of them then takes what was parsed, or raises the error reading or
+    // parsing it raised, as long as the file kept the stamp it had when it
+    // was read. Only while an import runs, until it ends, and for a reader
+    // verbosity below 2 (the parser's log needs the module really read in
+    // order).
     void ParseAhead(const tstrings& paths, int threads, int verbosity);
 
     // Where a module was found before for the same folders; empty when it

@@ -3,8 +3,8 @@
 #include "oidsmith/mibfile.h"
 #include "oidsmith/modulecache.h"
 
+#include <algorithm>
 #include <stdexcept>
-#include <system_error>
 
 namespace {
 enum : int { Free, Parsing, Parsed, Taken };
@@ -20,9 +20,12 @@ tparseahead::tparseahead(const tstrings& paths, int threads, int verbosity) : FV
         FFiles.back()->path = path;
     }
     try {
-        for (int t = 0; t < threads && size_t(t) < FFiles.size(); ++t)
+        // Reserved first: no thread is left running when the list cannot grow.
+        const size_t count = std::min(size_t(std::max(threads, 0)), FFiles.size());
+        FThreads.reserve(count);
+        while (FThreads.size() < count)
             FThreads.emplace_back([this] { Work(); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
         // Fewer threads, or none: Take parses what no thread has begun.
     }
 }
