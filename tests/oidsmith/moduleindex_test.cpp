@@ -65,27 +65,28 @@ TEST(ModuleIndex, SearchPicksTheSameFileWithAndWithoutTheIndex)
         {"DEFINITIONS without ::=", {{"a.mib", "X-MIB DEFINITIONS BEGIN"}}, "X-MIB", ""},
         {"none", {{"a.mib", Header("Y-MIB")}, {"b.xml", x}}, "X-MIB", ""},
     };
-    // The index's check stats the files on one thread and on several.
-    for (const int threads : {1, 4})
-        for (const SearchCase& c : cases) {
-            TempFolder dir;
-            TempFolder kept;
-            ASSERT_TRUE(dir.IsValid() && kept.IsValid());
-            for (const auto& [name, text] : c.files) {
-                if (text.empty())
-                    ASSERT_EQ(::mkdir(dir.FilePath(name).c_str(), 0755), 0);
-                else
-                    dir.Write(name, text);
-            }
-            const std::string expected = c.found.empty() ? "" : dir.FilePath(c.found);
-            tstrings scanned;
-            tstrings indexed;
-            const auto on = [](tstrings& list) {
-                return [&list](const std::string& module, const std::string& file) {
-                    list.push_back(module + ':' + file);
-                };
+    for (const SearchCase& c : cases) {
+        TempFolder dir;
+        ASSERT_TRUE(dir.IsValid());
+        for (const auto& [name, text] : c.files) {
+            if (text.empty())
+                ASSERT_EQ(::mkdir(dir.FilePath(name).c_str(), 0755), 0);
+            else
+                dir.Write(name, text);
+        }
+        const std::string expected = c.found.empty() ? "" : dir.FilePath(c.found);
+        tstrings scanned;
+        tstrings indexed;
+        const auto on = [](tstrings& list) {
+            return [&list](const std::string& module, const std::string& file) {
+                list.push_back(module + ':' + file);
             };
-            EXPECT_EQ(FindModuleInFolder(dir.Path(), c.module, on(scanned)), expected) << c.what;
+        };
+        EXPECT_EQ(FindModuleInFolder(dir.Path(), c.module, on(scanned)), expected) << c.what;
+        // The index's check stats the files on one thread and on several.
+        for (const int threads : {1, 4}) {
+            TempFolder kept;
+            ASSERT_TRUE(kept.IsValid());
             for (int run = 0; run < 2; ++run) {
                 tfoldercache cache;
                 cache.SetKeptFolder(kept.Path());
@@ -98,6 +99,7 @@ TEST(ModuleIndex, SearchPicksTheSameFileWithAndWithoutTheIndex)
                     << c.what << ", run " << run << ", " << threads << " threads";
             }
         }
+    }
 }
 
 // Stamps within the file system's clock step are never trusted: the tests
