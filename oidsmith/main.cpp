@@ -73,13 +73,16 @@ int RunCommandLine(int argc, char** argv)
     // looked at them: a folder of thousands of modules is checked once, not
     // once per module imported.
     library.ModuleCache().BeginImport();
-    // The picked files of a large run are parsed ahead on a few threads
-    // while this one imports them in turn.
+    // In a large run the MIB folder's index is checked, and the picked files
+    // are parsed, on other threads while this one imports the files in turn.
     constexpr size_t ManyFiles = 8;
     constexpr int MostThreads = 2;
-    if (cli.files.size() >= ManyFiles)
+    if (cli.files.size() >= ManyFiles) {
+        if (cli.mibFolder)
+            library.ModuleCache().Folders().CheckAhead(*cli.mibFolder);
         library.ModuleCache().ParseAhead(cli.files, std::min(UsableProcessors() - 1, MostThreads),
                                          library.Verbosity);
+    }
     for (const std::string& f : cli.files) {
         const std::string folder = cli.mibFolder ? *cli.mibFolder : FolderOf(AbsolutePath(f));
         tstrings log;

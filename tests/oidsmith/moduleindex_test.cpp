@@ -87,10 +87,15 @@ TEST(ModuleIndex, SearchPicksTheSameFileWithAndWithoutTheIndex)
         for (const int threads : {1, 4}) {
             TempFolder kept;
             ASSERT_TRUE(kept.IsValid());
-            for (int run = 0; run < 2; ++run) {
+            // Cold, kept, and kept with the check begun ahead in an import.
+            for (int run = 0; run < 3; ++run) {
                 tfoldercache cache;
                 cache.SetKeptFolder(kept.Path());
                 cache.SetStatThreads(threads);
+                if (run == 2) {
+                    cache.BeginImport();
+                    cache.CheckAhead(dir.Path());
+                }
                 indexed.clear();
                 EXPECT_EQ(FindModuleInFolder(dir.Path(), c.module, on(indexed), &cache), expected)
                     << c.what << ", run " << run << ", " << threads << " threads";
@@ -132,6 +137,9 @@ TEST_P(KeptIndex, SeesNewChangedAndRemovedFilesBetweenRuns)
         cache.SetKeptFolder(kept.Path());
         cache.SetStatThreads(GetParam());
         cache.BeginImport();
+        // With several threads the check is also begun ahead.
+        if (GetParam() > 1)
+            cache.CheckAhead(dir.Path());
         const std::string found = FindModuleInFolder(dir.Path(), module, nullptr, &cache);
         headsRead = cache.Index(dir.Path()).HeadsRead();
         return found.empty() ? std::string() : FileNameOf(found);
