@@ -1,10 +1,13 @@
 #include "oidsmith/files.h"
 
+#include "oidsmith/workers.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -12,11 +15,12 @@
 #include <cstring>
 #include <ctime>
 
-tfilestamp StatFile(const std::string& path)
+namespace {
+tfilestamp StampOfPath(const char* path)
 {
     tfilestamp stamp;
     struct stat st = {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+    if (path[0] == '\0' || ::stat(path, &st) != 0)
         return stamp;
     stamp.exists = true;
     stamp.isFile = S_ISREG(st.st_mode);
@@ -24,6 +28,47 @@ tfilestamp StatFile(const std::string& path)
     stamp.modifiedNs = std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     stamp.changedNs = std::int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return stamp;
+}
+} // namespace
+
+tfilestamp StatFile(const std::string& path)
+{
+    return StampOfPath(path.c_str());
+}
+
+std::vector<tfilestamp> StatFolderFiles(const std::string& folder,
+                                        const std::vector<std::string_view>& names, int threads)
+{
+    std::vector<tfilestamp> stamps(names.size());
+    const std::string prefix = JoinPath(folder, std::string());
+    size_t longest = 0;
+    for (const std::string_view name : names)
+        longest = std::max(longest, name.size());
+    // Each thread joins the paths in a buffer of its own, made here: a step
+    // allocates nothing and cannot fail half-way.
+    threads = std::max(1, threads);
+    std::vector<std::vector<char>> paths(size_t(threads),
+                                         std::vector<char>(prefix.size() + longest + 1));
+    for (std::vector<char>& path : paths)
+        std::memcpy(path.data(), prefix.data(), prefix.size());
+    // The stats of one thread come in runs of neighbouring names.
+    constexpr size_t Grain = 64;
+    ForEachShared(names.size(), threads, Grain, [&](int worker, size_t i) {
+        char* const path = paths[size_t(worker)].data();
+        const std::string_view name = names[i];
+        std::memcpy(path + prefix.size(), name.data(), name.size());
+        path[prefix.size() + name.size()] = '\0';
+        stamps[i] = StampOfPath(path);
+    });
+    return stamps;
+}
+
+int StatThreadsFor(size_t files)
+{
+    // A few hundred stats take well under a millisecond: not worth a thread.
+    constexpr size_t Many = 256;
+    constexpr int MostThreads = 4;
+    return files < Many ? 1 : std::min(UsableProcessors(), MostThreads);
 }
 
 bool IsPlainFile(const std::string& path)

@@ -19,6 +19,14 @@ struct tfilestamp
 };
 
 tfilestamp StatFile(const std::string& path);
+// StatFile of every name joined to the folder, in the order of the names,
+// on up to threads threads: in a folder of thousands of files each stat
+// mostly waits on the kernel's look-up of the name.
+std::vector<tfilestamp> StatFolderFiles(const std::string& folder,
+                                        const std::vector<std::string_view>& names, int threads);
+// The threads StatFolderFiles is given for that many files: one for a small
+// folder, else one per usable processor, at most four.
+int StatThreadsFor(size_t files);
 // A regular, readable file whose name does not start with a dot.
 bool IsPlainFile(const std::string& path);
 // The whole file; false when it cannot be read.

@@ -11,13 +11,13 @@
 #include "oidsmith/modulecache.h"
 #include "oidsmith/oidfile.h"
 #include "oidsmith/oidimport.h"
+#include "oidsmith/workers.h"
 
 #include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,35 +32,16 @@ void Put(FILE* stream, std::string_view text)
     std::fwrite(text.data(), 1, text.size(), stream);
 }
 
-// Each page an import touches for the first time costs a page fault, and
-// faults are dear where this runs (about 15 us each in a virtual machine).
-// An import of several modules in one process fills a heap of a few MB: it is
-// put on 2 MB pages, which the kernel fills with one fault each where it can.
-// The heap starts at a 2 MB boundary, grows in large steps and is not given
-// back until the end. (For a single module the heap is a few hundred KB and a
-// 2 MB page costs more than the faults it saves.)
+// An import of several modules in one process fills a heap of a few MB: it
+// grows in large steps and is not given back until the end. (Not on 2 MB
+// pages: the kernel may stall for tens of milliseconds to find one, and the
+// parsing, most of the heap, is done on other threads' heaps now.)
 void PrepareLargeHeap()
 {
-    constexpr std::size_t hugePage = std::size_t(2) << 20;
-    constexpr std::size_t reserve = 2 * hugePage;
-    constexpr int collapse = 25; // MADV_COLLAPSE (Linux 6.1), not in older headers
-    ::mallopt(M_MMAP_THRESHOLD, int(4 * reserve));
-    ::mallopt(M_TOP_PAD, int(reserve));
-    ::mallopt(M_TRIM_THRESHOLD, int(4 * reserve));
-    char* const end = static_cast<char*>(::sbrk(0));
-    if (end == reinterpret_cast<char*>(-1))
-        return;
-    const std::size_t gap = (hugePage - std::uintptr_t(end) % hugePage) % hugePage;
-    if (::sbrk(std::intptr_t(gap)) == reinterpret_cast<void*>(-1))
-        return;
-    // More than the heap holds: malloc goes on at the boundary (volatile, or
-    // the compiler drops the pair).
-    void* volatile first = std::malloc(hugePage / 2);
-    std::free(first);
-    ::madvise(end + gap, reserve, MADV_HUGEPAGE);
-    // malloc has written to the first page already, so the first 2 MB are
-    // made one page now; elsewhere the kernel refuses and nothing changes.
-    ::madvise(end + gap, hugePage, collapse);
+    constexpr int step = 4 << 20;
+    ::mallopt(M_MMAP_THRESHOLD, 4 * step);
+    ::mallopt(M_TOP_PAD, step);
+    ::mallopt(M_TRIM_THRESHOLD, 4 * step);
 }
 
 int RunCommandLine(int argc, char** argv)
@@ -92,6 +73,16 @@ int RunCommandLine(int argc, char** argv)
     // looked at them: a folder of thousands of modules is checked once, not
     // once per module imported.
     library.ModuleCache().BeginImport();
+    // In a large run the MIB folder's index is checked, and the picked files
+    // are parsed, on other threads while this one imports the files in turn.
+    constexpr size_t ManyFiles = 8;
+    constexpr int MostThreads = 2;
+    if (cli.files.size() >= ManyFiles) {
+        if (cli.mibFolder)
+            library.ModuleCache().Folders().CheckAhead(*cli.mibFolder);
+        library.ModuleCache().ParseAhead(cli.files, std::min(UsableProcessors() - 1, MostThreads),
+                                         library.Verbosity);
+    }
     for (const std::string& f : cli.files) {
         const std::string folder = cli.mibFolder ? *cli.mibFolder : FolderOf(AbsolutePath(f));
         tstrings log;

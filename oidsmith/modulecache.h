@@ -8,6 +8,7 @@
 #include "oidsmith/files.h"
 #include "oidsmith/mibfile.h"
 #include "oidsmith/modulesearch.h"
+#include "oidsmith/parseahead.h"
 #include "oidsmith/text.h"
 
 #include <cstdint>
@@ -34,13 +35,23 @@ public:
     // A parse error is raised as it would be without the cache.
     void LoadModule(tmibfile& mib, const std::string& path);
 
+    // Starts parsing the files on up to threads threads, ahead of the
+    // imports of a run that picks them all (see parseahead.h): LoadModule of
+    // one of them then takes what was parsed, or raises the error reading or
+    // parsing it raised, as long as the file kept the stamp it had when it
+    // was read. Only while an import runs, until it ends, and for a reader
+    // verbosity below 2 (the parser's log needs the module really read in
+    // order).
+    void ParseAhead(const tstrings& paths, int threads, int verbosity);
+
     // Where a module was found before for the same folders; empty when it
     // was not looked for yet or its file is gone.
     std::string FoundModule(const std::string& key);
     void SetFoundModule(const std::string& key, const std::string& path);
 
     // The name=value lines of the replacement list file, read again only
-    // when the file changed.
+    // when the file changed (in a run of several imports begun around them,
+    // the file as the run first saw it).
     std::vector<tnamevalue> ReplaceList(const std::string& path);
 
     // Folder listings and file heads the module search keeps.
@@ -81,4 +92,5 @@ private:
     bool FImporting = false;
     int FDepth = 0;                                      // imports begun and not ended
     std::unordered_map<std::string, tfilestamp> FStamps; // during an import
+    std::unique_ptr<tparseahead> FAhead;                 // during an import
 };

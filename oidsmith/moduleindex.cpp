@@ -188,12 +188,19 @@ void tmoduleindex::Refresh(const std::string& folder, const std::string& keptFil
         FFolderSettled = Settled(folderStamp, now);
         changed = true;
     }
-    for (tindexedfile& file : FFiles) {
-        const std::string path = JoinPath(folder, std::string(file.name));
-        const tfilestamp stamp = StatFile(path);
+    std::vector<std::string_view> names;
+    names.reserve(FFiles.size());
+    for (const tindexedfile& file : FFiles)
+        names.push_back(file.name);
+    const int threads = FStatThreads > 0 ? FStatThreads : StatThreadsFor(names.size());
+    const std::vector<tfilestamp> stamps = StatFolderFiles(folder, names, threads);
+    for (size_t i = 0; i < FFiles.size(); ++i) {
+        tindexedfile& file = FFiles[i];
+        const tfilestamp& stamp = stamps[i];
         if (file.settled && stamp == file.stamp)
             continue;
         changed = true;
+        const std::string path = JoinPath(folder, std::string(file.name));
         file.stamp = stamp;
         file.settled = Settled(stamp, now);
         file.defines = false;

@@ -51,6 +51,9 @@ public:
     bool HasFile(const std::string& name) const;
     // Heads read by the last refresh (a test sees what was opened).
     int HeadsRead() const { return FHeadsRead; }
+    // The threads that stat the files; 0 (the default) leaves it to
+    // StatThreadsFor.
+    void SetStatThreads(int threads) { FStatThreads = threads; }
 
 private:
     bool Load(const std::string& folder, const std::string& keptFile);
@@ -68,6 +71,7 @@ private:
     bool FFolderSettled = false;
     std::vector<tindexedfile> FFiles;
     int FHeadsRead = 0;
+    int FStatThreads = 0;
 };
 
 // Where the indexes are kept: $XDG_CACHE_HOME/oidsmith, else

@@ -5,6 +5,7 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <exception>
 
 namespace {
 
@@ -88,18 +89,64 @@ bool TextDefinesModule(const std::string& text, const std::string& moduleName)
     return defines && EqualsNoCase(name, moduleName);
 }
 
-const tmoduleindex& tfoldercache::Index(const std::string& folder)
+tfoldercache::~tfoldercache()
 {
-    tkept& kept = FFolders[folder];
-    if (FImporting && kept.checkedIn == FImport)
-        return kept.index;
+    FinishAhead();
+}
+
+std::string tfoldercache::KeptFile(const std::string& folder)
+{
     if (!FKeptFolderSet) {
         FKeptFolder = KeptIndexFolder();
         FKeptFolderSet = true;
     }
-    kept.index.Refresh(folder, KeptIndexFile(FKeptFolder, folder));
+    return KeptIndexFile(FKeptFolder, folder);
+}
+
+const tmoduleindex& tfoldercache::Index(const std::string& folder)
+{
+    FinishAhead();
+    tkept& kept = FFolders[folder];
+    if (FImporting && (kept.checkedIn == FImport || kept.aheadIn == FImport)) {
+        kept.checkedIn = FImport;
+        return kept.index;
+    }
+    kept.index.SetStatThreads(FStatThreads);
+    kept.index.Refresh(folder, KeptFile(folder));
     kept.checkedIn = FImporting ? FImport : 0;
     return kept.index;
+}
+
+void tfoldercache::CheckAhead(const std::string& folder)
+{
+    FinishAhead();
+    if (!FImporting)
+        return;
+    tkept& kept = FFolders[folder];
+    if (kept.checkedIn == FImport || kept.aheadIn == FImport)
+        return;
+    kept.index.SetStatThreads(FStatThreads);
+    kept.aheadIn = FImport;
+    try {
+        // The thread alone touches the index until FinishAhead joins it.
+        FAhead = std::thread([&kept, folder, file = KeptFile(folder)] {
+            try {
+                kept.index.Refresh(folder, file);
+            } catch (...) {
+                // Left half brought up to date: checked again from its kept file.
+                kept.index = tmoduleindex();
+                kept.aheadIn = 0;
+            }
+        });
+    } catch (const std::exception&) {
+        kept.aheadIn = 0; // checked when first used
+    }
+}
+
+void tfoldercache::FinishAhead()
+{
+    if (FAhead.joinable())
+        FAhead.join();
 }
 
 const tmoduleindex* tfoldercache::CheckedIndex(const std::string& folder) const
@@ -118,11 +165,13 @@ void tfoldercache::BeginImport()
 
 void tfoldercache::EndImport()
 {
+    FinishAhead();
     FImporting = false;
 }
 
 void tfoldercache::Clear()
 {
+    FinishAhead();
     FFolders.clear();
 }
 

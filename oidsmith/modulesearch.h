@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <thread>
 #include <unordered_map>
 
 // Raised for every file the content scan opens: (module in capitals, file name).
@@ -24,6 +25,11 @@ bool TextDefinesModule(const std::string& text, const std::string& moduleName);
 class tfoldercache
 {
 public:
+    tfoldercache() = default;
+    ~tfoldercache(); // waits for a check begun ahead
+    tfoldercache(const tfoldercache&) = delete;
+    tfoldercache& operator=(const tfoldercache&) = delete;
+
     // The folder's index, brought up to date once per import: the folders
     // of one import are taken as they were when it first looked at them.
     const tmoduleindex& Index(const std::string& folder);
@@ -32,21 +38,33 @@ public:
     void BeginImport();
     void EndImport();
     void Clear();
+    // While an import runs, begins the folder's check on a thread of its
+    // own (a run of many files is likely to look there): the import's first
+    // Index of the folder then waits for it instead of checking it.
+    void CheckAhead(const std::string& folder);
     // Where the indexes are kept on disk; by default KeptIndexFile's
     // folder, empty for none.
     void SetKeptFolder(const std::string& folder);
+    // The threads each index's check stats the files on (see
+    // tmoduleindex::SetStatThreads).
+    void SetStatThreads(int threads) { FStatThreads = threads; }
 
 private:
     struct tkept
     {
         tmoduleindex index;
         std::uint64_t checkedIn = 0; // the import that last refreshed it
+        std::uint64_t aheadIn = 0;   // the import whose check was begun ahead
     };
+    void FinishAhead();
+    std::string KeptFile(const std::string& folder);
     std::unordered_map<std::string, tkept> FFolders;
     std::uint64_t FImport = 0; // counts the imports begun
     bool FImporting = false;
     bool FKeptFolderSet = false;
     std::string FKeptFolder;
+    int FStatThreads = 0;
+    std::thread FAhead; // refreshes one folder's index, begun by CheckAhead
 };
 
 // The first file matching the mask (a folder and a wildcard file name, such

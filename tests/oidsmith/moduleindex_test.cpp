@@ -67,8 +67,7 @@ TEST(ModuleIndex, SearchPicksTheSameFileWithAndWithoutTheIndex)
     };
     for (const SearchCase& c : cases) {
         TempFolder dir;
-        TempFolder kept;
-        ASSERT_TRUE(dir.IsValid() && kept.IsValid());
+        ASSERT_TRUE(dir.IsValid());
         for (const auto& [name, text] : c.files) {
             if (text.empty())
                 ASSERT_EQ(::mkdir(dir.FilePath(name).c_str(), 0755), 0);
@@ -84,14 +83,26 @@ TEST(ModuleIndex, SearchPicksTheSameFileWithAndWithoutTheIndex)
             };
         };
         EXPECT_EQ(FindModuleInFolder(dir.Path(), c.module, on(scanned)), expected) << c.what;
-        for (int run = 0; run < 2; ++run) {
-            tfoldercache cache;
-            cache.SetKeptFolder(kept.Path());
-            indexed.clear();
-            EXPECT_EQ(FindModuleInFolder(dir.Path(), c.module, on(indexed), &cache), expected)
-                << c.what << ", run " << run;
-            // The progress window is shown the same files.
-            EXPECT_EQ(indexed, scanned) << c.what << ", run " << run;
+        // The index's check stats the files on one thread and on several.
+        for (const int threads : {1, 4}) {
+            TempFolder kept;
+            ASSERT_TRUE(kept.IsValid());
+            // Cold, kept, and kept with the check begun ahead in an import.
+            for (int run = 0; run < 3; ++run) {
+                tfoldercache cache;
+                cache.SetKeptFolder(kept.Path());
+                cache.SetStatThreads(threads);
+                if (run == 2) {
+                    cache.BeginImport();
+                    cache.CheckAhead(dir.Path());
+                }
+                indexed.clear();
+                EXPECT_EQ(FindModuleInFolder(dir.Path(), c.module, on(indexed), &cache), expected)
+                    << c.what << ", run " << run << ", " << threads << " threads";
+                // The progress window is shown the same files.
+                EXPECT_EQ(indexed, scanned)
+                    << c.what << ", run " << run << ", " << threads << " threads";
+            }
         }
     }
 }
@@ -103,7 +114,12 @@ void LetStampsSettle()
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
 }
 
-TEST(ModuleIndex, KeptIndexSeesNewChangedAndRemovedFilesBetweenRuns)
+class KeptIndex : public testing::TestWithParam<int>
+{
+};
+
+// With the files stat-ed on one thread and on several.
+TEST_P(KeptIndex, SeesNewChangedAndRemovedFilesBetweenRuns)
 {
     TempFolder dir;
     TempFolder kept;
@@ -119,7 +135,11 @@ TEST(ModuleIndex, KeptIndexSeesNewChangedAndRemovedFilesBetweenRuns)
     const auto run = [&](const std::string& module) {
         tfoldercache cache;
         cache.SetKeptFolder(kept.Path());
+        cache.SetStatThreads(GetParam());
         cache.BeginImport();
+        // With several threads the check is also begun ahead.
+        if (GetParam() > 1)
+            cache.CheckAhead(dir.Path());
         const std::string found = FindModuleInFolder(dir.Path(), module, nullptr, &cache);
         headsRead = cache.Index(dir.Path()).HeadsRead();
         return found.empty() ? std::string() : FileNameOf(found);
@@ -150,6 +170,46 @@ TEST(ModuleIndex, KeptIndexSeesNewChangedAndRemovedFilesBetweenRuns)
     EXPECT_EQ(run("Z-MIB"), "a.mib");
     EXPECT_EQ(run("Z-MIB"), "a.mib");
     EXPECT_EQ(headsRead, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StatThreads, KeptIndex, testing::Values(1, 3));
+
+// The stamps taken on several threads are those of StatFile, name by name,
+// whatever the entry is and however the names fall to the threads.
+TEST(ModuleIndex, FolderStampsOnThreadsAreThoseOfStatFile)
+{
+    TempFolder dir;
+    TempFolder outside;
+    ASSERT_TRUE(dir.IsValid() && outside.IsValid());
+    std::vector<std::string> made;
+    for (int i = 0; i < 300; ++i)
+        made.push_back(dir.Write("m" + std::to_string(i) + ".mib", std::string(size_t(i), 'x')));
+    const std::string out = outside.Write("out.mib", "outside");
+    ASSERT_EQ(::mkdir(dir.FilePath("sub.mib").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(dir.FilePath("m7.mib").c_str(), dir.FilePath("in.my").c_str()), 0);
+    ASSERT_EQ(::symlink(out.c_str(), dir.FilePath("out.my").c_str()), 0);
+    ASSERT_EQ(::symlink("gone", dir.FilePath("dangling.my").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.FilePath("sub.mib").c_str(), dir.FilePath("subl.my").c_str()), 0);
+    std::vector<std::string> names = {"in.my",   "out.my",  "dangling.my", "sub.mib",
+                                      "subl.my", "missing", "sub.mib/x",   "m5.mib"};
+    for (int i = 299; i >= 0; i -= 3)
+        names.push_back("m" + std::to_string(i) + ".mib");
+    const std::vector<std::string_view> views(names.begin(), names.end());
+    for (const std::string& folder : {dir.Path(), dir.Path() + "/", std::string("/nonexistent")}) {
+        std::vector<tfilestamp> expected;
+        for (const std::string& name : names)
+            expected.push_back(StatFile(JoinPath(folder, name)));
+        for (const int threads : {1, 2, 3, 8}) {
+            const std::vector<tfilestamp> stamps = StatFolderFiles(folder, views, threads);
+            ASSERT_EQ(stamps.size(), names.size());
+            for (size_t i = 0; i < names.size(); ++i)
+                EXPECT_EQ(stamps[i], expected[i]) << folder << " " << names[i] << ", " << threads;
+        }
+    }
+    EXPECT_TRUE(StatFolderFiles(dir.Path(), {}, 4).empty());
+    EXPECT_EQ(StatThreadsFor(10), 1) << "a small folder is stat-ed on this thread";
+    EXPECT_GE(StatThreadsFor(5000), 1);
+    EXPECT_LE(StatThreadsFor(5000), 4);
 }
 
 TEST(ModuleIndex, AnIndexThatCannotBeKeptOrReadIsNoError)
