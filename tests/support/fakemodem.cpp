@@ -143,11 +143,12 @@ void FakeModem::Run()
         {
             std::lock_guard lock(lock_);
             if (vanish_ && master_ >= 0) {
+                // The port's name goes with the master side; the slave side
+                // stays held until the modem is destroyed, so the system
+                // cannot give the same name to a terminal of a test running
+                // beside this one while the driver still tries to reopen it.
                 ::close(master_);
                 master_ = -1;
-                if (slave_ >= 0)
-                    ::close(slave_);
-                slave_ = -1;
                 changed_.notify_all();
             }
             fd = master_;
