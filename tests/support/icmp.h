@@ -1,9 +1,11 @@
 // Whether this process may open an ICMP socket (raw, or the unprivileged
-// datagram kind). CI runs as root, where a raw socket is always allowed, so
-// there a missing socket is a fault of the machine's set-up, not a reason to
-// pass over the test.
+// datagram kind). A process holding CAP_NET_RAW (root, as under CI) may always
+// open a raw one, so there a missing socket is a fault, not a reason to pass
+// over the test; only a process without the capability, on a machine whose
+// ping group range leaves it out, skips.
 #pragma once
 
+#include <QFile>
 #include <QtGlobal>
 
 #include <netinet/in.h>
@@ -22,12 +24,26 @@ inline bool IcmpSocketAvailable()
     return false;
 }
 
-// Ends the calling test: a failure under CI, a skip elsewhere.
+// True when this process's effective capabilities include CAP_NET_RAW.
+inline bool HasNetRawCapability()
+{
+    constexpr int capNetRaw = 13;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("CapEff:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> capNetRaw) & 1U;
+    return false;
+}
+
+// Ends the calling test when no ICMP socket opens: a failure under CI or where
+// the process may open raw sockets, a skip only elsewhere.
 #define HALVEX_REQUIRE_ICMP()                                                                      \
     do {                                                                                           \
         if (!IcmpSocketAvailable()) {                                                              \
-            if (qEnvironmentVariableIsSet("CI"))                                                   \
-                FAIL() << "no ICMP socket can be opened under CI";                                 \
+            if (qEnvironmentVariableIsSet("CI") || HasNetRawCapability())                          \
+                FAIL() << "no ICMP socket could be opened, though this process may open one";      \
             GTEST_SKIP() << "neither a raw nor a datagram ICMP socket may be opened here";         \
         }                                                                                          \
     } while (false)
