@@ -86,17 +86,7 @@ int RunCommandLine(int argc, char** argv)
     for (const std::string& f : cli.files) {
         const std::string folder = cli.mibFolder ? *cli.mibFolder : FolderOf(AbsolutePath(f));
         tstrings log;
-        library.OnLog = [&log](toidfile&, const std::string& text) { log.push_back(text); };
-        bool ok = false;
-        try {
-            ok = library.ImportMib(f, folder, stdFolder);
-        } catch (const eparseexception& e) {
-            log.push_back(ParseErrorText(e));
-        } catch (const std::exception& e) {
-            // A library or module file that cannot be read: this module
-            // fails, the others are still imported.
-            log.push_back(e.what());
-        }
+        const bool ok = library.ImportMibLogged(f, folder, stdFolder, log);
         tstrings report;
         library.Stats().WriteReport(report);
         Put(stdout, Join(report, "\n") + "\n");
@@ -106,7 +96,6 @@ int RunCommandLine(int argc, char** argv)
         }
     }
     library.ModuleCache().EndImport();
-    library.OnLog = nullptr; // it wrote to the last module's log
     std::fflush(stdout);
     int result = failures == 0 ? 0 : 1;
     if (cli.output && library.Count() == 0) {

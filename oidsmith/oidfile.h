@@ -68,6 +68,11 @@ public:
     timportstat& Stats();
     bool ImportMib(const std::string& fileName, const std::string& mibFolder,
                    const std::string& stdMibFolder);
+    // ImportMib as one of a run of files: the import's log lines go to log,
+    // and a file that cannot be read or parsed fails with its error's text
+    // as the last line instead of ending the run.
+    bool ImportMibLogged(const std::string& fileName, const std::string& mibFolder,
+                         const std::string& stdMibFolder, tstrings& log);
     std::string FindModuleFile(const std::string& moduleName, const std::string& fileMask);
     // Modules parsed and found by earlier imports of this library, reused
     // while their files are unchanged, for as long as the library lives.

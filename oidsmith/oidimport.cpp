@@ -457,6 +457,24 @@ std::string toidfile::FindModuleFile(const std::string& moduleName, const std::s
         [this](const std::string& module, const std::string& file) { ReportSearch(module, file); });
 }
 
+bool toidfile::ImportMibLogged(const std::string& fileName, const std::string& mibFolder,
+                               const std::string& stdMibFolder, tstrings& log)
+{
+    OnLog = [&log](toidfile&, const std::string& text) { log.push_back(text); };
+    bool ok = false;
+    try {
+        ok = ImportMib(fileName, mibFolder, stdMibFolder);
+    } catch (const eparseexception& e) {
+        log.push_back(ParseErrorText(e));
+    } catch (const std::exception& e) {
+        // A library or module file that cannot be read: this module fails,
+        // the others of the run are still imported.
+        log.push_back(e.what());
+    }
+    OnLog = nullptr; // it wrote to this import's log
+    return ok;
+}
+
 bool toidfile::ImportMib(const std::string& fileName, const std::string& mibFolder,
                          const std::string& stdMibFolder)
 {

@@ -30,21 +30,12 @@ protected:
             library.ModuleCache().ParseAhead(files, threads, library.Verbosity);
         for (const std::string& file : files) {
             tstrings log;
-            library.OnLog = [&log](toidfile&, const std::string& text) { log.push_back(text); };
-            bool ok = false;
-            try {
-                ok = library.ImportMib(file, mibFolder, StdMibFolder());
-            } catch (const eparseexception& e) {
-                log.push_back(ParseErrorText(e));
-            } catch (const std::exception& e) {
-                log.push_back(e.what());
-            }
+            const bool ok = library.ImportMibLogged(file, mibFolder, StdMibFolder(), log);
             tstrings report;
             library.Stats().WriteReport(report);
             out += (ok ? "ok\n" : "failed\n") + Join(report, "\n") + "\n" + Join(log, "\n") + "\n";
         }
         library.ModuleCache().EndImport();
-        library.OnLog = nullptr;
         return out + library.SaveToBytes();
     }
 };
