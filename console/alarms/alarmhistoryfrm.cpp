@@ -391,14 +391,15 @@ bool TFrmAlarmHistory::OpenRows()
     const bool ok = adsAlarm->StartKeyed(
         [query, threads = RankThreads](const QVariantList& key, bool backward, int count,
                                        DataSet& page) {
-            SqlStatement st = query.Page(key, backward, count);
             // Sorted by a column no index holds in order, the result is
             // searched in parts on threads of their own; where that fails
             // the one statement still answers (and reports its own failure).
             QList<qint64> rows;
-            if (query.Ranked() && threads > 1 && !SqlDialect::IsSqlServer() &&
-                HistoryRanker::Candidates(query, key, backward, count, threads, rows))
-                st = query.PageAmong(key, backward, count, rows);
+            const SqlStatement st =
+                query.Ranked() && threads > 1 && !SqlDialect::IsSqlServer() &&
+                        HistoryRanker::Candidates(query, key, backward, count, threads, rows)
+                    ? query.PageAmong(key, backward, count, rows)
+                    : query.Page(key, backward, count);
             if (key.isEmpty() && !backward)
                 return ReopenDataSet(page, st, false);
             try {
