@@ -1,6 +1,7 @@
 // Where the alarm road puts its alarm lines: the main window's alarm list
 // (spoken when voice alarms are on). The main window gives the threads one
-// that hands the line to the user-interface thread; tests record them.
+// that hands the line to the user-interface thread (TStationAlarmLines,
+// core/ui/runlog.h); tests record them.
 #pragma once
 
 #include <QList>
@@ -14,14 +15,6 @@ public:
     virtual ~IAlarmLineSink() = default;
     // Called on worker threads; must not block on the user interface.
     virtual void AddAlarmLine(const QString& chinese, const QString& english, bool speak) = 0;
-};
-
-// The main window's alarm list: the station's AddAlarmLine, which hands the
-// line (and its speech) to the user-interface thread and returns at once.
-class TStationAlarmLines : public IAlarmLineSink
-{
-public:
-    void AddAlarmLine(const QString& chinese, const QString& english, bool speak) override;
 };
 
 // Keeps every line it is given (tests, and a station without a window).

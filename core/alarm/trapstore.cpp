@@ -4,7 +4,6 @@
 #include "core/base/logfile.h"
 #include "core/base/texts.h"
 #include "core/snmp/snmprec.h"
-#include "core/ui/runlog.h"
 
 #include <arpa/inet.h>
 
@@ -22,8 +21,7 @@ QString TimeText(const QDateTime& t)
 TTrapStore::TTrapStore(TTrapQueue& queue, TTrapHandler& handler, std::shared_ptr<IAlarmClock> clock,
                        RunLog runLog)
     : Queue(queue), Handler(handler), Clock(clock ? std::move(clock) : SystemAlarmClock()),
-      WriteRunLog(runLog ? std::move(runLog)
-                         : RunLog([](const QString& text) { WriteSystemLog(text, false); }))
+      WriteRunLog(runLog ? std::move(runLog) : RunLog([](const QString&) {}))
 {
 }
 

@@ -30,7 +30,8 @@ public:
     static constexpr std::chrono::milliseconds MaxBatchTime{100};
     static constexpr std::chrono::seconds RetryAfter{1};
 
-    // Writes a run-log line (WriteSystemLog by default).
+    // Writes a run-log line: the station gives WriteSystemLog (core/ui/runlog.h);
+    // none when empty, the daily log has them all the same.
     using RunLog = std::function<void(const QString&)>;
 
     TTrapStore(TTrapQueue& queue, TTrapHandler& handler,

@@ -147,3 +147,8 @@ void AddAlarmLine(const QString& chinese, const QString& english, bool speak)
             SpeakText(noLanguage ? english : chinese);
     });
 }
+
+void TStationAlarmLines::AddAlarmLine(const QString& chinese, const QString& english, bool speak)
+{
+    ::AddAlarmLine(chinese, english, speak);
+}

@@ -7,6 +7,7 @@
 // rows, time stamps and speech are made there, in the order of the calls.
 #pragma once
 
+#include "core/alarm/alarmline.h"
 #include "platform/speech.h"
 
 #include <QDateTime>
@@ -45,6 +46,14 @@ void WriteSystemLog(const QString& text, bool speak = false);
 // Adds an alarm line captioned in the current language; speaks the other
 // language's text when asked and voice alarms are on.
 void AddAlarmLine(const QString& chinese, const QString& english, bool speak);
+// The main window's alarm list as the alarm threads see it: AddAlarmLine,
+// which hands the line (and its speech) to the user-interface thread and
+// returns at once.
+class TStationAlarmLines : public IAlarmLineSink
+{
+public:
+    void AddAlarmLine(const QString& chinese, const QString& english, bool speak) override;
+};
 // Speaks text with the voice of its language: Mandarin for a text with Chinese
 // characters, English otherwise; a failure is logged.
 void SpeakText(const QString& text);
