@@ -7,7 +7,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -22,25 +21,6 @@ void Ok(lxw_error e, const QString& what)
 {
     if (e != LXW_NO_ERROR)
         throw TSheetError(what + QStringLiteral(": ") + LxwText(e));
-}
-
-bool IsNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return std::isfinite(v.toDouble());
-    default:
-        return false;
-    }
 }
 
 QString CellText(const QVariant& v)
@@ -202,7 +182,7 @@ void TXlsxWriter::WriteCell(int row, int column, const QVariant& value, void* fo
         Ok(worksheet_write_blank(W->Worksheet, r, c, f), QStringLiteral("blank cell"));
         return;
     }
-    if (IsNumber(value)) {
+    if (IsSheetNumber(value)) {
         Ok(worksheet_write_number(W->Worksheet, r, c, value.toDouble(), f),
            QStringLiteral("number cell"));
         return;
@@ -284,7 +264,7 @@ void TXlsxWriter::WriteSheet(const TSheet& sheet)
                                      text.constData(), f),
                QStringLiteral("merge"));
             const QVariant v = sheet.Value(m.FirstRow, m.FirstColumn);
-            if (IsNumber(v))
+            if (IsSheetNumber(v))
                 WriteCell(m.FirstRow, m.FirstColumn, v, sheet.Style(m.FirstRow, m.FirstColumn));
         }
     }
