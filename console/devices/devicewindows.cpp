@@ -16,6 +16,7 @@
 #include "core/ui/treehelpers.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QProcess>
 
 void ShowDeviceManager(QWidget* parent)
@@ -81,6 +82,16 @@ bool PickRoom(QWidget* parent, int* roomId, QString* name)
         *roomId = room.SubAreaId;
     if (name)
         *name = room.SubAreaName;
+    return true;
+}
+
+bool PickRoomInto(QWidget* parent, const TRoomPicker& picker, QLineEdit* edit)
+{
+    int id = 0;
+    QString name;
+    if (!picker || !picker(parent, &id, &name))
+        return false;
+    edit->setText(name);
     return true;
 }
 

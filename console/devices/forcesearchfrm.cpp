@@ -218,10 +218,7 @@ void TFrmForceSearch::cboDeviceTypeChange()
 
 void TFrmForceSearch::BtnSearchClick()
 {
-    int id = 0;
-    QString name;
-    if (RoomPicker && RoomPicker(this, &id, &name))
-        EdtTown->setText(name);
+    PickRoomInto(this, RoomPicker, EdtTown);
 }
 
 void TFrmForceSearch::btnaddmibClick()

@@ -4,6 +4,7 @@
 // becomes a generic device described by an OID library file.
 #pragma once
 
+#include "console/devices/devicewindows.h"
 #include "core/ui/bform.h"
 
 #include <functional>
@@ -54,7 +55,7 @@ public:
     QPushButton* btnaddmib;
 
     std::function<void(const QString&)> OnDeviceAdded;
-    std::function<bool(QWidget*, int*, QString*)> RoomPicker;
+    TRoomPicker RoomPicker;
     // Starts the MIB import tool (StartOidsmith unless a test gives another).
     std::function<bool()> StartMibTool;
 

@@ -2,8 +2,8 @@
 
 #include "console/consoleui.h"
 #include "console/devices/devicerows.h"
-#include "console/devices/formrows.h"
 #include "console/devices/devicewindows.h"
+#include "console/devices/formrows.h"
 #include "console/devices/registrationflow.h"
 #include "console/devices/traprows.h"
 #include "core/base/convert.h"
@@ -134,10 +134,7 @@ void TFrmManualSearch::EdtNameByChange()
 
 void TFrmManualSearch::BtnSearchClick()
 {
-    int id = 0;
-    QString name;
-    if (RoomPicker && RoomPicker(this, &id, &name))
-        EdtTown->setText(name);
+    PickRoomInto(this, RoomPicker, EdtTown);
 }
 
 void TFrmManualSearch::ManualSearchClick()
