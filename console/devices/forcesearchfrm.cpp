@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -148,19 +147,11 @@ TFrmForceSearch::TFrmForceSearch(QWidget* parent, const QString& ip, int mode)
     connect(ForceSearch, &QPushButton::clicked, this, &TFrmForceSearch::ForceSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrmForceSearch::btnCloseClick);
     connect(btnaddmib, &QPushButton::clicked, this, &TFrmForceSearch::btnaddmibClick);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
 }
 
 TFrmForceSearch::~TFrmForceSearch() = default; // a registration under way is stopped
-
-void TFrmForceSearch::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
-}
 
 bool TFrmForceSearch::eventFilter(QObject* watched, QEvent* event)
 {

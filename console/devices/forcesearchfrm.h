@@ -72,7 +72,6 @@ public:
     void btnCloseClick() { close(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -81,5 +80,4 @@ private:
 
     std::unique_ptr<TregThread> RegThread;
     bool AddedFlag = false;
-    bool ShownOnce = false;
 };

@@ -16,7 +16,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -76,18 +75,10 @@ TFrmManualSearch::TFrmManualSearch(QWidget* parent, const QString& ip)
     connect(BtnSearch, &QPushButton::clicked, this, &TFrmManualSearch::BtnSearchClick);
     connect(ManualSearch, &QPushButton::clicked, this, &TFrmManualSearch::ManualSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrmManualSearch::btnCloseClick);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
     if (!ip.isEmpty())
         EdtIP->setText(ip); // applies the naming method
-}
-
-void TFrmManualSearch::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 void TFrmManualSearch::FillNameBy()

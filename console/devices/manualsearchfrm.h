@@ -48,12 +48,9 @@ public:
     void btnCloseClick() { close(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void FillNameBy();
 
     QString Serial;
     bool AddedFlag = false;
-    bool ShownOnce = false;
 };

@@ -10,7 +10,6 @@
 #include "core/ui/uedit.h"
 
 #include <QGridLayout>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -118,16 +117,8 @@ TFrmHEMan::TFrmHEMan(QWidget* parent, IPlantTreeHost* trees) : TbForm(parent), T
     connect(pmDeviceModify, &QAction::triggered, this, &TFrmHEMan::LvDeviceDblClick);
     connect(pmHEQuery, &QAction::triggered, this, &TFrmHEMan::BtnQueryClick);
     connect(pmDeviceQuery, &QAction::triggered, this, &TFrmHEMan::pmDeviceQueryClick);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmHEMan::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 void TFrmHEMan::FormShow()
