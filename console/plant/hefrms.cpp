@@ -4,6 +4,7 @@
 #include "console/plant/hedevicewindows.h"
 #include "console/plant/plantui.h"
 #include "console/rights.h"
+#include "core/base/convert.h"
 #include "core/base/texts.h"
 #include "core/ui/stationutils.h"
 #include "core/ui/ucontrols.h"
@@ -331,7 +332,7 @@ TFrmHEEdit::TFrmHEEdit(QWidget* parent, const char* name, const QString& caption
     EdtAddress = MakeEdit(this, "EdtAddress", 50);
     calDateTime = new QDateTimeEdit(QDateTime::currentDateTime(), this);
     calDateTime->setObjectName(QStringLiteral("calDateTime"));
-    calDateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    calDateTime->setDisplayFormat(DateTimeFormat);
     calDateTime->setCalendarPopup(true);
     BtnOK = MakeButton(this, "BtnOK", QStringLiteral("确定"));
     BtnCancel = MakeButton(this, "BtnCancel", QStringLiteral("退出"));

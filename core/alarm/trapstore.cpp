@@ -1,6 +1,7 @@
 #include "core/alarm/trapstore.h"
 
 #include "core/alarm/traphandler.h"
+#include "core/base/convert.h"
 #include "core/base/logfile.h"
 #include "core/base/texts.h"
 #include "core/snmp/snmprec.h"
@@ -13,7 +14,7 @@ const QString LogSource = QStringLiteral("uSnmpThread");
 
 QString TimeText(const QDateTime& t)
 {
-    return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return t.toString(DateTimeFormat);
 }
 
 } // namespace

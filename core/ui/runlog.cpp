@@ -1,5 +1,6 @@
 #include "core/ui/runlog.h"
 
+#include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
 #include "core/db/queries.h"

@@ -1,5 +1,6 @@
 #include "notify/sheets/alarmsheets.h"
 
+#include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
 #include "core/base/texts.h"
@@ -76,7 +77,7 @@ QString FieldText(const TAlarmRows& rows, const QVariantList& row, const QString
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return v.toDateTime().toString(DateTimeFormat);
     if (v.typeId() == QMetaType::Double)
         return QString::number(v.toDouble(), 'g', 15);
     return v.toString();

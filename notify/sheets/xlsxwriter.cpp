@@ -1,5 +1,7 @@
 #include "notify/sheets/xlsxwriter.h"
 
+#include "core/base/convert.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -26,7 +28,7 @@ void Ok(lxw_error e, const QString& what)
 QString CellText(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return v.toDateTime().toString(DateTimeFormat);
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
