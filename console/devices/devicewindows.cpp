@@ -7,10 +7,12 @@
 #include "console/devices/manualsearchfrm.h"
 #include "console/devices/searchdevicefrm.h"
 #include "console/devices/trapfrm.h"
+#include "console/devices/traprows.h"
 #include "console/plant/plantui.h"
 #include "console/plant/townfrms.h"
 #include "core/base/inifile.h"
 #include "core/base/stationpath.h"
+#include "core/base/texts.h"
 #include "core/db/dataset.h"
 #include "core/db/queries.h"
 #include "core/ui/treehelpers.h"
@@ -83,6 +85,16 @@ bool PickRoom(QWidget* parent, int* roomId, QString* name)
     if (name)
         *name = room.SubAreaName;
     return true;
+}
+
+bool CommunityAccepted(QLineEdit* edit)
+{
+    const QString problem = CommunityProblem(edit->text().trimmed());
+    if (problem.isEmpty())
+        return true;
+    ShowUserMessage(problem, ProgramTitle, MB_OK | MB_ICONWARNING);
+    edit->setFocus();
+    return false;
 }
 
 bool PickRoomInto(QWidget* parent, const TRoomPicker& picker, QLineEdit* edit)

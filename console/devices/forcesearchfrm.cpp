@@ -4,7 +4,6 @@
 #include "console/devices/devicerows.h"
 #include "console/devices/devicewindows.h"
 #include "console/devices/registrationflow.h"
-#include "console/devices/traprows.h"
 #include "core/base/globals.h"
 #include "core/db/dataset.h"
 #include "core/db/dmconnect.h"
@@ -232,11 +231,8 @@ void TFrmForceSearch::ForceSearchClick()
              BtnSearch},
         }))
         return;
-    if (const QString problem = CommunityProblem(EdtMac->text().trimmed()); !problem.isEmpty()) {
-        ShowUserMessage(problem, ProgramTitle, MB_OK | MB_ICONWARNING);
-        EdtMac->setFocus();
+    if (!CommunityAccepted(EdtMac))
         return;
-    }
     const int mode = RdoType1->isChecked() ? 1 : 2;
     const trec* row = cboDeviceType->ItemObject<trec>(cboDeviceType->currentIndex());
     if (!row)

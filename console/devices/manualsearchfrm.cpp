@@ -5,7 +5,6 @@
 #include "console/devices/devicewindows.h"
 #include "console/devices/formrows.h"
 #include "console/devices/registrationflow.h"
-#include "console/devices/traprows.h"
 #include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/inifile.h"
@@ -135,11 +134,8 @@ void TFrmManualSearch::ManualSearchClick()
                        QStringLiteral("所属机房不能为空"));
         return;
     }
-    if (const QString problem = CommunityProblem(EdtMac->text().trimmed()); !problem.isEmpty()) {
-        ShowUserMessage(problem, ProgramTitle, MB_OK | MB_ICONWARNING);
-        EdtMac->setFocus();
+    if (!CommunityAccepted(EdtMac))
         return;
-    }
     const int mode = RdoType1->isChecked() ? 1 : 2;
     const QString ip = EdtIP->text().trimmed();
     if (DeviceExists(ip, mode == 1 ? EdtMac->text() : QString())) {
