@@ -99,6 +99,7 @@ private:
     std::optional<int> FindStation(const QString& source, const QString& phys);
     void FreshCache();
     bool StateKnown(int state);
+    void WriteHeldRows();
     void Log(const QString& source, const QString& message, const QString& logSource);
 
     ITrapAcknowledger* Ack;
@@ -113,5 +114,13 @@ private:
     QHash<QString, quint64> UndecodableCounts;
     QList<TPendingNotice> PendingNotices;
     QHash<QString, int> BatchStates;
+    // Current-alarm rows the batch has written, by key, with the values of
+    // a later trap still to be written (empty when none).
+    struct THeldRow
+    {
+        QVariantList Values;
+        QString Source;
+    };
+    QHash<QString, THeldRow> BatchRows;
     QList<TAckRequest> PendingAcks;
 };
