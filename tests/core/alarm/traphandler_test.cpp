@@ -595,3 +595,19 @@ TEST_F(TrapHandlerTest, LostSetDoesNotBoundADeviceThatAnswers)
 }
 
 } // namespace
+
+// A trap whose message length takes more than one octet and whose last
+// octet was cut off is no message: it is counted for its source and stores
+// nothing, while the whole trap is stored.
+TEST_F(TrapHandlerTest, CutTrapWithLongFormLengthIsUndecodableAndCounted)
+{
+    const QByteArray whole = AlarmTrap(Phys, QString(40, u'L'), Info(3, Level + ".2", 125));
+    ASSERT_EQ(quint8(whole.at(1)), 0x81); // three header octets
+    EXPECT_EQ(Handler.HandleDatagram(whole.chopped(1), Device), TTrapOutcome::Dropped);
+    EXPECT_EQ(Handler.UndecodableCount(Device), 1u);
+    EXPECT_EQ(Count("currentAlarmTb"), 0);
+    EXPECT_EQ(Count("trapAlarmRecord"), 0);
+    EXPECT_TRUE(Acks.Taken().isEmpty());
+    EXPECT_FALSE(LogLines().join('\n').contains(QStringLiteral("Trap数据无法解析")));
+    EXPECT_EQ(Handler.HandleDatagram(whole, Device), TTrapOutcome::Stored);
+}
