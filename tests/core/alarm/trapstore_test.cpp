@@ -298,4 +298,46 @@ TEST(TrapQueue, BatchInStoreIsKeptAndFailedOnesComeFirst)
     EXPECT_EQ(big.BlockBytes(), 0u);
 }
 
+// The byte bound counts only the octets still waiting: those of traps a
+// batch stored or that were dropped no longer take room.
+TEST(TrapQueue, ByteBoundCountsOnlyWhatWaits)
+{
+    struct Case
+    {
+        const char* Name;
+        std::size_t Stored; // of the ten taken, before the rest go back in front
+        int Pushed;         // ten octets each, after that
+        quint64 Dropped;
+        std::size_t Waiting;
+    };
+    const Case cases[] = {
+        {"one over the bound after a failed batch", 0, 1, 1, 10},
+        {"within the bound after a partly stored batch", 5, 5, 0, 10},
+        {"within the bound after a stored batch", 10, 10, 0, 10},
+    };
+    for (const Case& c : cases) {
+        TTrapQueue queue(1000, 100);
+        int n = 0;
+        const auto push = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                const QByteArray d = QByteArray::number(n++).leftJustified(10, '.');
+                const TTrapQueue::TIncoming item{1, d.constData(), std::size_t(d.size())};
+                queue.Push(&item, 1);
+            }
+        };
+        push(10); // the bound exactly
+        TTrapBatch batch;
+        queue.Take(batch, 10);
+        queue.Finish(batch, c.Stored);
+        push(c.Pushed);
+        EXPECT_EQ(queue.Dropped(), c.Dropped) << c.Name;
+        EXPECT_EQ(queue.Waiting(), c.Waiting) << c.Name;
+        // What is left comes out whole and in order, the oldest dropped.
+        queue.Take(batch, 100);
+        ASSERT_EQ(batch.size(), c.Waiting) << c.Name;
+        EXPECT_EQ(batch.Datagram(0).split('.').first().toInt(), int(c.Stored + c.Dropped)) << c.Name;
+        EXPECT_EQ(batch.Datagram(batch.size() - 1).split('.').first().toInt(), n - 1) << c.Name;
+    }
+}
+
 } // namespace
