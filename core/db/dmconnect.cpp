@@ -136,11 +136,17 @@ void OpenSqlite(QSqlDatabase& db, const QString& file, int busyTimeoutMs)
     wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
-void OpenOdbc(QSqlDatabase& db, const QString& odbcConnect, bool readCommitted)
+void OpenOdbc(QSqlDatabase& db, const QString& odbcConnect, bool readCommitted, int lockTimeoutMs)
 {
     db.setDatabaseName(odbcConnect);
     if (!db.open())
         throw DbError(SqlErrorText(db.lastError()));
+    // A statement waits for another connection's locks this long, as SQLite
+    // waits for its busy time-out, and then fails (error 1222) like any
+    // failed statement, so no thread waits for ever on a lock the database
+    // cannot see the other side of.
+    QSqlQuery timeout(db);
+    timeout.exec(QStringLiteral("SET LOCK_TIMEOUT %1").arg(qMax(1, lockTimeoutMs)));
     if (readCommitted) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
@@ -225,7 +231,7 @@ void TDbConnection::Connect()
             if (target.kind == DbTarget::SqliteFile)
                 OpenSqlite(db, target.file, Owner.BusyTimeout());
             else
-                OpenOdbc(db, target.odbcConnect, Role == RoleOth);
+                OpenOdbc(db, target.odbcConnect, Role == RoleOth, Owner.BusyTimeout());
         }
         entry.QtName = qtName;
         entry.Kind = target.kind;

@@ -9,7 +9,12 @@
 #include "tests/support/fakeagent.h"
 
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <future>
 
 namespace {
 
@@ -610,4 +615,76 @@ TEST_F(TrapHandlerTest, CutTrapWithLongFormLengthIsUndecodableAndCounted)
     EXPECT_TRUE(Acks.Taken().isEmpty());
     EXPECT_FALSE(LogLines().join('\n').contains(QStringLiteral("Trap数据无法解析")));
     EXPECT_EQ(Handler.HandleDatagram(whole, Device), TTrapOutcome::Stored);
+}
+
+// Records every statement a connection starts while any thread holds the
+// alarm-id lock: with a database whose reads wait for other writers, such a
+// statement can wait for ever on a writer that waits for the lock.
+class TLockWatch
+{
+public:
+    void Watch(TDbConnection& connection)
+    {
+        connection.Connect();
+        const QVariant handle = connection.Database().driver()->handle();
+        ASSERT_STREQ(handle.typeName(), "sqlite3*");
+        sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+        ASSERT_EQ(sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &TLockWatch::Started, this), SQLITE_OK);
+        Watched.push_back(db);
+    }
+    ~TLockWatch()
+    {
+        for (sqlite3* db : Watched)
+            sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    }
+    QStringList Offenders;
+    int Statements = 0;
+
+private:
+    static int Started(unsigned, void* context, void* statement, void*)
+    {
+        auto* self = static_cast<TLockWatch*>(context);
+        ++self->Statements;
+        // Asked from another thread: the lock is recursive, so the thread
+        // holding it would get it again.
+        const bool held = std::async(std::launch::async, [] {
+                              std::recursive_mutex& lock = CurrentAlarmIdLock();
+                              if (!lock.try_lock())
+                                  return true;
+                              lock.unlock();
+                              return false;
+                          }).get();
+        if (held)
+            self->Offenders << QString::fromUtf8(
+                sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        return 0;
+    }
+    std::vector<sqlite3*> Watched;
+};
+
+TEST_F(TrapHandlerTest, NoStatementRunsWhileTheAlarmIdLockIsHeld)
+{
+    TLockWatch watch;
+    watch.Watch(AlarmConnection(&TDMConnect::connTrap));
+    watch.Watch(AlarmConnection(&TDMConnect::connThread));
+    {
+        // The watch itself sees a statement run under the lock.
+        std::lock_guard lock(CurrentAlarmIdLock());
+        QSqlQuery(AlarmConnection(&TDMConnect::connTrap).Database()).exec("select 1");
+    }
+    ASSERT_EQ(watch.Offenders.size(), 1);
+    watch.Offenders.clear();
+
+    // The trap store's path: new current alarms inside a batch.
+    ASSERT_TRUE(Handler.BeginBatch());
+    ASSERT_EQ(Send(Info(3, Level + ".2", 1)), TTrapOutcome::Stored);
+    ASSERT_EQ(Send(Info(3, Level + ".3", 2)), TTrapOutcome::Stored);
+    ASSERT_TRUE(Handler.EndBatch());
+    // The presence poller's path: a device's connection row.
+    InsertCurrentAlarmRow(AlarmConnection(&TDMConnect::connThread),
+                          QStringLiteral("StationID, ip, currentAlarmType, currentAlarmState"),
+                          {Station, Device, 9, QStringLiteral("断开连接")});
+    EXPECT_GT(watch.Statements, 5);
+    EXPECT_TRUE(watch.Offenders.isEmpty()) << watch.Offenders.join('\n').toStdString();
+    EXPECT_EQ(Rows("select max(ID) as m from currentAlarmTb").Int("m"), 3);
 }
