@@ -34,6 +34,17 @@ public:
     quint64 Count = 0;
 };
 
+struct TKeeper
+{
+    std::unique_ptr<TDMConnect> Dm;
+};
+
+TKeeper& Keeper()
+{
+    thread_local TKeeper keeper;
+    return keeper;
+}
+
 qint64 Rows(const char* table)
 {
     DataSet rows;
@@ -56,9 +67,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
              .ok)
         std::abort();
     ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file;
-    // A data module per input: one living until exit would outlast the
-    // thread's connections it closes.
-    const TDMConnect dm;
+    auto dm = std::make_unique<TDMConnect>();
     TQuery q;
     ExcuteQuery(q,
                 SqlStatement("insert into Devicestation (SORT_INDEX, ip, mac, name, model, mode, "
@@ -68,12 +77,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
                 SqlStatement("insert into moduleinfo (StationID, mdINDEX, mdname, mdnamee, "
                              "tablename) values (1, 2, 'm', 'm', 'otxModuleTable')"),
                 true);
+    // Kept by an object of the thread made after the thread's connections
+    // (the statements above opened them), so it closes them before they go
+    // at exit.
+    Keeper().Dm = std::move(dm);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const TDMConnect dm;
     const qint64 historyBefore = Rows("trapAlarmRecord");
     TTrapQueue queue(16, 2048);
     TCountingAck ack;
