@@ -63,6 +63,7 @@ void TTrapStore::ReportDrops()
 TTrapStore::TPass TTrapStore::StoreBatch()
 {
     ReportDrops();
+    Handler.WriteHeldLogCounts();
     if (Queue.Waiting() == 0)
         return TPass::Idle;
     if (Outage && Clock->Steady() - LastAttempt < RetryAfter)

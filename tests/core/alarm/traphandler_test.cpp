@@ -688,3 +688,40 @@ TEST_F(TrapHandlerTest, NoStatementRunsWhileTheAlarmIdLockIsHeld)
     EXPECT_TRUE(watch.Offenders.isEmpty()) << watch.Offenders.join('\n').toStdString();
     EXPECT_EQ(Rows("select max(ID) as m from currentAlarmTb").Int("m"), 3);
 }
+
+// Lines left out are counted per address whatever their kind, and the count
+// is written when the address's minute ends without more traffic, and when
+// the receiver ends. The first undecodable datagram and the first trap
+// without alarm information of a minute are both written.
+TEST_F(TrapHandlerTest, HeldCountsAreWrittenAtTheMinutesEndAndAtExit)
+{
+    const QByteArray noise = QByteArray::fromHex("deadbeef");
+    const QByteArray empty = AlarmTrap(Phys, "L", {});
+    const auto counts = [&] { return LogLines().filter(QStringLiteral("left out")); };
+    {
+        TTrapHandler handler(nullptr, Clock);
+        handler.HandleDatagram(noise, Device);
+        handler.HandleDatagram(empty, Device);
+        EXPECT_EQ(LogLines().filter(QStringLiteral("undecodable datagram")).size(), 1);
+        EXPECT_EQ(LogLines().filter(QStringLiteral("Trap数据无法解析")).size(), 1);
+        for (int i = 0; i < 10; ++i)
+            handler.HandleDatagram(noise, Device);
+        for (int i = 0; i < 5; ++i)
+            handler.HandleDatagram(empty, Device);
+        handler.WriteHeldLogCounts();
+        EXPECT_TRUE(counts().isEmpty()); // the minute goes on
+        Clock->Advance(std::chrono::seconds(61));
+        handler.WriteHeldLogCounts();
+        ASSERT_EQ(counts().size(), 1);
+        EXPECT_TRUE(counts()[0].contains(QStringLiteral("15 more lines from 127.0.0.21")));
+        handler.WriteHeldLogCounts(); // written once
+        EXPECT_EQ(counts().size(), 1);
+
+        for (int i = 0; i < 3; ++i)
+            handler.HandleDatagram(noise, Device);
+        EXPECT_EQ(LogLines().filter(QStringLiteral("(3 so far)")).size(), 0);
+    }
+    // The handler is gone (the receiver ended) within the minute.
+    ASSERT_EQ(counts().size(), 2);
+    EXPECT_TRUE(counts()[1].contains(QStringLiteral("2 more lines from 127.0.0.21")));
+}
