@@ -33,8 +33,13 @@ public:
     // Writes a run-log line (WriteSystemLog by default).
     using RunLog = std::function<void(const QString&)>;
 
+    // The datagrams the system dropped on the receiving socket before they
+    // were read, since it was opened (SO_RXQ_OVFL).
+    using DropCount = std::function<quint64()>;
+
     TTrapStore(TTrapQueue& queue, TTrapHandler& handler,
-               std::shared_ptr<IAlarmClock> clock = SystemAlarmClock(), RunLog runLog = {});
+               std::shared_ptr<IAlarmClock> clock = SystemAlarmClock(), RunLog runLog = {},
+               DropCount systemDrops = {});
 
     enum class TPass {
         Idle,   // nothing waits
@@ -54,6 +59,7 @@ private:
     void OutageEnds();
     QString SourceText(quint32 address);
     void ReportDrops();
+    void ReportSystemDrops();
 
     TTrapQueue& Queue;
     TTrapHandler& Handler;
@@ -72,4 +78,8 @@ private:
     quint64 DroppedReported = 0;
     IAlarmClock::Monotonic LastDropLine{};
     bool DropsLogged = false;
+    DropCount SystemDrops;
+    quint64 SystemDropsReported = 0;
+    IAlarmClock::Monotonic LastSystemDropLine{};
+    bool SystemDropsLogged = false;
 };
