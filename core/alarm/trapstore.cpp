@@ -126,6 +126,11 @@ TTrapStore::TPass TTrapStore::StoreBatch()
     // Taken but not reached within the time bound: back in front.
     Queue.Finish(Batch, handled);
     HandledCount += handled;
+    // The write lock is free for a moment between batches, so another
+    // writer (the presence poller, an operator's edit) waiting for it gets
+    // its turn during a flood instead of after it.
+    if (Queue.Waiting() > 0)
+        Clock->Wait(std::stop_token(), YieldBetweenBatches);
     if (Outage)
         OutageEnds();
     return TPass::Stored;

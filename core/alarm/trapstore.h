@@ -29,6 +29,9 @@ public:
     static constexpr std::size_t MaxBatch = 2000;
     static constexpr std::chrono::milliseconds MaxBatchTime{100};
     static constexpr std::chrono::seconds RetryAfter{1};
+    // The write lock is left free this long after a batch while more wait
+    // (other writers' turn; they look for it every millisecond).
+    static constexpr std::chrono::milliseconds YieldBetweenBatches{2};
 
     // Writes a run-log line (WriteSystemLog by default).
     using RunLog = std::function<void(const QString&)>;
