@@ -626,6 +626,9 @@ TResult RunCase(const TCase& c, TStation& station)
         r.RowP50 = rowDelays[0], r.RowP99 = rowDelays[1], r.RowMax = rowDelays[2];
         r.AckP50 = ackDelays[0], r.AckP99 = ackDelays[1], r.AckMax = ackDelays[2];
     }
+    // The bench's own record goes before the station's memory is read.
+    rows = TProgress();
+    answers = TProgress();
     watchAcks();
     if (qint64(lastAcked) >= r.AckExpected) {
         r.AckComplete = true;
