@@ -222,10 +222,26 @@ treplacingfile::~treplacingfile()
         ::unlink(FTemp.c_str());
 }
 
-bool treplacingfile::Open(const std::string& path, std::string& error, bool* notCreated)
+bool treplacingfile::Open(const std::string& path, std::string& error, bool* notCreated,
+                          tpathuse use)
 {
     if (notCreated != nullptr)
         *notCreated = true;
+    if (use == tpathuse::Entry) {
+        FTarget = path;
+        struct stat st = {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            error = "Filename refers to a directory";
+            return false;
+        }
+        FFd = CreateTempFile(FTarget, FTemp);
+        if (FFd < 0) {
+            error = std::strerror(errno);
+            FTemp.clear();
+            return false;
+        }
+        return true;
+    }
     // A link is followed, so the link stays and its target gets the content.
     FTarget = path;
     struct stat st = {};
