@@ -347,7 +347,8 @@ bool tmoduleindex::LoadKept(const std::string& folder, std::string bytes)
         return invalid();
     if (!TakeLine(text, line) || line != AbsolutePath(folder))
         return invalid();
-    const std::string_view head = std::string_view(FKeptBytes).substr(0, FKeptBytes.size() - text.size());
+    const std::string_view head =
+        std::string_view(FKeptBytes).substr(0, FKeptBytes.size() - text.size());
     if (!TakeLine(text, line) || line != ChecksumText(head, text))
         return invalid();
     tindexrecord record;

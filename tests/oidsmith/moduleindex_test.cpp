@@ -228,10 +228,10 @@ TEST(ModuleIndex, AnIndexThatCannotBeKeptOrReadIsNoError)
 
     // A damaged or foreign index is rebuilt.
     const std::string file = KeptIndexFile(kept.Path(), dir.Path());
-    for (const std::string& damage :
-         {SealModuleIndex("/elsewhere", ""), std::string("garbage"),
-          SealModuleIndex(dir.Path(), "short"), SealModuleIndex(dir.Path(), std::string(40, '\x7f')),
-          SealModuleIndex(dir.Path(), "").substr(0, 30)}) {
+    for (const std::string& damage : {SealModuleIndex("/elsewhere", ""), std::string("garbage"),
+                                      SealModuleIndex(dir.Path(), "short"),
+                                      SealModuleIndex(dir.Path(), std::string(40, '\x7f')),
+                                      SealModuleIndex(dir.Path(), "").substr(0, 30)}) {
         WriteTextFile(file, damage);
         tfoldercache again;
         again.SetKeptFolder(kept.Path());
@@ -372,7 +372,8 @@ TEST(ModuleIndex, TheIndexReplacesWhatStandsAtItsPlace)
     dir.Write("last.mib", Header("LAST-MIB"));
     tfoldercache cache;
     cache.SetKeptFolder(kept.Path());
-    EXPECT_EQ(FindModuleInFolder(dir.Path(), "LAST-MIB", nullptr, &cache), dir.FilePath("last.mib"));
+    EXPECT_EQ(FindModuleInFolder(dir.Path(), "LAST-MIB", nullptr, &cache),
+              dir.FilePath("last.mib"));
     EXPECT_NE(ReadTextFile(file), "planted");
     tmoduleindex index;
     EXPECT_TRUE(index.LoadKept(dir.Path(), ReadTextFile(file)));
