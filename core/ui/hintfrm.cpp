@@ -1,9 +1,11 @@
 #include "core/ui/hintfrm.h"
 
 #include "core/base/logfile.h"
+#include "core/base/texts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -41,6 +43,11 @@ void THintHandle::JobDone()
 void THintHandle::SpreadsheetDone()
 {
     JobDone();
+}
+
+void THintHandle::Interactive()
+{
+    Post([](TFrmHint* w) { w->HandleInteractive(); });
 }
 
 int ProgressPosition(int count, int maximum)
@@ -115,6 +122,8 @@ TTimeThread::~TTimeThread()
 TFrmHint::TFrmHint(QWidget* owner) : TbForm(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FrmHint"));
+    // No title bar shows it, but window lists and task bars name it.
+    setWindowTitle(ProgramTitle);
     setModal(true);
     setFixedSize(342, 56);
 
@@ -176,11 +185,25 @@ void TFrmHint::HandleProgress(int count, int maximum)
 
 void TFrmHint::HandleJobDone()
 {
-    if (Ticker) {
+    if (Ticker || InteractiveReceived) {
         Ticker.reset();
         QApplication::beep();
     }
     DoneReceived = true;
+    if (Waiting)
+        Waiting->quit();
+    if (isVisible()) {
+        Closing = true;
+        done(QDialog::Accepted);
+    }
+}
+
+void TFrmHint::HandleInteractive()
+{
+    if (DoneReceived || InteractiveReceived)
+        return;
+    InteractiveReceived = true;
+    Ticker.reset();
     if (isVisible()) {
         Closing = true;
         done(QDialog::Accepted);
@@ -193,11 +216,20 @@ void TFrmHint::ShowWait(const QString& text)
     Ticker = std::make_unique<TMyThread>(Link, TickInterval);
     pnlMsg->setText(text);
     pnlMsg->repaint();
-    if (!DoneReceived)
+    if (!DoneReceived && !InteractiveReceived)
         exec();
+    // Closed for the job's part with the operator: the wait goes on, the
+    // job's own dialog being what the operator sees.
+    while (!DoneReceived) {
+        QEventLoop loop;
+        Waiting = &loop;
+        loop.exec();
+        Waiting = nullptr;
+    }
     // A done message that came before the window was shown ends the wait too.
     Ticker.reset();
     DoneReceived = false;
+    InteractiveReceived = false;
     Closing = false;
 }
 
@@ -218,10 +250,15 @@ void TFrmHint::closeEvent(QCloseEvent* event)
 
 void RunJobBehindWait(const QString& text, std::function<void()> job)
 {
+    RunJobBehindWait(text, [job = std::move(job)](const HintHandle&) { job(); });
+}
+
+void RunJobBehindWait(const QString& text, std::function<void(const HintHandle&)> job)
+{
     TFrmHint hint;
     std::jthread worker([handle = hint.Handle(), job = std::move(job)] {
         try {
-            job();
+            job(handle);
         } catch (const std::exception& e) {
             LogException(e, QStringLiteral("RunJobBehindWait"));
         } catch (...) {
