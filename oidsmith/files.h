@@ -83,6 +83,8 @@ public:
 
 private:
     bool Flush();
+    // The temporary file beside FTarget, given mode when keepMode is set.
+    bool OpenTemp(std::string& error, bool keepMode, unsigned mode);
     int FFd = -1;
     int FError = 0; // errno of the first failed write
     bool FDevice = false;
