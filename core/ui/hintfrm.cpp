@@ -50,6 +50,11 @@ void THintHandle::Interactive()
     Post([](TFrmHint* w) { w->HandleInteractive(); });
 }
 
+void THintHandle::InteractiveOver()
+{
+    Post([](TFrmHint* w) { w->HandleInteractiveOver(); });
+}
+
 int ProgressPosition(int count, int maximum)
 {
     return maximum > 0 ? (count + 1) % maximum : 0;
@@ -203,11 +208,22 @@ void TFrmHint::HandleInteractive()
     if (DoneReceived || InteractiveReceived)
         return;
     InteractiveReceived = true;
+    ShowAgain = false;
     Ticker.reset();
     if (isVisible()) {
         Closing = true;
         done(QDialog::Accepted);
     }
+}
+
+void TFrmHint::HandleInteractiveOver()
+{
+    if (DoneReceived || !InteractiveReceived)
+        return;
+    InteractiveReceived = false;
+    ShowAgain = true;
+    if (Waiting)
+        Waiting->quit();
 }
 
 void TFrmHint::ShowWait(const QString& text)
@@ -219,17 +235,26 @@ void TFrmHint::ShowWait(const QString& text)
     if (!DoneReceived && !InteractiveReceived)
         exec();
     // Closed for the job's part with the operator: the wait goes on, the
-    // job's own dialog being what the operator sees.
+    // job's own dialog (with an event loop of its own) being what the
+    // operator sees; other input waits for the job as under the window.
     while (!DoneReceived) {
+        if (ShowAgain) {
+            ShowAgain = false;
+            Closing = false;
+            Ticker = std::make_unique<TMyThread>(Link, TickInterval);
+            exec();
+            continue;
+        }
         QEventLoop loop;
         Waiting = &loop;
-        loop.exec();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
         Waiting = nullptr;
     }
     // A done message that came before the window was shown ends the wait too.
     Ticker.reset();
     DoneReceived = false;
     InteractiveReceived = false;
+    ShowAgain = false;
     Closing = false;
 }
 

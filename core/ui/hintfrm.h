@@ -54,9 +54,11 @@ public:
     // A spreadsheet job is done: the same.
     void SpreadsheetDone();
     // The job's part with the operator starts now (a save dialog, a print
-    // preview): the window closes before it opens and does not come back;
-    // the wait goes on until JobDone.
+    // preview): the window closes before it opens; the wait goes on until
+    // JobDone, the operator's input held back outside the job's dialog.
     void Interactive();
+    // That part is over and the job goes on: the window shows again.
+    void InteractiveOver();
 
 private:
     friend class TFrmHint;
@@ -134,6 +136,7 @@ public:
     void HandleProgress(int count, int maximum);
     void HandleJobDone();
     void HandleInteractive();
+    void HandleInteractiveOver();
 
 public:
     void reject() override;
@@ -151,6 +154,7 @@ private:
     bool DoneReceived = false;
     bool Closing = false;
     bool InteractiveReceived = false;
+    bool ShowAgain = false;
     QEventLoop* Waiting = nullptr; // the wait after the window has closed early
 };
 

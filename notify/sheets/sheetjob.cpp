@@ -24,7 +24,11 @@ TJobOutcome TSheetJob::Steps(TExcelApp& app)
         QuitExcel(app);
         return printed ? TJobOutcome::Done : TJobOutcome::Cancelled;
     }
-    const TSaveOutcome saved = SaveExcel(app);
+    // The wait window comes back while the chosen file is written.
+    const TSaveOutcome saved = SaveExcel(app, [this] {
+        if (Wait)
+            Wait->InteractiveOver();
+    });
     if (saved == TSaveOutcome::Failed)
         return TJobOutcome::Failed; // the session is closed already
     QuitExcel(app);

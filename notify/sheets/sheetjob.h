@@ -8,7 +8,8 @@
 // 3. Fill: caption, layout, page set-up and data; false (a data routine
 //    failed and has closed the session already) ends the job as failed.
 // 4. Print: the preview; Export: the save dialog and the file. The wait
-//    window closes before the dialog opens.
+//    window closes before the dialog opens (and comes back while the file is
+//    written).
 // 5. Close the session.
 //
 // A failure that escapes a step ends the job as failed with the session

@@ -210,8 +210,9 @@ TEST(RunJobBehindWait, JobRunsOnAWorkerAndEndsTheWait)
 
 // A job's part with the operator (a save dialog, a preview) is opened on the
 // user-interface thread while the job waits; the wait window must have gone
-// by then, and the wait must still last until the job ends.
-TEST(RunJobBehindWait, TheWindowClosesWhenTheJobsPartWithTheOperatorStarts)
+// by then, come back when the job goes on alone, and the wait must still
+// last until the job ends.
+TEST(RunJobBehindWait, TheWindowMakesWayForTheJobsPartWithTheOperator)
 {
     const auto waitShown = [] {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -219,28 +220,36 @@ TEST(RunJobBehindWait, TheWindowClosesWhenTheJobsPartWithTheOperatorStarts)
                 return true;
         return false;
     };
+    const auto shown = [&] { return ui::CallOnUi(waitShown).value_or(false); };
     for (const bool early : {false, true}) {
         SCOPED_TRACE(early ? "before the window is shown" : "while it is shown");
         bool shownBefore = false;
         bool shownAtDialog = true;
         bool shownAfterDialog = true;
+        bool shownAgain = false;
         bool ended = false;
         RunJobBehindWait("job", [&](const HintHandle& wait) {
             if (!early) {
                 std::this_thread::sleep_for(100ms);
-                shownBefore = ui::CallOnUi(waitShown).value_or(false);
+                shownBefore = shown();
             }
             wait->Interactive();
             // As the sheet desk opens its dialog: a call the job waits for.
-            shownAtDialog = ui::CallOnUi(waitShown).value_or(true);
+            shownAtDialog = shown();
             std::this_thread::sleep_for(50ms);
-            shownAfterDialog = ui::CallOnUi(waitShown).value_or(true);
+            shownAfterDialog = shown();
+            wait->InteractiveOver();
+            QElapsedTimer clock;
+            clock.start();
+            while (!(shownAgain = shown()) && clock.elapsed() < 3000)
+                std::this_thread::sleep_for(10ms);
             ended = true;
         });
         EXPECT_TRUE(ended) << "the wait lasted until the job ended";
         EXPECT_EQ(shownBefore, !early);
         EXPECT_FALSE(shownAtDialog);
         EXPECT_FALSE(shownAfterDialog);
+        EXPECT_TRUE(shownAgain) << "back while the job goes on alone";
         EXPECT_FALSE(waitShown());
     }
 }
