@@ -12,6 +12,7 @@
 #include "core/base/texts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QProcess>
@@ -61,7 +62,11 @@ QStringList WindowsAbove(QWidget* box)
     }
     // A window kept on top lies above every window that is not, unless that
     // window is its own (a transient window stays over its owner).
-    const auto onTop = [](QWidget* w) { return w->windowFlags() & Qt::WindowStaysOnTopHint; };
+    const auto onTop = [](QWidget* w) {
+        const Qt::WindowFlags flags =
+            w->windowHandle() ? w->windowHandle()->flags() : w->windowFlags();
+        return flags.testFlag(Qt::WindowStaysOnTopHint);
+    };
     for (QWidget* w : QApplication::topLevelWidgets()) {
         const bool owner = box->window()->windowHandle() &&
                            box->window()->windowHandle()->transientParent() == w->windowHandle();
@@ -122,6 +127,36 @@ TEST_F(WizardBox, ABoxFromAWorkerOpensAboveTheWizardAndTakesTheFocus)
     EXPECT_TRUE(wizardShown);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "Enter closed the box";
     SetPrompter(scripted);
+}
+
+// A step of the wizard opens its administration window, modal, over the main
+// window: it must not be hidden under the wizard either, and the wizard
+// stays on top again once it has closed.
+TEST_F(WizardBox, AModalWindowOpenedFromTheWizardIsNotHiddenUnderIt)
+{
+    QWidget main;
+    main.setObjectName("main");
+    main.resize(800, 600);
+    main.show();
+    TFsyxd wizard(nullptr);
+    wizard.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&wizard));
+    QDialog step(&main);
+    step.setObjectName("step");
+    step.setModal(true);
+    step.resize(500, 400);
+    step.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&step));
+    QElapsedTimer clock;
+    clock.start();
+    while (!WindowsAbove(&step).isEmpty() && clock.elapsed() < 3000)
+        QTest::qWait(20);
+    EXPECT_EQ(WindowsAbove(&step), QStringList());
+    step.close();
+    clock.restart();
+    while (!(wizard.windowHandle()->flags() & Qt::WindowStaysOnTopHint) && clock.elapsed() < 3000)
+        QTest::qWait(20);
+    EXPECT_TRUE(wizard.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
 }
 
 } // namespace
