@@ -16,11 +16,6 @@ TLogLimiter::TLogLimiter(std::shared_ptr<IAlarmClock> clock)
 {
 }
 
-TLogLimiter::~TLogLimiter()
-{
-    WriteHeldCounts(true);
-}
-
 QString TLogLimiter::CountText(int suppressed, const QString& address)
 {
     return QStringLiteral("%1 more lines from %2 left out in the last minute")

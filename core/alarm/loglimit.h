@@ -2,8 +2,8 @@
 // minute of an address the first line of each kind (its log source) is
 // written, the rest only counted. The count is written when the address's
 // minute ends (WriteHeldCounts, called often) or with its next line,
-// whichever comes first, and at the end. A flood of bad datagrams then costs
-// a few lines per address and minute, not the disk, and no count is lost.
+// whichever comes first, and at the end (WriteHeldCounts(true)). A flood of bad datagrams then
+// costs a few lines per address and minute, not the disk, and no count is lost.
 #pragma once
 
 #include "core/alarm/alarmclock.h"
@@ -24,10 +24,6 @@ public:
     static constexpr int MaxSources = 4096;
 
     explicit TLogLimiter(std::shared_ptr<IAlarmClock> clock = SystemAlarmClock());
-    // The counts still held are written.
-    ~TLogLimiter();
-    TLogLimiter(const TLogLimiter&) = delete;
-    TLogLimiter& operator=(const TLogLimiter&) = delete;
 
     // Writes the line (WriteLog) unless this address already had one of
     // this source in the current minute. True when written.

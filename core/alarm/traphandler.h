@@ -71,9 +71,9 @@ public:
     // and logged at most once a minute per address, with the count.
     void Undecodable(const QByteArray& datagram, const QString& sourceAddress);
     // Writes the counts of log lines left out for each address whose minute
-    // is over (the storing thread calls it on every pass, idle ones too);
-    // the rest are written when the handler goes.
-    void WriteHeldLogCounts() { Limiter.WriteHeldCounts(); }
+    // is over (the storing thread calls it on every pass, idle ones too), or
+    // for every address (all: the receiver ends).
+    void WriteHeldLogCounts(bool all = false) { Limiter.WriteHeldCounts(all); }
     // Undecodable datagrams from that address so far.
     quint64 UndecodableCount(const QString& sourceAddress) const;
 

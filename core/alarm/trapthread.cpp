@@ -270,5 +270,6 @@ void TTrapThread::Store(std::stop_token stop)
             break;
         }
     }
+    Handler->WriteHeldLogCounts(true);
     Handler->ReleaseStatements();
 }

@@ -720,8 +720,8 @@ TEST_F(TrapHandlerTest, HeldCountsAreWrittenAtTheMinutesEndAndAtExit)
         for (int i = 0; i < 3; ++i)
             handler.HandleDatagram(noise, Device);
         EXPECT_EQ(LogLines().filter(QStringLiteral("(3 so far)")).size(), 0);
+        handler.WriteHeldLogCounts(true); // the receiver ends within the minute
     }
-    // The handler is gone (the receiver ended) within the minute.
     ASSERT_EQ(counts().size(), 2);
     EXPECT_TRUE(counts()[1].contains(QStringLiteral("2 more lines from 127.0.0.21")));
 }
