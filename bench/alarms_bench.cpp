@@ -347,20 +347,25 @@ public:
         QObject::connect(&preview, &TSheetPreviewDialog::firstPageShown, [&] {
             FirstPage = Clock.nsecsElapsed() / 1e6;
             ShownPages = preview.PageCount();
-            for (int i = 0; i < 5; ++i) {
-                preview.ShowPage(preview.CurrentPage() + 1);
-                preview.repaint();
-            }
+            // The operator pages on: one page a key press.
+            for (int i = 1; i <= 5; ++i)
+                QTimer::singleShot(i * 50, &preview, [&preview] {
+                    preview.ShowPage(preview.CurrentPage() + 1);
+                    preview.repaint();
+                });
         });
         QTimer poll;
         poll.setInterval(50);
         QObject::connect(&poll, &QTimer::timeout, [&] {
             if (!preview.Complete())
                 return;
-            AllRead = Clock.nsecsElapsed() / 1e6;
-            Pages = preview.PageCount();
-            preview.ShowPage(Pages - 1);
-            preview.repaint();
+            if (AllRead == 0) {
+                AllRead = Clock.nsecsElapsed() / 1e6;
+                Pages = preview.PageCount();
+                preview.ShowPage(Pages - 1);
+                preview.repaint();
+                return;
+            }
             preview.ShowPage(0);
             preview.repaint();
             Drawn = preview.PagesDrawn();
@@ -388,17 +393,27 @@ int PrintOnly()
     std::printf(
         "| print preview | first page | pages then | all rows read | pages | pages drawn "
         "| peak memory | longest window-thread stall |\n|---|---|---|---|---|---|---|---|\n");
-    for (const Span& span : Spans) {
+    // By time, and sorted by the state title (the database sorts the whole).
+    const struct
+    {
+        Span Of;
+        int Order;
+        const char* By;
+    } cases[] = {{Spans[0], HistoryTimeField, ""},
+                 {Spans[1], HistoryTimeField, ""},
+                 {Spans[0], 9, " by state"}};
+    for (const auto& c : cases) {
         ResetPeak();
-        const THistoryFilter f = Days(span.Days);
+        desk->AllRead = 0;
+        const THistoryFilter f = Days(c.Of.Days);
         StallWatch watch;
         desk->Clock.start();
         // The window's own statement: its list in its order.
-        RunAlarmPrint(HistoryListStatement(f), HistoryJobTitle(f.Begin, f.End, false),
+        RunAlarmPrint(HistoryListStatement(f, c.Order), HistoryJobTitle(f.Begin, f.End, false),
                       TAlarmListKind::History, HistoryPrintWaitText(false));
-        std::printf("| %s rows | %.2f s | %d | %.1f s | %d | %d | %.0f MB | %.0f ms |\n", span.Rows,
-                    desk->FirstPage / 1000, desk->ShownPages, desk->AllRead / 1000, desk->Pages,
-                    desk->Drawn, ProcMegabytes("VmHWM:"), watch.Longest);
+        std::printf("| %s rows%s | %.2f s | %d | %.1f s | %d | %d | %.0f MB | %.0f ms |\n",
+                    c.Of.Rows, c.By, desk->FirstPage / 1000, desk->ShownPages, desk->AllRead / 1000,
+                    desk->Pages, desk->Drawn, ProcMegabytes("VmHWM:"), watch.Longest);
         std::fflush(stdout);
     }
     return 0;

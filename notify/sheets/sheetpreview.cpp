@@ -100,6 +100,8 @@ void TSheetPreviewDialog::Build(const QString& caption)
     Canvas->setObjectName(QStringLiteral("PageCanvas"));
     Canvas->installEventFilter(this);
     Area->setWidget(Canvas);
+    // Fitted to the width the page really has once the window is laid out.
+    Area->viewport()->installEventFilter(this);
     outer->addWidget(Area, 1);
     LblState = new QLabel(this);
     LblState->setObjectName(QStringLiteral("LblState"));
@@ -238,6 +240,8 @@ const QImage& TSheetPreviewDialog::PageImage()
 
 bool TSheetPreviewDialog::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Area->viewport() && event->type() == QEvent::Resize && Fitting)
+        FitWidth();
     if (watched == Canvas && event->type() == QEvent::Paint) {
         QPainter p(Canvas);
         p.fillRect(Canvas->rect(), palette().dark());
@@ -276,13 +280,6 @@ void TSheetPreviewDialog::keyPressEvent(QKeyEvent* event)
     default:
         QDialog::keyPressEvent(event);
     }
-}
-
-void TSheetPreviewDialog::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    if (Fitting)
-        FitWidth();
 }
 
 void TSheetPreviewDialog::PrintClick()
