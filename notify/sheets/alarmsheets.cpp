@@ -5,7 +5,6 @@
 #include "core/base/texts.h"
 #include "core/db/dataset.h"
 #include "core/db/dbexec.h"
-#include "notify/sheets/rowpipe.h"
 
 #include <QAbstractProxyModel>
 #include <QDateTime>
@@ -313,12 +312,9 @@ bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query, int sheetRows)
             fit[c] = TextWidthUnits(record.fieldName(c));
         }
         writer.AppendHeading(names);
-        // The workbook is written on a thread of its own while the next rows
-        // are read.
-        TRowPipe rows([&writer](const QVariantList& row) { writer.AppendRow(row); });
+        QVariantList row;
         while (query.next()) {
-            QVariantList row;
-            row.reserve(columns);
+            row.clear();
             for (int c = 0; c < columns; ++c) {
                 QVariant v = query.value(c);
                 if (v.typeId() == QMetaType::QByteArray)
@@ -330,11 +326,10 @@ bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query, int sheetRows)
                     fit[c] = std::max(fit[c], ShownWidth(v));
                 row.append(v);
             }
-            rows.Add(std::move(row));
+            writer.AppendRow(row);
         }
         if (query.lastError().isValid())
             throw DbError(SqlErrorText(query.lastError()));
-        rows.Finish();
         // The result's columns take the widths their contents need.
         for (int c = 0; c < columns; ++c) {
             const double width = std::min(255.0, std::ceil(fit[c] + 1.0));

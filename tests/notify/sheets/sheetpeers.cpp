@@ -1,9 +1,11 @@
 #include "tests/notify/sheets/sheetpeers.h"
 
+#include "core/ui/hintfrm.h"
 #include "core/ui/uithread.h"
 #include "notify/sheets/sheetprint.h"
 #include "notify/sheets/sheetspool.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -61,6 +63,14 @@ for ws in wb.worksheets:
 json.dump(out, sys.stdout, ensure_ascii=False)
 )PY";
 
+bool AWaitWindowIsShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TFrmHint*>(w) && w->isVisible())
+            return true;
+    return false;
+}
+
 QByteArray RunPython(const char* script, const QString& path)
 {
     QProcess p;
@@ -104,12 +114,14 @@ QString TTestSheetDesk::ChooseSaveFile(const QString& title, const QString& filt
     Title = title;
     Filter = filter;
     AllOnUi = AllOnUi && ui::IsUiThread();
+    WaitShown = WaitShown || AWaitWindowIsShown();
     return SaveAs;
 }
 
 bool TTestSheetDesk::PrintPreview(const TSheet& sheet, std::shared_ptr<const TSheetRowSpool> rows,
                                   const QString& caption)
 {
+    const bool waitShown = AWaitWindowIsShown();
     TSheet whole = sheet;
     if (rows) {
         rows->WaitFinished();
@@ -128,6 +140,7 @@ bool TTestSheetDesk::PrintPreview(const TSheet& sheet, std::shared_ptr<const TSh
         Caption = caption;
         Sheet = whole;
         AllOnUi = AllOnUi && ui::IsUiThread();
+        WaitShown = WaitShown || waitShown;
     }
     if (PreviewAnswer == Preview::Fail)
         throw TSheetError(QStringLiteral("no printer"));
@@ -172,6 +185,12 @@ std::optional<TSheet> TTestSheetDesk::LastSheet() const
     std::lock_guard lock(Mutex);
     return Sheet;
 }
+bool TTestSheetDesk::WaitShownAtDialog() const
+{
+    std::lock_guard lock(Mutex);
+    return WaitShown;
+}
+
 bool TTestSheetDesk::OnUiThread() const
 {
     std::lock_guard lock(Mutex);
