@@ -11,9 +11,11 @@
 #include "platform/speech.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <memory>
+#include <mutex>
 
 // What the main window shows of the run log and the alarms; the main window
 // implements it and registers itself (user-interface thread only).
@@ -48,11 +50,28 @@ void WriteSystemLog(const QString& text, bool speak = false);
 void AddAlarmLine(const QString& chinese, const QString& english, bool speak);
 // The main window's alarm list as the alarm threads see it: AddAlarmLine,
 // which hands the line (and its speech) to the user-interface thread and
-// returns at once.
+// returns at once. Lines given while earlier ones still wait go with them: a
+// flood costs the window one event per burst, not one per alarm.
 class TStationAlarmLines : public IAlarmLineSink
 {
 public:
     void AddAlarmLine(const QString& chinese, const QString& english, bool speak) override;
+
+private:
+    struct TLine
+    {
+        QString Chinese;
+        QString English;
+        bool Speak = false;
+    };
+    struct TWaiting
+    {
+        std::mutex Lock;
+        QList<TLine> Lines;
+        bool Posted = false;
+    };
+    // Shared with the posted call, which may run after the sink is gone.
+    std::shared_ptr<TWaiting> Waiting = std::make_shared<TWaiting>();
 };
 // Speaks text with the voice of its language: Mandarin for a text with Chinese
 // characters, English otherwise; a failure is logged.
