@@ -5,6 +5,7 @@
 #include "scriptedlink.h"
 
 #include "core/alarm/existdevice.h"
+#include "core/alarm/presenceprobe.h"
 #include "core/base/globals.h"
 #include "core/snmp/devicebase.h"
 #include "core/snmp/snmpsend.h"
@@ -123,11 +124,15 @@ TEST_F(PresenceTest, ChangesComeInListOrderAsTheProbesEnd)
 
     EXPECT_EQ(Chinese(),
               (QStringList{"设备'静默'断开连接", "设备'第三次'恢复连接", "设备'立即'恢复连接"}));
+    // Microseconds: the first requests go out the spacing apart.
+    const long long s = TPresenceProbes::StartSpacing.count();
     EXPECT_EQ(Link->TimesOf("10.1.1.1"),
-              (std::vector<long long>{0, 5000, 10000, 16000, 21000, 26000, 32000, 37000, 42000}));
+              (std::vector<long long>{0, 5000000, 10000000, 16000000, 21000000, 26000000, 32000000,
+                                      37000000, 42000000}));
     EXPECT_EQ(Link->TimesOf("10.1.1.2"),
-              (std::vector<long long>{1, 5001, 10001, 16001, 21001, 26001, 32001}));
-    EXPECT_EQ(Link->TimesOf("10.1.1.3"), std::vector<long long>{2});
+              (std::vector<long long>{s, 5000000 + s, 10000000 + s, 16000000 + s, 21000000 + s,
+                                      26000000 + s, 32000000 + s}));
+    EXPECT_EQ(Link->TimesOf("10.1.1.3"), std::vector<long long>{2 * s});
     // The silent device's row is stamped when its probe ended, 47 s on.
     EXPECT_EQ(
         Rows("select happentime from currentAlarmTb where currentAlarmType = 9").Text("happentime"),
