@@ -6,3 +6,8 @@ void TStationAlarmLines::AddAlarmLine(const QString& chinese, const QString& eng
 {
     ::AddAlarmLine(chinese, english, speak);
 }
+
+void TStationAlarmLines::AddAlarmLines(const QList<TAlarmLine>& lines)
+{
+    ::AddAlarmLines(lines);
+}

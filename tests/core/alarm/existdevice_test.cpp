@@ -14,6 +14,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -142,6 +143,33 @@ TEST_F(PresenceTest, ChangesComeInListOrderAsTheProbesEnd)
     EXPECT_FALSE(nodes[0].Connected);
     EXPECT_TRUE(nodes[1].Connected);
     EXPECT_TRUE(nodes[2].Connected);
+}
+
+// A head-end falling silent at once: its devices' probes end together, and
+// their rows, lines and notices come in list order, a batch at a time rather
+// than one hand-over per device.
+TEST_F(PresenceTest, AHeadEndFallingSilentIsStoredAndToldInBatches)
+{
+    const int count = 60;
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("头端%1").arg(i);
+        AddDevice(QStringLiteral("10.3.0.%1").arg(i + 1), "a", 2, 7, name);
+        expected << QStringLiteral("设备'") + name + QStringLiteral("'断开连接");
+    }
+    TIsExistDeviceThread poller(1000, Lines, Clock, LinkMaker(Link));
+    poller.Rebuild();
+    poller.Pass();
+    EXPECT_EQ(Chinese(), expected);
+    EXPECT_LT(Lines.HandoverCount(), count / 4);
+    EXPECT_EQ(Count("currentAlarmTb", "currentAlarmType = 9"), count);
+    EXPECT_EQ(Count("trapAlarmRecord", "currentAlarmState = 9"), count);
+    EXPECT_EQ(TrapList.Count(), count);
+    // The notices keep the list order too.
+    std::vector<int> stations;
+    for (const auto& notice : TrapList.TakeNew())
+        stations.push_back(notice->StationId);
+    EXPECT_TRUE(std::is_sorted(stations.begin(), stations.end()));
 }
 
 // A stop in the middle of a pass ends it before the next changes are stored
