@@ -5,8 +5,8 @@
 // shown maximised and the event loop run until nothing is pending; closing
 // it is not counted. "quiet_ms" is the longest the window's thread then
 // kept a 5 ms timer waiting over the next 100 ms (its event loop is free
-// when that stays near 0); "line_ms" is the window's time for a burst of
-// 100 alarm lines added to those it holds.
+// when that stays near 0); "line_ms" is the window's time for the 1,000
+// alarm lines of a head-end falling silent, added to those it holds.
 //
 //   QT_QPA_PLATFORM=offscreen mainwindow_bench
 
@@ -150,7 +150,7 @@ void BM_LoginToMainWindowIdle(benchmark::State& state)
         state.PauseTiming();
         quiet = std::max(quiet, LongestTimerWaitMs(100));
         QList<TAlarmLine> burst;
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; i < 1000; ++i)
             burst.append({QString("设备'TX %1'恢复连接").arg(i),
                           QString("Device'TX %1'connection restored").arg(i), false});
         QElapsedTimer b;
