@@ -38,12 +38,12 @@ class TPassAnswers
 {
 public:
     explicit TPassAnswers(std::size_t count) : Answers(count, Pending) {}
+    // Wakes no one: waking the applying thread for each of 100,000 answers
+    // cost more than the probes. It looks again every Look.
     void Set(int index, bool answered)
     {
         std::lock_guard lock(Lock);
         Answers[std::size_t(index)] = answered ? 1 : 0;
-        if (index == Awaited)
-            Ready.notify_one();
     }
     // The probing has ended: what is still pending will not come.
     void End()
@@ -66,9 +66,10 @@ public:
     std::optional<bool> Take(int index, std::stop_token stop)
     {
         std::unique_lock lock(Lock);
-        Awaited = index;
         const auto& a = Answers[std::size_t(index)];
-        Ready.wait(lock, stop, [&] { return a != Pending || Ended; });
+        while (!Ready.wait_for(lock, stop, Look, [&] { return a != Pending || Ended; }))
+            if (stop.stop_requested())
+                return std::nullopt;
         if (stop.stop_requested() || a == Pending)
             return std::nullopt;
         return a == 1;
@@ -76,10 +77,12 @@ public:
 
 private:
     static constexpr signed char Pending = -1;
+    // Changes are stored a batch every 100 ms: looking for the answer
+    // awaited this often delays none of them noticeably.
+    static constexpr std::chrono::milliseconds Look{10};
     std::mutex Lock;
     std::condition_variable_any Ready;
     std::vector<signed char> Answers;
-    int Awaited = -1;
     bool Ended = false;
 };
 
