@@ -6,7 +6,9 @@
 // it is not counted. "quiet_ms" is the longest the window's thread then
 // kept a 5 ms timer waiting over the next 100 ms (its event loop is free
 // when that stays near 0); "line_ms" is the window's time for the 1,000
-// alarm lines of a head-end falling silent, added to those it holds.
+// alarm lines of a head-end falling silent, added to those it holds;
+// "relayout_ms" what a single line cost when each was followed by a layout
+// of every list.
 //
 //   QT_QPA_PLATFORM=offscreen mainwindow_bench
 
@@ -135,7 +137,7 @@ void BM_LoginToMainWindowIdle(benchmark::State& state)
     options.MakeSpeech = [] { return std::shared_ptr<ISpeech>(); };
     options.ClosingNoticeSeconds = 0;
     options.OpenWizard = [](TFrmMain&) {};
-    double quiet = 0, lines = 0;
+    double quiet = 0, lines = 0, relayout = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -160,12 +162,23 @@ void BM_LoginToMainWindowIdle(benchmark::State& state)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         lines = std::max(lines, double(b.nsecsElapsed()) / 1e6);
+        // What one line cost the window before lines came in batches: the
+        // line, then every list laid out and the caption column measured
+        // again over the lines it holds.
+        QElapsedTimer o;
+        o.start();
+        main->AddAlarmLine(QString("设备'TX'恢复连接"), QString("设备'TX'恢复连接"),
+                           QString("Device'TX'connection restored"));
+        main->RefreshListViews();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        relayout = std::max(relayout, double(o.nsecsElapsed()) / 1e6);
         main->close();
         main.reset();
         state.ResumeTiming();
     }
     state.counters["quiet_ms"] = quiet;
     state.counters["line_ms"] = lines;
+    state.counters["relayout_ms"] = relayout;
     qunsetenv("HALVEX_TRAP_PORT");
 }
 BENCHMARK(BM_LoginToMainWindowIdle)
