@@ -6,7 +6,6 @@
 // 1,000,000 rows; the export of those rows with the process's peak memory.
 //
 //   QT_QPA_PLATFORM=offscreen alarms_bench [--rows N] [--repeat N] [--only TEXT]
-//                                          [--threads N]  (a sorted screen's threads)
 //   QT_QPA_PLATFORM=offscreen alarms_bench --export     (export alone, for its peak)
 #include "bench/benchdesk.h"
 #include "bench/historyfixture.h"
@@ -25,6 +24,7 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -232,10 +232,67 @@ double Millis(const std::function<void()>& step)
     return t.nsecsElapsed() / 1e6;
 }
 
+void Key(TFrmAlarmHistory& form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(form.dbgAlarm, &press);
+}
+
 void CtrlEnd(TFrmAlarmHistory& form)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-    QApplication::sendEvent(form.dbgAlarm, &press);
+    Key(form, Qt::Key_End, Qt::ControlModifier);
+}
+
+// The window thread's longest wait between two turns of its event loop
+// while a step and the reads it starts run: a timer that should fire every
+// few milliseconds notes the longest gap.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        Tick.setInterval(5);
+        QObject::connect(&Tick, &QTimer::timeout, [this] {
+            Longest = std::max(Longest, Since.nsecsElapsed() / 1e6);
+            Since.restart();
+        });
+    }
+    void Start()
+    {
+        Longest = 0;
+        Since.start();
+        Tick.start();
+    }
+    void Stop()
+    {
+        Tick.stop();
+        Longest = std::max(Longest, Since.nsecsElapsed() / 1e6);
+    }
+    double Result() const { return Longest; }
+
+private:
+    QTimer Tick;
+    QElapsedTimer Since;
+    double Longest = 0;
+};
+
+// Runs step, then turns the event loop until the window's read has shown
+// its rows, and paints: the time from the step to the painted screen.
+double Settled(TFrmAlarmHistory& form, const std::function<void()>& step,
+               StallWatch* watch = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    if (watch)
+        watch->Start();
+    step();
+    while (form.Reading())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    form.dbgAlarm->viewport()->repaint();
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (watch)
+        watch->Stop();
+    return ms;
 }
 
 int ExportOnly(int repeat)
@@ -278,7 +335,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int rows = 10000000;
     int repeat = 5;
-    int threads = 0; // the window's own choice
     QString only;
     bool exportOnly = false;
     const QStringList args = app.arguments();
@@ -289,8 +345,6 @@ int main(int argc, char** argv)
             repeat = args[++i].toInt();
         else if (args[i] == QStringLiteral("--only") && i + 1 < args.size())
             only = args[++i];
-        else if (args[i] == QStringLiteral("--threads") && i + 1 < args.size())
-            threads = args[++i].toInt();
         else if (args[i] == QStringLiteral("--export"))
             exportOnly = true;
     }
@@ -315,19 +369,62 @@ int main(int argc, char** argv)
         for (int i = 0; i < repeat; ++i) {
             w.Reset();
             c.Set(w.Form);
-            first.push_back(Millis([&] {
-                w.Form.btnSearchClick();
-                w.Paint();
-            }));
+            first.push_back(Settled(w.Form, [&] { w.Form.btnSearchClick(); }));
             shown = w.Rows();
-            last.push_back(Millis([&] {
-                CtrlEnd(w.Form);
-                w.Paint();
-            }));
+            last.push_back(Settled(w.Form, [&] { CtrlEnd(w.Form); }));
         }
         std::printf("| %s | %d | %.1f ms | %.1f ms |\n", c.Name, shown, Median(first),
                     Median(last));
         std::fflush(stdout);
+    }
+    if (only.isEmpty() || only == QStringLiteral("sorted")) {
+        // Screens in the order of a column title over the whole history:
+        // the first screen after the click, the next (Page Down) and the
+        // last (Ctrl+End), with the window thread's longest wait meanwhile;
+        // alone and with conditions that leave few rows.
+        const std::pair<const char*, std::function<void(TFrmAlarmHistory&)>> scopes[] = {
+            {"the year", [](TFrmAlarmHistory& f) { Year(f); }},
+            {"one day",
+             [](TFrmAlarmHistory& f) { Dates(f, QDate(2026, 6, 1), QDate(2026, 6, 1)); }},
+            {"name (two devices)",
+             [](TFrmAlarmHistory& f) {
+                 Year(f);
+                 Name(f, historyfixture::DeviceName(7));
+             }},
+            {"rare state",
+             [](TFrmAlarmHistory& f) {
+                 Year(f);
+                 OnlyStates(f, {6});
+             }},
+        };
+        std::printf("\n| sorted by | condition | first screen | Page Down | Ctrl+End | longest "
+                    "stall |\n|---|---|---|---|---|---|\n");
+        StallWatch watch;
+        for (const auto& [column, title] :
+             {std::pair{3, "module"}, std::pair{4, "state"}, std::pair{5, "content"},
+              std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
+            for (const auto& [scope, set] : scopes) {
+                std::vector<double> click, down, end;
+                double stall = 0;
+                for (int i = 0; i < std::max(1, repeat / 2); ++i) {
+                    w.Reset();
+                    set(w.Form);
+                    Settled(w.Form, [&] { w.Form.btnSearchClick(); });
+                    click.push_back(Settled(
+                        w.Form, [&] { w.Form.TitleClick(column); }, &watch));
+                    stall = std::max(stall, watch.Result());
+                    down.push_back(Settled(
+                        w.Form, [&] { Key(w.Form, Qt::Key_PageDown); }, &watch));
+                    stall = std::max(stall, watch.Result());
+                    end.push_back(Settled(
+                        w.Form, [&] { CtrlEnd(w.Form); }, &watch));
+                    stall = std::max(stall, watch.Result());
+                }
+                std::printf("| %s | %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms |\n", title, scope,
+                            Median(click), Median(down), Median(end), stall);
+                std::fflush(stdout);
+            }
+        }
     }
     if (only.isEmpty() || only == QStringLiteral("sort")) {
         // About a million rows: 34 days; sorted by a device column (the
@@ -339,18 +436,10 @@ int main(int argc, char** argv)
             std::vector<double> sorted, end;
             for (int i = 0; i < std::max(1, repeat / 2); ++i) {
                 w.Reset();
-                if (threads > 0)
-                    w.Form.RankThreads = threads;
                 Dates(w.Form, QDate(2026, 2, 1), QDate(2026, 3, 6));
-                w.Form.btnSearchClick();
-                sorted.push_back(Millis([&] {
-                    w.Form.TitleClick(column);
-                    w.Paint();
-                }));
-                end.push_back(Millis([&] {
-                    CtrlEnd(w.Form);
-                    w.Paint();
-                }));
+                Settled(w.Form, [&] { w.Form.btnSearchClick(); });
+                sorted.push_back(Settled(w.Form, [&] { w.Form.TitleClick(column); }));
+                end.push_back(Settled(w.Form, [&] { CtrlEnd(w.Form); }));
             }
             std::printf("| 979,200 rows sorted by %s (title click) | %d | %.1f ms | %.1f ms |\n",
                         title, w.Rows(), Median(sorted), Median(end));

@@ -38,6 +38,16 @@ void DataSet::Load(QSqlQuery& query)
     Current = 0;
 }
 
+void DataSet::Append(const DataSet& more)
+{
+    if (!IsActive) {
+        Names = more.Names;
+        IsActive = more.IsActive;
+        Current = 0;
+    }
+    Rows.insert(Rows.end(), more.Rows.begin(), more.Rows.end());
+}
+
 int DataSet::FieldIndex(const QString& name) const
 {
     for (int i = 0; i < Names.size(); ++i)
