@@ -2,7 +2,9 @@
 // 10,000,000 rows, 10,000 devices, kept between runs): for each condition
 // the window offers, alone and together, the time from the search click to
 // the first painted row of the grid (offscreen), and the last screen
-// (Ctrl+End); a first screen sorted by a column title over a result of about
+// (Ctrl+End); the screens sorted by a column title over the whole history
+// (first, Page Down, Ctrl+End) with the window thread's longest stall; a
+// cancel; a first screen sorted by a column title over a result of about
 // 1,000,000 rows; the export of those rows with the process's peak memory.
 //
 //   QT_QPA_PLATFORM=offscreen alarms_bench [--rows N] [--repeat N] [--only TEXT]
@@ -11,7 +13,9 @@
 #include "bench/historyfixture.h"
 #include "console/alarms/alarmgridmodel.h"
 #include "console/alarms/alarmhistoryfrm.h"
+#include "console/alarms/historyreads.h"
 #include "core/base/prompter.h"
+#include "core/db/queries.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
 #include "core/ui/uedit.h"
@@ -379,9 +383,10 @@ int main(int argc, char** argv)
     }
     if (only.isEmpty() || only == QStringLiteral("sorted")) {
         // Screens in the order of a column title over the whole history:
-        // the first screen after the click, the next (Page Down) and the
-        // last (Ctrl+End), with the window thread's longest wait meanwhile;
-        // alone and with conditions that leave few rows.
+        // the first screen after the click, the slowest of forty Page Downs
+        // (past the rows kept, so pages are read) and the last (Ctrl+End),
+        // with the window thread's longest wait meanwhile; alone and with
+        // conditions that leave few rows.
         const std::pair<const char*, std::function<void(TFrmAlarmHistory&)>> scopes[] = {
             {"the year", [](TFrmAlarmHistory& f) { Year(f); }},
             {"one day",
@@ -413,9 +418,15 @@ int main(int argc, char** argv)
                     click.push_back(Settled(
                         w.Form, [&] { w.Form.TitleClick(column); }, &watch));
                     stall = std::max(stall, watch.Result());
-                    down.push_back(Settled(
-                        w.Form, [&] { Key(w.Form, Qt::Key_PageDown); }, &watch));
-                    stall = std::max(stall, watch.Result());
+                    // The slowest of enough Page Downs to read past the rows kept.
+                    double slowest = 0;
+                    for (int k = 0; k < 2 * TFrmAlarmHistory::PageSize / 10; ++k) {
+                        slowest = std::max(
+                            slowest, Settled(
+                                         w.Form, [&] { Key(w.Form, Qt::Key_PageDown); }, &watch));
+                        stall = std::max(stall, watch.Result());
+                    }
+                    down.push_back(slowest);
                     end.push_back(Settled(
                         w.Form, [&] { CtrlEnd(w.Form); }, &watch));
                     stall = std::max(stall, watch.Result());
@@ -425,6 +436,59 @@ int main(int argc, char** argv)
                 std::fflush(stdout);
             }
         }
+    }
+    if (only.isEmpty() || only == QStringLiteral("cancel")) {
+        // A cancel: the read thread interrupted in a statement that would
+        // run for minutes, free for the next read; and the window closed by
+        // 退出 during a sorted read.
+        std::vector<double> free, close;
+        double stall = 0;
+        StallWatch watch;
+        for (int i = 0; i < std::max(1, repeat / 2); ++i) {
+            THistoryReads reads;
+            reads.Run(
+                [](TDbConnection& c, const std::atomic<bool>&, DataSet& rows) {
+                    return ReopenDataSet(c, rows,
+                                         SqlStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                                      "SELECT i + 1 FROM n WHERE i < 2000000000) "
+                                                      "SELECT COUNT(*) AS c FROM n"),
+                                         true);
+                },
+                [](bool, const DataSet&, const QString&) {});
+            QElapsedTimer wait;
+            wait.start();
+            while (wait.elapsed() < 200)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            bool done = false;
+            free.push_back(Millis([&] {
+                reads.Cancel();
+                reads.Run(
+                    [](TDbConnection& c, const std::atomic<bool>&, DataSet& rows) {
+                        return ReopenDataSet(c, rows, SqlStatement("SELECT 1 AS a"), true);
+                    },
+                    [&done](bool, const DataSet&, const QString&) { done = true; });
+                while (!done)
+                    QApplication::processEvents(QEventLoop::AllEvents, 1);
+            }));
+            w.Reset();
+            Year(w.Form);
+            Settled(w.Form, [&] { w.Form.btnSearchClick(); });
+            w.Form.show();
+            watch.Start();
+            w.Form.TitleClick(4);
+            close.push_back(Millis([&] { w.Form.btnClose->click(); }));
+            QApplication::processEvents();
+            watch.Stop();
+            stall = std::max(stall, watch.Result());
+            if (w.Form.isVisible() || w.Form.Reading())
+                std::fprintf(stderr, "the window did not close at once\n");
+            w.Form.show();
+        }
+        std::printf("\n| cancel | time |\n|---|---|\n| read thread interrupted mid-statement "
+                    "to the next read's result | %.1f ms |\n| 退出 during a sorted read (the "
+                    "year, by state) to the window closed | %.1f ms (longest stall %.1f ms) |\n",
+                    Median(free), Median(close), stall);
+        std::fflush(stdout);
     }
     if (only.isEmpty() || only == QStringLiteral("sort")) {
         // About a million rows: 34 days; sorted by a device column (the

@@ -3,6 +3,8 @@
 #include "core/db/dmconnect.h"
 #include "core/db/queries.h"
 
+#include <QSet>
+
 namespace {
 
 const QString SortValueField = QStringLiteral("sortvalue");
@@ -86,6 +88,18 @@ void THistoryPager::ReadValues(TDbConnection& connection)
             values.back().States << ds.Int(QStringLiteral("state"));
         if (oids)
             values.back().Oids << ds.Text(QStringLiteral("oid"));
+    }
+    if (oids) {
+        // Only the objects the history holds: a content or unit whose notes
+        // were never alarmed is no value of the list, and costs no read.
+        QSet<QString> held;
+        for (QVariant oid = ReadOne(connection, Q.NextOid(QVariant())); !oid.isNull();
+             oid = ReadOne(connection, Q.NextOid(oid)))
+            held.insert(oid.toString().toLower());
+        std::erase_if(values, [&held](THistorySortValue& v) {
+            v.Oids.removeIf([&held](const QString& oid) { return !held.contains(oid.toLower()); });
+            return v.Oids.isEmpty();
+        });
     }
     if (!states)
         AddEmpty(values);

@@ -159,7 +159,9 @@ QString NoteOid()
     return SqlDialect::IsSqlServer() ? QStringLiteral("t.MIBPOID") : QStringLiteral("+t.MIBPOID");
 }
 
-// The tables of a part. In time order the history drives (its time indexes;
+// The tables of a part ("+" on the module of device-level rows keeps the
+// database from putting 0 for it into the object index's module-row term).
+// In time order the history drives (its time indexes;
 // "+" keeps the joins from reading it by device instead); in the order of a
 // device column the devices drive, in that column's order, each device's
 // rows read in time order.
@@ -172,7 +174,7 @@ QString PartFrom(Part p, bool byDeviceColumn, bool bare = false)
         case Part::Module:
             return from + QStringLiteral(" t.MODULEID > 0");
         case Part::Device:
-            return from + QStringLiteral(" t.MODULEID = 0 AND +t.currentAlarmState < 8");
+            return from + QStringLiteral(" +t.MODULEID = 0 AND +t.currentAlarmState < 8");
         case Part::Connection:
             return from + QStringLiteral(" +t.currentAlarmState > 7");
         }
@@ -194,7 +196,7 @@ QString PartFrom(Part p, bool byDeviceColumn, bool bare = false)
     case Part::Device:
         return from + QStringLiteral(" JOIN Mibnote n ON n.Oid = ") + NoteOid() + StateTexts() +
                QStringLiteral(" WHERE") + device +
-               QStringLiteral(" t.MODULEID = 0 AND +t.currentAlarmState < 8");
+               QStringLiteral(" +t.MODULEID = 0 AND +t.currentAlarmState < 8");
     case Part::Connection:
         return from + QStringLiteral(" JOIN AlarmValueTb a ON a.id = t.currentAlarmState WHERE") +
                device + QStringLiteral(" +t.currentAlarmState > 7");
@@ -851,6 +853,15 @@ SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) co
                             QStringLiteral(" WHERE t.currentAlarmValue ") +
                             (descending ? QStringLiteral("< ?") : QStringLiteral("> ?")),
                         {value});
+}
+
+SqlStatement THistoryQuery::NextOid(const QVariant& oid) const
+{
+    const QString text =
+        QStringLiteral("SELECT MIN(t.MIBPOID) AS sortvalue FROM trapAlarmRecord t");
+    if (!oid.isValid())
+        return SqlStatement(text);
+    return SqlStatement(text + QStringLiteral(" WHERE t.MIBPOID > ?"), {oid});
 }
 
 SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVariantList& tail,

@@ -103,6 +103,10 @@ public:
     // The alarm value after value (before it when descending) as "value";
     // a null value when there is none. An invalid value: the first.
     SqlStatement NextValue(const QVariant& value, bool descending) const;
+    // The least object of the history after oid ("sortvalue"; null: none);
+    // an invalid oid: the first. Found one after another, the objects the
+    // history holds cost a look-up each.
+    SqlStatement NextOid(const QVariant& oid) const;
     // Up to count rows of one sort value in time order after tail (the key
     // without its first value; before it when descending; empty: from the
     // start), nearest first.
