@@ -5,12 +5,15 @@
 // in the column's order, each value's rows in time order through an index,
 // so a screen reads about the rows it shows wherever it lies in a long
 // history. A small result (the count, or a count stopped at the bound) is
-// read and sorted whole instead: there a walk through the values would look
-// at many index entries for few rows. Both give the same order.
+// read and sorted whole once instead, its pages then taken from memory:
+// there a walk through the values would look at many index entries for few
+// rows. Both give the same order.
 #pragma once
 
 #include "core/db/dataset.h"
 #include "notify/sheets/historyquery.h"
+
+#include <QHash>
 
 #include <atomic>
 #include <optional>
@@ -49,6 +52,9 @@ private:
 
     THistoryQuery Q;
     qint64 Total = -1;
+    // A small result, read and sorted once; its rows' places by row key.
+    std::optional<DataSet> Whole;
+    QHash<qint64, int> Places;
     std::optional<bool> Walk;
     std::optional<std::vector<THistorySortValue>> Values; // in order; none for the alarm value
 };
