@@ -2,6 +2,7 @@
 
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
+#include "core/base/syserror.h"
 #include "core/base/texts.h"
 #include "core/ui/runlog.h"
 
@@ -27,9 +28,10 @@ constexpr std::size_t SlotSize = 65536;
 // again, once nothing waits.
 constexpr quint64 TrimAfter = 10000;
 
+// Goes into the operator's box and the run log, in the interface language.
 QString ErrnoText()
 {
-    return QString::fromLocal8Bit(strerror(errno));
+    return SystemErrorText(errno);
 }
 
 } // namespace

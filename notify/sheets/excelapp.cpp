@@ -164,7 +164,7 @@ bool PrintExcel(TExcelApp& app)
     return *printed;
 }
 
-TSaveOutcome SaveExcel(TExcelApp& app)
+TSaveOutcome SaveExcel(TExcelApp& app, const std::function<void()>& fileChosen)
 {
     const QString source =
         GetUserMessage(QStringLiteral("cs_SaveExcel_error"), QStringLiteral("Excel保存出错"));
@@ -186,6 +186,8 @@ TSaveOutcome SaveExcel(TExcelApp& app)
         QString file = chosen->trimmed();
         if (file.isEmpty())
             return TSaveOutcome::Cancelled;
+        if (fileChosen)
+            fileChosen();
         if (QFileInfo(file).suffix().isEmpty())
             file += QStringLiteral(".xlsx");
         if (app.Streamed()) {

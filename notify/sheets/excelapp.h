@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 
 enum class TSaveOutcome { Saved, Cancelled, Failed };
@@ -44,7 +46,7 @@ private:
     friend bool StartExcel(TExcelApp& app);
     friend void SetExcelCaption(TExcelApp& app, const QString& text);
     friend void QuitExcel(TExcelApp& app);
-    friend TSaveOutcome SaveExcel(TExcelApp& app);
+    friend TSaveOutcome SaveExcel(TExcelApp& app, const std::function<void()>& fileChosen);
     void Discard();
 
     std::unique_ptr<TSheet> Sheet;
@@ -70,8 +72,9 @@ bool PrintExcel(TExcelApp& app);
 // Asks for a file (*.xlsx) and saves the workbook under that name, replacing
 // a file of that name without a question. A name without an extension gets
 // ".xlsx". Failed: the session is abandoned and the failure logged under the
-// text of "cs_SaveExcel_error".
-TSaveOutcome SaveExcel(TExcelApp& app);
+// text of "cs_SaveExcel_error". fileChosen (when given) is called once the
+// operator has chosen the file, before it is written.
+TSaveOutcome SaveExcel(TExcelApp& app, const std::function<void()>& fileChosen = {});
 // Closes the workbook without saving and ends the session.
 void QuitExcel(TExcelApp& app);
 // The clean-up after a caught failure; the steps of QuitExcel.

@@ -593,6 +593,21 @@ TEST_F(AlarmJobs, PreviewClosedIsNotSuccessAndPreviewFailureFails)
     EXPECT_FALSE(JobResult);
 }
 
+// The save dialog and the preview are the operator's part of the job: the
+// wait window is gone before either opens.
+TEST_F(AlarmJobs, TheWaitWindowIsGoneBeforeTheSaveDialogAndThePreview)
+{
+    Desk->SaveAs = Home() + "wait.xlsx";
+    EXPECT_EQ(RunAlarmExport(CurrentExportStatement(false), "t", TAlarmListKind::Current, "w"),
+              TJobOutcome::Done);
+    EXPECT_EQ(Desk->SaveAsked(), 1);
+    EXPECT_FALSE(Desk->WaitShownAtDialog()) << "save dialog";
+    Desk->PreviewAnswer = TTestSheetDesk::Preview::Close;
+    RunAlarmPrint(Rows(CurrentFields, {CurrentRow()}), "t", TAlarmListKind::Current, "w");
+    EXPECT_EQ(Desk->PreviewsShown(), 1);
+    EXPECT_FALSE(Desk->WaitShownAtDialog()) << "preview";
+}
+
 TEST_F(AlarmJobs, PrintOfRowsWithoutTheFieldsItReadsFails)
 {
     const struct

@@ -1,8 +1,10 @@
 #include "tests/notify/sheets/sheetpeers.h"
 
+#include "core/ui/hintfrm.h"
 #include "core/ui/uithread.h"
 #include "notify/sheets/sheetprint.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -47,6 +49,14 @@ out["maxrow"] = ws.max_row
 json.dump(out, sys.stdout, ensure_ascii=False)
 )PY";
 
+bool AWaitWindowIsShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TFrmHint*>(w) && w->isVisible())
+            return true;
+    return false;
+}
+
 } // namespace
 
 QJsonObject ReadWorkbook(const QString& path)
@@ -80,6 +90,7 @@ QString TTestSheetDesk::ChooseSaveFile(const QString& title, const QString& filt
     Title = title;
     Filter = filter;
     AllOnUi = AllOnUi && ui::IsUiThread();
+    WaitShown = WaitShown || AWaitWindowIsShown();
     return SaveAs;
 }
 
@@ -91,6 +102,7 @@ bool TTestSheetDesk::PrintPreview(const TSheet& sheet, const QString& caption)
         Caption = caption;
         Sheet = sheet;
         AllOnUi = AllOnUi && ui::IsUiThread();
+        WaitShown = WaitShown || AWaitWindowIsShown();
     }
     if (PreviewAnswer == Preview::Fail)
         throw TSheetError(QStringLiteral("no printer"));
@@ -135,6 +147,12 @@ std::optional<TSheet> TTestSheetDesk::LastSheet() const
     std::lock_guard lock(Mutex);
     return Sheet;
 }
+bool TTestSheetDesk::WaitShownAtDialog() const
+{
+    std::lock_guard lock(Mutex);
+    return WaitShown;
+}
+
 bool TTestSheetDesk::OnUiThread() const
 {
     std::lock_guard lock(Mutex);

@@ -44,6 +44,8 @@ public:
     QString LastCaption() const;
     std::optional<TSheet> LastSheet() const;
     bool OnUiThread() const;
+    // Whether a wait window was up when the save dialog or the preview was asked for.
+    bool WaitShownAtDialog() const;
 
 private:
     mutable std::mutex Mutex;
@@ -52,4 +54,5 @@ private:
     QString Title, Filter, Caption;
     std::optional<TSheet> Sheet;
     bool AllOnUi = true;
+    bool WaitShown = false;
 };
