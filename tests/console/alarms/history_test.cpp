@@ -532,7 +532,7 @@ TEST_F(LongHistoryTest, ACancelledReadLeavesTheRowsAndTheWindowUsable)
     form.TitleClick(4);
     ASSERT_TRUE(form.WaitRead());
     EXPECT_EQ(m->KeyOf(0), AllKeys(December(), 9).first());
-    // Escape with no read closes the window; 退出 during a read closes it at once.
+    // 退出 during a read closes the window at once.
     form.TitleClick(4);
     form.btnClose->click();
     EXPECT_FALSE(form.isVisible());
