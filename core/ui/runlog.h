@@ -30,6 +30,13 @@ public:
     // Appends to lvAlarm: caption, then the Chinese and English sub-items.
     virtual void AddAlarmLine(const QString& caption, const QString& chinese,
                               const QString& english) = 0;
+    // Appends several alarm lines at once, in order, captioned with the
+    // English texts when englishCaption is set, else the Chinese ones.
+    virtual void AddAlarmLines(const QList<TAlarmLine>& lines, bool englishCaption)
+    {
+        for (const TAlarmLine& l : lines)
+            AddAlarmLine(englishCaption ? l.English : l.Chinese, l.Chinese, l.English);
+    }
 };
 // nullptr when the main window goes.
 void SetRunLogView(IRunLogView* view);
@@ -48,6 +55,9 @@ void WriteSystemLog(const QString& text, bool speak = false);
 // Adds an alarm line captioned in the current language; speaks the other
 // language's text when asked and voice alarms are on.
 void AddAlarmLine(const QString& chinese, const QString& english, bool speak);
+// The same for several lines, handed to the user-interface thread as one
+// piece of work, so a burst of alarms costs the window one list update.
+void AddAlarmLines(const QList<TAlarmLine>& lines);
 // The main window's alarm list as the alarm threads see it: AddAlarmLine,
 // which hands the line (and its speech) to the user-interface thread and
 // returns at once. Lines given while earlier ones still wait go with them: a
@@ -56,18 +66,13 @@ class TStationAlarmLines : public IAlarmLineSink
 {
 public:
     void AddAlarmLine(const QString& chinese, const QString& english, bool speak) override;
+    void AddAlarmLines(const QList<TAlarmLine>& lines) override;
 
 private:
-    struct TLine
-    {
-        QString Chinese;
-        QString English;
-        bool Speak = false;
-    };
     struct TWaiting
     {
         std::mutex Lock;
-        QList<TLine> Lines;
+        QList<TAlarmLine> Lines;
         bool Posted = false;
     };
     // Shared with the posted call, which may run after the sink is gone.
