@@ -211,6 +211,8 @@ TFmeAddRFPort::TFmeAddRFPort(QWidget* owner) : TbFrame(owner)
         PlacedCaption(grpAddRFPort, hidden, QString(), 0, 0)->hide();
     grpAddRFPort->setGeometry(0, 0, 606, 193);
     TranslateThenAppendUnits(*this, {{level, QStringLiteral("(dBuV)")}});
+    Heads.Fit(grpAddRFPort);
+    RunningTop += Heads.Down();
 }
 
 void TFmeAddRFPort::ClearPorts()
@@ -218,7 +220,7 @@ void TFmeAddRFPort::ClearPorts()
     for (TFmeAddRFPortModule* row : Rows)
         delete row;
     Rows.clear();
-    RunningTop = 40;
+    RunningTop = 40 + Heads.Down();
 }
 
 void TFmeAddRFPort::ShowPorts(const TMainNode& node, const QStringList& lines)
@@ -229,6 +231,7 @@ void TFmeAddRFPort::ShowPorts(const TMainNode& node, const QStringList& lines)
             break;
         const QStringList f = line.split(u',');
         auto* row = new TFmeAddRFPortModule(grpAddRFPort);
+        Heads.PlaceRow(row, 5);
         row->setGeometry(5, RunningTop, width() - 12, row->height());
         row->SetNode(node);
         const auto index = FieldNumber(f.value(0));
@@ -246,7 +249,7 @@ void TFmeAddRFPort::ShowPorts(const TMainNode& node, const QStringList& lines)
         Rows.push_back(row);
         RunningTop += row->height();
     }
-    const int h = 27 * int(lines.size()) + 45;
+    const int h = 27 * int(lines.size()) + 45 + Heads.Down();
     setFixedHeight(h);
     grpAddRFPort->setGeometry(0, 0, width(), h);
 }

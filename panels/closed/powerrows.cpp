@@ -3,6 +3,7 @@
 #include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/texts.h"
+#include "core/ui/uedit.h"
 #include "panels/closed/closedhelpers.h"
 #include "panels/common/panelvalues.h"
 
@@ -77,6 +78,7 @@ QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name, QRect geometry)
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(true);
     e->setGeometry(geometry);
+    KeepStartShown(e);
     return e;
 }
 

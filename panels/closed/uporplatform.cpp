@@ -129,6 +129,8 @@ TFmeUporDevice::TFmeUporDevice(QWidget* owner) : TbFrame(owner)
         PlacedCaption(grpDevice, hidden, QString(), 0, 0)->hide();
     grpDevice->setGeometry(0, 0, 596, 324);
     TranslateThenAppendUnits(*this, {});
+    Heads.Fit(grpDevice);
+    NextTop += Heads.Down();
 }
 
 void TFmeUporDevice::ShowRows(const TMainNode& node, const QStringList& lines,
@@ -166,6 +168,7 @@ void TFmeUporDevice::AddRow(const TMainNode& node, const QString& first, int slo
     d.Front2 = FrontNote(node, d.Index2);
 
     auto* row = new TFmeUporDeviceModule(grpDevice);
+    Heads.PlaceRow(row, 2);
     row->SetNode(node);
     row->SetSlot(slot);
     row->EdtOpicalInputPower1->setText(d.InputPower1);

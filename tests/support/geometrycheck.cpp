@@ -205,8 +205,9 @@ private:
             need.rwidth() += button->iconSize().width() + 4;
             need.setHeight(std::max(need.height(), button->iconSize().height()));
         }
-        if (contents == QStyle::SE_PushButtonContents) {
-            // The style's own padding on either side of a button's label.
+        if (contents == QStyle::SE_PushButtonContents && button->styleSheet().isEmpty()) {
+            // The style's own padding on either side of a button's label (a
+            // style sheet's padding is already outside its contents).
             const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, button);
             need.rwidth() += margin;
         }
