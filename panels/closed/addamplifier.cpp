@@ -100,9 +100,10 @@ TFmeAddDevice::TFmeAddDevice(QWidget* owner) : TbFrame(owner)
     EdtFrom = PlacedEdit(box, "EdtFrom", 86, 35, 438);
     BtnFrom = new QPushButton(QStringLiteral("…"), box);
     BtnFrom->setObjectName(QStringLiteral("BtnFrom"));
-    BtnFrom->setGeometry(526, 35, 19, 19);
+    BtnFrom->setGeometry(526, 35, 20, 19);
     connect(BtnFrom, &QPushButton::clicked, this, &TFmeAddDevice::BtnFromClick);
     TranslateThenAppendUnits(*this, {});
+    ClearCaptions(box);
 }
 
 void TFmeAddDevice::ShowDevice(const TMainNode& node, const QStringList& scalars)

@@ -177,6 +177,37 @@ int KeepBelowTitle(QGroupBox* group)
     return down;
 }
 
+void ClearCaptions(QGroupBox* group)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->isHidden())
+            controls << w;
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    QList<QPair<QRect, QLabel*>> placed; // designed place, caption
+    int carried = 0;
+    for (QWidget* c : controls) {
+        const QRect design = c->geometry();
+        int need = carried;
+        for (const auto& [was, label] : placed)
+            if (was.x() < design.x() && was.top() <= design.bottom() &&
+                design.top() <= was.bottom())
+                need = std::max(need, label->geometry().right() + 1 + HeadGap - design.x());
+        c->move(design.x() + need, design.y());
+        carried = need;
+        if (auto* label = qobject_cast<QLabel*>(c))
+            placed.append({design, label});
+    }
+    if (carried <= 0)
+        return;
+    QWidget* frame = group->parentWidget();
+    const bool fills = frame && group->geometry() == frame->rect();
+    GrowBy(group, carried, 0);
+    if (fills)
+        GrowBy(frame, carried, 0);
+}
+
 int StateOfClassSum(int sum)
 {
     return sum >= 100 ? 3 : sum > 0 ? 2 : 1;

@@ -56,6 +56,11 @@ private:
 // Returns how far they went down.
 int KeepBelowTitle(QGroupBox* group);
 
+// Moves a group's controls (placed by design) right where a caption beside
+// them is wider than designed, keeping what lies in one column aligned, and
+// widens the group and, when the group fills it, its frame by as much.
+void ClearCaptions(QGroupBox* group);
+
 // Opens the module note editor modally for a row of the node's device.
 void OpenNoteEditor(QWidget* row, const TMainNode& node, const QString& title, int moduleIndex,
                     int noteKind);

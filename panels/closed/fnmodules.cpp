@@ -255,7 +255,7 @@ TFnRow* TFnGroup::MakeRow()
         row->AddEdit("EdtSend", 404, 150);
         row->BtnSend = new QPushButton(QStringLiteral("…"), row);
         row->BtnSend->setObjectName(QStringLiteral("BtnSend"));
-        row->BtnSend->setGeometry(556, 4, 19, 19);
+        row->BtnSend->setGeometry(556, 4, 20, 19);
         QObject::connect(row->BtnSend, &QPushButton::clicked, row, [row] {
             OpenNoteEditor(row, row->Node(),
                            QString::number(row->Port) + QStringLiteral("#端口后级送往"), row->Port,
@@ -424,7 +424,7 @@ bool TFnGroup::AddRow(const TMainNode& node, const QString& line)
         break;
     }
     }
-    const int left = GroupKind == TFnGroupKind::RFActive ? 2 : 5;
+    const int left = GroupKind == TFnGroupKind::RFActive ? 3 : 5;
     const int width = GroupKind == TFnGroupKind::ReturnLaser ? this->width() - 40
                       : GroupKind == TFnGroupKind::ABSwitch  ? 230 + Heads.Wider()
                                                              : this->width() - 30;

@@ -46,6 +46,7 @@ TFmeOtdMachine::TFmeOtdMachine(QWidget* owner) : TbFrame(owner), MachineModel(Is
     EdtMachineInPutLevel2 = PlacedEdit(grpOtdMachine, "EdtMachineInPutLevel2", 140, 68, 80);
     TranslateThenAppendUnits(*this, {});
     TitleDown = KeepBelowTitle(grpOtdMachine);
+    ClearCaptions(grpOtdMachine);
 }
 
 void TFmeOtdMachine::ShowMachine(const TMainNode& node, const QStringList& modules,

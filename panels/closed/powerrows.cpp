@@ -155,7 +155,7 @@ void TFmeFansModule::SetSpeedClass(int alarmClass)
 // ---- strips ----
 
 const TPowerStripKind OtdPowerKind{
-    "TFmeOtdPower",     false, 3, 46, 66, true, true, true, "otdDCPowerTable", "otdDCPowerVoltage",
+    "TFmeOtdPower",     false, 3, 46, 72, true, true, true, "otdDCPowerTable", "otdDCPowerVoltage",
     "otdDCPowerCurrent"};
 const TPowerStripKind AddPowerKind{"TFmeAddPower",
                                    false,
@@ -180,7 +180,7 @@ const TPowerStripKind UporPowerKind{"TFmeUporPower",
                                     "uporDCPowerVoltage",
                                     "uporDCPowerCurrent"};
 const TPowerStripKind FnPowerKind{
-    "TFmeFnPower",     true, 2, 46, 66, false, false, false, "FnDCPowerTable", "FnDCPowerVoltage",
+    "TFmeFnPower",     true, 2, 46, 72, false, false, false, "FnDCPowerTable", "FnDCPowerVoltage",
     "FnDCPowerCurrent"};
 
 TPowerStrip::TPowerStrip(QWidget* owner, const TPowerStripKind& kind) : TbFrame(owner), Kind(kind)
@@ -202,6 +202,14 @@ TPowerStrip::TPowerStrip(QWidget* owner, const TPowerStripKind& kind) : TbFrame(
                                                           : QStringLiteral("电源电流"),
                                   {8, 64});
     TranslateThenAppendUnits(*this, {});
+    CaptionTop = std::max(CaptionTop, grpPower->contentsRect().top());
+    CellTop = std::max(CellTop, CaptionTop + fontMetrics().height() + 1);
+    const int down = CellTop - 10;
+    for (QLabel* l : {LblPowerVoltage, LblPowerCurrent})
+        l->move(l->x(), l->y() + down);
+    DesignedHeight += down;
+    resize(width(), DesignedHeight);
+    setMinimumHeight(DesignedHeight);
 }
 
 QList<QLabel*> TPowerStrip::GroupLabels() const
@@ -254,9 +262,9 @@ void TPowerStrip::ShowRows(const QStringList& lines, const RowsOf& rowsOf, const
             QLabel* l = GroupLabel(plan[next].Number);
             l->setFixedWidth(qMax(48, l->sizeHint().width()));
             if (plan[next].Number == 0) {
-                l->move(56, 16);
+                l->move(56, CaptionTop);
             } else {
-                l->move(RunningLeft + 5, 16);
+                l->move(RunningLeft + 5, CaptionTop);
                 RunningLeft += l->width();
             }
             ++next;
@@ -285,7 +293,7 @@ void TPowerStrip::AddRow(int line, const QString& text, const RowsOf& rowsOf,
         LblPowerCurrent->hide();
     if (Kind.LeadingIndex)
         cell->SetIndex(p.Index);
-    cell->setGeometry(RunningLeft, 10, 56,
+    cell->setGeometry(RunningLeft, CellTop, 56,
                       result.HasCurrent ? Kind.CellHeightCurrent : Kind.CellHeight);
     const auto volts = FieldNumber(p.Voltage);
     const auto amps = FieldNumber(p.Current);
@@ -310,7 +318,7 @@ void TPowerStrip::AddRow(int line, const QString& text, const RowsOf& rowsOf,
         result.CurrentClass = scale(cell->EdtPowerCurrent,
                                     rows.ByName(QString::fromLatin1(Kind.CurrentObject)), amps);
     if (!result.HasCurrent) {
-        setFixedHeight(60);
+        setFixedHeight(60 + CellTop - 10);
     }
     Cells.push_back(cell);
     if (shown)

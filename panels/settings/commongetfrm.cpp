@@ -117,17 +117,13 @@ TFrmConfigCommonGet::TFrmConfigCommonGet(QWidget* owner, const TMainNode& node, 
 void TFrmConfigCommonGet::PlaceColumns()
 {
     const bool one = DeviceClass != 2;
-    // The widest caption of each column, over every group.
+    // The widest caption over every group: the items shown are packed, so
+    // any caption may come to any column.
     int widest[3] = {LabelWidth, LabelWidth, LabelWidth};
-    const auto measure = [&widest](const QList<Item>& items, bool admin) {
-        for (int i = 0; i < items.size(); ++i) {
-            const int column = ItemPlace(admin ? i + 1 : items[i].Position + 1).Column;
-            widest[column] = std::max(widest[column], items[i].Label->sizeHint().width());
-        }
-    };
-    measure(Admin, true);
-    measure(Backoff, false);
-    measure(Rf, false);
+    for (const QList<Item>* items : {&Admin, &Backoff, &Rf})
+        for (const Item& item : *items)
+            for (int& w : widest)
+                w = std::max(w, item.Label->sizeHint().width());
     int right = 0;
     for (int c = 0; c < 3; ++c) {
         Columns[c].LabelLeft = std::max(LabelLeft[c], right + ColumnGap);

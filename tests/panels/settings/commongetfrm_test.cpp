@@ -71,7 +71,8 @@ TEST_F(CommonGetTest, ShownItemsAreNumberedAndPackedThreeToARow)
         EXPECT_EQ(e->property("tag").toInt(), k + 1) << order[k].toStdString();
         EXPECT_FALSE(e->isHidden());
         EXPECT_EQ(e->x(), f.Edit("Edt" + order[k % 3])->x()) << order[k].toStdString();
-        EXPECT_GE(e->x(), QList<int>{112, 339, 561}[k % 3]);
+        const int designed[3] = {112, 339, 561};
+        EXPECT_GE(e->x(), designed[k % 3]);
         EXPECT_EQ(e->y(), firstTop + (k / 3) * 32);
         EXPECT_EQ(l->y(), e->y() + 6);
         EXPECT_LT(l->geometry().right(), e->x());
