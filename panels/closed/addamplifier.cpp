@@ -168,7 +168,7 @@ TFmeAddRFPortModule::TFmeAddRFPortModule(QWidget* owner) : TbFrame(owner)
     EdtSend = PlacedEdit(this, "EdtSend", 243, 4, 278);
     BtnSend = new QPushButton(QStringLiteral("…"), this);
     BtnSend->setObjectName(QStringLiteral("BtnSend"));
-    BtnSend->setGeometry(522, 4, 19, 19);
+    BtnSend->setGeometry(522, 4, 20, 19);
     connect(BtnSend, &QPushButton::clicked, this, &TFmeAddRFPortModule::BtnSendClick);
 }
 
@@ -213,7 +213,7 @@ TFmeAddRFPort::TFmeAddRFPort(QWidget* owner) : TbFrame(owner)
     grpAddRFPort->setGeometry(0, 0, 606, 193);
     TranslateThenAppendUnits(*this, {{level, QStringLiteral("(dBuV)")}});
     Heads.Fit(grpAddRFPort);
-    RunningTop += Heads.Down();
+    RunningTop = Heads.FirstRowTop(RunningTop);
 }
 
 void TFmeAddRFPort::ClearPorts()
@@ -221,7 +221,7 @@ void TFmeAddRFPort::ClearPorts()
     for (TFmeAddRFPortModule* row : Rows)
         delete row;
     Rows.clear();
-    RunningTop = 40 + Heads.Down();
+    RunningTop = Heads.FirstRowTop(40);
 }
 
 void TFmeAddRFPort::ShowPorts(const TMainNode& node, const QStringList& lines)
@@ -278,9 +278,10 @@ TFmeAddDeviceSet::TFmeAddDeviceSet(QWidget* owner, const TMainNode& node, TFmeAd
     EdtSetLevel->setReadOnly(false);
     BtnFrom = new QPushButton(QStringLiteral("…"), box);
     BtnFrom->setObjectName(QStringLiteral("BtnFrom"));
-    BtnFrom->setGeometry(266, 50, 19, 19);
+    BtnFrom->setGeometry(266, 50, 20, 19);
     TranslateThenAppendUnits(
         *this, {{att, QStringLiteral("(dBuV)")}, {set, QStringLiteral("     (dBuV)")}});
+    KeepBelowTitle(box);
     connect(CboRFPortType, &QComboBox::activated, this, &TFmeAddDeviceSet::CboRFPortTypeChange);
     connect(BtnFrom, &QPushButton::clicked, this, &TFmeAddDeviceSet::BtnFromClick);
     Pause = [] { RunTimeThread(QStringLiteral("系统正在处理，请稍候..."), 5); };
@@ -396,6 +397,9 @@ void TFmeAddQDW::ShowDeviceData(const TMainNode& node, const QStringList& ports,
         PowerStrip->ShowRows(power, [&node](int r) {
             return TableThresholds(node.Id, r, QStringLiteral("AddDCPowerTable"));
         });
+        // As tall as what it holds needs.
+        BottomStrip->setFixedHeight(std::max(
+            {95, PowerStrip->height(), PowerStrip->minimumHeight(), SettingsFrame->height()}));
     }
     column->addStretch(1);
 }

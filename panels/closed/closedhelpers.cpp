@@ -100,6 +100,8 @@ void GrowBy(QWidget* w, int dw, int dh)
     const QSize size(w->width() + dw, w->height() + dh);
     if (fixedW && dw)
         w->setFixedWidth(size.width());
+    else if (dw > 0) // a layout must not give it back less
+        w->setMinimumWidth(std::max(w->minimumWidth(), size.width()));
     if (fixedH && dh)
         w->setFixedHeight(size.height());
     w->resize(size);
@@ -130,8 +132,11 @@ void TTableHeads::Fit(QGroupBox* group)
         top = std::min(top, heads[i]->y());
     }
     DownBy = std::max(0, group->contentsRect().top() - top);
-    for (QLabel* l : heads)
+    Bottom = 0;
+    for (QLabel* l : heads) {
         l->move(l->x(), l->y() + DownBy);
+        Bottom = std::max(Bottom, l->geometry().bottom() + 1);
+    }
     QWidget* frame = group->parentWidget();
     const bool fills = frame && group->geometry() == frame->rect();
     GrowBy(group, Wider(), 0);
@@ -153,7 +158,7 @@ void TTableHeads::PlaceRow(QWidget* row, int rowLeft) const
                 shift = c.Shift;
         cell->move(cell->x() + shift, cell->y());
     }
-    GrowBy(row, Wider(), 0);
+    row->resize(row->width() + Wider(), row->height());
 }
 
 int KeepBelowTitle(QGroupBox* group)

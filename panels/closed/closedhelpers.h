@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 class QWidget;
@@ -37,6 +38,9 @@ public:
     // How far rows go down and how much wider the table is than designed.
     int Down() const { return DownBy; }
     int Wider() const { return Columns.isEmpty() ? 0 : Columns.last().Shift; }
+    // Where the first row goes: its designed top moved down, and below every
+    // caption.
+    int FirstRowTop(int designed) const { return std::max(designed + DownBy, Bottom); }
     // Moves the cells of a row placed at designed left rowLeft in the group
     // with the columns (once per row).
     void PlaceRow(QWidget* row, int rowLeft) const;
@@ -48,6 +52,7 @@ private:
     };
     QList<Column> Columns;
     int DownBy = 0;
+    int Bottom = 0;
 };
 
 // Moves a group's children (placed by design) below its title when the

@@ -207,7 +207,8 @@ TPowerStrip::TPowerStrip(QWidget* owner, const TPowerStripKind& kind) : TbFrame(
     const int down = CellTop - 10;
     for (QLabel* l : {LblPowerVoltage, LblPowerCurrent})
         l->move(l->x(), l->y() + down);
-    DesignedHeight += down;
+    // The tallest cell inside the group's frame.
+    DesignedHeight = std::max(DesignedHeight + down, CellTop + Kind.CellHeightCurrent + 4);
     resize(width(), DesignedHeight);
     setMinimumHeight(DesignedHeight);
 }
@@ -318,7 +319,8 @@ void TPowerStrip::AddRow(int line, const QString& text, const RowsOf& rowsOf,
         result.CurrentClass = scale(cell->EdtPowerCurrent,
                                     rows.ByName(QString::fromLatin1(Kind.CurrentObject)), amps);
     if (!result.HasCurrent) {
-        setFixedHeight(60 + CellTop - 10);
+        // Short only where no current caption is left to show.
+        setFixedHeight(LblPowerCurrent->isHidden() ? 60 + CellTop - 10 : DesignedHeight);
     }
     Cells.push_back(cell);
     if (shown)

@@ -275,6 +275,9 @@ void TFmeUporZKT3600::ShowDeviceData(const TMainNode& node, const QString& tempe
                     sum = 0;
                 }
             });
+        // As tall as what it holds needs.
+        BottomStrip->setFixedHeight(std::max(
+            {90, PowerStrip->height(), PowerStrip->minimumHeight(), MachineFrame->height()}));
     }
     column->addStretch(1);
 }
