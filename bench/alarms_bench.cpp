@@ -3,11 +3,13 @@
 // the window offers, alone and together, the time from the search click to
 // the first painted row of the grid (offscreen), and the last screen
 // (Ctrl+End); a first screen sorted by a column title over a result of about
-// 1,000,000 rows; the export of those rows with the process's peak memory.
+// 1,000,000 rows; the export and the print preview of 979,200 and of
+// 1,209,600 rows with the process's peak memory.
 //
 //   QT_QPA_PLATFORM=offscreen alarms_bench [--rows N] [--repeat N] [--only TEXT]
 //                                          [--threads N]  (a sorted screen's threads)
-//   QT_QPA_PLATFORM=offscreen alarms_bench --export     (export alone, for its peak)
+//   QT_QPA_PLATFORM=offscreen alarms_bench --export  (exports alone, for their peak)
+//   QT_QPA_PLATFORM=offscreen alarms_bench --print   (print previews alone)
 #include "bench/benchdesk.h"
 #include "bench/historyfixture.h"
 #include "console/alarms/alarmgridmodel.h"
@@ -19,12 +21,16 @@
 #include "notify/sheets/alarmexportsql.h"
 #include "notify/sheets/alarmjobs.h"
 #include "notify/sheets/sheetdesk.h"
+#include "notify/sheets/sheetpreview.h"
+#include "notify/sheets/sheetspool.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -238,36 +244,178 @@ void CtrlEnd(TFrmAlarmHistory& form)
     QApplication::sendEvent(form.dbgAlarm, &press);
 }
 
-int ExportOnly(int repeat)
+// The peak from here on: a run's own, not a fixture build's or an earlier run's.
+void ResetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// The two results of the exports and previews: 34 and 42 days from February.
+struct Span
+{
+    int Days;
+    const char* Rows;
+};
+const Span Spans[] = {{34, "979,200"}, {42, "1,209,600"}};
+
+THistoryFilter Days(int days)
+{
+    THistoryFilter f;
+    f.Begin = QDate(2026, 2, 1);
+    f.End = f.Begin.addDays(days - 1);
+    f.ModuleStates = {7, 6, 5, 2, 4, 3, 1};
+    f.ConnectionStates = {9, 8};
+    return f;
+}
+
+int Worksheets(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys, zipfile; print(sum(n.startswith('xl/worksheets/sheet') "
+                            "for n in zipfile.ZipFile(sys.argv[1]).namelist()))"),
+             file});
+    return p.waitForFinished(60000) ? p.readAllStandardOutput().trimmed().toInt() : -1;
+}
+
+// The longest the window thread went without running its timers.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        Tick.setInterval(10);
+        QObject::connect(&Tick, &QTimer::timeout, [this] {
+            Longest = std::max(Longest, Since.nsecsElapsed() / 1e6);
+            Since.restart();
+        });
+        Since.start();
+        Tick.start();
+    }
+    double Longest = 0;
+
+private:
+    QTimer Tick;
+    QElapsedTimer Since;
+};
+
+int ExportOnly()
 {
     historyfixture::Station station(10000000);
     if (!station.Ok)
         return 1;
-    // The peak from here on: the export's, not a fixture build's.
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-    refs.close();
-    const double before = ProcMegabytes("VmRSS:");
     const QString out = station.Home.filePath(QStringLiteral("history.xlsx"));
-    SetSheetDesk(std::make_shared<BenchFileDesk>(out));
-    THistoryFilter f;
-    f.Begin = QDate(2026, 2, 1); // 34 days: 979,200 rows
-    f.End = QDate(2026, 3, 6);
-    f.ModuleStates = {7, 6, 5, 2, 4, 3, 1};
-    f.ConnectionStates = {9, 8};
-    std::vector<double> times;
-    for (int i = 0; i < repeat; ++i)
-        times.push_back(Millis([&] {
-            TAlarmExportJob job(HistoryExportStatement(f, false),
-                                QStringLiteral("2026-02-01至2026-03-06告警"),
-                                TAlarmListKind::History);
-            if (job.Run() != TJobOutcome::Done)
-                std::fprintf(stderr, "the export failed\n");
-        }));
-    std::printf("| export 2026-02-01..03-06 (979,200 rows) | %.0f ms | peak %.0f MB (%.0f MB "
-                "before) | file %.0f MB |\n",
-                Median(times), ProcMegabytes("VmHWM:"), before, QFileInfo(out).size() / 1048576.0);
+    auto desk = std::make_shared<BenchFileDesk>(out);
+    SetSheetDesk(desk);
+    std::printf("| export | to the save dialog | whole job | peak memory | sheets | file |\n"
+                "|---|---|---|---|---|---|\n");
+    for (const Span& span : Spans) {
+        QFile::remove(out);
+        ResetPeak();
+        QElapsedTimer clock;
+        clock.start();
+        double asked = 0;
+        desk->Asked = [&] { asked = clock.nsecsElapsed() / 1e6; };
+        const THistoryFilter f = Days(span.Days);
+        TAlarmExportJob job(HistoryExportStatement(f, false),
+                            HistoryJobTitle(f.Begin, f.End, false), TAlarmListKind::History);
+        if (job.Run() != TJobOutcome::Done)
+            std::fprintf(stderr, "the export failed\n");
+        const double whole = clock.nsecsElapsed() / 1e6;
+        std::printf("| %s rows | %.1f s | %.1f s | %.0f MB | %d | %.0f MB |\n", span.Rows,
+                    asked / 1000, whole / 1000, ProcMegabytes("VmHWM:"), Worksheets(out),
+                    QFileInfo(out).size() / 1048576.0);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
+// The print preview as the window opens it: the job behind the wait window,
+// the preview offscreen; timed to its first painted page, then paged to the
+// end and back while the rows are read, and closed once they are all in.
+class PreviewDesk : public ISheetDesk
+{
+public:
+    QString ChooseSaveFile(const QString&, const QString&) override { return {}; }
+    bool PrintPreview(const TSheet& sheet, std::shared_ptr<const TSheetRowSpool> rows,
+                      const QString& caption) override
+    {
+        TSheetPreviewDialog preview(sheet, rows, caption);
+        QObject::connect(&preview, &TSheetPreviewDialog::firstPageShown, [&] {
+            FirstPage = Clock.nsecsElapsed() / 1e6;
+            ShownPages = preview.PageCount();
+            // The operator pages on: one page a key press.
+            for (int i = 1; i <= 5; ++i)
+                QTimer::singleShot(i * 50, &preview, [&preview] {
+                    preview.ShowPage(preview.CurrentPage() + 1);
+                    preview.repaint();
+                });
+        });
+        QTimer poll;
+        poll.setInterval(50);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!preview.Complete())
+                return;
+            if (AllRead == 0) {
+                AllRead = Clock.nsecsElapsed() / 1e6;
+                Pages = preview.PageCount();
+                preview.ShowPage(Pages - 1);
+                preview.repaint();
+                return;
+            }
+            preview.ShowPage(0);
+            preview.repaint();
+            Drawn = preview.PagesDrawn();
+            preview.reject();
+        });
+        poll.start();
+        preview.exec();
+        return false;
+    }
+    QElapsedTimer Clock;
+    double FirstPage = 0;
+    double AllRead = 0;
+    int ShownPages = 0;
+    int Pages = 0;
+    int Drawn = 0;
+};
+
+int PrintOnly()
+{
+    historyfixture::Station station(10000000);
+    if (!station.Ok)
+        return 1;
+    auto desk = std::make_shared<PreviewDesk>();
+    SetSheetDesk(desk);
+    std::printf(
+        "| print preview | first page | pages then | all rows read | pages | pages drawn "
+        "| peak memory | longest window-thread stall |\n|---|---|---|---|---|---|---|---|\n");
+    // By time, and sorted by the state title (the database sorts the whole).
+    const struct
+    {
+        Span Of;
+        int Order;
+        const char* By;
+    } cases[] = {{Spans[0], HistoryTimeField, ""},
+                 {Spans[1], HistoryTimeField, ""},
+                 {Spans[0], 9, " by state"}};
+    for (const auto& c : cases) {
+        ResetPeak();
+        desk->AllRead = 0;
+        const THistoryFilter f = Days(c.Of.Days);
+        StallWatch watch;
+        desk->Clock.start();
+        // The window's own statement: its list in its order.
+        RunAlarmPrint(HistoryListStatement(f, c.Order), HistoryJobTitle(f.Begin, f.End, false),
+                      TAlarmListKind::History, HistoryPrintWaitText(false));
+        std::printf("| %s rows%s | %.2f s | %d | %.1f s | %d | %d | %.0f MB | %.0f ms |\n",
+                    c.Of.Rows, c.By, desk->FirstPage / 1000, desk->ShownPages, desk->AllRead / 1000,
+                    desk->Pages, desk->Drawn, ProcMegabytes("VmHWM:"), watch.Longest);
+        std::fflush(stdout);
+    }
     return 0;
 }
 
@@ -281,6 +429,7 @@ int main(int argc, char** argv)
     int threads = 0; // the window's own choice
     QString only;
     bool exportOnly = false;
+    bool printOnly = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QStringLiteral("--rows") && i + 1 < args.size())
@@ -293,9 +442,13 @@ int main(int argc, char** argv)
             threads = args[++i].toInt();
         else if (args[i] == QStringLiteral("--export"))
             exportOnly = true;
+        else if (args[i] == QStringLiteral("--print"))
+            printOnly = true;
     }
     if (exportOnly)
-        return ExportOnly(std::max(1, repeat / 2));
+        return ExportOnly();
+    if (printOnly)
+        return PrintOnly();
     SetPrompter(std::make_shared<SilentPrompter>());
     historyfixture::Station station(rows);
     if (!station.Ok) {

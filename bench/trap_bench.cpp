@@ -57,6 +57,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -152,7 +153,12 @@ int SendTraps(quint16 stationPort, quint16 trapdPort, int count, int rate)
                      reinterpret_cast<const sockaddr*>(&trapd), sizeof trapd);
     }
     const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
-    std::printf("%.3f\n", seconds);
+    // The start on the machine's monotonic clock (the same in every process),
+    // so the station side knows when each trap was due.
+    std::printf(
+        "%.3f %lld\n", seconds,
+        (long long)std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch())
+            .count());
     return 0;
 }
 
@@ -278,7 +284,14 @@ struct TResult
     // device's answer came: the 95th percentile and the worst, in seconds.
     double AckP95 = -1;
     double AckWorst = -1;
-    double Load = -1; // the machine's one-minute load average as the run began
+    // From a trap's due time (the sender's schedule) to its row's commit and
+    // to its device's answer: median, 99th percentile, worst (rows and
+    // answers are taken in arrival order; a poll every 5 ms).
+    double RowP50 = -1, RowP99 = -1, RowMax = -1;
+    double AckP50 = -1, AckP99 = -1, AckMax = -1;
+    quint64 SystemDropped = 0; // by the system before the receiver read them
+    double WriterMax = -1;     // a second connection's longest write during the case
+    double Load = -1;          // the machine's one-minute load average as the run began
     double RssStart = -1;
     double RssPeak = -1;
     double RssAfter = -1;
@@ -413,6 +426,73 @@ private:
     std::jthread Thread;
 };
 
+// Another writer of the station writing a row every 200 ms on its own
+// connection, as the presence poller or an operator's edit does, timing each
+// write (its wait for the write lock included).
+class TSecondWriter
+{
+public:
+    void Start()
+    {
+        Thread = std::jthread([this](std::stop_token stop) {
+            TDbConnection& conn = DMConnect->connThread;
+            while (!stop.stop_requested()) {
+                const auto begun = Steady::now();
+                if (conn.BeginTrans()) {
+                    TQuery q;
+                    ExcuteQuery(conn, q,
+                                SqlStatement("INSERT INTO TrapInfo (traptype) VALUES (99)"), false);
+                    conn.CommitTrans();
+                }
+                const double s = std::chrono::duration<double>(Steady::now() - begun).count();
+                Worst = std::max(Worst.load(), s);
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            }
+        });
+    }
+    double Stop()
+    {
+        Thread = {};
+        return Worst;
+    }
+
+private:
+    std::atomic<double> Worst{0};
+    std::jthread Thread;
+};
+
+// When the k-th of the counted things happened (polled), for k in order.
+class TProgress
+{
+public:
+    void Seen(quint64 count, Steady::time_point at)
+    {
+        while (Times.size() < count)
+            Times.push_back(at);
+    }
+    // The quantiles of (time of k-th) - (due time of trap k), in seconds.
+    std::array<double, 3> Delays(Steady::time_point start, int rate) const
+    {
+        std::vector<double> d;
+        d.reserve(Times.size());
+        for (std::size_t k = 0; k < Times.size(); ++k) {
+            const auto due =
+                start + std::chrono::nanoseconds(rate > 0 ? qint64(k) * 1000000000 / rate : 0);
+            d.push_back(std::max(0.0, std::chrono::duration<double>(Times[k] - due).count()));
+        }
+        if (d.empty())
+            return {-1, -1, -1};
+        std::sort(d.begin(), d.end());
+        const auto at = [&](double q) {
+            return d[std::min(d.size() - 1, std::size_t(q * double(d.size())))];
+        };
+        return {at(0.5), at(0.99), d.back()};
+    }
+
+private:
+    std::vector<Steady::time_point> Times;
+};
+
 struct TStation
 {
     QString DbFile;
@@ -464,6 +544,12 @@ TResult RunCase(const TCase& c, TStation& station)
         std::this_thread::sleep_for(std::chrono::seconds(5));
     }
 
+    TSecondWriter writer;
+    if (c.LockSeconds == 0)
+        writer.Start();
+    TProgress rows;
+    TProgress answers;
+
     QProcess sender;
     sender.start(QCoreApplication::applicationFilePath(),
                  {"--send-traps", QString::number(receiver.BoundPort()),
@@ -499,6 +585,8 @@ TResult RunCase(const TCase& c, TStation& station)
         if (!firstTrap && receiver.Received() > 0)
             firstTrap = Steady::now();
         const quint64 done = receiver.Handled();
+        rows.Seen(done, Steady::now());
+        answers.Seen(ack.Answered(), Steady::now());
         if (done != lastDone) {
             lastDone = done;
             lastMove = lastRow = Steady::now();
@@ -510,7 +598,12 @@ TResult RunCase(const TCase& c, TStation& station)
         if (Steady::now() - start > std::chrono::seconds(c.LockSeconds + 180))
             break;
     }
-    r.SendSeconds = QString::fromLatin1(sender.readAllStandardOutput()).trimmed().toDouble();
+    const QStringList sent =
+        QString::fromLatin1(sender.readAllStandardOutput()).trimmed().split(u' ');
+    r.SendSeconds = sent.value(0).toDouble();
+    const Steady::time_point sendStart{std::chrono::nanoseconds(sent.value(1).toLongLong())};
+    r.WriterMax = writer.Stop();
+    r.SystemDropped = receiver.SystemDropped();
     r.DrainSeconds = std::chrono::duration<double>(lastRow - firstTrap.value_or(start)).count();
     r.Stored = BenchCount(QStringLiteral("select count(*) as n from trapAlarmRecord"));
     const qint64 silentRows =
@@ -525,7 +618,17 @@ TResult RunCase(const TCase& c, TStation& station)
            Steady::now() - lastRow < std::chrono::seconds(30)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         watchAcks();
+        answers.Seen(ack.Answered(), Steady::now());
     }
+    if (c.SilentDevice < 0 && !sent.value(1).isEmpty()) {
+        const auto rowDelays = rows.Delays(sendStart, c.Rate);
+        const auto ackDelays = answers.Delays(sendStart, c.Rate);
+        r.RowP50 = rowDelays[0], r.RowP99 = rowDelays[1], r.RowMax = rowDelays[2];
+        r.AckP50 = ackDelays[0], r.AckP99 = ackDelays[1], r.AckMax = ackDelays[2];
+    }
+    // The bench's own record goes before the station's memory is read.
+    rows = TProgress();
+    answers = TProgress();
     watchAcks();
     if (qint64(lastAcked) >= r.AckExpected) {
         r.AckComplete = true;
@@ -746,6 +849,11 @@ int main(int argc, char** argv)
                     !r.AckComplete ? "incomplete" : qPrintable(seconds(qMax(0.0, r.AckAfterRows))),
                     qPrintable(seconds(r.AckP95)), qPrintable(seconds(r.AckWorst)), r.RssStart,
                     r.RssPeak, r.RssAfter, r.Load);
+        std::printf("%-22s trap to row p50/p99/max %.2f/%.2f/%.2f s, trap to answer "
+                    "%.2f/%.2f/%.2f s, dropped by the system %llu, second writer's longest "
+                    "write %.3f s\n",
+                    "", r.RowP50, r.RowP99, r.RowMax, r.AckP50, r.AckP99, r.AckMax,
+                    (unsigned long long)r.SystemDropped, r.WriterMax);
         std::fflush(stdout);
     }
     peer.closeWriteChannel();

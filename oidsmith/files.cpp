@@ -222,14 +222,24 @@ treplacingfile::~treplacingfile()
         ::unlink(FTemp.c_str());
 }
 
-bool treplacingfile::Open(const std::string& path, std::string& error, bool* notCreated)
+bool treplacingfile::Open(const std::string& path, std::string& error, bool* notCreated,
+                          tpathuse use)
 {
     if (notCreated != nullptr)
         *notCreated = true;
-    // A link is followed, so the link stays and its target gets the content.
     FTarget = path;
     struct stat st = {};
-    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    const bool present = ::lstat(path.c_str(), &st) == 0;
+    if (use == tpathuse::Entry) {
+        // Whatever stands there is renamed over; only a folder stops it.
+        if (present && S_ISDIR(st.st_mode)) {
+            error = "Filename refers to a directory";
+            return false;
+        }
+        return OpenTemp(error, false, 0);
+    }
+    // A link is followed, so the link stays and its target gets the content.
+    if (present && S_ISLNK(st.st_mode)) {
         char* real = ::realpath(path.c_str(), nullptr);
         if (real != nullptr) {
             FTarget = real;
@@ -256,14 +266,19 @@ bool treplacingfile::Open(const std::string& path, std::string& error, bool* not
         FDevice = true;
         return true;
     }
+    // A replaced file keeps its permissions; a new one gets the default ones.
+    return OpenTemp(error, exists, st.st_mode & 0777);
+}
+
+bool treplacingfile::OpenTemp(std::string& error, bool keepMode, unsigned mode)
+{
     FFd = CreateTempFile(FTarget, FTemp);
     if (FFd < 0) {
         error = std::strerror(errno);
         FTemp.clear();
         return false;
     }
-    // A replaced file keeps its permissions; a new one gets the default ones.
-    if (exists && ::fchmod(FFd, st.st_mode & 0777) != 0)
+    if (keepMode && ::fchmod(FFd, mode) != 0)
         FError = errno;
     return true;
 }

@@ -60,6 +60,12 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
 class treplacingfile
 {
 public:
+    // Follow: as above, for a path the user named. Entry: the entry at the
+    // path itself is replaced, whatever it is (a link, a device, a file not
+    // writable), so a file kept by the program is never written through a
+    // link planted at its place.
+    enum class tpathuse { Follow, Entry };
+
     treplacingfile() = default;
     ~treplacingfile(); // the temporary file goes unless it was committed
     treplacingfile(const treplacingfile&) = delete;
@@ -67,7 +73,8 @@ public:
 
     // False with error set, and notCreated (when given) true: a folder, a
     // target that may not be written, no temporary file.
-    bool Open(const std::string& path, std::string& error, bool* notCreated = nullptr);
+    bool Open(const std::string& path, std::string& error, bool* notCreated = nullptr,
+              tpathuse use = tpathuse::Follow);
     // Buffered; a failed write is reported by Commit.
     void Write(std::string_view bytes);
     // Writes what is buffered and renames the temporary file over the
@@ -76,6 +83,8 @@ public:
 
 private:
     bool Flush();
+    // The temporary file beside FTarget, given mode when keepMode is set.
+    bool OpenTemp(std::string& error, bool keepMode, unsigned mode);
     int FFd = -1;
     int FError = 0; // errno of the first failed write
     bool FDevice = false;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,7 +15,8 @@
 namespace {
 
 constexpr std::string_view Definitions = "DEFINITIONS";
-constexpr std::string_view IndexHeader = "oidsmith module index 2";
+constexpr std::string_view IndexHeader = "oidsmith module index 3";
+constexpr size_t ChecksumDigits = 16;
 
 bool IsNameSeparator(char c)
 {
@@ -67,9 +69,8 @@ void MakeFolders(const std::string& folder)
     }
 }
 
-std::uint64_t HashName(std::string_view text)
+std::uint64_t HashName(std::string_view text, std::uint64_t hash = 0xcbf29ce484222325u)
 {
-    std::uint64_t hash = 0xcbf29ce484222325u;
     for (const char c : text) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 0x100000001b3u;
@@ -77,7 +78,33 @@ std::uint64_t HashName(std::string_view text)
     return hash;
 }
 
+// FNV-1a over the bytes, as 16 hex digits: damage to a kept index that
+// leaves its records well formed (a name changed, two names swapped) shows.
+std::string ChecksumText(std::string_view head, std::string_view records)
+{
+    const std::uint64_t hash = HashName(records, HashName(head));
+    char digits[ChecksumDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(digits, ChecksumDigits);
+}
+
 } // namespace
+
+std::string SealModuleIndex(const std::string& folder, std::string_view records)
+{
+    std::string head;
+    head += IndexHeader;
+    head += '\n';
+    head += AbsolutePath(folder);
+    head += '\n';
+    std::string out;
+    out.reserve(head.size() + ChecksumDigits + 1 + records.size());
+    out += head;
+    out += ChecksumText(head, records);
+    out += '\n';
+    out += records;
+    return out;
+}
 
 bool FitsAnyMask(std::string_view name)
 {
@@ -297,20 +324,32 @@ bool TakeRecord(std::string_view& text, tindexrecord& record)
 
 bool tmoduleindex::Load(const std::string& folder, const std::string& keptFile)
 {
-    std::string& bytes = FKeptBytes;
+    std::string bytes;
     if (keptFile.empty() || !ReadFileBytes(keptFile, bytes))
         return false;
+    return LoadKept(folder, std::move(bytes));
+}
+
+bool tmoduleindex::LoadKept(const std::string& folder, std::string bytes)
+{
+    FLoaded = true;
+    FFiles.clear();
+    FKeptBytes = std::move(bytes);
     const auto invalid = [this] {
         FFiles.clear();
         FFolderStamp = tfilestamp();
         FFolderSettled = false;
         return false;
     };
-    std::string_view text = bytes;
+    std::string_view text = FKeptBytes;
     std::string_view line;
     if (!TakeLine(text, line) || line != IndexHeader)
         return invalid();
     if (!TakeLine(text, line) || line != AbsolutePath(folder))
+        return invalid();
+    const std::string_view head =
+        std::string_view(FKeptBytes).substr(0, FKeptBytes.size() - text.size());
+    if (!TakeLine(text, line) || line != ChecksumText(head, text))
         return invalid();
     tindexrecord record;
     if (!TakeRecord(text, record) || record.nameSize != 0 || record.moduleSize != 0)
@@ -344,11 +383,7 @@ void tmoduleindex::Save(const std::string& folder, const std::string& keptFile) 
     if (keptFile.empty())
         return;
     std::string out;
-    out.reserve(256 + FFiles.size() * (sizeof(tindexrecord) + 48));
-    out += IndexHeader;
-    out += '\n';
-    out += AbsolutePath(folder);
-    out += '\n';
+    out.reserve(FFiles.size() * (sizeof(tindexrecord) + 48));
     const auto put = [&out](const tindexrecord& record) {
         out.append(reinterpret_cast<const char*>(&record), sizeof record);
     };
@@ -364,11 +399,13 @@ void tmoduleindex::Save(const std::string& folder, const std::string& keptFile) 
     MakeFolders(FolderOf(keptFile));
     // A cache: a lost write only costs the next run a rebuild, so it is not
     // synced; written whole and renamed, two runs never see half of one.
+    // Whatever stands at the index's place is replaced, never written
+    // through: a link there must not carry the index into another file.
     treplacingfile file;
     std::string error;
-    if (!file.Open(keptFile, error))
+    if (!file.Open(keptFile, error, nullptr, treplacingfile::tpathuse::Entry))
         return;
-    file.Write(out);
+    file.Write(SealModuleIndex(folder, out));
     file.Commit(error, false);
 }
 

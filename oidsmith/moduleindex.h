@@ -45,6 +45,11 @@ public:
     // written, keeps it in memory only.
     void Refresh(const std::string& folder, const std::string& keptFile);
 
+    // Takes the index from a kept file's bytes in place of what it held;
+    // false (and empty) when they are not a whole, unchanged index of the
+    // folder.
+    bool LoadKept(const std::string& folder, std::string bytes);
+
     // Plain files fitting a search mask, in byte order of their names.
     const std::vector<tindexedfile>& Files() const { return FFiles; }
     // Whether a plain file of exactly that name was there at the last refresh.
@@ -73,6 +78,10 @@ private:
     int FHeadsRead = 0;
     int FStatThreads = 0;
 };
+
+// A kept index's bytes: its header, the folder, a checksum of the whole and
+// the records.
+std::string SealModuleIndex(const std::string& folder, std::string_view records);
 
 // Where the indexes are kept: $XDG_CACHE_HOME/oidsmith, else
 // ~/.cache/oidsmith; empty when neither is set.

@@ -1,5 +1,6 @@
 #include "console/devices/netscan.h"
 
+#include "core/base/syserror.h"
 #include "core/ui/stationutils.h"
 
 #include <QDeadlineTimer>
@@ -85,7 +86,7 @@ TNbt::TNbt() : Context(std::make_unique<QObject>())
     }
     int on = 1;
     if (::setsockopt(Socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on) != 0)
-        SetupError = QString::fromLocal8Bit(std::strerror(errno));
+        SetupError = SystemErrorText(errno);
 }
 
 void TNbt::Stop()
@@ -175,7 +176,7 @@ void TNbt::Run(QStringList addresses, int interval)
             return;
         }
         if (!SendQuery(address)) {
-            const QString error = QString::fromLocal8Bit(std::strerror(errno));
+            const QString error = SystemErrorText(errno);
             Post([this, error] {
                 if (OnSendFailed && OnSendFailed(error))
                     StopFlag = true;

@@ -395,8 +395,29 @@ void TFrmMain::AddAlarmLine(const QString& caption, const QString& chinese, cons
     AlarmLayoutPending = true;
     QTimer::singleShot(0, this, [this] {
         AlarmLayoutPending = false;
+        TrimAlarmList();
         RefreshListViews();
     });
+}
+
+// The oldest lines past the bound go in one step after a burst; the run log
+// tells how many, at most once a minute.
+void TFrmMain::TrimAlarmList()
+{
+    if (const int excess = AlarmBound.Excess(lvAlarm->topLevelItemCount()); excess > 0)
+        lvAlarm->model()->removeRows(0, excess);
+    if (const qint64 removed = AlarmBound.TakeReport(); removed > 0) {
+        WriteSystemLog(GetUserMessage(QStringLiteral("AlarmList_trimmed"),
+                                      U("告警列表移除了%d条较早的告警（保留最新的%d条），"
+                                        "这些告警仍在历史告警和当前告警中"),
+                                      {removed, TAlarmListBound::Keep}));
+    } else if (const auto due = AlarmBound.ReportDueIn(); due.count() > 0 && !AlarmReportPending) {
+        AlarmReportPending = true;
+        QTimer::singleShot(due, this, [this] {
+            AlarmReportPending = false;
+            TrimAlarmList();
+        });
+    }
 }
 
 void TFrmMain::TrayActivated(QSystemTrayIcon::ActivationReason reason)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "console/main/alarmlist.h"
+#include "console/main/alarmlistbound.h"
 #include "console/main/mainthreads.h"
 #include "console/main/switches.h"
 #include "core/base/globals.h"
@@ -198,6 +199,7 @@ public:
     void miAlarm_DeleteClick();
     void miAlarm_ClearClick();
     void lvAlarmDblClick();
+    void TrimAlarmList();
     void act_miConfig_Clear_AllExecute();
     void CheckSignal();
     void ShowSignalBars(int q);
@@ -294,6 +296,8 @@ private:
     QString SignalSettings; // "9600,N,8,1"
     bool HiddenInTray = false;
     bool AlarmLayoutPending = false; // a layout after new alarm lines is queued
+    bool AlarmReportPending = false; // a run-log line on removed alarm lines is due
+    TAlarmListBound AlarmBound;
     bool Closing = false;
     std::jthread SyncWorker;
 

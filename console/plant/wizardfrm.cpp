@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QWindow>
 
 QPointer<TFsyxd> Fsyxd;
 
@@ -83,6 +84,21 @@ bool TFsyxd::eventFilter(QObject* watched, QEvent* event)
             lb_step3Click();
     }
     return TbForm::eventFilter(watched, event);
+}
+
+bool TFsyxd::event(QEvent* event)
+{
+    // While a modal window of the station is up (a step's window, a box) the
+    // wizard cannot be used: it gives up staying on top, so that window is
+    // never hidden under it, and takes it back once the window has gone.
+    // The native window's flags change, not the widget's, which would hide
+    // and show the wizard again.
+    if ((event->type() == QEvent::WindowBlocked || event->type() == QEvent::WindowUnblocked) &&
+        windowHandle()) {
+        const bool onTop = event->type() == QEvent::WindowUnblocked;
+        windowHandle()->setFlags(windowHandle()->flags().setFlag(Qt::WindowStaysOnTopHint, onTop));
+    }
+    return TbForm::event(event);
 }
 
 void TFsyxd::changeEvent(QEvent* event)

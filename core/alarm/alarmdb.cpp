@@ -46,10 +46,14 @@ TIssued Issued;
 
 qint64 NewCurrentAlarmId(TDbConnection& connection)
 {
-    std::lock_guard lock(CurrentAlarmIdLock());
+    // Read before the lock is taken: on a database with locking reads the
+    // read waits for another writer's uncommitted rows, and that writer may
+    // be waiting for this lock. The ids handed out in this process cover
+    // what the read cannot see yet.
     DataSet top =
         AlarmRows(connection, SqlStatement("select max(ID) as maxid from currentAlarmTb"));
     const qint64 stored = top.IsNull("maxid") ? 0 : top.Int64("maxid");
+    std::lock_guard lock(CurrentAlarmIdLock());
     const std::uint64_t instance = DMConnect ? DMConnect->InstanceId() : 0;
     if (Issued.Instance != instance)
         Issued = TIssued{instance, 0};

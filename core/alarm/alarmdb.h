@@ -19,12 +19,12 @@ int AlarmExec(TDbConnection& connection, const SqlStatement& statement);
 
 // The station-wide lock under which a new currentAlarmTb row takes the
 // largest ID plus 1 (the trap receiver and the presence poller write them).
+// No statement runs while it is held.
 std::recursive_mutex& CurrentAlarmIdLock();
 
-// A new currentAlarmTb ID: the largest ID that connection sees or that was
-// handed out before in this process (uncommitted rows of another writer
-// included), plus 1. The lock is held for the look-up only, never across a
-// transaction or while waiting for the database's write lock.
+// A new currentAlarmTb ID: the largest ID that connection sees (read before
+// the lock is taken) or that was handed out before in this process
+// (uncommitted rows of another writer included), plus 1.
 qint64 NewCurrentAlarmId(TDbConnection& connection);
 
 // Inserts a currentAlarmTb row with a new ID: columns names the columns but

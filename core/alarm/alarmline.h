@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <mutex>
 
 class IAlarmLineSink
@@ -18,10 +19,28 @@ public:
 
 // The main window's alarm list: the station's AddAlarmLine, which hands the
 // line (and its speech) to the user-interface thread and returns at once.
+// Lines given while earlier ones still wait go with them: a flood costs the
+// window one event per burst, not one per alarm.
 class TStationAlarmLines : public IAlarmLineSink
 {
 public:
     void AddAlarmLine(const QString& chinese, const QString& english, bool speak) override;
+
+private:
+    struct TLine
+    {
+        QString Chinese;
+        QString English;
+        bool Speak = false;
+    };
+    struct TWaiting
+    {
+        std::mutex Lock;
+        QList<TLine> Lines;
+        bool Posted = false;
+    };
+    // Shared with the posted call, which may run after the sink is gone.
+    std::shared_ptr<TWaiting> Waiting = std::make_shared<TWaiting>();
 };
 
 // Keeps every line it is given (tests, and a station without a window).

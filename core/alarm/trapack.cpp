@@ -3,6 +3,7 @@
 #include "core/alarm/alarmstate.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
+#include "core/base/syserror.h"
 #include "core/snmp/ber.h"
 #include "core/snmp/snmprec.h"
 #include "core/snmp/snmpsend.h"
@@ -55,7 +56,7 @@ TTrapAcknowledger::TTrapAcknowledger(int capacity, AnswerObserver observer)
             ::inet_pton(AF_INET, LocalIP.trimmed().toLatin1().constData(), &local.sin_addr) != 1)
             local.sin_addr.s_addr = htonl(INADDR_ANY);
         if (::bind(Socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-            WriteLog(QStringLiteral("acknowledgement socket: %1").arg(strerror(errno)), LogSource);
+            WriteLog(QStringLiteral("acknowledgement socket: %1").arg(SystemErrorText(errno)), LogSource);
             ::close(Socket);
             Socket = -1;
         }

@@ -448,17 +448,29 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
 
     const QDateTime now = Clock->Now();
     const QString nowText = AlarmRowTime(now);
+    const QString rowKey = QString::number(station) + u'|' + QString::number(Alarm.ModuleIndex) +
+                           u'|' + Alarm.ObjectOid;
     // The row of this device, object and module index is updated (a failure
     // there is the failure of finding it); the first alarm of the key
-    // inserts it.
+    // inserts it. Within a batch a row this batch has written already is
+    // updated once, with its last trap's values, just before the commit: no
+    // one else sees it before then, and a flood repeats few keys.
     bool written = true;
-    if (Statements->Exec(UpdCurrent, {stateLabel, Alarm.AlarmState, valueText, nowText,
-                                      Alarm.ObjectOid, Alarm.ModuleIndex, station}) <= 0) {
+    const QVariantList update{stateLabel,      Alarm.AlarmState,  valueText, nowText,
+                              Alarm.ObjectOid, Alarm.ModuleIndex, station};
+    if (auto held = BatchRows.find(rowKey); Batching && held != BatchRows.end()) {
+        *held = {update, source};
+    } else if (Statements->Exec(UpdCurrent, update) > 0) {
+        if (Batching)
+            BatchRows.insert(rowKey, {});
+    } else {
         try {
             Statements->Exec(InsCurrent,
                              {station, source, Alarm.ObjectOid, Alarm.ModuleIndex, Alarm.AlarmState,
                               stateLabel, valueText, nowText,
                               NewCurrentAlarmId(AlarmConnection(&TDMConnect::connTrap))});
+            if (Batching)
+                BatchRows.insert(rowKey, {});
         } catch (const DbError& e) {
             // The current alarm is the receiver's best effort; the road goes on.
             Log(source, e.text(), LogSource);
@@ -467,8 +479,6 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
     }
     // What the current alarm of this key is at the end of the batch: a later
     // trap of the same key overwrites it.
-    const QString rowKey = QString::number(station) + u'|' + QString::number(Alarm.ModuleIndex) +
-                           u'|' + Alarm.ObjectOid;
     if (Batching)
         BatchStates.insert(rowKey, written ? Alarm.AlarmState : NoState);
 
@@ -550,6 +560,7 @@ bool TTrapHandler::BeginBatch()
     Statements->Outage = false;
     Statements->OutageText.clear();
     BatchStates.clear();
+    BatchRows.clear();
     PendingNotices.clear();
     PendingAcks.clear();
     LastBatchError.clear();
@@ -579,6 +590,7 @@ bool TTrapHandler::EndBatch()
     bool stored = false;
     try {
         TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+        WriteHeldRows();
         if (Statements->Outage) {
             LastBatchError = Statements->OutageText;
         } else {
@@ -606,7 +618,24 @@ bool TTrapHandler::EndBatch()
     PendingNotices.clear();
     PendingAcks.clear();
     BatchStates.clear();
+    BatchRows.clear();
     return stored;
+}
+
+// The current-alarm rows the batch updated more than once get their last
+// values. A row that cannot be written is logged like any current alarm
+// that cannot; a failure of the database itself rolls the batch back.
+void TTrapHandler::WriteHeldRows()
+{
+    for (auto it = BatchRows.cbegin(); it != BatchRows.cend() && !Statements->Outage; ++it) {
+        if (it->Values.isEmpty())
+            continue;
+        try {
+            Statements->Exec(UpdCurrent, it->Values);
+        } catch (const DbError& e) {
+            Log(it->Source, e.text(), LogSource);
+        }
+    }
 }
 
 void TTrapHandler::Undecodable(const QByteArray& datagram, const QString& sourceAddress)

@@ -70,6 +70,10 @@ public:
     // A datagram that is no SNMP message: counted for its source address
     // and logged at most once a minute per address, with the count.
     void Undecodable(const QByteArray& datagram, const QString& sourceAddress);
+    // Writes the counts of log lines left out for each address whose minute
+    // is over (the storing thread calls it on every pass, idle ones too), or
+    // for every address (all: the receiver ends).
+    void WriteHeldLogCounts(bool all = false) { Limiter.WriteHeldCounts(all); }
     // Undecodable datagrams from that address so far.
     quint64 UndecodableCount(const QString& sourceAddress) const;
 
@@ -99,6 +103,7 @@ private:
     std::optional<int> FindStation(const QString& source, const QString& phys);
     void FreshCache();
     bool StateKnown(int state);
+    void WriteHeldRows();
     void Log(const QString& source, const QString& message, const QString& logSource);
 
     ITrapAcknowledger* Ack;
@@ -113,5 +118,13 @@ private:
     QHash<QString, quint64> UndecodableCounts;
     QList<TPendingNotice> PendingNotices;
     QHash<QString, int> BatchStates;
+    // Current-alarm rows the batch has written, by key, with the values of
+    // a later trap still to be written (empty when none).
+    struct THeldRow
+    {
+        QVariantList Values;
+        QString Source;
+    };
+    QHash<QString, THeldRow> BatchRows;
     QList<TAckRequest> PendingAcks;
 };

@@ -44,11 +44,13 @@ void TTrapBatch::Append(quint32 source, const char* data, std::size_t length)
     const std::size_t offset = Octets.size();
     Octets.insert(Octets.end(), data, data + length);
     Entries.push_back({source, std::uint32_t(offset), std::uint32_t(length)});
+    LiveBytes += length;
 }
 
 void TTrapBatch::DropFront(std::size_t n)
 {
-    First += std::min(n, size());
+    for (const std::size_t end = First + std::min(n, size()); First < end; ++First)
+        LiveBytes -= Entries[First].Length;
     if (empty())
         Clear();
 }
@@ -58,6 +60,7 @@ void TTrapBatch::Clear()
     Entries.clear();
     Octets.clear();
     First = 0;
+    LiveBytes = 0;
     // A batch of unusually large datagrams does not keep its memory.
     if (Octets.capacity() > MaxKeptBytes)
         std::vector<char>().swap(Octets);

@@ -35,12 +35,15 @@ public:
     void Append(quint32 source, const char* data, std::size_t length);
     void DropFront(std::size_t n);
     void Clear();
-    std::size_t Bytes() const { return Octets.size(); }
+    // Octets of the entries still in the batch (not of those dropped from
+    // its front, whose octets stay in the buffer until it is cleared).
+    std::size_t Bytes() const { return LiveBytes; }
 
 private:
     std::vector<TEntry> Entries;
     std::vector<char> Octets;
     std::size_t First = 0; // entries before it are gone
+    std::size_t LiveBytes = 0;
 };
 
 class TTrapQueue

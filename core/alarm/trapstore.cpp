@@ -20,10 +20,11 @@ QString TimeText(const QDateTime& t)
 } // namespace
 
 TTrapStore::TTrapStore(TTrapQueue& queue, TTrapHandler& handler, std::shared_ptr<IAlarmClock> clock,
-                       RunLog runLog)
+                       RunLog runLog, DropCount systemDrops)
     : Queue(queue), Handler(handler), Clock(clock ? std::move(clock) : SystemAlarmClock()),
       WriteRunLog(runLog ? std::move(runLog)
-                         : RunLog([](const QString& text) { WriteSystemLog(text, false); }))
+                         : RunLog([](const QString& text) { WriteSystemLog(text, false); })),
+      SystemDrops(std::move(systemDrops))
 {
 }
 
@@ -60,9 +61,35 @@ void TTrapStore::ReportDrops()
     DropsLogged = true;
 }
 
+// Datagrams the system dropped before the receiver read them (its socket's
+// buffer was full): a line in the daily log and the run log at most once a
+// minute while the count grows, with the datagrams dropped since the last.
+void TTrapStore::ReportSystemDrops()
+{
+    if (!SystemDrops)
+        return;
+    const quint64 dropped = SystemDrops();
+    if (dropped <= SystemDropsReported)
+        return;
+    const IAlarmClock::Monotonic now = Clock->Steady();
+    if (SystemDropsLogged && now - LastSystemDropLine < std::chrono::minutes(1))
+        return;
+    const qint64 count = qint64(dropped - SystemDropsReported);
+    WriteLog(QStringLiteral("%1 datagrams were dropped by the system before the station read them")
+                 .arg(count),
+             LogSource);
+    WriteRunLog(GetUserMessage(QStringLiteral("TrapStore_system_drops"),
+                               QStringLiteral("%d个告警数据包在本站读取之前被系统丢弃"), {count}));
+    SystemDropsReported = dropped;
+    LastSystemDropLine = now;
+    SystemDropsLogged = true;
+}
+
 TTrapStore::TPass TTrapStore::StoreBatch()
 {
     ReportDrops();
+    ReportSystemDrops();
+    Handler.WriteHeldLogCounts();
     if (Queue.Waiting() == 0)
         return TPass::Idle;
     if (Outage && Clock->Steady() - LastAttempt < RetryAfter)
@@ -99,6 +126,11 @@ TTrapStore::TPass TTrapStore::StoreBatch()
     // Taken but not reached within the time bound: back in front.
     Queue.Finish(Batch, handled);
     HandledCount += handled;
+    // The write lock is free for a moment between batches, so another
+    // writer (the presence poller, an operator's edit) waiting for it gets
+    // its turn during a flood instead of after it.
+    if (Queue.Waiting() > 0)
+        Clock->Wait(std::stop_token(), YieldBetweenBatches);
     if (Outage)
         OutageEnds();
     return TPass::Stored;

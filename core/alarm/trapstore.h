@@ -29,12 +29,20 @@ public:
     static constexpr std::size_t MaxBatch = 2000;
     static constexpr std::chrono::milliseconds MaxBatchTime{100};
     static constexpr std::chrono::seconds RetryAfter{1};
+    // The write lock is left free this long after a batch while more wait
+    // (other writers' turn; they look for it every millisecond).
+    static constexpr std::chrono::milliseconds YieldBetweenBatches{2};
 
     // Writes a run-log line (WriteSystemLog by default).
     using RunLog = std::function<void(const QString&)>;
 
+    // The datagrams the system dropped on the receiving socket before they
+    // were read, since it was opened (SO_RXQ_OVFL).
+    using DropCount = std::function<quint64()>;
+
     TTrapStore(TTrapQueue& queue, TTrapHandler& handler,
-               std::shared_ptr<IAlarmClock> clock = SystemAlarmClock(), RunLog runLog = {});
+               std::shared_ptr<IAlarmClock> clock = SystemAlarmClock(), RunLog runLog = {},
+               DropCount systemDrops = {});
 
     enum class TPass {
         Idle,   // nothing waits
@@ -54,6 +62,7 @@ private:
     void OutageEnds();
     QString SourceText(quint32 address);
     void ReportDrops();
+    void ReportSystemDrops();
 
     TTrapQueue& Queue;
     TTrapHandler& Handler;
@@ -72,4 +81,8 @@ private:
     quint64 DroppedReported = 0;
     IAlarmClock::Monotonic LastDropLine{};
     bool DropsLogged = false;
+    DropCount SystemDrops;
+    quint64 SystemDropsReported = 0;
+    IAlarmClock::Monotonic LastSystemDropLine{};
+    bool SystemDropsLogged = false;
 };

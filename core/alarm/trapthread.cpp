@@ -2,6 +2,7 @@
 
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
+#include "core/base/syserror.h"
 #include "core/base/texts.h"
 #include "core/ui/runlog.h"
 
@@ -27,9 +28,10 @@ constexpr std::size_t SlotSize = 65536;
 // again, once nothing waits.
 constexpr quint64 TrimAfter = 10000;
 
+// Goes into the operator's box and the run log, in the interface language.
 QString ErrnoText()
 {
-    return QString::fromLocal8Bit(strerror(errno));
+    return SystemErrorText(errno);
 }
 
 } // namespace
@@ -44,7 +46,7 @@ quint16 TTrapThread::ConfiguredPort()
 TTrapThread::TTrapThread(std::unique_ptr<TTrapHandler> handler, TTrapThreadOptions options)
     : Handler(std::move(handler)), Options(std::move(options)),
       Clock(Options.Clock ? Options.Clock : SystemAlarmClock()), Queue(Options.MaxWaiting),
-      Storer(Queue, *Handler, Clock, Options.RunLog)
+      Storer(Queue, *Handler, Clock, Options.RunLog, [this] { return SocketDrops.load(); })
 {
 }
 
@@ -72,6 +74,10 @@ int TTrapThread::OpenSocket(quint16 port, QString& why)
     // system caps the size, so the reading must keep up without it.
     const int asked = Options.ReceiveBuffer;
     ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &asked, sizeof asked);
+    // Each datagram read then carries the count of those the system dropped
+    // on this socket so far.
+    const int on = 1;
+    ::setsockopt(s, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
     if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
         why = ErrnoText();
         ::close(s);
@@ -186,6 +192,8 @@ void TTrapThread::Receive(std::stop_token stop, quint16 port, QString why)
     iovec vectors[ReadAtOnce];
     sockaddr_in senders[ReadAtOnce];
     TTrapQueue::TIncoming items[ReadAtOnce];
+    // Room for the drop count each datagram carries.
+    alignas(cmsghdr) char controls[ReadAtOnce][CMSG_SPACE(sizeof(std::uint32_t))];
     for (unsigned i = 0; i < ReadAtOnce; ++i) {
         vectors[i] = {slotMemory.get() + i * SlotSize, SlotSize};
         messages[i] = {};
@@ -193,6 +201,8 @@ void TTrapThread::Receive(std::stop_token stop, quint16 port, QString why)
         messages[i].msg_hdr.msg_iovlen = 1;
         messages[i].msg_hdr.msg_name = &senders[i];
     }
+    // The system's count is 32 bits and wraps; the steps are added up.
+    std::uint32_t lastCount = 0;
     pollfd fds[2] = {{Socket, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
     while (!stop.stop_requested()) {
         fds[0].revents = fds[1].revents = 0;
@@ -205,8 +215,11 @@ void TTrapThread::Receive(std::stop_token stop, quint16 port, QString why)
             continue;
         // Everything the socket holds, then back to waiting.
         while (!stop.stop_requested()) {
-            for (unsigned i = 0; i < ReadAtOnce; ++i)
+            for (unsigned i = 0; i < ReadAtOnce; ++i) {
                 messages[i].msg_hdr.msg_namelen = sizeof senders[i];
+                messages[i].msg_hdr.msg_control = controls[i];
+                messages[i].msg_hdr.msg_controllen = sizeof controls[i];
+            }
             const int n = ::recvmmsg(Socket, messages, ReadAtOnce, MSG_DONTWAIT, nullptr);
             if (n <= 0)
                 break;
@@ -214,6 +227,18 @@ void TTrapThread::Receive(std::stop_token stop, quint16 port, QString why)
                 items[i] = {senders[i].sin_addr.s_addr,
                             slotMemory.get() + std::size_t(i) * SlotSize, messages[i].msg_len};
             Queue.Push(items, std::size_t(n));
+            // The last datagram's count covers those before it.
+            msghdr& last = messages[n - 1].msg_hdr;
+            for (cmsghdr* c = CMSG_FIRSTHDR(&last); c; c = CMSG_NXTHDR(&last, c)) {
+                if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SO_RXQ_OVFL)
+                    continue;
+                std::uint32_t count = 0;
+                std::memcpy(&count, CMSG_DATA(c), sizeof count);
+                if (count != lastCount) {
+                    SocketDrops += std::uint32_t(count - lastCount);
+                    lastCount = count;
+                }
+            }
             if (unsigned(n) < ReadAtOnce)
                 break;
         }
@@ -245,5 +270,6 @@ void TTrapThread::Store(std::stop_token stop)
             break;
         }
     }
+    Handler->WriteHeldLogCounts(true);
     Handler->ReleaseStatements();
 }

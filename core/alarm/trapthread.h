@@ -63,6 +63,9 @@ public:
     // Datagrams dropped because too many waited to be stored.
     quint64 Overflowed() const { return Queue.Dropped(); }
     std::size_t Waiting() const { return Queue.Waiting(); }
+    // Datagrams the system dropped on the socket before they were read
+    // (its buffer was full), as the socket last told.
+    quint64 SystemDropped() const { return SocketDrops; }
 
 private:
     int OpenSocket(quint16 port, QString& why);
@@ -80,6 +83,7 @@ private:
     int WakePipe[2] = {-1, -1};
     std::atomic<quint16> Port{0};
     std::atomic<bool> Listening{false};
+    std::atomic<quint64> SocketDrops{0};
     bool BufferLogged = false;
     std::jthread StoreThread;
     std::jthread Thread;

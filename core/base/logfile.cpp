@@ -1,6 +1,7 @@
 #include "core/base/logfile.h"
 
 #include "core/base/prompter.h"
+#include "core/base/syserror.h"
 #include "core/base/texts.h"
 
 #include <QDir>
@@ -165,12 +166,14 @@ void WriteLog(const QString& message, const QString& source)
             case ILogStore::Append::NotOpened:
                 failure =
                     GetUserMessage(QStringLiteral("WriteLog_open_failed"),
-                                   QStringLiteral("无法打开日志文件 %s：%s"), {fileName, error});
+                                   QStringLiteral("无法打开日志文件 %s：%s"),
+                                   {fileName, SystemErrorText(error)});
                 break;
             case ILogStore::Append::NotWritten:
                 failure =
                     GetUserMessage(QStringLiteral("WriteLog_write_failed"),
-                                   QStringLiteral("无法写入日志文件 %s：%s"), {fileName, error});
+                                   QStringLiteral("无法写入日志文件 %s：%s"),
+                                   {fileName, SystemErrorText(error)});
                 s.MaybeCut = true;
                 break;
             }

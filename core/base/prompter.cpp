@@ -1,5 +1,7 @@
 #include "core/base/prompter.h"
 
+#include "core/base/boxplace.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
@@ -26,7 +28,12 @@ public:
             std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
             return NeutralAnswer(flags);
         }
-        QMessageBox box;
+        // A child of the window it opens over, which could go while the box
+        // is up (and take the box with it); otherwise it goes when it closes.
+        auto* opened = new QMessageBox;
+        opened->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceAboveStationWindows(*opened);
+        QMessageBox& box = *opened;
         box.setWindowTitle(caption);
         box.setText(WrappableText(text));
         switch (flags & 0xF0) {

@@ -8,13 +8,17 @@
 #include "core/db/sqlstatement.h"
 
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QUrl>
 
+#include <chrono>
+#include <cstdint>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <sqlite3.h>
 
@@ -109,6 +113,23 @@ void TuneEmbeddedEngine()
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
+// Waits for another connection's write lock by looking again every
+// millisecond up to the busy time-out (arg). The engine's own handler looks
+// again ever more rarely, up to every 100 ms, so a writer that commits batch
+// after batch (the trap store in a flood) could keep another waiting for
+// seconds: its short gaps between batches fell between the looks.
+int BusyWait(void* arg, int count)
+{
+    thread_local std::chrono::steady_clock::time_point start;
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0)
+        start = now;
+    if (now - start >= std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(arg)))
+        return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
 // Opens an existing SQLite file (never creates one) in WAL mode.
 void OpenSqlite(QSqlDatabase& db, const QString& file, int busyTimeoutMs)
 {
@@ -130,17 +151,28 @@ void OpenSqlite(QSqlDatabase& db, const QString& file, int busyTimeoutMs)
         throw DbError(text);
     }
     probe.finish();
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        if (sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData()))
+            sqlite3_busy_handler(engine, &BusyWait,
+                                 reinterpret_cast<void*>(std::intptr_t(qMax(0, busyTimeoutMs))));
     // Normally set once by the initializer; a failure here (another writer
     // holds the file) is not a reason to refuse the connection.
     QSqlQuery wal(db);
     wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
 }
 
-void OpenOdbc(QSqlDatabase& db, const QString& odbcConnect, bool readCommitted)
+void OpenOdbc(QSqlDatabase& db, const QString& odbcConnect, bool readCommitted, int lockTimeoutMs)
 {
     db.setDatabaseName(odbcConnect);
     if (!db.open())
         throw DbError(SqlErrorText(db.lastError()));
+    // A statement waits for another connection's locks this long, as SQLite
+    // waits for its busy time-out, and then fails (error 1222) like any
+    // failed statement, so no thread waits for ever on a lock the database
+    // cannot see the other side of.
+    QSqlQuery timeout(db);
+    timeout.exec(QStringLiteral("SET LOCK_TIMEOUT %1").arg(qMax(1, lockTimeoutMs)));
     if (readCommitted) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
@@ -225,7 +257,7 @@ void TDbConnection::Connect()
             if (target.kind == DbTarget::SqliteFile)
                 OpenSqlite(db, target.file, Owner.BusyTimeout());
             else
-                OpenOdbc(db, target.odbcConnect, Role == RoleOth);
+                OpenOdbc(db, target.odbcConnect, Role == RoleOth, Owner.BusyTimeout());
         }
         entry.QtName = qtName;
         entry.Kind = target.kind;

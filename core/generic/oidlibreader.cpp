@@ -1,5 +1,7 @@
 #include "core/generic/oidlibreader.h"
 
+#include "core/base/syserror.h"
+
 #include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -225,7 +227,7 @@ TOidLibFile ReadOidLibFile(const QString& path)
     // A failed open sets the error as well as a failed read.
     if (file.error() != QFileDevice::NoError) {
         refused.Status = TOidLibStatus::Unreadable;
-        refused.Detail = file.errorString();
+        refused.Detail = SystemErrorText(file.errorString());
         return refused;
     }
     return ReadOidLibData(data);

@@ -1,6 +1,7 @@
 #include "core/snmp/datagramlink.h"
 
 #include "core/base/logfile.h"
+#include "core/base/syserror.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -55,7 +56,7 @@ TUdpDatagramLink::TUdpDatagramLink(const QString& bindAddress) : Buffer(65536, Q
     WakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     Socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (Socket < 0) {
-        WriteLog(QStringLiteral("socket: %1").arg(QString::fromLocal8Bit(strerror(errno))),
+        WriteLog(QStringLiteral("socket: %1").arg(SystemErrorText(errno)),
                  LogSource);
         return;
     }
@@ -72,7 +73,7 @@ TUdpDatagramLink::TUdpDatagramLink(const QString& bindAddress) : Buffer(65536, Q
         local.sin_addr.s_addr = htonl(INADDR_ANY);
     if (::bind(Socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
         WriteLog(QStringLiteral("bind to %1: %2")
-                     .arg(bindAddress, QString::fromLocal8Bit(strerror(errno))),
+                     .arg(bindAddress, SystemErrorText(errno)),
                  LogSource);
         ::close(Socket);
         Socket = -1;

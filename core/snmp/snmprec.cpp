@@ -594,7 +594,8 @@ bool TSNMPRec::Decode(const QByteArray& input)
         return false;
     qsizetype cursor = 1;
     const qint64 length = BerDecodeLength(cursor, input);
-    if (length < 0 || length > input.size() - 2)
+    // The header's own octets count: a long-form length takes more than one.
+    if (length < 0 || length > input.size() - cursor)
         return false;
     // Everything below reads inside the outer item only (a view, no copy).
     const QByteArray buffer = QByteArray::fromRawData(

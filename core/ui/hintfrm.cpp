@@ -1,9 +1,11 @@
 #include "core/ui/hintfrm.h"
 
 #include "core/base/logfile.h"
+#include "core/base/texts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -41,6 +43,16 @@ void THintHandle::JobDone()
 void THintHandle::SpreadsheetDone()
 {
     JobDone();
+}
+
+void THintHandle::Interactive()
+{
+    Post([](TFrmHint* w) { w->HandleInteractive(); });
+}
+
+void THintHandle::InteractiveOver()
+{
+    Post([](TFrmHint* w) { w->HandleInteractiveOver(); });
 }
 
 int ProgressPosition(int count, int maximum)
@@ -115,6 +127,8 @@ TTimeThread::~TTimeThread()
 TFrmHint::TFrmHint(QWidget* owner) : TbForm(owner, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("FrmHint"));
+    // No title bar shows it, but window lists and task bars name it.
+    setWindowTitle(ProgramTitle);
     setModal(true);
     setFixedSize(342, 56);
 
@@ -176,15 +190,40 @@ void TFrmHint::HandleProgress(int count, int maximum)
 
 void TFrmHint::HandleJobDone()
 {
-    if (Ticker) {
+    if (Ticker || InteractiveReceived) {
         Ticker.reset();
         QApplication::beep();
     }
     DoneReceived = true;
+    if (Waiting)
+        Waiting->quit();
     if (isVisible()) {
         Closing = true;
         done(QDialog::Accepted);
     }
+}
+
+void TFrmHint::HandleInteractive()
+{
+    if (DoneReceived || InteractiveReceived)
+        return;
+    InteractiveReceived = true;
+    ShowAgain = false;
+    Ticker.reset();
+    if (isVisible()) {
+        Closing = true;
+        done(QDialog::Accepted);
+    }
+}
+
+void TFrmHint::HandleInteractiveOver()
+{
+    if (DoneReceived || !InteractiveReceived)
+        return;
+    InteractiveReceived = false;
+    ShowAgain = true;
+    if (Waiting)
+        Waiting->quit();
 }
 
 void TFrmHint::ShowWait(const QString& text)
@@ -193,11 +232,29 @@ void TFrmHint::ShowWait(const QString& text)
     Ticker = std::make_unique<TMyThread>(Link, TickInterval);
     pnlMsg->setText(text);
     pnlMsg->repaint();
-    if (!DoneReceived)
+    if (!DoneReceived && !InteractiveReceived)
         exec();
+    // Closed for the job's part with the operator: the wait goes on, the
+    // job's own dialog (with an event loop of its own) being what the
+    // operator sees; other input waits for the job as under the window.
+    while (!DoneReceived) {
+        if (ShowAgain) {
+            ShowAgain = false;
+            Closing = false;
+            Ticker = std::make_unique<TMyThread>(Link, TickInterval);
+            exec();
+            continue;
+        }
+        QEventLoop loop;
+        Waiting = &loop;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        Waiting = nullptr;
+    }
     // A done message that came before the window was shown ends the wait too.
     Ticker.reset();
     DoneReceived = false;
+    InteractiveReceived = false;
+    ShowAgain = false;
     Closing = false;
 }
 
@@ -218,10 +275,15 @@ void TFrmHint::closeEvent(QCloseEvent* event)
 
 void RunJobBehindWait(const QString& text, std::function<void()> job)
 {
+    RunJobBehindWait(text, [job = std::move(job)](const HintHandle&) { job(); });
+}
+
+void RunJobBehindWait(const QString& text, std::function<void(const HintHandle&)> job)
+{
     TFrmHint hint;
     std::jthread worker([handle = hint.Handle(), job = std::move(job)] {
         try {
-            job();
+            job(handle);
         } catch (const std::exception& e) {
             LogException(e, QStringLiteral("RunJobBehindWait"));
         } catch (...) {

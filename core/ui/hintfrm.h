@@ -22,6 +22,7 @@
 #include <mutex>
 #include <thread>
 
+class QEventLoop;
 class QLabel;
 class QFrame;
 class QProgressBar;
@@ -52,6 +53,12 @@ public:
     void JobDone();
     // A spreadsheet job is done: the same.
     void SpreadsheetDone();
+    // The job's part with the operator starts now (a save dialog, a print
+    // preview): the window closes before it opens; the wait goes on until
+    // JobDone, the operator's input held back outside the job's dialog.
+    void Interactive();
+    // That part is over and the job goes on: the window shows again.
+    void InteractiveOver();
 
 private:
     friend class TFrmHint;
@@ -125,9 +132,11 @@ public:
     // The ticker's interval (tests).
     void SetTickInterval(std::chrono::milliseconds interval) { TickInterval = interval; }
 
-    // The three messages, on the user-interface thread.
+    // The messages, on the user-interface thread.
     void HandleProgress(int count, int maximum);
     void HandleJobDone();
+    void HandleInteractive();
+    void HandleInteractiveOver();
 
 public:
     void reject() override;
@@ -144,8 +153,14 @@ private:
     std::chrono::milliseconds TickInterval{100};
     bool DoneReceived = false;
     bool Closing = false;
+    bool InteractiveReceived = false;
+    bool ShowAgain = false;
+    QEventLoop* Waiting = nullptr; // the wait after the window has closed early
 };
 
 // Runs job on a worker thread behind the wait window with text; returns when
-// the job has ended (its done message is sent also when it throws).
+// the job has ended (its done message is sent also when it throws). The
+// second form hands the job the window's handle, so it can close the window
+// when its part with the operator starts.
 void RunJobBehindWait(const QString& text, std::function<void()> job);
+void RunJobBehindWait(const QString& text, std::function<void(const HintHandle&)> job);

@@ -7,15 +7,19 @@
 #include "core/db/dmconnect.h"
 #include "core/db/queries.h"
 
+#include <QSqlError>
+#include <QSqlRecord>
+
 namespace {
 
 const QString PageFooter = QStringLiteral("第&P页");
 
 } // namespace
 
-TAlarmExportJob::TAlarmExportJob(SqlStatement statement, QString title, TAlarmListKind kind)
+TAlarmExportJob::TAlarmExportJob(SqlStatement statement, QString title, TAlarmListKind kind,
+                                 int sheetRows)
     : TSheetJob(TOutput::Export), Statement(std::move(statement)), Title(std::move(title)),
-      Kind(kind)
+      Kind(kind), SheetRows(sheetRows)
 {
 }
 
@@ -46,7 +50,7 @@ bool TAlarmExportJob::Fill(TExcelApp& app)
     SetExcelCaption(app, caption);
     PrepareAlarmExportSheet(app, Title);
     SetupExcelPage(app, caption, PageFooter, true);
-    return ExportAlarmQuery(app, *Query);
+    return ExportAlarmQuery(app, *Query, SheetRows);
 }
 
 void TAlarmExportJob::Release()
@@ -65,6 +69,11 @@ TAlarmPrintJob::TAlarmPrintJob(SqlStatement statement, QString title, TAlarmList
 {
 }
 
+TAlarmPrintJob::~TAlarmPrintJob()
+{
+    Release();
+}
+
 bool TAlarmPrintJob::Load()
 {
     if (!Statement)
@@ -73,18 +82,46 @@ bool TAlarmPrintJob::Load()
         WriteLog(QStringLiteral("the data module is not created"), QStringLiteral("OpenDataSet"));
         return false;
     }
-    DataSet data;
+    Spool = std::make_shared<TSheetRowSpool>();
+    Reader = std::jthread([this](std::stop_token stop) { Feed(stop); });
+    // The preview opens with its first page; a read that fails before shows none.
+    Spool->WaitFor(FirstRows, std::chrono::hours(24));
+    return !(Spool->Failed() && Spool->Count() == 0);
+}
+
+void TAlarmPrintJob::Feed(std::stop_token stop)
+{
+    // On this thread's own connection, forward only: each row goes to the
+    // spool as it is read, none is kept.
+    bool ok = false;
     try {
-        if (!ReopenDataSet(DMConnect->connThread, data, *Statement, true))
-            return false;
+        TDbConnection& connection = DMConnect->connThread;
+        if (OpenHFCConnection(connection)) {
+            QSqlQuery query = ExecStatement(connection.Database(), *Statement);
+            const QSqlRecord record = query.record();
+            QStringList fields;
+            for (int c = 0; c < record.count(); ++c)
+                fields << record.fieldName(c);
+            const TAlarmPrintRow texts(fields, Kind);
+            QVariantList row;
+            while (!stop.stop_requested() && query.next()) {
+                row.clear();
+                for (int c = 0; c < fields.size(); ++c)
+                    row.append(query.value(c));
+                Spool->Append(texts.Texts(row));
+            }
+            if (query.lastError().isValid())
+                throw DbError(SqlErrorText(query.lastError()));
+            ok = !stop.stop_requested();
+        }
     } catch (const DbError& e) {
         // As the query functions do with raising off: one box, one log line.
         PromptBox(e.text().left(255), ProgramTitle, MB_OK);
         WriteLog(e.text(), QStringLiteral("OpenDataSet"));
-        return false;
+    } catch (const TSheetError& e) {
+        WriteLog(e.text(), PrintFailureSource());
     }
-    Rows = AlarmRowsOf(data);
-    return true;
+    Spool->Finish(ok);
 }
 
 bool TAlarmPrintJob::Fill(TExcelApp& app)
@@ -92,8 +129,21 @@ bool TAlarmPrintJob::Fill(TExcelApp& app)
     SetExcelCaption(app, Title);
     PrepareAlarmPrintSheet(app, Title);
     SetupExcelPage(app, Title, PageFooter, true);
+    if (Spool) {
+        app.SetPrintRows(Spool);
+        return true;
+    }
     return Kind == TAlarmListKind::History ? WriteHistoryPrintRows(app, Rows)
                                            : WriteCurrentPrintRows(app, Rows);
+}
+
+void TAlarmPrintJob::Release()
+{
+    // A preview closed early leaves the rest unread.
+    if (Reader.joinable()) {
+        Reader.request_stop();
+        Reader.join();
+    }
 }
 
 TJobOutcome RunAlarmExport(const SqlStatement& statement, const QString& title, TAlarmListKind kind,

@@ -6,8 +6,10 @@
 // (connThread), so rows that arrived after the window's last search are
 // included, and writes the workbook as it reads.
 // Print: the window hands over the rows it shows, in the order shown, or the
-// statement that lists them, which the job reads on its own thread's
-// connection, so a long list never holds up the window.
+// statement that lists them, which a thread of the job reads on its own
+// connection into a row spool; the preview opens once the first page's rows
+// are in and the rest follow while it is shown, so neither a long list nor
+// its size holds up the window.
 #pragma once
 
 #include "core/db/sqlstatement.h"
@@ -16,12 +18,17 @@
 
 #include <QSqlQuery>
 
+#include <memory>
 #include <optional>
+#include <thread>
 
 class TAlarmExportJob : public TSheetJob
 {
 public:
-    TAlarmExportJob(SqlStatement statement, QString title, TAlarmListKind kind);
+    // sheetRows: the rows a worksheet takes before the rows go on onto the
+    // next (the format's limit).
+    TAlarmExportJob(SqlStatement statement, QString title, TAlarmListKind kind,
+                    int sheetRows = TSheet::MaxRow);
 
 protected:
     bool Load() override;
@@ -32,6 +39,7 @@ private:
     SqlStatement Statement;
     QString Title;
     TAlarmListKind Kind;
+    int SheetRows;
     std::optional<QSqlQuery> Query;
 };
 
@@ -40,16 +48,26 @@ class TAlarmPrintJob : public TSheetJob
 public:
     TAlarmPrintJob(TAlarmRows rows, QString title, TAlarmListKind kind);
     TAlarmPrintJob(SqlStatement statement, QString title, TAlarmListKind kind);
+    ~TAlarmPrintJob() override;
+
+    // The rows a statement's job waits for before its preview opens: more
+    // than a page holds.
+    static constexpr int FirstRows = 200;
 
 protected:
     bool Load() override;
     bool Fill(TExcelApp& app) override;
+    void Release() override;
 
 private:
+    void Feed(std::stop_token stop);
+
     std::optional<SqlStatement> Statement;
     TAlarmRows Rows;
     QString Title;
     TAlarmListKind Kind;
+    std::shared_ptr<TSheetRowSpool> Spool;
+    std::jthread Reader;
 };
 
 // The starters: each runs its job behind the wait window with waitText and

@@ -38,11 +38,6 @@ const Heading Headings[Columns] = {
     {"cs_SetHistoryPrintTitle_alarmtime", u"告警时间"},
 };
 
-QString PrintFailureSource()
-{
-    return QStringLiteral("Excel打印输出出错");
-}
-
 void SetWidths(TSheet& sheet, const double (&widths)[Columns])
 {
     for (int c = 1; c <= Columns; ++c)
@@ -61,32 +56,104 @@ void TitleRow(TSheet& sheet, const QString& title, const QString& fontName)
     f.FontName = fontName;
 }
 
-// A field's value of one row; a missing field is a failure of the routine.
-const QVariant& FieldValue(const TAlarmRows& rows, const QVariantList& row, const QString& field)
+bool English()
 {
-    const int i = rows.FieldIndex(field);
-    if (i < 0 || i >= row.size())
-        throw TSheetError(QStringLiteral("the list has no field %1").arg(field));
-    return row[i];
+    return !LanguageName.isEmpty();
 }
 
-QString FieldText(const TAlarmRows& rows, const QVariantList& row, const QString& field)
+// Writes the rows' texts into a spool that the print shows below the sheet.
+bool WritePrintRows(TExcelApp& app, const TAlarmRows& rows, TAlarmListKind kind)
 {
-    const QVariant& v = FieldValue(rows, row, field);
+    try {
+        app.ActiveSheet();
+        const TAlarmPrintRow texts(rows.Fields, kind);
+        auto spool = std::make_shared<TSheetRowSpool>();
+        for (const QVariantList& row : rows.Rows)
+            spool->Append(texts.Texts(row));
+        spool->Finish();
+        app.SetPrintRows(std::move(spool));
+        return true;
+    } catch (const TSheetError& e) {
+        if (app.Active())
+            AbandonExcel(app);
+        WriteLog(e.text(), PrintFailureSource());
+        return false;
+    }
+}
+
+} // namespace
+
+QString PrintFailureSource()
+{
+    return QStringLiteral("Excel打印输出出错");
+}
+
+int TAlarmRows::FieldIndex(const QString& name) const
+{
+    for (int i = 0; i < Fields.size(); ++i)
+        if (Fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    // "table.field" names find the bare field too
+    for (int i = 0; i < Fields.size(); ++i)
+        if (Fields[i].section(u'.', -1).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+TAlarmPrintRow::TAlarmPrintRow(const QStringList& fields, TAlarmListKind kind)
+    : Divide(kind == TAlarmListKind::History)
+{
+    const bool english = English();
+    const bool history = kind == TAlarmListKind::History;
+    const QString names[Columns] = {
+        QStringLiteral("address"),
+        QStringLiteral("name"),
+        QStringLiteral("ip"),
+        english ? QStringLiteral("mdnamee") : QStringLiteral("mdname"),
+        history ? (english ? QStringLiteral("currentAlarmStateValuee")
+                           : QStringLiteral("currentAlarmStateValue"))
+                : (english ? QStringLiteral("currentAlarmStatee")
+                           : QStringLiteral("currentAlarmState")),
+        english ? QStringLiteral("lalbele") : QStringLiteral("lalbel"),
+        QStringLiteral("currentAlarmValue"),
+        QStringLiteral("basalunit"),
+        history ? QStringLiteral("happendate") : QStringLiteral("happentime"),
+    };
+    TAlarmRows named;
+    named.Fields = fields;
+    for (int c = 0; c < Columns; ++c) {
+        Names[c] = names[c];
+        Fields[c] = named.FieldIndex(names[c]);
+    }
+    DivisorName = QStringLiteral("divisionvalue");
+    Divisor = named.FieldIndex(DivisorName);
+}
+
+const QVariant& TAlarmPrintRow::Field(const QVariantList& row, int index, const QString& name) const
+{
+    // A missing field is a failure of the print.
+    if (index < 0 || index >= row.size())
+        throw TSheetError(QStringLiteral("the list has no field %1").arg(name));
+    return row[index];
+}
+
+QString TAlarmPrintRow::Text(const QVariant& v)
+{
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     if (v.typeId() == QMetaType::Double)
         return QString::number(v.toDouble(), 'g', 15);
+    if (v.typeId() == QMetaType::QByteArray)
+        return QString::fromUtf8(v.toByteArray());
     return v.toString();
 }
 
-// An integer field as the data set reads it: null is 0, anything that is not
-// a whole number a failure.
-qint64 FieldInteger(const TAlarmRows& rows, const QVariantList& row, const QString& field)
+qint64 TAlarmPrintRow::Integer(const QVariant& v, const QString& name)
 {
-    const QVariant& v = FieldValue(rows, row, field);
+    // As the data set reads an integer: null is 0, anything that is not a
+    // whole number a failure.
     if (v.isNull())
         return 0;
     bool ok = false;
@@ -99,74 +166,26 @@ qint64 FieldInteger(const TAlarmRows& rows, const QVariantList& row, const QStri
         n = v.toString().trimmed().toLongLong(&ok);
     }
     if (!ok)
-        throw TSheetError(QStringLiteral("%1 is not an integer: %2").arg(field, v.toString()));
+        throw TSheetError(QStringLiteral("%1 is not an integer: %2").arg(name, v.toString()));
     return n;
 }
 
-bool English()
+QStringList TAlarmPrintRow::Texts(const QVariantList& row) const
 {
-    return !LanguageName.isEmpty();
-}
-
-// Writes the rows of a list from row 3; the caller names the fields of
-// columns E, G (raw value) and I, and whether G is divided.
-bool WritePrintRows(TExcelApp& app, const TAlarmRows& rows, const QString& stateField,
-                    const QString& stateFieldEnglish, const QString& timeField, bool divide)
-{
-    try {
-        TSheet& sheet = app.ActiveSheet();
-        const bool english = English();
-        const QString fields[Columns] = {
-            QStringLiteral("address"),
-            QStringLiteral("name"),
-            QStringLiteral("ip"),
-            english ? QStringLiteral("mdnamee") : QStringLiteral("mdname"),
-            english ? stateFieldEnglish : stateField,
-            english ? QStringLiteral("lalbele") : QStringLiteral("lalbel"),
-            QStringLiteral("currentAlarmValue"),
-            QStringLiteral("basalunit"),
-            timeField,
-        };
-        int r = 3;
-        for (const QVariantList& row : rows.Rows) {
-            for (int c = 1; c <= Columns; ++c) {
-                if (c != ValueColumn) {
-                    sheet.SetText(r, c, FieldText(rows, row, fields[c - 1]));
-                    continue;
-                }
-                if (!divide) {
-                    sheet.SetText(r, c, FieldText(rows, row, fields[c - 1]));
-                    continue;
-                }
-                const qint64 divisor = FieldInteger(rows, row, QStringLiteral("divisionvalue"));
-                const bool noValue = FieldValue(rows, row, fields[c - 1]).isNull();
-                const qint64 raw = FieldInteger(rows, row, fields[c - 1]);
-                if (divisor != 0 && !noValue)
-                    sheet.SetText(r, c, HistoryAlarmValueText(raw, divisor));
-            }
-            ++r;
+    QStringList out;
+    out.reserve(Columns);
+    for (int c = 0; c < Columns; ++c) {
+        if (c + 1 != ValueColumn || !Divide) {
+            out.append(Text(Field(row, Fields[c], Names[c])));
+            continue;
         }
-        return true;
-    } catch (const TSheetError& e) {
-        if (app.Active())
-            AbandonExcel(app);
-        WriteLog(e.text(), PrintFailureSource());
-        return false;
+        const qint64 divisor = Integer(Field(row, Divisor, DivisorName), DivisorName);
+        const QVariant& value = Field(row, Fields[c], Names[c]);
+        const qint64 raw = Integer(value, Names[c]);
+        out.append(divisor != 0 && !value.isNull() ? HistoryAlarmValueText(raw, divisor)
+                                                   : QString());
     }
-}
-
-} // namespace
-
-int TAlarmRows::FieldIndex(const QString& name) const
-{
-    for (int i = 0; i < Fields.size(); ++i)
-        if (Fields[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    // "table.field" names find the bare field too
-    for (int i = 0; i < Fields.size(); ++i)
-        if (Fields[i].section(u'.', -1).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return out;
 }
 
 TAlarmRows AlarmRowsOf(const DataSet& data)
@@ -277,11 +296,12 @@ double ShownWidth(const QVariant& v)
 
 } // namespace
 
-bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query)
+bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query, int sheetRows)
 {
     try {
         TSheet& sheet = app.ActiveSheet();
         TXlsxWriter& writer = app.OpenStream();
+        writer.SetRowLimit(sheetRows);
         writer.WriteSheet(sheet);
         const QSqlRecord record = query.record();
         const int columns = record.count();
@@ -291,7 +311,7 @@ bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query)
             names << record.fieldName(c);
             fit[c] = TextWidthUnits(record.fieldName(c));
         }
-        writer.AppendRow(names);
+        writer.AppendHeading(names);
         QVariantList row;
         while (query.next()) {
             row.clear();
@@ -332,14 +352,10 @@ bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query)
 
 bool WriteHistoryPrintRows(TExcelApp& app, const TAlarmRows& rows)
 {
-    return WritePrintRows(app, rows, QStringLiteral("currentAlarmStateValue"),
-                          QStringLiteral("currentAlarmStateValuee"), QStringLiteral("happendate"),
-                          true);
+    return WritePrintRows(app, rows, TAlarmListKind::History);
 }
 
 bool WriteCurrentPrintRows(TExcelApp& app, const TAlarmRows& rows)
 {
-    return WritePrintRows(app, rows, QStringLiteral("currentAlarmState"),
-                          QStringLiteral("currentAlarmStatee"), QStringLiteral("happentime"),
-                          false);
+    return WritePrintRows(app, rows, TAlarmListKind::Current);
 }

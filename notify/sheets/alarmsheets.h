@@ -44,13 +44,42 @@ void PrepareAlarmPrintSheet(TExcelApp& app, const QString& title);
 void PrepareAlarmExportSheet(TExcelApp& app, const QString& title);
 
 // The query's column names in row 2 and its records from row 3, written to
-// the workbook as they are read; the widths are then fitted to the contents.
-// False after a failure (session abandoned, logged as "Excel导出出错").
-bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query);
+// the workbook as they are read; past sheetRows rows they go on onto
+// further sheets, each headed by the column names in row 1. The widths are
+// then fitted to the contents. False after a failure (session abandoned,
+// logged as "Excel导出出错").
+bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query, int sheetRows = TSheet::MaxRow);
 
-// One row per record from row 3. False after a failure (a missing field, a
-// value that is not an integer where one is read): the session is abandoned
-// and the failure logged as "Excel打印输出出错".
+// The nine printed texts of a row of an alarm list: address, name, address,
+// module, state, content, value (the history's divided by divisionvalue,
+// empty when that is 0), unit, time, from the fields of that list kind in
+// the interface language. A missing field or a value that is not an integer
+// where one is read throws TSheetError.
+class TAlarmPrintRow
+{
+public:
+    TAlarmPrintRow(const QStringList& fields, TAlarmListKind kind);
+    QStringList Texts(const QVariantList& row) const;
+
+private:
+    const QVariant& Field(const QVariantList& row, int index, const QString& name) const;
+    static QString Text(const QVariant& v);
+    static qint64 Integer(const QVariant& v, const QString& name);
+
+    bool Divide;
+    int Fields[9] = {};
+    QString Names[9];
+    int Divisor = -1;
+    QString DivisorName;
+};
+
+// The source of a print's failure lines in the daily log.
+QString PrintFailureSource();
+
+// One row per record below the headings (the print rows of the session,
+// from row 3). False after a failure (a missing field, a value that is not
+// an integer where one is read): the session is abandoned and the failure
+// logged as "Excel打印输出出错".
 bool WriteHistoryPrintRows(TExcelApp& app, const TAlarmRows& rows);
 bool WriteCurrentPrintRows(TExcelApp& app, const TAlarmRows& rows);
 

@@ -116,6 +116,7 @@ void TExcelApp::Discard()
         QFile::remove(StreamFile);
     StreamFile.clear();
     StreamDone = false;
+    Spooled.reset();
     Sheet.reset();
 }
 
@@ -155,16 +156,29 @@ bool PrintExcel(TExcelApp& app)
 {
     const TSheet& sheet = app.ActiveSheet();
     const QString caption = app.Caption();
+    const auto rows = app.PrintRows();
     auto desk = CurrentSheetDesk();
     // The preview is a window: it runs on the user-interface thread while
     // this job waits.
-    std::optional<bool> printed = ui::CallOnUi([&] { return desk->PrintPreview(sheet, caption); });
+    QString failure;
+    std::optional<bool> printed = ui::CallOnUi([&] {
+        try {
+            return desk->PrintPreview(sheet, rows, caption);
+        } catch (const TSheetError& e) {
+            failure = e.text();
+            return false;
+        }
+    });
+    if (!failure.isEmpty())
+        throw TSheetError(failure);
     if (!printed)
         throw TSheetError(QStringLiteral("the print preview could not be shown"));
+    if (rows && rows->Failed())
+        throw TSheetError(QStringLiteral("the printed rows could not all be read"));
     return *printed;
 }
 
-TSaveOutcome SaveExcel(TExcelApp& app)
+TSaveOutcome SaveExcel(TExcelApp& app, const std::function<void()>& fileChosen)
 {
     const QString source =
         GetUserMessage(QStringLiteral("cs_SaveExcel_error"), QStringLiteral("Excel保存出错"));
@@ -186,6 +200,8 @@ TSaveOutcome SaveExcel(TExcelApp& app)
         QString file = chosen->trimmed();
         if (file.isEmpty())
             return TSaveOutcome::Cancelled;
+        if (fileChosen)
+            fileChosen();
         if (QFileInfo(file).suffix().isEmpty())
             file += QStringLiteral(".xlsx");
         if (app.Streamed()) {

@@ -11,9 +11,12 @@
 #pragma once
 
 #include "notify/sheets/sheetmodel.h"
+#include "notify/sheets/sheetspool.h"
 #include "notify/sheets/xlsxwriter.h"
 
 #include <QString>
+
+#include <functional>
 
 #include <memory>
 
@@ -40,11 +43,16 @@ public:
     void FinishStream();
     bool Streamed() const { return StreamDone; }
 
+    // Rows printed below the active sheet's own: a long list's, kept in a
+    // spool (maybe still being read) rather than in the sheet.
+    void SetPrintRows(std::shared_ptr<const TSheetRowSpool> rows) { Spooled = std::move(rows); }
+    std::shared_ptr<const TSheetRowSpool> PrintRows() const { return Spooled; }
+
 private:
     friend bool StartExcel(TExcelApp& app);
     friend void SetExcelCaption(TExcelApp& app, const QString& text);
     friend void QuitExcel(TExcelApp& app);
-    friend TSaveOutcome SaveExcel(TExcelApp& app);
+    friend TSaveOutcome SaveExcel(TExcelApp& app, const std::function<void()>& fileChosen);
     void Discard();
 
     std::unique_ptr<TSheet> Sheet;
@@ -53,6 +61,7 @@ private:
     std::unique_ptr<TXlsxWriter> Stream;
     QString StreamFile;
     bool StreamDone = false;
+    std::shared_ptr<const TSheetRowSpool> Spooled;
 };
 
 // A new, empty workbook with its first sheet active. False when no session
@@ -64,14 +73,17 @@ void SetExcelCaption(TExcelApp& app, const QString& text);
 // 0.1 cm, centred horizontally, grid lines as the flag says.
 void SetupExcelPage(TExcelApp& app, const QString& header, const QString& footer,
                     bool printGridLines);
-// Shows the print preview of the active sheet and returns when the operator
-// closes it: true when they printed from it.
+// Shows the print preview of the active sheet (and its print rows) and
+// returns when the operator closes it: true when they printed from it. A
+// preview or print that failed, or print rows that could not all be read,
+// throw TSheetError.
 bool PrintExcel(TExcelApp& app);
 // Asks for a file (*.xlsx) and saves the workbook under that name, replacing
 // a file of that name without a question. A name without an extension gets
 // ".xlsx". Failed: the session is abandoned and the failure logged under the
-// text of "cs_SaveExcel_error".
-TSaveOutcome SaveExcel(TExcelApp& app);
+// text of "cs_SaveExcel_error". fileChosen (when given) is called once the
+// operator has chosen the file, before it is written.
+TSaveOutcome SaveExcel(TExcelApp& app, const std::function<void()>& fileChosen = {});
 // Closes the workbook without saving and ends the session.
 void QuitExcel(TExcelApp& app);
 // The clean-up after a caught failure; the steps of QuitExcel.

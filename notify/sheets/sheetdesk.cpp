@@ -24,11 +24,15 @@ QString TQtSheetDesk::ChooseSaveFile(const QString& title, const QString& filter
                                         nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
-bool TQtSheetDesk::PrintPreview(const TSheet& sheet, const QString& caption)
+bool TQtSheetDesk::PrintPreview(const TSheet& sheet, std::shared_ptr<const TSheetRowSpool> rows,
+                                const QString& caption)
 {
-    TSheetPreviewDialog preview(sheet, caption, QApplication::activeWindow());
+    TSheetPreviewDialog preview(sheet, std::move(rows), caption, QApplication::activeWindow());
     // The dialog accepts only after it has printed (or written a PDF).
-    return preview.exec() == QDialog::Accepted;
+    const bool printed = preview.exec() == QDialog::Accepted;
+    if (!preview.PrintError().isEmpty())
+        throw TSheetError(preview.PrintError());
+    return printed;
 }
 
 std::shared_ptr<ISheetDesk> SetSheetDesk(std::shared_ptr<ISheetDesk> desk)

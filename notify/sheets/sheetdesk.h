@@ -10,23 +10,29 @@
 
 #include <memory>
 
+class TSheetRowSpool;
+
 class ISheetDesk
 {
 public:
     virtual ~ISheetDesk() = default;
     // The full file name the operator chose, empty when they cancelled.
     virtual QString ChooseSaveFile(const QString& title, const QString& filter) = 0;
-    // Shows the sheet's print preview under caption; true when the operator
-    // printed from it (to a printer or a PDF file), false when they closed it.
-    virtual bool PrintPreview(const TSheet& sheet, const QString& caption) = 0;
+    // Shows the sheet's print preview under caption, rows (when given, maybe
+    // still being read) below the sheet's own; true when the operator printed
+    // from it (to a printer or a PDF file), false when they closed it. A
+    // print that failed throws TSheetError.
+    virtual bool PrintPreview(const TSheet& sheet, std::shared_ptr<const TSheetRowSpool> rows,
+                              const QString& caption) = 0;
 };
 
-// Qt's save dialog and print preview dialog.
+// Qt's save dialog and the sheet's own print preview.
 class TQtSheetDesk : public ISheetDesk
 {
 public:
     QString ChooseSaveFile(const QString& title, const QString& filter) override;
-    bool PrintPreview(const TSheet& sheet, const QString& caption) override;
+    bool PrintPreview(const TSheet& sheet, std::shared_ptr<const TSheetRowSpool> rows,
+                      const QString& caption) override;
 };
 
 // Installs the desk (nullptr restores Qt's) and returns the one it replaces.

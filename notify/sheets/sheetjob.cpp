@@ -18,16 +18,27 @@ TJobOutcome TSheetJob::Steps(TExcelApp& app)
         return TJobOutcome::Failed;
     if (!Fill(app))
         return TJobOutcome::Failed;
+    OperatorPartStarts();
     if (Kind == TOutput::Print) {
         const bool printed = PrintExcel(app);
         QuitExcel(app);
         return printed ? TJobOutcome::Done : TJobOutcome::Cancelled;
     }
-    const TSaveOutcome saved = SaveExcel(app);
+    // The wait window comes back while the chosen file is written.
+    const TSaveOutcome saved = SaveExcel(app, [this] {
+        if (Wait)
+            Wait->InteractiveOver();
+    });
     if (saved == TSaveOutcome::Failed)
         return TJobOutcome::Failed; // the session is closed already
     QuitExcel(app);
     return saved == TSaveOutcome::Saved ? TJobOutcome::Done : TJobOutcome::Cancelled;
+}
+
+void TSheetJob::OperatorPartStarts()
+{
+    if (Wait)
+        Wait->Interactive();
 }
 
 TJobOutcome TSheetJob::Run()
@@ -61,8 +72,10 @@ TJobOutcome RunSheetJob(TSheetJob& job, const QString& waitText)
     TJobOutcome outcome = TJobOutcome::Failed;
     // The wait window closes on the worker's done message, sent after the
     // result is set; the worker is joined before this returns.
-    RunJobBehindWait(waitText, [&job, &outcome] {
+    RunJobBehindWait(waitText, [&job, &outcome](const HintHandle& wait) {
+        job.SetWaitWindow(wait);
         outcome = job.Run();
+        job.SetWaitWindow(nullptr);
         JobResult = outcome == TJobOutcome::Done;
     });
     return outcome;

@@ -7,7 +7,9 @@
 // 2. Start the spreadsheet session.
 // 3. Fill: caption, layout, page set-up and data; false (a data routine
 //    failed and has closed the session already) ends the job as failed.
-// 4. Print: the preview; Export: the save dialog and the file.
+// 4. Print: the preview; Export: the save dialog and the file. The wait
+//    window closes before the dialog opens (and comes back while the file is
+//    written).
 // 5. Close the session.
 //
 // A failure that escapes a step ends the job as failed with the session
@@ -18,6 +20,10 @@
 #include "notify/sheets/excelapp.h"
 
 #include <QString>
+
+#include <memory>
+
+class THintHandle;
 
 enum class TJobOutcome { Done, Cancelled, Failed };
 
@@ -31,6 +37,9 @@ public:
 
     // The whole job on the calling thread.
     TJobOutcome Run();
+    // The wait window the job runs behind, closed when the job's part with
+    // the operator starts.
+    void SetWaitWindow(std::shared_ptr<THintHandle> wait) { Wait = std::move(wait); }
 
 protected:
     explicit TSheetJob(TOutput output) : Kind(output) {}
@@ -42,7 +51,10 @@ protected:
 
 private:
     TJobOutcome Steps(TExcelApp& app);
+    // Before the preview or the save dialog opens.
+    void OperatorPartStarts();
     TOutput Kind;
+    std::shared_ptr<THintHandle> Wait;
 };
 
 // Runs the job on a worker thread behind the wait window showing waitText and

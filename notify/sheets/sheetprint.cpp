@@ -1,5 +1,7 @@
 #include "notify/sheets/sheetprint.h"
 
+#include "notify/sheets/sheetspool.h"
+
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -8,6 +10,8 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 
 namespace {
 
@@ -99,7 +103,8 @@ QFont SheetFont(const QString& name, double points)
     return f;
 }
 
-TSheetPrinter::TSheetPrinter(const TSheet& sheet) : Sheet(sheet)
+TSheetPrinter::TSheetPrinter(const TSheet& sheet, std::shared_ptr<const TSheetRowSpool> rows)
+    : Sheet(sheet), Rows(std::move(rows))
 {
     Layout(A4Points);
 }
@@ -117,20 +122,20 @@ void TSheetPrinter::Layout(QSizeF pagePoints)
     Factor = total > printable ? printable / total : 1.0;
 
     const double height = std::max(1.0, PageSize.height() - setup.TopMargin - setup.BottomMargin);
-    std::vector<int> repeat;
+    Repeat.clear();
     if (setup.RepeatFirstRow > 0)
         for (int r = setup.RepeatFirstRow; r <= setup.RepeatLastRow; ++r)
-            repeat.push_back(r);
+            Repeat.push_back(r);
     double repeatHeight = 0;
-    for (int r : repeat)
+    for (int r : Repeat)
         repeatHeight += Sheet.RowHeight(r) * Factor;
 
     Pages.clear();
     std::vector<int> page;
     double used = 0;
     bool bodyOnPage = false;
-    const int lastRow = Sheet.LastRow();
-    for (int r = 1; r <= lastRow; ++r) {
+    OwnLast = Sheet.LastRow();
+    for (int r = 1; r <= OwnLast; ++r) {
         const double h = Sheet.RowHeight(r) * Factor;
         if (h <= 0)
             continue; // a hidden row
@@ -140,8 +145,8 @@ void TSheetPrinter::Layout(QSizeF pagePoints)
             used = 0;
             bodyOnPage = false;
             // Titles head every further page, unless the row is one of them.
-            if (!repeat.empty() && r > setup.RepeatLastRow && repeatHeight + h <= height) {
-                page = repeat;
+            if (!Repeat.empty() && r > setup.RepeatLastRow && repeatHeight + h <= height) {
+                page = Repeat;
                 used = repeatHeight;
             }
         }
@@ -149,14 +154,63 @@ void TSheetPrinter::Layout(QSizeF pagePoints)
         used += h;
         bodyOnPage = true;
     }
-    if (!page.empty() || Pages.empty())
-        Pages.push_back(std::move(page));
+    Pages.push_back(std::move(page));
+
+    // The spool's rows all have the default height: the rules above by count.
+    const double h = TSheet::DefaultRowHeight * Factor;
+    const auto fit = [h](double room) { return qint64(std::floor(room / h + 1e-9)); };
+    FirstFit =
+        bodyOnPage ? std::max<qint64>(0, fit(height - used)) : std::max<qint64>(1, fit(height));
+    if (Repeat.empty() || repeatHeight + h > height) {
+        Repeat.clear();
+        PerPage = std::max<qint64>(1, fit(height));
+    } else {
+        PerPage = std::max<qint64>(1, fit(height - repeatHeight));
+    }
 }
 
-QRectF TSheetPrinter::CellRect(int page, int rowIndex, int column, int* rowSpan,
+qint64 TSheetPrinter::SpoolRows() const
+{
+    return Rows ? Rows->Count() : 0;
+}
+
+bool TSheetPrinter::Complete() const
+{
+    return !Rows || Rows->Finished();
+}
+
+int TSheetPrinter::PageCount() const
+{
+    const qint64 beyond = std::max<qint64>(0, SpoolRows() - FirstFit);
+    return int(std::min<qint64>(INT_MAX, qint64(Pages.size()) + (beyond + PerPage - 1) / PerPage));
+}
+
+std::vector<int> TSheetPrinter::PageRows(int page) const
+{
+    const qint64 spooled = SpoolRows();
+    const int own = int(Pages.size());
+    std::vector<int> rows;
+    qint64 from = 0;
+    qint64 to = 0;
+    if (page < own) {
+        rows = Pages.at(std::size_t(page));
+        if (page == own - 1)
+            to = std::min(FirstFit, spooled);
+    } else {
+        rows = Repeat;
+        from = FirstFit + qint64(page - own) * PerPage;
+        to = std::min(from + PerPage, spooled);
+        if (page < 0 || from >= spooled)
+            throw std::out_of_range("no such page");
+    }
+    for (qint64 i = from; i < to; ++i)
+        rows.push_back(int(OwnLast + 1 + i));
+    return rows;
+}
+
+QRectF TSheetPrinter::CellRect(const std::vector<int>& rows, int rowIndex, int column, int* rowSpan,
                                int* columnSpan) const
 {
-    const std::vector<int>& rows = Pages[page];
     const TPageSetup& setup = Sheet.Page();
     const double printable = PageSize.width() - setup.LeftMargin - setup.RightMargin;
     double x0 = setup.LeftMargin;
@@ -190,8 +244,27 @@ void TSheetPrinter::DrawPage(QPainter& painter, int page, double deviceDpi) cons
     // scale applies, so they are given in device points over that scale.
     const double fontScale = 72.0 / std::max(1.0, deviceDpi);
     const TPageSetup& setup = Sheet.Page();
-    const std::vector<int>& rows = Pages.at(page);
+    const std::vector<int> rows = PageRows(page);
     const int count = PageCount();
+    // The spool's rows of this page, read once.
+    std::vector<QStringList> spooled;
+    int firstSpooled = 0;
+    if (!rows.empty() && rows.back() > OwnLast) {
+        firstSpooled =
+            *std::find_if(rows.begin(), rows.end(), [this](int r) { return r > OwnLast; });
+        spooled = Rows->Read(firstSpooled - OwnLast - 1, rows.back() - firstSpooled + 1);
+    }
+    const auto value = [&](int r, int c) -> QVariant {
+        if (r <= OwnLast)
+            return Sheet.Value(r, c);
+        const std::size_t i = std::size_t(r - firstSpooled);
+        if (i >= spooled.size() || c > spooled[i].size() || spooled[i][c - 1].isEmpty())
+            return {};
+        return spooled[i][c - 1];
+    };
+    const auto text = [&](int r, int c) {
+        return r <= OwnLast ? Sheet.DisplayText(r, c) : value(r, c).toString();
+    };
     painter.save();
 
     QPen grid(Qt::black);
@@ -219,7 +292,7 @@ void TSheetPrinter::DrawPage(QPainter& painter, int page, double deviceDpi) cons
         for (int c = 1; c <= Columns; ++c) {
             int valueRow = r;
             int valueColumn = c;
-            if (const auto m = Sheet.MergeAt(r, c)) {
+            if (const auto m = r <= OwnLast ? Sheet.MergeAt(r, c) : std::nullopt) {
                 if (c != m->FirstColumn)
                     continue;
                 const bool continues = i > 0 && rows[i - 1] == r - 1 && rows[i - 1] >= m->FirstRow;
@@ -230,14 +303,14 @@ void TSheetPrinter::DrawPage(QPainter& painter, int page, double deviceDpi) cons
             }
             int rowSpan = 1;
             int columnSpan = 1;
-            const QRectF rect = CellRect(page, int(i), c, &rowSpan, &columnSpan);
+            const QRectF rect = CellRect(rows, int(i), c, &rowSpan, &columnSpan);
             if (setup.PrintGridLines) {
                 painter.setPen(grid);
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(rect);
             }
-            const QVariant value = Sheet.Value(valueRow, valueColumn);
-            if (!value.isValid())
+            const QVariant v = value(valueRow, valueColumn);
+            if (!v.isValid())
                 continue;
             const TCellStyle style = Sheet.Style(valueRow, valueColumn);
             QFont f = SheetFont(style.FontName, style.FontSize * Factor * fontScale);
@@ -246,40 +319,95 @@ void TSheetPrinter::DrawPage(QPainter& painter, int page, double deviceDpi) cons
             painter.setPen(Qt::black);
             const double pad = 2 * Factor;
             painter.drawText(rect.adjusted(pad, 0, -pad, 0),
-                             int(HorizontalFlags(style.Align, IsNumeric(value)) | Qt::AlignVCenter),
-                             Sheet.DisplayText(valueRow, valueColumn));
+                             int(HorizontalFlags(style.Align, IsNumeric(v)) | Qt::AlignVCenter),
+                             text(valueRow, valueColumn));
         }
     }
     painter.restore();
 }
 
-int TSheetPrinter::PrintOn(QPagedPaintDevice& device, double dpiX, double dpiY)
+int TSheetPrinter::PrintOn(QPagedPaintDevice& device, double dpiX, double dpiY,
+                           const std::vector<int>* pages, std::stop_token stop,
+                           const std::function<void(int)>& done)
 {
     QPageLayout layout = device.pageLayout();
     layout.setMode(QPageLayout::FullPageMode);
     layout.setMargins(QMarginsF(0, 0, 0, 0));
     device.setPageLayout(layout);
     Layout(device.pageLayout().fullRect(QPageLayout::Point).size());
+    if (Rows)
+        Rows->WaitFinished();
+    std::vector<int> all;
+    if (!pages) {
+        for (int p = 0; p < PageCount(); ++p)
+            all.push_back(p);
+        pages = &all;
+    }
     QPainter painter;
     if (!painter.begin(&device))
         throw TSheetError(QStringLiteral("the printer cannot be drawn on"));
     painter.scale(dpiX / 72.0, dpiY / 72.0);
-    for (int p = 0; p < PageCount(); ++p) {
-        if (p > 0 && !device.newPage())
+    int printed = 0;
+    for (int p : *pages) {
+        if (p < 0 || p >= PageCount())
+            continue;
+        if (stop.stop_requested())
+            break;
+        if (printed > 0 && !device.newPage())
             throw TSheetError(QStringLiteral("the printer cannot start a new page"));
         DrawPage(painter, p, dpiY);
+        ++printed;
+        if (done)
+            done(printed);
     }
     painter.end();
-    return PageCount();
+    return printed;
 }
 
 int TSheetPrinter::Print(QPagedPaintDevice& device)
 {
-    return PrintOn(device, device.logicalDpiX(), device.logicalDpiY());
+    PrintOn(device, device.logicalDpiX(), device.logicalDpiY(), nullptr, {}, {});
+    return PageCount();
 }
 
 int TSheetPrinter::Print(QPrinter& printer)
 {
     printer.setFullPage(true);
-    return PrintOn(printer, printer.resolution(), printer.resolution());
+    PrintOn(printer, printer.resolution(), printer.resolution(), nullptr, {}, {});
+    return PageCount();
+}
+
+int TSheetPrinter::Print(QPrinter& printer, const std::vector<int>& pages, std::stop_token stop,
+                         const std::function<void(int)>& done)
+{
+    printer.setFullPage(true);
+    return PrintOn(printer, printer.resolution(), printer.resolution(), &pages, stop, done);
+}
+
+std::vector<int> ChosenPages(const QPrinter& printer, int current, int count)
+{
+    std::vector<int> out;
+    switch (printer.printRange()) {
+    case QPrinter::CurrentPage:
+        if (current >= 0 && current < count)
+            out.push_back(current);
+        return out;
+    case QPrinter::PageRange: {
+        const QPageRanges ranges = printer.pageRanges();
+        if (!ranges.isEmpty()) {
+            for (const QPageRanges::Range& r : ranges.toRangeList())
+                for (int p = std::max(1, r.from); p <= std::min(count, r.to); ++p)
+                    out.push_back(p - 1);
+            std::sort(out.begin(), out.end());
+            out.erase(std::unique(out.begin(), out.end()), out.end());
+            return out;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    for (int p = 0; p < count; ++p)
+        out.push_back(p);
+    return out;
 }

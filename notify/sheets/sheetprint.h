@@ -3,6 +3,10 @@
 // page codes, grid lines, the repeated rows at the top of every page, and
 // the used columns centred when asked. A sheet wider than the page is scaled
 // down to the page's width so that every row prints whole on one page.
+//
+// A long list prints from a row spool: its rows follow the sheet's own rows
+// in their columns' styles and the default height, so their pages are laid
+// out by count alone and each page reads just its rows when it is drawn.
 #pragma once
 
 #include "notify/sheets/sheetmodel.h"
@@ -11,7 +15,12 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <functional>
+#include <memory>
+#include <stop_token>
 #include <vector>
+
+class TSheetRowSpool;
 
 class QPainter;
 class QPagedPaintDevice;
@@ -31,34 +40,61 @@ QFont SheetFont(const QString& name, double points);
 class TSheetPrinter
 {
 public:
-    explicit TSheetPrinter(const TSheet& sheet);
+    // rows, when given, print below the sheet's own rows.
+    explicit TSheetPrinter(const TSheet& sheet, std::shared_ptr<const TSheetRowSpool> rows = {});
 
     // Lays the sheet out on pages of the given size in points (A4 portrait
     // when not called).
     void Layout(QSizeF pagePoints);
-    int PageCount() const { return int(Pages.size()); }
-    // The sheet rows printed on a page (0-based page), repeated rows first.
-    const std::vector<int>& PageRows(int page) const { return Pages.at(page); }
+    // The pages of the rows readable now; all pages once the spool is
+    // finished (Complete).
+    int PageCount() const;
+    bool Complete() const;
+    // The sheet rows printed on a page (0-based page), repeated rows first;
+    // the spool's row i is sheet row OwnRows() + 1 + i.
+    std::vector<int> PageRows(int page) const;
+    int OwnRows() const { return OwnLast; }
     // The factor the sheet is drawn at (1, or less when it is wider than the page).
     double Scale() const { return Factor; }
 
     // Draws one page; the painter's unit is the point, set by scaling a
     // device of deviceDpi dots an inch (fonts are sized for that device).
     void DrawPage(QPainter& painter, int page, double deviceDpi = 72) const;
-    // Lays out on the device's page and draws every page; returns the page
-    // count. The device's own margins are set to 0 (the sheet has its own).
+    // Lays out on the device's page and draws every page, once the spool is
+    // finished; returns the page count. The device's own margins are set to
+    // 0 (the sheet has its own).
     int Print(QPagedPaintDevice& device);
     // The same on a printer (also full page).
     int Print(QPrinter& printer);
+    // The given pages (0-based, in order) on a printer, laid out on its
+    // page; stops between pages when stop is requested. done(n) after each
+    // page. Returns the pages printed.
+    int Print(QPrinter& printer, const std::vector<int>& pages, std::stop_token stop = {},
+              const std::function<void(int)>& done = {});
 
 private:
-    int PrintOn(QPagedPaintDevice& device, double dpiX, double dpiY);
-    QRectF CellRect(int page, int rowIndex, int column, int* rowSpan, int* columnSpan) const;
+    int PrintOn(QPagedPaintDevice& device, double dpiX, double dpiY, const std::vector<int>* pages,
+                std::stop_token stop, const std::function<void(int)>& done);
+    QRectF CellRect(const std::vector<int>& rows, int rowIndex, int column, int* rowSpan,
+                    int* columnSpan) const;
+    qint64 SpoolRows() const;
 
     const TSheet& Sheet;
+    std::shared_ptr<const TSheetRowSpool> Rows;
     QSizeF PageSize;
     double Factor = 1;
     int Columns = 0;
-    std::vector<double> ColumnLeft; // points from the sheet's left edge, unscaled; one extra
-    std::vector<std::vector<int>> Pages;
+    int OwnLast = 0;
+    std::vector<double> ColumnLeft;      // points from the sheet's left edge, unscaled; one extra
+    std::vector<std::vector<int>> Pages; // of the sheet's own rows
+    // The spool's rows: how many fit below the own rows on their last page,
+    // how many on each further page, and the rows repeated there.
+    qint64 FirstFit = 0;
+    qint64 PerPage = 1;
+    std::vector<int> Repeat;
 };
+
+// The pages a print dialog's choice names (0-based, in order): all of
+// count, the current page, or the page ranges entered (1-based there),
+// those beyond count left out.
+std::vector<int> ChosenPages(const QPrinter& printer, int current, int count);

@@ -147,10 +147,57 @@ void TXlsxWriter::Begin(bool constantMemory)
     W->Workbook = workbook_new_opt(file.constData(), &options);
     if (!W->Workbook)
         throw TSheetError(QStringLiteral("cannot start the workbook ") + Path);
+    AddWorksheet();
+    ConstantMemory = constantMemory;
+}
+
+void TXlsxWriter::AddWorksheet()
+{
     W->Worksheet = workbook_add_worksheet(W->Workbook, nullptr);
     if (!W->Worksheet)
         throw TSheetError(QStringLiteral("cannot add a worksheet"));
-    ConstantMemory = constantMemory;
+    Sheets.push_back(W->Worksheet);
+}
+
+void TXlsxWriter::SetupWorksheet(bool first)
+{
+    const TSheet& sheet = *Sheet;
+    lxw_worksheet* ws = W->Worksheet;
+    const int lastColumn = sheet.LastColumn();
+    for (int c = 1; c <= lastColumn; ++c) {
+        const TCellStyle style = sheet.ColumnStyle(c);
+        const bool styled = sheet.HasColumnFormat(c);
+        if (!sheet.HasColumnWidth(c) && !styled)
+            continue;
+        Ok(worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), sheet.ColumnWidth(c),
+                                styled ? static_cast<lxw_format*>(Format(style)) : nullptr),
+           QStringLiteral("column"));
+    }
+
+    const TPageSetup& page = sheet.Page();
+    lxw_header_footer_options header{};
+    header.margin = page.HeaderMargin / PointsPerInch;
+    if (!page.CenterHeader.isEmpty()) {
+        const QByteArray h = CenteredHeaderCode(page.CenterHeader).toUtf8();
+        Ok(worksheet_set_header_opt(ws, h.constData(), &header), QStringLiteral("header"));
+    }
+    lxw_header_footer_options footer{};
+    footer.margin = page.FooterMargin / PointsPerInch;
+    if (!page.CenterFooter.isEmpty()) {
+        const QByteArray f = CenteredHeaderCode(page.CenterFooter).toUtf8();
+        Ok(worksheet_set_footer_opt(ws, f.constData(), &footer), QStringLiteral("footer"));
+    }
+    worksheet_set_margins(ws, page.LeftMargin / PointsPerInch, page.RightMargin / PointsPerInch,
+                          page.TopMargin / PointsPerInch, page.BottomMargin / PointsPerInch);
+    if (page.CenterHorizontally)
+        worksheet_center_horizontally(ws);
+    worksheet_gridlines(ws,
+                        page.PrintGridLines ? LXW_SHOW_ALL_GRIDLINES : LXW_SHOW_SCREEN_GRIDLINES);
+    // The repeated rows are rows of the first sheet's own layout.
+    if (first && page.RepeatFirstRow > 0 && page.RepeatLastRow >= page.RepeatFirstRow)
+        Ok(worksheet_repeat_rows(ws, lxw_row_t(page.RepeatFirstRow - 1),
+                                 lxw_row_t(page.RepeatLastRow - 1)),
+           QStringLiteral("repeated rows"));
 }
 
 void* TXlsxWriter::Format(const TCellStyle& style)
@@ -223,41 +270,7 @@ void TXlsxWriter::WriteSheet(const TSheet& sheet)
     Begin(ConstantMemory && rowsInOrder);
     Sheet = &sheet;
     lxw_worksheet* ws = W->Worksheet;
-
-    const int lastColumn = sheet.LastColumn();
-    for (int c = 1; c <= lastColumn; ++c) {
-        const TCellStyle style = sheet.ColumnStyle(c);
-        const bool styled = sheet.HasColumnFormat(c);
-        if (!sheet.HasColumnWidth(c) && !styled)
-            continue;
-        Ok(worksheet_set_column(ws, lxw_col_t(c - 1), lxw_col_t(c - 1), sheet.ColumnWidth(c),
-                                styled ? static_cast<lxw_format*>(Format(style)) : nullptr),
-           QStringLiteral("column"));
-    }
-
-    const TPageSetup& page = sheet.Page();
-    lxw_header_footer_options header{};
-    header.margin = page.HeaderMargin / PointsPerInch;
-    if (!page.CenterHeader.isEmpty()) {
-        const QByteArray h = CenteredHeaderCode(page.CenterHeader).toUtf8();
-        Ok(worksheet_set_header_opt(ws, h.constData(), &header), QStringLiteral("header"));
-    }
-    lxw_header_footer_options footer{};
-    footer.margin = page.FooterMargin / PointsPerInch;
-    if (!page.CenterFooter.isEmpty()) {
-        const QByteArray f = CenteredHeaderCode(page.CenterFooter).toUtf8();
-        Ok(worksheet_set_footer_opt(ws, f.constData(), &footer), QStringLiteral("footer"));
-    }
-    worksheet_set_margins(ws, page.LeftMargin / PointsPerInch, page.RightMargin / PointsPerInch,
-                          page.TopMargin / PointsPerInch, page.BottomMargin / PointsPerInch);
-    if (page.CenterHorizontally)
-        worksheet_center_horizontally(ws);
-    worksheet_gridlines(ws,
-                        page.PrintGridLines ? LXW_SHOW_ALL_GRIDLINES : LXW_SHOW_SCREEN_GRIDLINES);
-    if (page.RepeatFirstRow > 0 && page.RepeatLastRow >= page.RepeatFirstRow)
-        Ok(worksheet_repeat_rows(ws, lxw_row_t(page.RepeatFirstRow - 1),
-                                 lxw_row_t(page.RepeatLastRow - 1)),
-           QStringLiteral("repeated rows"));
+    SetupWorksheet(true);
 
     const int lastRow = sheet.LastRow();
     for (int r = 1; r <= lastRow; ++r) {
@@ -291,15 +304,45 @@ void TXlsxWriter::WriteSheet(const TSheet& sheet)
     Next = lastRow + 1;
 }
 
+void TXlsxWriter::SetRowLimit(int rows)
+{
+    RowLimit = std::clamp(rows, 2, int(TSheet::MaxRow));
+}
+
+void TXlsxWriter::AppendHeading(const QVariantList& values)
+{
+    HeadingRow = Next;
+    AppendRow(values);
+    Heading = values;
+}
+
 void TXlsxWriter::AppendRow(const QVariantList& values)
 {
     if (!W || !Sheet)
         throw TSheetError(QStringLiteral("the sheet is not written yet"));
-    if (Next > TSheet::MaxRow)
-        throw TSheetError(QStringLiteral("the sheet is full"));
+    if (Next > RowLimit) {
+        if (Heading.isEmpty())
+            throw TSheetError(QStringLiteral("the sheet is full"));
+        // A further sheet of the same layout, headed by the heading row.
+        AddWorksheet();
+        SetupWorksheet(false);
+        const int at = HeadingRow;
+        Next = 1;
+        const bool ownFormats = Sheet->HasRowFormats(at);
+        for (int i = 0; i < Heading.size(); ++i)
+            if (!Heading[i].isNull())
+                WriteCell(Next, i + 1, Heading[i],
+                          ownFormats ? Sheet->Style(at, i + 1) : Sheet->ColumnStyle(i + 1));
+        ++Next;
+    }
+    WriteRow(values);
+}
+
+void TXlsxWriter::WriteRow(const QVariantList& values)
+{
     // A row without formats of its own takes its columns' formats, looked
     // up once per column rather than once per cell.
-    const bool ownFormats = Sheet->HasRowFormats(Next);
+    const bool ownFormats = Sheets.size() == 1 && Sheet->HasRowFormats(Next);
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
         if (!v.isValid() || v.isNull())
@@ -323,10 +366,11 @@ void TXlsxWriter::SetColumnWidth(int column, double width)
         throw TSheetError(QStringLiteral("the sheet is not written yet"));
     const TCellStyle style = Sheet->ColumnStyle(column);
     const bool styled = Sheet->HasColumnFormat(column);
-    Ok(worksheet_set_column(W->Worksheet, lxw_col_t(column - 1), lxw_col_t(column - 1),
-                            std::clamp(width, 0.0, 255.0),
-                            styled ? static_cast<lxw_format*>(Format(style)) : nullptr),
-       QStringLiteral("column"));
+    for (void* sheet : Sheets)
+        Ok(worksheet_set_column(static_cast<lxw_worksheet*>(sheet), lxw_col_t(column - 1),
+                                lxw_col_t(column - 1), std::clamp(width, 0.0, 255.0),
+                                styled ? static_cast<lxw_format*>(Format(style)) : nullptr),
+           QStringLiteral("column"));
 }
 
 void TXlsxWriter::Close()

@@ -1,9 +1,11 @@
-// Writes a sheet model as an .xlsx workbook of one worksheet (libxlsxwriter).
+// Writes a sheet model as an .xlsx workbook (libxlsxwriter).
 //
 // Texts are always written as strings, so a text that starts with "=", "+",
 // "-" or "@" is never taken for a formula. Large results are streamed: after
 // the sheet's own rows, AppendRow adds rows one at a time, and in constant
-// memory mode only the current row is held.
+// memory mode only the current row is held. A result longer than a sheet
+// holds goes on onto further worksheets of the same layout, each headed by
+// the heading row (AppendHeading).
 #pragma once
 
 #include "notify/sheets/sheetmodel.h"
@@ -30,10 +32,18 @@ public:
     // The sheet must outlive the writer (appended rows take its column styles).
     void WriteSheet(const TSheet& sheet);
     // One row below everything written so far, values from column 1; a null
-    // value leaves its cell empty.
+    // value leaves its cell empty. On a full sheet the row starts a further
+    // worksheet below the heading row, or throws TSheetError when there is
+    // no heading row.
     void AppendRow(const QVariantList& values);
+    // A row appended as AppendRow does that also heads every further sheet.
+    void AppendHeading(const QVariantList& values);
     int NextRow() const { return Next; }
-    // A column width set after the rows (a fitted width).
+    // The rows a worksheet holds (the format's limit unless set lower).
+    void SetRowLimit(int rows);
+    // The worksheets written so far.
+    int SheetCount() const { return int(Sheets.size()); }
+    // A column width set after the rows (a fitted width), on every sheet.
     void SetColumnWidth(int column, double width);
     // Finishes the file; throws TSheetError when it cannot be written.
     void Close();
@@ -41,6 +51,9 @@ public:
 private:
     struct Book;
     void Begin(bool constantMemory);
+    void AddWorksheet();
+    void SetupWorksheet(bool first);
+    void WriteRow(const QVariantList& values);
     void WriteCell(int row, int column, const QVariant& value, const TCellStyle& style);
     void WriteCell(int row, int column, const QVariant& value, void* format);
     void* Format(const TCellStyle& style);
@@ -50,6 +63,10 @@ private:
     std::unique_ptr<Book> W;
     const TSheet* Sheet = nullptr;
     std::vector<void*> ColumnFormats; // by column, for rows in their columns' style
+    std::vector<void*> Sheets;        // the worksheets, the one written last at the back
+    QVariantList Heading;
+    int HeadingRow = 0; // where the heading stands on the first sheet
+    int RowLimit = TSheet::MaxRow;
     int Next = 1;
     bool Closed = false;
 };

@@ -1,5 +1,6 @@
 #include "panels/common/moduletextfrm.h"
 
+#include "core/base/syserror.h"
 #include "core/base/texts.h"
 #include "core/db/dataset.h"
 #include "core/db/queries.h"
@@ -28,7 +29,7 @@ bool ReadNoteFile(const QString& path, QString& text, QString& error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+        error = SystemErrorText(file.errorString());
         return false;
     }
     const QByteArray bytes = file.readAll();
@@ -49,7 +50,7 @@ bool WriteNoteFile(const QString& path, const QString& text, QString& error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        error = file.errorString();
+        error = SystemErrorText(file.errorString());
         return false;
     }
     return true;

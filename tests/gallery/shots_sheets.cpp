@@ -76,7 +76,7 @@ static GalleryShot shotPreview("sheets-alarm-print-preview", [](const GalleryEnv
     PrepareAlarmPrintSheet(app, title);
     SetupExcelPage(app, title, QStringLiteral("第&P页"), true);
     WriteHistoryPrintRows(app, HistoryRows());
-    auto preview = std::make_unique<TSheetPreviewDialog>(app.ActiveSheet(), title);
+    auto preview = std::make_unique<TSheetPreviewDialog>(app.ActiveSheet(), app.PrintRows(), title);
     preview->resize(900, 900);
     return std::unique_ptr<QWidget>(std::move(preview));
 });

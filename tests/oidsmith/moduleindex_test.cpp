@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -227,10 +228,10 @@ TEST(ModuleIndex, AnIndexThatCannotBeKeptOrReadIsNoError)
 
     // A damaged or foreign index is rebuilt.
     const std::string file = KeptIndexFile(kept.Path(), dir.Path());
-    const std::string header = "oidsmith module index 2\n" + AbsolutePath(dir.Path()) + "\n";
-    for (const std::string& damage :
-         {std::string("oidsmith module index 2\n/elsewhere\n"), std::string("garbage"),
-          header + "short", header + std::string(40, '\x7f')}) {
+    for (const std::string& damage : {SealModuleIndex("/elsewhere", ""), std::string("garbage"),
+                                      SealModuleIndex(dir.Path(), "short"),
+                                      SealModuleIndex(dir.Path(), std::string(40, '\x7f')),
+                                      SealModuleIndex(dir.Path(), "").substr(0, 30)}) {
         WriteTextFile(file, damage);
         tfoldercache again;
         again.SetKeptFolder(kept.Path());
@@ -273,13 +274,109 @@ TEST(ModuleIndex, AKeptIndexNeverNamesAFileOutsideTheFolder)
     LetStampsSettle();
     // A planted index, its stamps true to the folder and the outside file.
     const std::string file = KeptIndexFile(kept.Path(), folder);
-    WriteTextFile(file,
-                  "oidsmith module index 2\n" + AbsolutePath(folder) + "\n" +
-                      Record(StatFile(folder), 1 | 4, "", "") +
-                      Record(StatFile(base.FilePath("out.mib")), 15, "x/../../out.mib", "OUT-MIB"));
+    WriteTextFile(file, SealModuleIndex(folder, Record(StatFile(folder), 1 | 4, "", "") +
+                                                    Record(StatFile(base.FilePath("out.mib")), 15,
+                                                           "x/../../out.mib", "OUT-MIB")));
     tfoldercache cache;
     cache.SetKeptFolder(kept.Path());
     EXPECT_EQ(FindModuleInFolder(folder, "OUT-MIB", nullptr, &cache), "");
+}
+
+// Damage that keeps every record well formed: a module name changed to
+// another of the same length, two module names swapped. Trusted, the first
+// would answer for a module the folder does not hold and the second would
+// give the wrong file.
+TEST(ModuleIndex, AKeptIndexWhoseChecksumFailsIsRebuilt)
+{
+    TempFolder dir;
+    TempFolder kept;
+    ASSERT_TRUE(dir.IsValid() && kept.IsValid());
+    dir.Write("a.mib", Header("AAA-MIB"));
+    dir.Write("b.mib", Header("BBB-MIB"));
+    LetStampsSettle();
+    const std::string file = KeptIndexFile(kept.Path(), dir.Path());
+    const auto find = [&](const std::string& module) {
+        tfoldercache cache;
+        cache.SetKeptFolder(kept.Path());
+        const std::string found = FindModuleInFolder(dir.Path(), module, nullptr, &cache);
+        return found.empty() ? std::string() : FileNameOf(found);
+    };
+    ASSERT_EQ(find("AAA-MIB"), "a.mib");
+    const std::string good = ReadTextFile(file);
+    ASSERT_NE(good.find("AAA-MIB"), std::string::npos);
+
+    const auto renamed = [&good](const std::string& from, const std::string& to) {
+        std::string text = good;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    std::string swapped = good;
+    std::swap_ranges(swapped.begin() + long(good.find("AAA-MIB")),
+                     swapped.begin() + long(good.find("AAA-MIB") + 7),
+                     swapped.begin() + long(good.find("BBB-MIB")));
+    std::string badSum = good;
+    const size_t sum = good.find('\n', good.find('\n') + 1) + 1;
+    badSum[sum] = good[sum] == '0' ? '1' : '0';
+    const struct
+    {
+        const char* what;
+        std::string damaged;
+        std::string module;
+        std::string found;
+    } cases[] = {
+        {"name changed", renamed("AAA-MIB", "CCC-MIB"), "CCC-MIB", ""},
+        {"name changed, the real one asked", renamed("AAA-MIB", "CCC-MIB"), "AAA-MIB", "a.mib"},
+        {"names swapped", swapped, "AAA-MIB", "a.mib"},
+        {"checksum changed", badSum, "BBB-MIB", "b.mib"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.damaged, good);
+        WriteTextFile(file, c.damaged);
+        EXPECT_EQ(find(c.module), c.found);
+        EXPECT_EQ(ReadTextFile(file), good) << "rebuilt and kept again";
+    }
+}
+
+// A link or a file planted at the index's place is replaced, never written
+// through: a link to a module of the folder once had the index overwrite it.
+TEST(ModuleIndex, TheIndexReplacesWhatStandsAtItsPlace)
+{
+    TempFolder dir;
+    TempFolder kept;
+    ASSERT_TRUE(dir.IsValid() && kept.IsValid());
+    const std::string module = dir.Write("a.mib", Header("A-MIB"));
+    const std::string file = KeptIndexFile(kept.Path(), dir.Path());
+    const std::string readOnly = kept.Write("other", "kept as it is");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    int run = 0;
+    for (const std::string& target : {module, readOnly, kept.FilePath("nothing-there")}) {
+        SCOPED_TRACE(target);
+        const std::string before = ::access(target.c_str(), F_OK) == 0 ? ReadTextFile(target) : "";
+        ::unlink(file.c_str());
+        ASSERT_EQ(::symlink(target.c_str(), file.c_str()), 0);
+        // A new file in the folder makes each run write the index again.
+        dir.Write("n" + std::to_string(++run) + ".mib", Header("N-MIB"));
+        tfoldercache cache;
+        cache.SetKeptFolder(kept.Path());
+        EXPECT_EQ(FindModuleInFolder(dir.Path(), "A-MIB", nullptr, &cache), module);
+        struct stat st = {};
+        ASSERT_EQ(::lstat(file.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link is gone, the index stands in its place";
+        EXPECT_EQ(::access(target.c_str(), F_OK) == 0 ? ReadTextFile(target) : "", before);
+    }
+    // A file there that may not be written is replaced too.
+    ::unlink(file.c_str());
+    WriteTextFile(file, "planted");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    dir.Write("last.mib", Header("LAST-MIB"));
+    tfoldercache cache;
+    cache.SetKeptFolder(kept.Path());
+    EXPECT_EQ(FindModuleInFolder(dir.Path(), "LAST-MIB", nullptr, &cache),
+              dir.FilePath("last.mib"));
+    EXPECT_NE(ReadTextFile(file), "planted");
+    tmoduleindex index;
+    EXPECT_TRUE(index.LoadKept(dir.Path(), ReadTextFile(file)));
 }
 
 TEST(ModuleIndex, KeptIndexFollowsTheCacheHome)

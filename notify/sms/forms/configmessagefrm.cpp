@@ -204,7 +204,8 @@ void TFrmConfigMessage::OpenPort()
     QString error;
     TComPort scratch;
     TComPort& signal = Host.SignalPort ? *Host.SignalPort : scratch;
-    const bool ok = OpenAndProbeModem(signal, port, rate, error);
+    const TModemProbe probe = OpenAndProbeModem(signal, port, rate, error);
+    const bool ok = probe == TModemProbe::Answered;
     PortOpenFlag = ok && Host.SignalPort;
     ShowPortState(PortOpenFlag);
     if (ok) {
@@ -215,13 +216,21 @@ void TFrmConfigMessage::OpenPort()
         WriteSystemLog(GetUserMessage(QStringLiteral("syslog_configmessage_closeport_ok"),
                                       QStringLiteral("%s打开端口%s成功"),
                                       {CurrentOperator.OpeName, port}));
-    } else {
-        WriteSystemLog(GetUserMessage(QStringLiteral("syslog_configmessage_closeport_failed"),
-                                      QStringLiteral("%s打开端口%s失败"),
-                                      {CurrentOperator.OpeName, port}));
-        SayUserMessage(QStringLiteral("TFrmConfigMessage_port_failed"), QStringLiteral("%s"),
-                       {error});
+        return;
     }
+    // A failure shows in the window and the run log only: the window is
+    // opened again and again where no modem is fitted, a box each time
+    // would only be in the way.
+    if (probe == TModemProbe::NoModem) {
+        WriteSystemLog(GetUserMessage(QStringLiteral("syslog_configmessage_no_modem"),
+                                      QStringLiteral("%s打开端口%s失败：没有短信猫应答"),
+                                      {CurrentOperator.OpeName, port}));
+        return;
+    }
+    WriteSystemLog(GetUserMessage(QStringLiteral("syslog_configmessage_closeport_failed"),
+                                  QStringLiteral("%s打开端口%s失败"),
+                                  {CurrentOperator.OpeName, port}));
+    WriteLog(error, QStringLiteral("FrmConfigMessage"));
 }
 
 void TFrmConfigMessage::ClosePort()

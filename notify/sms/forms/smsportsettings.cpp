@@ -73,14 +73,14 @@ bool WriteSmsPortSetting(const QString& fileName, const QString& key, const QStr
     return ini.Save(fileName);
 }
 
-bool OpenAndProbeModem(TComPort& port, const QString& portName, const QString& rateText,
-                       QString& error, int waitMs)
+TModemProbe OpenAndProbeModem(TComPort& port, const QString& portName, const QString& rateText,
+                              QString& error, int waitMs)
 {
     port.Close();
     if (SerialDevicePath(portName).isEmpty()) {
         error = GetUserMessage(QStringLiteral("cs_configmessage_bad_port"),
                                QStringLiteral("端口名称%s无效"), {portName});
-        return false;
+        return TModemProbe::NotOpened;
     }
     port.SetPort(portName);
     port.SetBaudRate(BaudTextToBaudRate(rateText));
@@ -93,7 +93,7 @@ bool OpenAndProbeModem(TComPort& port, const QString& portName, const QString& r
         error = GetUserMessage(QStringLiteral("cs_configmessage_open_failed"),
                                QStringLiteral("无法打开端口%s：%s"),
                                {portName, QString::fromLocal8Bit(e.what())});
-        return false;
+        return TModemProbe::NotOpened;
     }
     TComTimeouts timeouts(nullptr);
     timeouts.SetReadInterval(-1);
@@ -115,11 +115,11 @@ bool OpenAndProbeModem(TComPort& port, const QString& portName, const QString& r
             reply += byte;
             // Verbose "OK" or, after the driver's set-up, the numeric "0".
             if (reply.contains("OK\r") || reply == "0\r" || reply.endsWith("\n0\r"))
-                return true;
+                return TModemProbe::Answered;
         }
     }
     port.Close();
     error = GetUserMessage(QStringLiteral("cs_configmessage_no_modem"),
                            QStringLiteral("端口%s上没有短信猫应答"), {portName});
-    return false;
+    return TModemProbe::NoModem;
 }

@@ -32,8 +32,14 @@ TSmsPortSettings ReadSmsPortSettings(const QString& fileName, bool* created = nu
 // Writes one key ("Com" or "BandRate") under [MESSAGE], keeping the rest.
 bool WriteSmsPortSetting(const QString& fileName, const QString& key, const QString& value);
 
+enum class TModemProbe {
+    Answered,  // the port is open and the modem answered
+    NotOpened, // a bad port name or the port could not be opened
+    NoModem    // the port opened but nothing answered "AT"
+};
+
 // Opens port on the named device at the rate, 8 data bits, no parity, one
-// stop bit, and asks the modem "AT". True when it answered OK; otherwise the
-// port is closed again and error says why.
-bool OpenAndProbeModem(TComPort& port, const QString& portName, const QString& rateText,
-                       QString& error, int waitMs = 1500);
+// stop bit, and asks the modem "AT". Unless the modem answered OK the port
+// is closed again and error says why.
+TModemProbe OpenAndProbeModem(TComPort& port, const QString& portName, const QString& rateText,
+                              QString& error, int waitMs = 1500);

@@ -3,6 +3,7 @@
 // modem's signal bars.
 #include "mainfixture.h"
 
+#include "console/main/alarmlistbound.h"
 #include "core/alarm/trapthread.h"
 #include "core/ui/runlog.h"
 #include "tests/core/alarm/trapbuilder.h"
@@ -166,6 +167,63 @@ TEST_F(MainAlarms, ABurstOfLinesIsListedAndLaidOutAfterIt)
                    w->AlarmList()->fontMetrics().horizontalAdvance(widest);
         },
         5000));
+}
+
+// A flood keeps only the newest lines in the list; the run log says how many
+// older ones went, once a minute at most.
+TEST_F(MainAlarms, AlarmListKeepsTheNewestLinesAndSaysHowManyWent)
+{
+    auto w = Open();
+    // The run log's lines in the window (its rows are written there too).
+    const auto trimmed = [&] {
+        QStringList lines;
+        auto* log = w->findChild<TUListview*>(QStringLiteral("lvLog"));
+        for (int i = 0; log && i < log->topLevelItemCount(); ++i)
+            if (log->topLevelItem(i)->text(1).contains(QStringLiteral("告警列表移除了")))
+                lines << log->topLevelItem(i)->text(1);
+        return lines;
+    };
+    w->AlarmList()->clear();
+    const int total = TAlarmListBound::Keep + 50;
+    for (int i = 0; i < total; ++i)
+        w->AddAlarmLine(QStringLiteral("line %1").arg(i), QStringLiteral("第%1条").arg(i),
+                        QStringLiteral("line %1").arg(i));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w->AlarmList()->topLevelItemCount() == TAlarmListBound::Keep; }, 15000));
+    EXPECT_EQ(w->AlarmList()->topLevelItem(0)->text(0), QStringLiteral("line 50"));
+    EXPECT_EQ(w->AlarmList()->topLevelItem(TAlarmListBound::Keep - 1)->text(0),
+              QStringLiteral("line %1").arg(total - 1));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return trimmed().size() == 1; }, 5000));
+    EXPECT_TRUE(trimmed()[0].contains(QStringLiteral("移除了50条"))) << trimmed()[0].toStdString();
+
+    // More within the minute: removed at once, told only when the minute is up.
+    for (int i = 0; i < 10; ++i)
+        w->AddAlarmLine(QStringLiteral("more %1").arg(i), QString(), QString());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return w->AlarmList()->topLevelItem(0)->text(0) == QStringLiteral("line 60"); },
+        5000));
+    QTest::qWait(200);
+    EXPECT_EQ(trimmed().size(), 1);
+}
+
+// The bound's own arithmetic: excess counted, one report a minute.
+TEST(AlarmListBound, CountsWhatGoesAndReportsOnceAMinute)
+{
+    auto now = std::chrono::steady_clock::time_point{};
+    TAlarmListBound bound(3, [&] { return now; });
+    EXPECT_EQ(bound.Excess(3), 0);
+    EXPECT_EQ(bound.TakeReport(), 0);
+    EXPECT_EQ(bound.Excess(5), 2);
+    EXPECT_EQ(bound.TakeReport(), 2);
+    EXPECT_EQ(bound.Excess(4), 1);
+    EXPECT_EQ(bound.TakeReport(), 0);
+    EXPECT_EQ(bound.ReportDueIn(), std::chrono::seconds(60));
+    now += std::chrono::seconds(45);
+    EXPECT_EQ(bound.Excess(6), 3);
+    EXPECT_EQ(bound.ReportDueIn(), std::chrono::seconds(15));
+    now += std::chrono::seconds(15);
+    EXPECT_EQ(bound.TakeReport(), 4);
+    EXPECT_EQ(bound.ReportDueIn(), std::chrono::seconds(0));
 }
 
 TEST(SignalBars, QualityFromTheModemsAnswer)

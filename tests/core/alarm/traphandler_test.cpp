@@ -9,7 +9,12 @@
 #include "tests/support/fakeagent.h"
 
 #include <QElapsedTimer>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
+
+#include <future>
 
 namespace {
 
@@ -595,3 +600,128 @@ TEST_F(TrapHandlerTest, LostSetDoesNotBoundADeviceThatAnswers)
 }
 
 } // namespace
+
+// A trap whose message length takes more than one octet and whose last
+// octet was cut off is no message: it is counted for its source and stores
+// nothing, while the whole trap is stored.
+TEST_F(TrapHandlerTest, CutTrapWithLongFormLengthIsUndecodableAndCounted)
+{
+    const QByteArray whole = AlarmTrap(Phys, QString(40, u'L'), Info(3, Level + ".2", 125));
+    ASSERT_EQ(quint8(whole.at(1)), 0x81); // three header octets
+    EXPECT_EQ(Handler.HandleDatagram(whole.chopped(1), Device), TTrapOutcome::Dropped);
+    EXPECT_EQ(Handler.UndecodableCount(Device), 1u);
+    EXPECT_EQ(Count("currentAlarmTb"), 0);
+    EXPECT_EQ(Count("trapAlarmRecord"), 0);
+    EXPECT_TRUE(Acks.Taken().isEmpty());
+    EXPECT_FALSE(LogLines().join('\n').contains(QStringLiteral("Trap数据无法解析")));
+    EXPECT_EQ(Handler.HandleDatagram(whole, Device), TTrapOutcome::Stored);
+}
+
+// Records every statement a connection starts while any thread holds the
+// alarm-id lock: with a database whose reads wait for other writers, such a
+// statement can wait for ever on a writer that waits for the lock.
+class TLockWatch
+{
+public:
+    void Watch(TDbConnection& connection)
+    {
+        connection.Connect();
+        const QVariant handle = connection.Database().driver()->handle();
+        ASSERT_STREQ(handle.typeName(), "sqlite3*");
+        sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+        ASSERT_EQ(sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &TLockWatch::Started, this), SQLITE_OK);
+        Watched.push_back(db);
+    }
+    ~TLockWatch()
+    {
+        for (sqlite3* db : Watched)
+            sqlite3_trace_v2(db, 0, nullptr, nullptr);
+    }
+    QStringList Offenders;
+    int Statements = 0;
+
+private:
+    static int Started(unsigned, void* context, void* statement, void*)
+    {
+        auto* self = static_cast<TLockWatch*>(context);
+        ++self->Statements;
+        // Asked from another thread: the lock is recursive, so the thread
+        // holding it would get it again.
+        const bool held = std::async(std::launch::async, [] {
+                              std::recursive_mutex& lock = CurrentAlarmIdLock();
+                              if (!lock.try_lock())
+                                  return true;
+                              lock.unlock();
+                              return false;
+                          }).get();
+        if (held)
+            self->Offenders << QString::fromUtf8(
+                sqlite3_sql(static_cast<sqlite3_stmt*>(statement)));
+        return 0;
+    }
+    std::vector<sqlite3*> Watched;
+};
+
+TEST_F(TrapHandlerTest, NoStatementRunsWhileTheAlarmIdLockIsHeld)
+{
+    TLockWatch watch;
+    watch.Watch(AlarmConnection(&TDMConnect::connTrap));
+    watch.Watch(AlarmConnection(&TDMConnect::connThread));
+    {
+        // The watch itself sees a statement run under the lock.
+        std::lock_guard lock(CurrentAlarmIdLock());
+        QSqlQuery(AlarmConnection(&TDMConnect::connTrap).Database()).exec("select 1");
+    }
+    ASSERT_EQ(watch.Offenders.size(), 1);
+    watch.Offenders.clear();
+
+    // The trap store's path: new current alarms inside a batch.
+    ASSERT_TRUE(Handler.BeginBatch());
+    ASSERT_EQ(Send(Info(3, Level + ".2", 1)), TTrapOutcome::Stored);
+    ASSERT_EQ(Send(Info(3, Level + ".3", 2)), TTrapOutcome::Stored);
+    ASSERT_TRUE(Handler.EndBatch());
+    // The presence poller's path: a device's connection row.
+    InsertCurrentAlarmRow(AlarmConnection(&TDMConnect::connThread),
+                          QStringLiteral("StationID, ip, currentAlarmType, currentAlarmState"),
+                          {Station, Device, 9, QStringLiteral("断开连接")});
+    EXPECT_GT(watch.Statements, 5);
+    EXPECT_TRUE(watch.Offenders.isEmpty()) << watch.Offenders.join('\n').toStdString();
+    EXPECT_EQ(Rows("select max(ID) as m from currentAlarmTb").Int("m"), 3);
+}
+
+// Lines left out are counted per address whatever their kind, and the count
+// is written when the address's minute ends without more traffic, and when
+// the receiver ends. The first undecodable datagram and the first trap
+// without alarm information of a minute are both written.
+TEST_F(TrapHandlerTest, HeldCountsAreWrittenAtTheMinutesEndAndAtExit)
+{
+    const QByteArray noise = QByteArray::fromHex("deadbeef");
+    const QByteArray empty = AlarmTrap(Phys, "L", {});
+    const auto counts = [&] { return LogLines().filter(QStringLiteral("left out")); };
+    {
+        TTrapHandler handler(nullptr, Clock);
+        handler.HandleDatagram(noise, Device);
+        handler.HandleDatagram(empty, Device);
+        EXPECT_EQ(LogLines().filter(QStringLiteral("undecodable datagram")).size(), 1);
+        EXPECT_EQ(LogLines().filter(QStringLiteral("Trap数据无法解析")).size(), 1);
+        for (int i = 0; i < 10; ++i)
+            handler.HandleDatagram(noise, Device);
+        for (int i = 0; i < 5; ++i)
+            handler.HandleDatagram(empty, Device);
+        handler.WriteHeldLogCounts();
+        EXPECT_TRUE(counts().isEmpty()); // the minute goes on
+        Clock->Advance(std::chrono::seconds(61));
+        handler.WriteHeldLogCounts();
+        ASSERT_EQ(counts().size(), 1);
+        EXPECT_TRUE(counts()[0].contains(QStringLiteral("15 more lines from 127.0.0.21")));
+        handler.WriteHeldLogCounts(); // written once
+        EXPECT_EQ(counts().size(), 1);
+
+        for (int i = 0; i < 3; ++i)
+            handler.HandleDatagram(noise, Device);
+        EXPECT_EQ(LogLines().filter(QStringLiteral("(3 so far)")).size(), 0);
+        handler.WriteHeldLogCounts(true); // the receiver ends within the minute
+    }
+    ASSERT_EQ(counts().size(), 2);
+    EXPECT_TRUE(counts()[1].contains(QStringLiteral("2 more lines from 127.0.0.21")));
+}

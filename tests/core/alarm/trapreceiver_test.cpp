@@ -249,6 +249,9 @@ TEST_F(TrapReceiverTest, TakenPortIsShownOnceAndTakenWhenFreed)
     ASSERT_EQ(Prompter->Count(), 1);
     EXPECT_TRUE(Prompter->Boxes()[0].Text.contains(QString::number(port)))
         << Prompter->Boxes()[0].Text.toStdString();
+    // The system's reason in the interface's language.
+    EXPECT_TRUE(Prompter->Boxes()[0].Text.contains("（地址已被占用）"))
+        << Prompter->Boxes()[0].Text.toStdString();
     EXPECT_EQ(LogLines().filter("tried again").size(), 1);
 
     Receiver.reset(); // the port is free

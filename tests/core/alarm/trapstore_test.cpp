@@ -235,6 +235,39 @@ TEST_F(TrapStoreTest, UndecodableDatagramsAreCountedPerSource)
     EXPECT_TRUE(LogLines().last().contains("(4 so far)")) << LogLines().last().toStdString();
 }
 
+// The receiving socket's count of datagrams the system dropped before they
+// were read: while it grows, one line a minute in the daily log and the run
+// log, with what was dropped since the last line; nothing while it stands.
+TEST_F(TrapStoreTest, SystemDropsReachTheLogOnceAMinute)
+{
+    quint64 socketDrops = 0; // the fake socket's count
+    TTrapStore store(
+        *Queue, Handler, Clock, [this](const QString& line) { RunLog << line; },
+        [&socketDrops] { return socketDrops; });
+    const QString marker = QStringLiteral("dropped by the system before the station read them");
+    const auto pass = [&](quint64 drops, std::chrono::seconds later) {
+        socketDrops = drops;
+        Clock->Advance(later);
+        store.StoreBatch();
+    };
+    pass(0, std::chrono::seconds(1));
+    EXPECT_EQ(LogCount(marker), 0);
+    pass(7, std::chrono::seconds(1));
+    ASSERT_EQ(LogCount(marker), 1);
+    EXPECT_TRUE(LogLines().filter(marker).last().contains(QStringLiteral("7 datagrams")));
+    ASSERT_EQ(RunLog.size(), 1);
+    EXPECT_TRUE(RunLog.last().contains(QStringLiteral("7个告警数据包")));
+    for (int i = 1; i <= 5; ++i)
+        pass(7 + quint64(i) * 10, std::chrono::seconds(10)); // 50 s: still the same minute
+    EXPECT_EQ(LogCount(marker), 1);
+    pass(60, std::chrono::seconds(11));
+    ASSERT_EQ(LogCount(marker), 2);
+    EXPECT_TRUE(LogLines().filter(marker).last().contains(QStringLiteral("53 datagrams")));
+    pass(60, std::chrono::seconds(120)); // no more drops: nothing
+    EXPECT_EQ(LogCount(marker), 2);
+    EXPECT_EQ(RunLog.size(), 2);
+}
+
 // The queue alone: a batch being stored is never dropped for the bound, and
 // one that failed comes back first; an emptied queue gives its memory back.
 TEST(TrapQueue, BatchInStoreIsKeptAndFailedOnesComeFirst)
@@ -296,6 +329,49 @@ TEST(TrapQueue, BatchInStoreIsKeptAndFailedOnesComeFirst)
     EXPECT_EQ(taken, pushed);
     big.Release();
     EXPECT_EQ(big.BlockBytes(), 0u);
+}
+
+// The byte bound counts only the octets still waiting: those of traps a
+// batch stored or that were dropped no longer take room.
+TEST(TrapQueue, ByteBoundCountsOnlyWhatWaits)
+{
+    struct Case
+    {
+        const char* Name;
+        std::size_t Stored; // of the ten taken, before the rest go back in front
+        int Pushed;         // ten octets each, after that
+        quint64 Dropped;
+        std::size_t Waiting;
+    };
+    const Case cases[] = {
+        {"one over the bound after a failed batch", 0, 1, 1, 10},
+        {"within the bound after a partly stored batch", 5, 5, 0, 10},
+        {"within the bound after a stored batch", 10, 10, 0, 10},
+    };
+    for (const Case& c : cases) {
+        TTrapQueue queue(1000, 100);
+        int n = 0;
+        const auto push = [&](int count) {
+            for (int i = 0; i < count; ++i) {
+                const QByteArray d = QByteArray::number(n++).leftJustified(10, '.');
+                const TTrapQueue::TIncoming item{1, d.constData(), std::size_t(d.size())};
+                queue.Push(&item, 1);
+            }
+        };
+        push(10); // the bound exactly
+        TTrapBatch batch;
+        queue.Take(batch, 10);
+        queue.Finish(batch, c.Stored);
+        push(c.Pushed);
+        EXPECT_EQ(queue.Dropped(), c.Dropped) << c.Name;
+        EXPECT_EQ(queue.Waiting(), c.Waiting) << c.Name;
+        // What is left comes out whole and in order, the oldest dropped.
+        queue.Take(batch, 100);
+        ASSERT_EQ(batch.size(), c.Waiting) << c.Name;
+        EXPECT_EQ(batch.Datagram(0).split('.').first().toInt(), int(c.Stored + c.Dropped))
+            << c.Name;
+        EXPECT_EQ(batch.Datagram(batch.size() - 1).split('.').first().toInt(), n - 1) << c.Name;
+    }
 }
 
 } // namespace

@@ -274,8 +274,8 @@ TEST_F(LogFileTest, FloodOfFailuresFromAWorkerOpensOneBoxAndTheLogCountsTheLostL
     EXPECT_EQ(QueuedBoxCount(), 0);
     EXPECT_GT(boxes->TicksWhileOpen, 0) << "the clock stood still while the box was open";
     ASSERT_FALSE(boxes->Texts.isEmpty());
-    EXPECT_EQ(boxes->Texts[0],
-              "无法写入日志文件 " + GetLogFileName() + "：No space left on device");
+    // The system's reason in the interface's language.
+    EXPECT_EQ(boxes->Texts[0], "无法写入日志文件 " + GetLogFileName() + "：磁盘空间不足");
 
     // Space again: the cut line is ended, and the first line written says
     // how many were lost.

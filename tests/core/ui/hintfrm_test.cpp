@@ -1,6 +1,9 @@
 #include "core/base/globals.h"
+#include "core/base/texts.h"
 #include "core/ui/hintfrm.h"
+#include "core/ui/uithread.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
@@ -59,6 +62,8 @@ TEST(TFrmHint, LayoutAndTranslation)
         EXPECT_EQ(hint.size(), QSize(342, 56));
         EXPECT_TRUE(hint.windowFlags() & Qt::FramelessWindowHint);
         EXPECT_EQ(hint.Message(), "系统正在处理，请稍候...");
+        // What window lists and task bars show for it.
+        EXPECT_EQ(hint.windowTitle(), ProgramTitle);
     }
     InitGlobals();
     qputenv("HALVEX_HOME",
@@ -201,6 +206,52 @@ TEST(RunJobBehindWait, JobRunsOnAWorkerAndEndsTheWait)
     RunJobBehindWait("job", [&] { jobThread = std::this_thread::get_id(); });
     EXPECT_NE(jobThread, std::this_thread::get_id());
     RunJobBehindWait("failing job", [] { throw std::runtime_error("boom"); });
+}
+
+// A job's part with the operator (a save dialog, a preview) is opened on the
+// user-interface thread while the job waits; the wait window must have gone
+// by then, come back when the job goes on alone, and the wait must still
+// last until the job ends.
+TEST(RunJobBehindWait, TheWindowMakesWayForTheJobsPartWithTheOperator)
+{
+    const auto waitShown = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TFrmHint*>(w) && w->isVisible())
+                return true;
+        return false;
+    };
+    const auto shown = [&] { return ui::CallOnUi(waitShown).value_or(false); };
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "before the window is shown" : "while it is shown");
+        bool shownBefore = false;
+        bool shownAtDialog = true;
+        bool shownAfterDialog = true;
+        bool shownAgain = false;
+        bool ended = false;
+        RunJobBehindWait("job", [&](const HintHandle& wait) {
+            if (!early) {
+                std::this_thread::sleep_for(100ms);
+                shownBefore = shown();
+            }
+            wait->Interactive();
+            // As the sheet desk opens its dialog: a call the job waits for.
+            shownAtDialog = shown();
+            std::this_thread::sleep_for(50ms);
+            shownAfterDialog = shown();
+            wait->InteractiveOver();
+            QElapsedTimer clock;
+            clock.start();
+            while (!(shownAgain = shown()) && clock.elapsed() < 3000)
+                std::this_thread::sleep_for(10ms);
+            ended = true;
+        });
+        EXPECT_TRUE(ended) << "the wait lasted until the job ended";
+        EXPECT_EQ(shownBefore, !early);
+        EXPECT_FALSE(shownAtDialog);
+        EXPECT_FALSE(shownAfterDialog);
+        EXPECT_TRUE(shownAgain) << "back while the job goes on alone";
+        EXPECT_FALSE(waitShown());
+    }
 }
 
 } // namespace

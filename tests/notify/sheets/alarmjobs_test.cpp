@@ -319,6 +319,59 @@ TEST_F(AlarmJobs, EmptyResultKeepsTitleAndFieldNames)
     EXPECT_EQ(book["cells"].toObject()["A2"].toString(), QStringLiteral("设备地址"));
 }
 
+TEST_F(AlarmJobs, ExportPastASheetsRowsGoesOnOntoFurtherSheetsEachWithTheHeadings)
+{
+    for (int i = 0; i < 8; ++i) {
+        const QByteArray when = QStringLiteral("2026-12-02 0%1:30:00").arg(i).toLatin1();
+        History(1, Laser, 1 + i % 5, 100 + i, when.constData(), 1);
+    }
+    const auto exportWith = [&](int sheetRows) {
+        Desk->SaveAs = Home() + QStringLiteral("rows-%1.xlsx").arg(sheetRows);
+        TAlarmExportJob job(HistoryExportStatement(December(), false), "t", TAlarmListKind::History,
+                            sheetRows);
+        EXPECT_EQ(job.Run(), TJobOutcome::Done);
+        return ReadWorkbookSheets(Desk->SaveAs);
+    };
+    const QJsonArray whole = exportWith(TSheet::MaxRow);
+    ASSERT_EQ(whole.size(), 1);
+    const QJsonArray wholeRows = whole[0].toObject()["rows"].toArray();
+    ASSERT_EQ(wholeRows.size(), 2 + 11) << "title, headings, eleven rows";
+    const QJsonValue headings = wholeRows[1];
+    EXPECT_EQ(headings.toArray()[0].toString(), QStringLiteral("设备地址"));
+    QJsonArray expected;
+    for (int r = 2; r < wholeRows.size(); ++r)
+        expected.append(wholeRows[r]);
+
+    const struct
+    {
+        int SheetRows;
+        std::vector<int> RowsPerSheet;
+    } cases[] = {
+        {13, {11}},              // just fits: no empty second sheet
+        {12, {10, 1}},           // one row over
+        {5, {3, 4, 4}},          // the first sheet gives two rows to its title and headings
+        {3, {1, 2, 2, 2, 2, 2}}, // many sheets
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.SheetRows);
+        const QJsonArray sheets = exportWith(c.SheetRows);
+        ASSERT_EQ(sheets.size(), int(c.RowsPerSheet.size()));
+        QJsonArray data;
+        for (int i = 0; i < sheets.size(); ++i) {
+            const QJsonArray rows = sheets[i].toObject()["rows"].toArray();
+            const int head = i == 0 ? 2 : 1;
+            ASSERT_EQ(rows.size(), head + c.RowsPerSheet[std::size_t(i)]) << "sheet " << i + 1;
+            EXPECT_LE(rows.size(), c.SheetRows);
+            if (i == 0)
+                EXPECT_EQ(rows[0].toArray()[0].toString(), "t");
+            EXPECT_EQ(rows[head - 1], headings) << "sheet " << i + 1;
+            for (int r = head; r < rows.size(); ++r)
+                data.append(rows[r]);
+        }
+        EXPECT_EQ(data, expected) << "every row once, in order";
+    }
+}
+
 TEST_F(AlarmJobs, CancelledSaveIsNotSuccessAndLeavesNothing)
 {
     const int before = TemporaryWorkbooks();
@@ -591,6 +644,21 @@ TEST_F(AlarmJobs, PreviewClosedIsNotSuccessAndPreviewFailureFails)
     EXPECT_EQ(RunAlarmPrint(Rows(CurrentFields, {CurrentRow()}), "t", TAlarmListKind::Current, "w"),
               TJobOutcome::Failed);
     EXPECT_FALSE(JobResult);
+}
+
+// The save dialog and the preview are the operator's part of the job: the
+// wait window is gone before either opens.
+TEST_F(AlarmJobs, TheWaitWindowIsGoneBeforeTheSaveDialogAndThePreview)
+{
+    Desk->SaveAs = Home() + "wait.xlsx";
+    EXPECT_EQ(RunAlarmExport(CurrentExportStatement(false), "t", TAlarmListKind::Current, "w"),
+              TJobOutcome::Done);
+    EXPECT_EQ(Desk->SaveAsked(), 1);
+    EXPECT_FALSE(Desk->WaitShownAtDialog()) << "save dialog";
+    Desk->PreviewAnswer = TTestSheetDesk::Preview::Close;
+    RunAlarmPrint(Rows(CurrentFields, {CurrentRow()}), "t", TAlarmListKind::Current, "w");
+    EXPECT_EQ(Desk->PreviewsShown(), 1);
+    EXPECT_FALSE(Desk->WaitShownAtDialog()) << "preview";
 }
 
 TEST_F(AlarmJobs, PrintOfRowsWithoutTheFieldsItReadsFails)

@@ -1,8 +1,11 @@
 #include "tests/notify/sheets/sheetpeers.h"
 
+#include "core/ui/hintfrm.h"
 #include "core/ui/uithread.h"
 #include "notify/sheets/sheetprint.h"
+#include "notify/sheets/sheetspool.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -47,18 +50,49 @@ out["maxrow"] = ws.max_row
 json.dump(out, sys.stdout, ensure_ascii=False)
 )PY";
 
-} // namespace
+const char* SheetsScript = R"PY(
+import json, sys
+import openpyxl
+wb = openpyxl.load_workbook(sys.argv[1], read_only=True)
+out = []
+for ws in wb.worksheets:
+    rows = [list(r) for r in ws.iter_rows(values_only=True)]
+    while rows and all(v is None for v in rows[-1]):
+        rows.pop()
+    out.append({"name": ws.title, "rows": rows})
+json.dump(out, sys.stdout, ensure_ascii=False)
+)PY";
 
-QJsonObject ReadWorkbook(const QString& path)
+bool AWaitWindowIsShown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<TFrmHint*>(w) && w->isVisible())
+            return true;
+    return false;
+}
+
+QByteArray RunPython(const char* script, const QString& path)
 {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
-            {QStringLiteral("-c"), QString::fromUtf8(ReaderScript), path});
+            {QStringLiteral("-c"), QString::fromUtf8(script), path});
     if (!p.waitForFinished(120000) || p.exitCode() != 0) {
         qWarning("openpyxl: %s", p.readAllStandardError().constData());
         return {};
     }
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+    return p.readAllStandardOutput();
+}
+
+} // namespace
+
+QJsonArray ReadWorkbookSheets(const QString& path)
+{
+    return QJsonDocument::fromJson(RunPython(SheetsScript, path)).array();
+}
+
+QJsonObject ReadWorkbook(const QString& path)
+{
+    return QJsonDocument::fromJson(RunPython(ReaderScript, path)).object();
 }
 
 QStringList PdfPages(const QString& path)
@@ -80,17 +114,33 @@ QString TTestSheetDesk::ChooseSaveFile(const QString& title, const QString& filt
     Title = title;
     Filter = filter;
     AllOnUi = AllOnUi && ui::IsUiThread();
+    WaitShown = WaitShown || AWaitWindowIsShown();
     return SaveAs;
 }
 
-bool TTestSheetDesk::PrintPreview(const TSheet& sheet, const QString& caption)
+bool TTestSheetDesk::PrintPreview(const TSheet& sheet, std::shared_ptr<const TSheetRowSpool> rows,
+                                  const QString& caption)
 {
+    const bool waitShown = AWaitWindowIsShown();
+    TSheet whole = sheet;
+    if (rows) {
+        rows->WaitFinished();
+        const int below = sheet.LastRow() + 1;
+        qint64 i = 0;
+        for (const QStringList& row : rows->Read(0, rows->Count())) {
+            for (int c = 0; c < row.size(); ++c)
+                if (!row[c].isEmpty())
+                    whole.SetText(int(below + i), c + 1, row[c]);
+            ++i;
+        }
+    }
     {
         std::lock_guard lock(Mutex);
         ++Previews;
         Caption = caption;
-        Sheet = sheet;
+        Sheet = whole;
         AllOnUi = AllOnUi && ui::IsUiThread();
+        WaitShown = WaitShown || waitShown;
     }
     if (PreviewAnswer == Preview::Fail)
         throw TSheetError(QStringLiteral("no printer"));
@@ -99,7 +149,7 @@ bool TTestSheetDesk::PrintPreview(const TSheet& sheet, const QString& caption)
     if (!PdfFile.isEmpty()) {
         QPdfWriter pdf(PdfFile);
         pdf.setPageSize(QPageSize(QPageSize::A4));
-        TSheetPrinter printer(sheet);
+        TSheetPrinter printer(sheet, rows);
         printer.Print(pdf);
     }
     return true;
@@ -135,6 +185,12 @@ std::optional<TSheet> TTestSheetDesk::LastSheet() const
     std::lock_guard lock(Mutex);
     return Sheet;
 }
+bool TTestSheetDesk::WaitShownAtDialog() const
+{
+    std::lock_guard lock(Mutex);
+    return WaitShown;
+}
+
 bool TTestSheetDesk::OnUiThread() const
 {
     std::lock_guard lock(Mutex);

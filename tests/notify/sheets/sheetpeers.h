@@ -4,10 +4,12 @@
 
 #include "notify/sheets/sheetdesk.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -19,6 +21,11 @@
 //   bottom, header, footer} in inches, titles (print title rows), maxrow.
 // An empty object when openpyxl cannot read it (the test then fails).
 QJsonObject ReadWorkbook(const QString& path);
+
+// Every worksheet of the workbook at path, in order: {"name": title, "rows":
+// [[value, ...], ...]} with the rows up to the last one used (an empty cell
+// is null). An empty array when openpyxl cannot read it.
+QJsonArray ReadWorkbookSheets(const QString& path);
 
 // The text of each page of a PDF (pdftotext -layout, split at form feeds).
 QStringList PdfPages(const QString& path);
@@ -35,7 +42,10 @@ public:
     QString PdfFile; // where a printed preview goes, when set
 
     QString ChooseSaveFile(const QString& title, const QString& filter) override;
-    bool PrintPreview(const TSheet& sheet, const QString& caption) override;
+    // The sheet kept is the one shown with its print rows written in (once
+    // they are all read).
+    bool PrintPreview(const TSheet& sheet, std::shared_ptr<const TSheetRowSpool> rows,
+                      const QString& caption) override;
 
     int SaveAsked() const;
     int PreviewsShown() const;
@@ -44,6 +54,8 @@ public:
     QString LastCaption() const;
     std::optional<TSheet> LastSheet() const;
     bool OnUiThread() const;
+    // Whether a wait window was up when the save dialog or the preview was asked for.
+    bool WaitShownAtDialog() const;
 
 private:
     mutable std::mutex Mutex;
@@ -52,4 +64,5 @@ private:
     QString Title, Filter, Caption;
     std::optional<TSheet> Sheet;
     bool AllOnUi = true;
+    bool WaitShown = false;
 };

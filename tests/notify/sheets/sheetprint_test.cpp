@@ -2,10 +2,13 @@
 // the pages of a PDF read back by pdftotext.
 #include "notify/sheets/excelapp.h"
 #include "notify/sheets/sheetprint.h"
+#include "notify/sheets/sheetspool.h"
 #include "tests/notify/sheets/sheetpeers.h"
 
+#include <QPageRanges>
 #include <QPageSize>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -32,6 +35,16 @@ void FillList(TExcelApp& app, int rows)
     sheet.Page().RepeatFirstRow = 1;
     sheet.Page().RepeatLastRow = 2;
     SetupExcelPage(app, QStringLiteral("页眉"), QStringLiteral("第&P页"), true);
+}
+
+// Rows "row1" .. in column A, read to the end.
+std::shared_ptr<TSheetRowSpool> Spooled(int rows)
+{
+    auto spool = std::make_shared<TSheetRowSpool>();
+    for (int r = 0; r < rows; ++r)
+        spool->Append({QStringLiteral("row%1").arg(r + 1)});
+    spool->Finish();
+    return spool;
 }
 
 } // namespace
@@ -127,4 +140,106 @@ TEST(SheetPrint, PdfPagesCarryHeaderTitlesRowsAndPageNumbers)
     const QString all = texts.join(u'\n');
     for (int r : {1, 60, 120})
         EXPECT_EQ(all.count(QRegularExpression(QStringLiteral("\\brow%1\\b").arg(r))), 1) << r;
+}
+
+TEST(SheetPrint, SpooledRowsFallOnThePagesTheSameRowsInTheSheetWould)
+{
+    TExcelApp full;
+    FillList(full, 300);
+    TSheetPrinter whole(full.ActiveSheet());
+    const int firstPage = int(whole.PageRows(0).size()) - 2;
+    const int nextPages = int(whole.PageRows(1).size()) - 2;
+    ASSERT_GT(firstPage, 10);
+    for (int rows : {0, 1, firstPage - 1, firstPage, firstPage + 1, firstPage + nextPages,
+                     firstPage + nextPages + 1, 300}) {
+        SCOPED_TRACE(rows);
+        TExcelApp held;
+        FillList(held, rows);
+        TSheetPrinter inSheet(held.ActiveSheet());
+        TExcelApp head;
+        FillList(head, 0);
+        TSheetPrinter spooled(head.ActiveSheet(), Spooled(rows));
+        ASSERT_EQ(spooled.PageCount(), inSheet.PageCount());
+        for (int p = 0; p < inSheet.PageCount(); ++p)
+            EXPECT_EQ(spooled.PageRows(p), inSheet.PageRows(p)) << "page " << p + 1;
+    }
+}
+
+TEST(SheetPrint, PagesGrowWithTheRowsReadSoFar)
+{
+    TExcelApp app;
+    FillList(app, 0);
+    auto spool = std::make_shared<TSheetRowSpool>();
+    TSheetPrinter printer(app.ActiveSheet(), spool);
+    EXPECT_EQ(printer.PageCount(), 1);
+    EXPECT_FALSE(printer.Complete());
+    for (int r = 0; r < 1000; ++r)
+        spool->Append({QStringLiteral("row%1").arg(r + 1)});
+    const int early = printer.PageCount();
+    EXPECT_GT(early, 1) << "rows are readable before the last is in";
+    spool->Finish();
+    EXPECT_TRUE(printer.Complete());
+    EXPECT_GT(printer.PageCount(), early);
+    const std::vector<int> last = printer.PageRows(printer.PageCount() - 1);
+    EXPECT_EQ(last.back(), 2 + 1000);
+}
+
+TEST(SheetPrint, ThePrintDialogsChoiceNamesThePagesPrinted)
+{
+    const struct
+    {
+        const char* Name;
+        QPrinter::PrintRange Range;
+        std::vector<std::pair<int, int>> Ranges; // 1-based, as entered
+        std::vector<int> Pages;                  // 0-based
+    } cases[] = {
+        {"all", QPrinter::AllPages, {}, {0, 1, 2, 3, 4}},
+        {"current page", QPrinter::CurrentPage, {}, {2}},
+        {"a range", QPrinter::PageRange, {{2, 3}}, {1, 2}},
+        {"ranges and a page", QPrinter::PageRange, {{4, 5}, {1, 1}}, {0, 3, 4}},
+        {"beyond the last page", QPrinter::PageRange, {{4, 9}}, {3, 4}},
+        {"no range entered", QPrinter::PageRange, {}, {0, 1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        QPrinter printer;
+        QPageRanges ranges;
+        for (const auto& [from, to] : c.Ranges)
+            ranges.addRange(from, to);
+        printer.setPageRanges(ranges);
+        printer.setPrintRange(c.Range);
+        EXPECT_EQ(ChosenPages(printer, 2, 5), c.Pages);
+    }
+}
+
+TEST(SheetPrint, APageRangePrintsJustThosePages)
+{
+    QTemporaryDir dir;
+    TExcelApp app;
+    FillList(app, 0);
+    TSheetPrinter layout(app.ActiveSheet(), Spooled(300));
+    ASSERT_GE(layout.PageCount(), 5);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("range.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    int done = 0;
+    EXPECT_EQ(layout.Print(printer, {1, 3}, {}, [&](int n) { done = n; }), 2);
+    EXPECT_EQ(done, 2);
+
+    const QStringList pages = PdfPages(printer.outputFileName());
+    ASSERT_EQ(pages.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const int page = i == 0 ? 1 : 3;
+        const std::vector<int> rows = layout.PageRows(page);
+        SCOPED_TRACE(page + 1);
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("第%1页").arg(page + 1)));
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("当前的告警")));
+        for (int r : {rows[2], rows.back()})
+            EXPECT_TRUE(
+                pages[i].contains(QRegularExpression(QStringLiteral("\\brow%1\\b").arg(r - 2))))
+                << r - 2;
+    }
+    EXPECT_FALSE(pages.join(u'\n').contains(QRegularExpression(QStringLiteral("\\brow1\\b"))))
+        << "page 1 is not printed";
 }

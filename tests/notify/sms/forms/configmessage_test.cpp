@@ -119,22 +119,47 @@ TEST_F(ConfigMessage, PortTestFailsClearlyWhereNoModemAnswers)
     {
         const char* name;
         QString port;
-        QString box;
+        TModemProbe probe;
+        QString why;
     } cases[] = {
-        {"silent line", modem.SlavePath(), "端口" + modem.SlavePath() + "上没有短信猫应答"},
-        {"no device", "/dev/halvex-no-such-port", "无法打开端口/dev/halvex-no-such-port："},
-        {"not a port name", "LPT1", "端口名称LPT1无效"},
+        {"silent line", modem.SlavePath(), TModemProbe::NoModem,
+         "端口" + modem.SlavePath() + "上没有短信猫应答"},
+        {"no device", "/dev/halvex-no-such-port", TModemProbe::NotOpened,
+         "无法打开端口/dev/halvex-no-such-port："},
+        {"not a port name", "LPT1", TModemProbe::NotOpened, "端口名称LPT1无效"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        EXPECT_FALSE(OpenAndProbeModem(signal, c.port, "9600", error, 300));
-        EXPECT_TRUE(error.startsWith(c.box)) << error.toStdString();
+        EXPECT_EQ(OpenAndProbeModem(signal, c.port, "9600", error, 300), c.probe);
+        EXPECT_TRUE(error.startsWith(c.why)) << error.toStdString();
         EXPECT_FALSE(signal.Connected());
     }
     modem.Silent = false;
     QString error;
-    EXPECT_TRUE(OpenAndProbeModem(signal, modem.SlavePath(), "9600", error));
+    EXPECT_EQ(OpenAndProbeModem(signal, modem.SlavePath(), "9600", error), TModemProbe::Answered);
+}
+
+// Opened where no modem answers, the window shows the port closed as any
+// failure to open it, with the reason in the run log and no box.
+TEST_F(ConfigMessage, NoModemOnThePortSetShowsThePortClosedWithoutABox)
+{
+    modem.Silent = true;
+    WriteIni("[Message]\nCom=" + modem.SlavePath() + "\nBandRate=9600\n");
+    TFrmConfigMessage form(nullptr, host);
+    EXPECT_FALSE(form.PortOpen());
+    EXPECT_FALSE(signal.Connected());
+    EXPECT_EQ(form.spColor->property("open").toBool(), false);
+    EXPECT_TRUE(form.spColor->styleSheet().contains("black"));
+    EXPECT_EQ(form.btnOpenClose->text(), "打开端口");
+    EXPECT_EQ(RunLog(), QStringList{"admin打开端口" + modem.SlavePath() + "失败：没有短信猫应答"});
+    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('|').toStdString();
+
+    // Tried again by hand: the same, still no box.
+    form.btnOpenCloseClick();
+    EXPECT_FALSE(form.PortOpen());
+    EXPECT_EQ(RunLog().size(), 2);
+    EXPECT_TRUE(BoxTexts().isEmpty());
 }
 
 TEST_F(ConfigMessage, MissingIniIsCreatedAndChoicesAreWrittenAtOnce)
