@@ -2,19 +2,22 @@
 // 10,000,000 rows, 10,000 devices, kept between runs): for each condition
 // the window offers, alone and together, the time from the search click to
 // the first painted row of the grid (offscreen), and the last screen
-// (Ctrl+End); a first screen sorted by a column title over a result of about
+// (Ctrl+End); the screens sorted by a column title over the whole history
+// (first, Page Down, Ctrl+End) with the window thread's longest stall; a
+// cancel; a first screen sorted by a column title over a result of about
 // 1,000,000 rows; the export and the print preview of 979,200 and of
 // 1,209,600 rows with the process's peak memory.
 //
 //   QT_QPA_PLATFORM=offscreen alarms_bench [--rows N] [--repeat N] [--only TEXT]
-//                                          [--threads N]  (a sorted screen's threads)
 //   QT_QPA_PLATFORM=offscreen alarms_bench --export  (exports alone, for their peak)
 //   QT_QPA_PLATFORM=offscreen alarms_bench --print   (print previews alone)
 #include "bench/benchdesk.h"
 #include "bench/historyfixture.h"
 #include "console/alarms/alarmgridmodel.h"
 #include "console/alarms/alarmhistoryfrm.h"
+#include "console/alarms/historyreads.h"
 #include "core/base/prompter.h"
+#include "core/db/queries.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
 #include "core/ui/uedit.h"
@@ -238,10 +241,67 @@ double Millis(const std::function<void()>& step)
     return t.nsecsElapsed() / 1e6;
 }
 
+void Key(TFrmAlarmHistory& form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(form.dbgAlarm, &press);
+}
+
 void CtrlEnd(TFrmAlarmHistory& form)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
-    QApplication::sendEvent(form.dbgAlarm, &press);
+    Key(form, Qt::Key_End, Qt::ControlModifier);
+}
+
+// The window thread's longest wait between two turns of its event loop
+// while a step and the reads it starts run: a timer that should fire every
+// few milliseconds notes the longest gap.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        Tick.setInterval(5);
+        QObject::connect(&Tick, &QTimer::timeout, [this] {
+            Longest = std::max(Longest, Since.nsecsElapsed() / 1e6);
+            Since.restart();
+        });
+    }
+    void Start()
+    {
+        Longest = 0;
+        Since.start();
+        Tick.start();
+    }
+    void Stop()
+    {
+        Tick.stop();
+        Longest = std::max(Longest, Since.nsecsElapsed() / 1e6);
+    }
+    double Result() const { return Longest; }
+
+private:
+    QTimer Tick;
+    QElapsedTimer Since;
+    double Longest = 0;
+};
+
+// Runs step, then turns the event loop until the window's read has shown
+// its rows, and paints: the time from the step to the painted screen.
+double Settled(TFrmAlarmHistory& form, const std::function<void()>& step,
+               StallWatch* watch = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    if (watch)
+        watch->Start();
+    step();
+    while (form.Reading())
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    form.dbgAlarm->viewport()->repaint();
+    const double ms = t.nsecsElapsed() / 1e6;
+    if (watch)
+        watch->Stop();
+    return ms;
 }
 
 // The peak from here on: a run's own, not a fixture build's or an earlier run's.
@@ -426,7 +486,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int rows = 10000000;
     int repeat = 5;
-    int threads = 0; // the window's own choice
     QString only;
     bool exportOnly = false;
     bool printOnly = false;
@@ -438,8 +497,6 @@ int main(int argc, char** argv)
             repeat = args[++i].toInt();
         else if (args[i] == QStringLiteral("--only") && i + 1 < args.size())
             only = args[++i];
-        else if (args[i] == QStringLiteral("--threads") && i + 1 < args.size())
-            threads = args[++i].toInt();
         else if (args[i] == QStringLiteral("--export"))
             exportOnly = true;
         else if (args[i] == QStringLiteral("--print"))
@@ -468,18 +525,121 @@ int main(int argc, char** argv)
         for (int i = 0; i < repeat; ++i) {
             w.Reset();
             c.Set(w.Form);
-            first.push_back(Millis([&] {
-                w.Form.btnSearchClick();
-                w.Paint();
-            }));
+            first.push_back(Settled(w.Form, [&] { w.Form.btnSearchClick(); }));
             shown = w.Rows();
-            last.push_back(Millis([&] {
-                CtrlEnd(w.Form);
-                w.Paint();
-            }));
+            last.push_back(Settled(w.Form, [&] { CtrlEnd(w.Form); }));
         }
         std::printf("| %s | %d | %.1f ms | %.1f ms |\n", c.Name, shown, Median(first),
                     Median(last));
+        std::fflush(stdout);
+    }
+    if (only.isEmpty() || only == QStringLiteral("sorted")) {
+        // Screens in the order of a column title over the whole history:
+        // the first screen after the click, the slowest of forty Page Downs
+        // (past the rows kept, so pages are read) and the last (Ctrl+End),
+        // with the window thread's longest wait meanwhile; alone and with
+        // conditions that leave few rows.
+        const std::pair<const char*, std::function<void(TFrmAlarmHistory&)>> scopes[] = {
+            {"the year", [](TFrmAlarmHistory& f) { Year(f); }},
+            {"one day",
+             [](TFrmAlarmHistory& f) { Dates(f, QDate(2026, 6, 1), QDate(2026, 6, 1)); }},
+            {"name (two devices)",
+             [](TFrmAlarmHistory& f) {
+                 Year(f);
+                 Name(f, historyfixture::DeviceName(7));
+             }},
+            {"rare state",
+             [](TFrmAlarmHistory& f) {
+                 Year(f);
+                 OnlyStates(f, {6});
+             }},
+        };
+        std::printf("\n| sorted by | condition | first screen | Page Down | Ctrl+End | longest "
+                    "stall |\n|---|---|---|---|---|---|\n");
+        StallWatch watch;
+        for (const auto& [column, title] :
+             {std::pair{3, "module"}, std::pair{4, "state"}, std::pair{5, "content"},
+              std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
+            for (const auto& [scope, set] : scopes) {
+                std::vector<double> click, down, end;
+                double stall = 0;
+                for (int i = 0; i < std::max(1, repeat / 2); ++i) {
+                    w.Reset();
+                    set(w.Form);
+                    Settled(w.Form, [&] { w.Form.btnSearchClick(); });
+                    click.push_back(Settled(
+                        w.Form, [&] { w.Form.TitleClick(column); }, &watch));
+                    stall = std::max(stall, watch.Result());
+                    // The slowest of enough Page Downs to read past the rows kept.
+                    double slowest = 0;
+                    for (int k = 0; k < 2 * TFrmAlarmHistory::PageSize / 10; ++k) {
+                        slowest = std::max(
+                            slowest, Settled(
+                                         w.Form, [&] { Key(w.Form, Qt::Key_PageDown); }, &watch));
+                        stall = std::max(stall, watch.Result());
+                    }
+                    down.push_back(slowest);
+                    end.push_back(Settled(
+                        w.Form, [&] { CtrlEnd(w.Form); }, &watch));
+                    stall = std::max(stall, watch.Result());
+                }
+                std::printf("| %s | %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms |\n", title, scope,
+                            Median(click), Median(down), Median(end), stall);
+                std::fflush(stdout);
+            }
+        }
+    }
+    if (only.isEmpty() || only == QStringLiteral("cancel")) {
+        // A cancel: the read thread interrupted in a statement that would
+        // run for minutes, free for the next read; and the window closed by
+        // 退出 during a sorted read.
+        std::vector<double> free, close;
+        double stall = 0;
+        StallWatch watch;
+        for (int i = 0; i < std::max(1, repeat / 2); ++i) {
+            THistoryReads reads;
+            reads.Run(
+                [](TDbConnection& c, const std::atomic<bool>&, DataSet& rows) {
+                    return ReopenDataSet(c, rows,
+                                         SqlStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                                      "SELECT i + 1 FROM n WHERE i < 2000000000) "
+                                                      "SELECT COUNT(*) AS c FROM n"),
+                                         true);
+                },
+                [](bool, const DataSet&, const QString&) {});
+            QElapsedTimer wait;
+            wait.start();
+            while (wait.elapsed() < 200)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            bool done = false;
+            free.push_back(Millis([&] {
+                reads.Cancel();
+                reads.Run(
+                    [](TDbConnection& c, const std::atomic<bool>&, DataSet& rows) {
+                        return ReopenDataSet(c, rows, SqlStatement("SELECT 1 AS a"), true);
+                    },
+                    [&done](bool, const DataSet&, const QString&) { done = true; });
+                while (!done)
+                    QApplication::processEvents(QEventLoop::AllEvents, 1);
+            }));
+            w.Reset();
+            Year(w.Form);
+            Settled(w.Form, [&] { w.Form.btnSearchClick(); });
+            w.Form.show();
+            watch.Start();
+            w.Form.TitleClick(4);
+            close.push_back(Millis([&] { w.Form.btnClose->click(); }));
+            QApplication::processEvents();
+            watch.Stop();
+            stall = std::max(stall, watch.Result());
+            if (w.Form.isVisible() || w.Form.Reading())
+                std::fprintf(stderr, "the window did not close at once\n");
+            w.Form.show();
+        }
+        std::printf("\n| cancel | time |\n|---|---|\n| read thread interrupted mid-statement "
+                    "to the next read's result | %.1f ms |\n| 退出 during a sorted read (the "
+                    "year, by state) to the window closed | %.1f ms (longest stall %.1f ms) |\n",
+                    Median(free), Median(close), stall);
         std::fflush(stdout);
     }
     if (only.isEmpty() || only == QStringLiteral("sort")) {
@@ -492,18 +652,10 @@ int main(int argc, char** argv)
             std::vector<double> sorted, end;
             for (int i = 0; i < std::max(1, repeat / 2); ++i) {
                 w.Reset();
-                if (threads > 0)
-                    w.Form.RankThreads = threads;
                 Dates(w.Form, QDate(2026, 2, 1), QDate(2026, 3, 6));
-                w.Form.btnSearchClick();
-                sorted.push_back(Millis([&] {
-                    w.Form.TitleClick(column);
-                    w.Paint();
-                }));
-                end.push_back(Millis([&] {
-                    CtrlEnd(w.Form);
-                    w.Paint();
-                }));
+                Settled(w.Form, [&] { w.Form.btnSearchClick(); });
+                sorted.push_back(Settled(w.Form, [&] { w.Form.TitleClick(column); }));
+                end.push_back(Settled(w.Form, [&] { CtrlEnd(w.Form); }));
             }
             std::printf("| 979,200 rows sorted by %s (title click) | %d | %.1f ms | %.1f ms |\n",
                         title, w.Rows(), Median(sorted), Median(end));

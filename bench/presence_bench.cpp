@@ -51,6 +51,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -115,8 +116,12 @@ int Simulate(int devices, int every)
     const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     const int on = 1;
     ::setsockopt(s, IPPROTO_IP, IP_PKTINFO, &on, sizeof on);
+    // A pass of 100,000 devices brings 20,000 requests a second: past what
+    // a stock receive buffer holds while this process waits for a
+    // processor. As root the system's cap is passed over.
     const int buffer = 8 << 20;
-    ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    if (::setsockopt(s, SOL_SOCKET, SO_RCVBUFFORCE, &buffer, sizeof buffer) != 0)
+        ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
     sockaddr_in any{};
     any.sin_family = AF_INET;
     any.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -326,8 +331,18 @@ double Quantile(std::vector<double> v, double q)
     return v[std::min(v.size() - 1, std::size_t(q * double(v.size() - 1) + 0.5))];
 }
 
+double ThreadCpuMs()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // The longest gap between two ticks of a 5 ms timer on the window's thread,
-// beyond the 5 ms, since the last Take.
+// beyond the 5 ms, since the last Take; and the most processor time the
+// window's thread used between two ticks, which is the window's own work
+// in one piece (on a busy machine a gap is often the thread waiting for a
+// processor, not working).
 class TStallWatch
 {
 public:
@@ -336,22 +351,33 @@ public:
         Timer.setTimerType(Qt::PreciseTimer);
         QObject::connect(&Timer, &QTimer::timeout, [this] {
             const auto now = Steady::now();
+            const double cpu = ThreadCpuMs();
             const qint64 gap =
                 std::chrono::duration_cast<std::chrono::microseconds>(now - Last).count() - 5000;
+            Raise(Worst, gap);
+            Raise(WorstWork, qint64((cpu - LastCpu) * 1000));
             Last = now;
-            qint64 seen = Worst.load();
-            while (gap > seen && !Worst.compare_exchange_weak(seen, gap)) {
-            }
+            LastCpu = cpu;
         });
         Last = Steady::now();
+        LastCpu = ThreadCpuMs();
         Timer.start(5);
     }
     double TakeMs() { return double(Worst.exchange(0)) / 1000.0; }
+    double TakeWorkMs() { return double(WorstWork.exchange(0)) / 1000.0; }
 
 private:
+    static void Raise(std::atomic<qint64>& worst, qint64 value)
+    {
+        qint64 seen = worst.load();
+        while (value > seen && !worst.compare_exchange_weak(seen, value)) {
+        }
+    }
     QTimer Timer;
     Steady::time_point Last;
+    double LastCpu = 0;
     std::atomic<qint64> Worst{0};
+    std::atomic<qint64> WorstWork{0};
 };
 
 struct TPass
@@ -361,6 +387,7 @@ struct TPass
     int Changes = 0;
     double Cpu = 0;
     double StallMs = 0;
+    double WorkMs = 0;
 };
 
 class TBench
@@ -402,6 +429,7 @@ public:
                                              "currentAlarmState in (8, 9)",
                                              false);
             Stall->TakeMs();
+            Stall->TakeWorkMs();
             TPass r;
             r.Silent = pass == 1 || SilentCount == 0 ? 0 : pass == 2 ? -1 : SilentCount;
             const double cpu = CpuSeconds();
@@ -410,6 +438,7 @@ public:
             r.Time = Seconds(Steady::now() - start);
             r.Cpu = CpuSeconds() - cpu;
             r.StallMs = Stall->TakeMs();
+            r.WorkMs = Stall->TakeWorkMs();
             r.Changes = int(BenchCount("select count(*) as n from trapAlarmRecord where "
                                        "currentAlarmState in (8, 9)",
                                        false) -
@@ -618,17 +647,18 @@ int main(int argc, char** argv)
     app.exec();
     worker.join();
 
-    std::printf("\n%-5s %9s %8s %8s %7s %10s %19s\n", "pass", "silent", "time s", "changes",
-                "CPU s", "loop stall", "trap to row, ms:");
-    std::printf("%-5s %9s %8s %8s %7s %10s %6s %6s %6s %6s\n", "", "", "", "", "", "ms", "traps",
-                "median", "p99", "worst");
+    std::printf("\n%-5s %9s %8s %8s %7s %10s %10s %19s\n", "pass", "silent", "time s", "changes",
+                "CPU s", "loop stall", "window", "trap to row, ms:");
+    std::printf("%-5s %9s %8s %8s %7s %10s %10s %6s %6s %6s %6s\n", "", "", "", "", "", "ms",
+                "work ms", "traps", "median", "p99", "worst");
     for (std::size_t i = 0; i < bench.Results.size(); ++i) {
         const TPass& r = bench.Results[i];
         const std::vector<double>& traps = bench.TrapDelays[int(i) + 1];
-        std::printf("%-5zu %9s %8.2f %8d %7.2f %10.1f %6zu %6.1f %6.1f %6.1f\n", i + 1,
+        std::printf("%-5zu %9s %8.2f %8d %7.2f %10.1f %10.1f %6zu %6.1f %6.1f %6.1f\n", i + 1,
                     r.Silent < 0 ? "from half" : qPrintable(QString::number(r.Silent)), r.Time,
-                    r.Changes, r.Cpu, r.StallMs, traps.size(), Quantile(traps, 0.5) * 1000,
-                    Quantile(traps, 0.99) * 1000, Quantile(traps, 1.0) * 1000);
+                    r.Changes, r.Cpu, r.StallMs, r.WorkMs, traps.size(),
+                    Quantile(traps, 0.5) * 1000, Quantile(traps, 0.99) * 1000,
+                    Quantile(traps, 1.0) * 1000);
     }
     if (silentCount > 0) {
         std::vector<double> lost;

@@ -193,6 +193,16 @@ CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState,
     StationID, MODULEID, HistoryID);
 CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID, happenTime,
     currentAlarmState, MODULEID, HistoryID);
+-- A list sorted by the alarm value, or by a text of the alarm's object
+-- (content, unit), is read one sort value at a time, each value's rows in
+-- time order: by value, or by the object the texts belong to (module rows
+-- and the device's own rows of an object apart).
+CREATE INDEX ix_trapAlarmRecord_ValueTime ON trapAlarmRecord (currentAlarmValue, happenTime,
+    StationID, currentAlarmState, MODULEID, HistoryID);
+ALTER TABLE trapAlarmRecord ADD ModuleRow AS
+    (CASE WHEN MODULEID > 0 THEN 1 ELSE 0 END) PERSISTED;
+CREATE INDEX ix_trapAlarmRecord_OidTime ON trapAlarmRecord (MIBPOID, ModuleRow, happenTime,
+    StationID, currentAlarmState, MODULEID, HistoryID);
 
 CREATE TABLE TrapInfo (
     traptype      INT NULL,

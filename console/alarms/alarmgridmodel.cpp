@@ -11,6 +11,7 @@ void TAlarmGridModel::Close()
     Order.clear();
     Rows.clear();
     Read = nullptr;
+    Ask = nullptr;
     Reading = false;
     endResetModel();
 }
@@ -60,6 +61,7 @@ void TAlarmGridModel::Load(const DataSet& data)
     beginResetModel();
     Rows.clear();
     Read = nullptr;
+    Ask = nullptr;
     Reading = false;
     if (data.Active()) {
         TakeFields(data);
@@ -76,19 +78,36 @@ bool TAlarmGridModel::StartKeyed(Reader reader, const QStringList& keyFields, in
 {
     DataSet first;
     const bool ok = reader({}, false, pageSize, first) && first.Active();
+    Keyed(ok ? first : DataSet{}, keyFields, pageSize, maxRows);
+    if (ok)
+        Read = std::move(reader);
+    return ok;
+}
+
+void TAlarmGridModel::StartAsked(const DataSet& first, Asker asker, const QStringList& keyFields,
+                                 int pageSize, int maxRows)
+{
+    Keyed(first, keyFields, pageSize, maxRows);
+    if (first.Active())
+        Ask = std::move(asker);
+}
+
+void TAlarmGridModel::Keyed(const DataSet& first, const QStringList& keyFields, int pageSize,
+                            int maxRows)
+{
     beginResetModel();
     Rows.clear();
     Fields.clear();
     Order.clear();
     Read = nullptr;
+    Ask = nullptr;
     Reading = false;
     KeyColumns.clear();
-    if (ok) {
+    if (first.Active()) {
         TakeFields(first);
         Append(first);
         for (const QString& k : keyFields)
             KeyColumns.push_back(first.FieldIndex(k));
-        Read = std::move(reader);
         KeyNames = keyFields;
         PageSize = pageSize;
         MaxRows = std::max(maxRows, 2 * pageSize);
@@ -98,7 +117,6 @@ bool TAlarmGridModel::StartKeyed(Reader reader, const QStringList& keyFields, in
         Start = 0;
     }
     endResetModel();
-    return ok;
 }
 
 QVariantList TAlarmGridModel::KeyOf(int row) const
@@ -114,7 +132,96 @@ QVariantList TAlarmGridModel::KeyOf(int row) const
 bool TAlarmGridModel::ReadPage(const QVariantList& key, bool backward, DataSet& page)
 {
     // A failed later read keeps the rows read so far; the failure was logged.
-    return Reading && Read(key, backward, PageSize, page) && page.Active();
+    return Reading && Read && Read(key, backward, PageSize, page) && page.Active();
+}
+
+bool TAlarmGridModel::Fetch(PageAt at, const QVariantList& key)
+{
+    if (!Reading)
+        return false;
+    if (Ask) {
+        Ask(at, key);
+        return true;
+    }
+    DataSet page;
+    const bool ok = ReadPage(key, at == PageAt::Last || at == PageAt::Before, page);
+    Take(at, ok ? page : DataSet{});
+    return ok;
+}
+
+void TAlarmGridModel::Take(PageAt at, const DataSet& page)
+{
+    if (!Reading)
+        return;
+    if (!page.Active()) {
+        if (at == PageAt::After)
+            AtEnd = true; // the rows read so far stay; the failure was logged
+        return;
+    }
+    const int n = page.RecordCount();
+    switch (at) {
+    case PageAt::First:
+        Replace(RowsOf(page, false));
+        AtStart = true;
+        AtEnd = n < PageSize;
+        Start = 0;
+        break;
+    case PageAt::Last:
+        Replace(RowsOf(page, true));
+        AtEnd = true;
+        AtStart = n < PageSize;
+        Start = AtStart ? 0 : -1;
+        break;
+    case PageAt::From:
+        // Rows from the key on; when none are left, the last page.
+        if (n == 0) {
+            Fetch(PageAt::Last, {});
+            return;
+        }
+        Replace(RowsOf(page, false));
+        AtStart = false;
+        AtEnd = n < PageSize;
+        Start = -1;
+        break;
+    case PageAt::Before: {
+        std::vector<QVariantList> rows = RowsOf(page, true);
+        AtStart = n < PageSize;
+        if (n > 0) {
+            beginInsertRows({}, 0, n - 1);
+            Rows.insert(Rows.begin(), std::make_move_iterator(rows.begin()),
+                        std::make_move_iterator(rows.end()));
+            endInsertRows();
+            if (Start >= 0)
+                Start = std::max<qint64>(0, Start - n);
+            DropBack(int(Rows.size()) - MaxRows);
+        }
+        if (AtStart)
+            Start = 0;
+        break;
+    }
+    case PageAt::After:
+        if (n > 0) {
+            beginInsertRows({}, int(Rows.size()), int(Rows.size()) + n - 1);
+            Append(page);
+            endInsertRows();
+        }
+        AtEnd = n < PageSize;
+        DropFront(int(Rows.size()) - MaxRows);
+        break;
+    }
+    Renumber();
+}
+
+void TAlarmGridModel::SetOrigin(qint64 origin)
+{
+    Start = origin;
+    Renumber();
+}
+
+void TAlarmGridModel::Renumber()
+{
+    if (!Rows.empty())
+        emit headerDataChanged(Qt::Vertical, 0, int(Rows.size()) - 1);
 }
 
 void TAlarmGridModel::Replace(std::vector<QVariantList> rows)
@@ -155,63 +262,24 @@ void TAlarmGridModel::DropBack(int count)
 
 bool TAlarmGridModel::First()
 {
-    DataSet page;
-    if (!ReadPage({}, false, page))
-        return false;
-    Replace(RowsOf(page, false));
-    AtStart = true;
-    AtEnd = page.RecordCount() < PageSize;
-    Start = 0;
-    return true;
+    return Fetch(PageAt::First, {});
 }
 
 bool TAlarmGridModel::Last()
 {
-    DataSet page;
-    if (!ReadPage({}, true, page))
-        return false;
-    Replace(RowsOf(page, true));
-    AtEnd = true;
-    AtStart = page.RecordCount() < PageSize;
-    Start = AtStart ? 0 : -1;
-    return true;
+    return Fetch(PageAt::Last, {});
 }
 
 bool TAlarmGridModel::Seek(const QVariantList& key)
 {
-    DataSet page;
-    if (!ReadPage(key, false, page))
-        return false;
-    // Rows from the key on; when none are left, the last page.
-    if (page.RecordCount() == 0)
-        return Last();
-    Replace(RowsOf(page, false));
-    AtStart = false;
-    AtEnd = page.RecordCount() < PageSize;
-    Start = -1;
-    return true;
+    return Fetch(PageAt::From, key);
 }
 
 bool TAlarmGridModel::FetchBefore()
 {
-    DataSet page;
-    if (!CanFetchBefore() || Rows.empty() || !ReadPage(KeyOf(0), true, page))
+    if (!CanFetchBefore() || Rows.empty())
         return false;
-    std::vector<QVariantList> rows = RowsOf(page, true);
-    AtStart = int(rows.size()) < PageSize;
-    if (!rows.empty()) {
-        const int n = int(rows.size());
-        beginInsertRows({}, 0, n - 1);
-        Rows.insert(Rows.begin(), std::make_move_iterator(rows.begin()),
-                    std::make_move_iterator(rows.end()));
-        endInsertRows();
-        if (Start >= 0)
-            Start = std::max<qint64>(0, Start - n);
-        DropBack(int(Rows.size()) - MaxRows);
-    }
-    if (AtStart)
-        Start = 0;
-    return true;
+    return Fetch(PageAt::Before, KeyOf(0));
 }
 
 QString TAlarmGridModel::FieldOf(int column) const
@@ -270,6 +338,9 @@ QVariant TAlarmGridModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
         return FieldOf(section);
+    // A row's place in the whole result; blank where it is not known yet.
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole && Reading)
+        return Start >= 0 ? QVariant(QString::number(Start + section + 1)) : QVariant(QString());
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 
@@ -282,16 +353,5 @@ void TAlarmGridModel::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || !canFetchMore(parent) || Rows.empty())
         return;
-    DataSet page;
-    if (!ReadPage(KeyOf(int(Rows.size()) - 1), false, page)) {
-        AtEnd = true; // the rows read so far stay; the failure was logged
-        return;
-    }
-    if (page.RecordCount() > 0) {
-        beginInsertRows({}, int(Rows.size()), int(Rows.size()) + page.RecordCount() - 1);
-        Append(page);
-        endInsertRows();
-    }
-    AtEnd = page.RecordCount() < PageSize;
-    DropFront(int(Rows.size()) - MaxRows);
+    Fetch(PageAt::After, KeyOf(int(Rows.size()) - 1));
 }

@@ -5,7 +5,10 @@
 // one before the first row's, the first or last of the whole result, or from
 // a key on. At most a bound number of rows is kept, so a long history opens
 // with its first screen, its end is one read away, and memory stays bounded
-// wherever the reading goes.
+// wherever the reading goes. The pages may also be read elsewhere (on a
+// thread of the window's reads): the model then asks for each page and is
+// handed it when it has come. Each row is numbered by its place in the whole
+// result where that place is known.
 #pragma once
 
 #include "core/db/dataset.h"
@@ -29,6 +32,12 @@ public:
     using DisplayHook = std::function<QVariant(const TAlarmGridModel&, int row, int column)>;
     using ForegroundHook = std::function<QVariant(const TAlarmGridModel&, int row)>;
 
+    // Where a page lies: the first or last of the result, after the last
+    // kept row, before the first, or from a key on.
+    enum class PageAt { First, Last, After, Before, From };
+    // Asks for a page to be read and handed in with Take.
+    using Asker = std::function<void(PageAt at, const QVariantList& key)>;
+
     explicit TAlarmGridModel(QObject* parent = nullptr);
 
     // The fields the grid shows, in its order (applied at the next load).
@@ -43,6 +52,12 @@ public:
     // The first page through reader, rows keyed by keyFields; at most
     // maxRows kept. False (closed) when it fails.
     bool StartKeyed(Reader reader, const QStringList& keyFields, int pageSize, int maxRows);
+    // The same with a first page read elsewhere; later pages are asked for
+    // through asker. A page that is not active closes the rows.
+    void StartAsked(const DataSet& first, Asker asker, const QStringList& keyFields, int pageSize,
+                    int maxRows);
+    // A page asked for has come (not active: its read failed).
+    void Take(PageAt at, const DataSet& page);
     // The first or last page of the result; rows from key on (a key with
     // only its first value bounds by that value, included).
     bool First();
@@ -55,7 +70,7 @@ public:
     QVariantList KeyOf(int row) const;
     // Where the first kept row stands in the whole result, -1 when not known.
     qint64 Origin() const { return Start; }
-    void SetOrigin(qint64 origin) { Start = origin; }
+    void SetOrigin(qint64 origin);
     bool AtFirst() const { return !Reading || AtStart; }
     bool AtLast() const { return !Reading || AtEnd; }
 
@@ -81,12 +96,17 @@ private:
     void DropFront(int count);
     void DropBack(int count);
     bool ReadPage(const QVariantList& key, bool backward, DataSet& page);
+    // Reads the page at once, or asks for it; false when a read failed.
+    bool Fetch(PageAt at, const QVariantList& key);
+    void Keyed(const DataSet& first, const QStringList& keyFields, int pageSize, int maxRows);
+    void Renumber();
 
     QStringList Shown;
     QStringList Fields;     // the statement's field names
     std::vector<int> Order; // grid column -> field index
     std::vector<QVariantList> Rows;
     Reader Read;
+    Asker Ask;
     QStringList KeyNames;
     std::vector<int> KeyColumns; // field indexes of the key
     int PageSize = 0;

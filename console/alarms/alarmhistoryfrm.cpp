@@ -3,11 +3,13 @@
 #include "console/alarms/alarmgridmodel.h"
 #include "console/alarms/alarmgridui.h"
 #include "console/alarms/historycounter.h"
-#include "console/alarms/historyranker.h"
+#include "console/alarms/historyreads.h"
 #include "console/consoleui.h"
 #include "console/rights.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
+#include "core/base/prompter.h"
+#include "core/base/texts.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
 #include "core/ui/ucontrols.h"
@@ -15,6 +17,7 @@
 #include "core/ui/uedit.h"
 #include "notify/sheets/alarmjobs.h"
 #include "notify/sheets/alarmsheets.h"
+#include "notify/sheets/historypager.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -80,9 +83,16 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text)
 
 TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
     : TbForm(parent), ShowReport(showReport), adsAlarm(new TAlarmGridModel(this)),
-      RowCounter(new THistoryCounter(this)), SortField(HistoryTimeField)
+      RowCounter(new THistoryCounter(this)), Reads(new THistoryReads(this)),
+      SortField(HistoryTimeField), ShownField(HistoryTimeField)
 {
-    RankThreads = HistoryRanker::Threads();
+    // A busy cursor while a read is under way; the window stays usable.
+    connect(Reads, &THistoryReads::BusyChanged, this, [this](bool busy) {
+        if (busy)
+            setCursor(Qt::BusyCursor);
+        else
+            unsetCursor();
+    });
     setObjectName(QStringLiteral("FrmAlarmHistory"));
     setWindowTitle(QStringLiteral("历史报警信息"));
     resize(985, 468);
@@ -254,6 +264,7 @@ TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
     connect(btnSearch, &QPushButton::clicked, this, &TFrmAlarmHistory::btnSearchClick);
     connect(btnPrint, &QPushButton::clicked, this, &TFrmAlarmHistory::btnPrintClick);
     connect(BtnExport, &QPushButton::clicked, this, &TFrmAlarmHistory::BtnExportClick);
+    // 退出 closes at once: the read under way is dropped on the way out.
     connect(btnClose, &QPushButton::clicked, this, &TFrmAlarmHistory::reject);
     FormCreate();
 }
@@ -364,59 +375,144 @@ void TFrmAlarmHistory::ShowColumns()
                               QStringLiteral("happendate")});
 }
 
-bool TFrmAlarmHistory::RunSearch(const THistoryFilter& filter)
+bool TFrmAlarmHistory::Reading() const
 {
-    RowCounter->Stop();
-    // The devices of the filter first: the history is then read by their ids.
-    Query = MakeHistoryQuery(filter);
-    if (!Query) {
-        adsAlarm->Close();
-        ShowPosition();
-        return false;
-    }
-    if (!OpenRows())
-        return false;
-    RowCounter->Start(*Query);
-    return true;
+    return Reads->Busy();
 }
 
-bool TFrmAlarmHistory::OpenRows()
+bool TFrmAlarmHistory::WaitRead(int milliseconds)
 {
-    ShowColumns();
-    Query->SetOrder(SortField, SortDescending);
-    const THistoryQuery query = *Query;
-    // The first page reports a failure in a box; a later one, read while the
-    // grid scrolls, only in the daily log.
-    Moving = true;
-    const bool ok = adsAlarm->StartKeyed(
-        [query, threads = RankThreads](const QVariantList& key, bool backward, int count,
-                                       DataSet& page) {
-            // Sorted by a column no index holds in order, the result is
-            // searched in parts on threads of their own; where that fails
-            // the one statement still answers (and reports its own failure).
-            QList<qint64> rows;
-            const SqlStatement st =
-                query.Ranked() && threads > 1 && !SqlDialect::IsSqlServer() &&
-                        HistoryRanker::Candidates(query, key, backward, count, threads, rows)
-                    ? query.PageAmong(key, backward, count, rows)
-                    : query.Page(key, backward, count);
-            if (key.isEmpty() && !backward)
-                return ReopenDataSet(page, st, false);
-            try {
-                return ReopenDataSet(page, st, true);
-            } catch (const DbError& e) {
-                WriteLog(e.text(), QStringLiteral("OpenDataSet"));
-                return false;
+    return Reads->Wait(milliseconds);
+}
+
+void TFrmAlarmHistory::CancelRead()
+{
+    Reads->Cancel();
+    if (Starting) {
+        // The rows stay in the order they were read in; so do the marks.
+        Starting = false;
+        SortField = ShownField;
+        SortDescending = ShownDescending;
+        ShowMarks();
+    }
+}
+
+void TFrmAlarmHistory::StartRows(std::optional<THistoryFilter> filter, bool sayEmpty)
+{
+    CancelRead();
+    if (filter)
+        RowCounter->Stop();
+    else if (!Query)
+        return;
+    Starting = true;
+    const int field = SortField;
+    const bool descending = SortDescending;
+    // The query is made on the read thread when the devices of a new filter
+    // are to be read first.
+    auto pager = std::make_shared<std::shared_ptr<THistoryPager>>();
+    if (!filter) {
+        THistoryQuery query = *Query;
+        query.SetOrder(field, descending);
+        *pager = std::make_shared<THistoryPager>(query);
+        if (RowCounter->Known())
+            (*pager)->SetTotal(RowCounter->Total());
+    }
+    Reads->Run(
+        [filter, field, descending, pager](TDbConnection& connection, const std::atomic<bool>& stop,
+                                           DataSet& rows) {
+            if (!*pager) {
+                // The devices first: the history is then read by their ids.
+                std::optional<THistoryQuery> query = MakeHistoryQuery(*filter);
+                if (!query)
+                    return false; // shown and logged by the device read
+                query->SetOrder(field, descending);
+                *pager = std::make_shared<THistoryPager>(*query);
             }
+            return (*pager)->Read(connection, {}, false, PageSize, rows, &stop);
         },
-        query.KeyFields(), PageSize, KeptRows);
-    // The new rows from their first: the grid keeps its scroll offset over
-    // a reset, which would show a screen from the middle of the new order.
-    dbgAlarm->scrollToTop();
-    Moving = false;
-    ShowGridColumns(dbgAlarm, Widths);
-    ShowPosition();
-    return ok;
+        [this, pager, sayEmpty, field, descending,
+         fresh = filter.has_value()](bool ok, const DataSet& rows, const QString& error) {
+            Starting = false;
+            ShownField = field;
+            ShownDescending = descending;
+            if (!ok) {
+                // The first page reports a failure in a box (a later one,
+                // read while the grid scrolls, only in the daily log).
+                if (!error.isEmpty())
+                    PromptBox(error.left(255), ProgramTitle, MB_OK);
+                Query.reset();
+                Pager.reset();
+                adsAlarm->Close();
+                ShowPosition();
+                return;
+            }
+            Pager = *pager;
+            Query = Pager->Query();
+            ShowColumns();
+            Moving = true;
+            adsAlarm->StartAsked(
+                rows,
+                [this](TAlarmGridModel::PageAt at, const QVariantList& key) { AskPage(at, key); },
+                Query->KeyFields(), PageSize, KeptRows);
+            // The new rows from their first: the grid keeps its scroll offset
+            // over a reset, which would show a screen from the middle.
+            dbgAlarm->scrollToTop();
+            Moving = false;
+            ShowGridColumns(dbgAlarm, Widths);
+            if (fresh)
+                RowCounter->Start(*Query);
+            ShowPosition();
+            if (sayEmpty && adsAlarm->rowCount() == 0)
+                SayUserMessage(QStringLiteral("TFrmAlarmHistory_no_result"),
+                               QStringLiteral("未检索到相关信息。"));
+        });
+}
+
+void TFrmAlarmHistory::AskPage(TAlarmGridModel::PageAt at, const QVariantList& key,
+                               std::function<void()> then)
+{
+    using At = TAlarmGridModel::PageAt;
+    if (!Pager)
+        return;
+    if (Reads->Busy()) {
+        // A page under way is left to come, and a new order or search is
+        // awaited; only a jump to either end replaces a page read.
+        if (Starting || (at != At::First && at != At::Last))
+            return;
+        Reads->Cancel();
+    }
+    const std::shared_ptr<THistoryPager> pager = Pager;
+    const bool backward = at == At::Last || at == At::Before;
+    Reads->Run(
+        [pager, key, backward](TDbConnection& connection, const std::atomic<bool>& stop,
+                               DataSet& rows) {
+            return pager->Read(connection, key, backward, PageSize, rows, &stop);
+        },
+        [this, at, then = std::move(then), pager](bool ok, const DataSet& rows, const QString&) {
+            if (pager != Pager)
+                return;
+            Moving = at != At::After && at != At::Before;
+            adsAlarm->Take(at, ok ? rows : DataSet{});
+            Moving = false;
+            if (ok && then)
+                then();
+            ShowPosition();
+        });
+}
+
+void TFrmAlarmHistory::ShowMarks()
+{
+    const int shown = adsAlarm->ColumnOf(HistoryListFields().value(SortField));
+    for (int c = 0; c < dbgAlarm->ColumnCount(); ++c) {
+        QString t = dbgAlarm->ColumnTitle(c);
+        if (t.startsWith(TUDBGrid::AscendingMark) || t.startsWith(TUDBGrid::DescendingMark))
+            t.remove(0, 1);
+        if (c == shown && SortField != HistoryTimeField)
+            t.prepend(SortDescending ? TUDBGrid::DescendingMark : TUDBGrid::AscendingMark);
+        else if (c == shown && SortDescending)
+            t.prepend(TUDBGrid::DescendingMark);
+        dbgAlarm->SetColumnTitle(c, t);
+    }
 }
 
 int TFrmAlarmHistory::ScreenRows() const
@@ -437,47 +533,48 @@ void TFrmAlarmHistory::SelectRow(int row)
 
 void TFrmAlarmHistory::GoFirst()
 {
-    Moving = true;
-    adsAlarm->First();
-    Moving = false;
-    dbgAlarm->scrollToTop();
-    SelectRow(0);
-    ShowPosition();
+    AskPage(TAlarmGridModel::PageAt::First, {}, [this] {
+        dbgAlarm->scrollToTop();
+        SelectRow(0);
+    });
 }
 
 void TFrmAlarmHistory::GoLast()
 {
-    Moving = true;
-    adsAlarm->Last();
-    if (RowCounter->Known() && adsAlarm->Origin() < 0)
-        adsAlarm->SetOrigin(std::max<qint64>(0, RowCounter->Total() - adsAlarm->rowCount()));
-    Moving = false;
-    dbgAlarm->scrollToBottom();
-    SelectRow(adsAlarm->rowCount() - 1);
-    ShowPosition();
+    AskPage(TAlarmGridModel::PageAt::Last, {}, [this] {
+        if (RowCounter->Known() && adsAlarm->Origin() < 0)
+            adsAlarm->SetOrigin(std::max<qint64>(0, RowCounter->Total() - adsAlarm->rowCount()));
+        dbgAlarm->scrollToBottom();
+        SelectRow(adsAlarm->rowCount() - 1);
+    });
 }
 
 void TFrmAlarmHistory::PageDown()
 {
     // Reads on until a screen below the current row is kept; rows dropped
     // above move the current row up with them.
-    const auto current = [this] { return std::max(0, dbgAlarm->currentIndex().row()); };
-    while (current() + ScreenRows() >= adsAlarm->rowCount() && adsAlarm->canFetchMore({})) {
-        const int before = adsAlarm->rowCount();
-        adsAlarm->fetchMore({});
-        if (adsAlarm->rowCount() <= before && !adsAlarm->canFetchMore({}))
-            break;
+    const int current = std::max(0, dbgAlarm->currentIndex().row());
+    if (current + ScreenRows() >= adsAlarm->rowCount() && adsAlarm->canFetchMore({}) &&
+        adsAlarm->rowCount() > 0) {
+        AskPage(TAlarmGridModel::PageAt::After, adsAlarm->KeyOf(adsAlarm->rowCount() - 1),
+                [this] { PageDown(); });
+        return;
     }
-    SelectRow(current() + ScreenRows());
+    SelectRow(current + ScreenRows());
     ShowPosition();
 }
 
 void TFrmAlarmHistory::PageUp()
 {
     const int current = std::max(0, dbgAlarm->currentIndex().row());
-    if (current - ScreenRows() < 0 && adsAlarm->CanFetchBefore())
-        adsAlarm->FetchBefore();
-    SelectRow(std::max(0, dbgAlarm->currentIndex().row()) - ScreenRows());
+    const auto up = [this] {
+        SelectRow(std::max(0, dbgAlarm->currentIndex().row()) - ScreenRows());
+    };
+    if (current - ScreenRows() < 0 && adsAlarm->CanFetchBefore() && adsAlarm->rowCount() > 0) {
+        AskPage(TAlarmGridModel::PageAt::Before, adsAlarm->KeyOf(0), up);
+        return;
+    }
+    up();
     ShowPosition();
 }
 
@@ -492,9 +589,7 @@ void TFrmAlarmHistory::ScrollTo(int value)
     if (Query->OrderField() != HistoryTimeField)
         return; // sorted by another column: only its ends are one jump away
     QString time;
-    qint64 origin = -1;
     if (RowCounter->Known()) {
-        origin = value;
         time = RowCounter->TimeOfRow(Query->Descending() ? RowCounter->Total() - 1 - value : value);
     } else {
         const QDateTime b = QDateTime::fromString(Query->FromText(), "yyyy-MM-dd hh:mm:ss");
@@ -506,14 +601,14 @@ void TFrmAlarmHistory::ScrollTo(int value)
     }
     if (time.isEmpty())
         return;
-    Moving = true;
-    adsAlarm->Seek({time, QVariant(), QVariant()});
-    if (!adsAlarm->AtLast() || origin >= 0)
-        adsAlarm->SetOrigin(origin);
-    Moving = false;
-    dbgAlarm->scrollToTop();
-    SelectRow(0);
-    ShowPosition();
+    // The place the rows land at is near the drop, not known exactly: their
+    // numbers stay blank until the last screen or the first is shown.
+    AskPage(TAlarmGridModel::PageAt::From, {time, QVariant(), QVariant()}, [this] {
+        if (adsAlarm->AtLast() && RowCounter->Known() && adsAlarm->Origin() < 0)
+            adsAlarm->SetOrigin(std::max<qint64>(0, RowCounter->Total() - adsAlarm->rowCount()));
+        dbgAlarm->scrollToTop();
+        SelectRow(0);
+    });
 }
 
 void TFrmAlarmHistory::ShowPosition()
@@ -608,19 +703,12 @@ void TFrmAlarmHistory::btnSearchClick()
 
 void TFrmAlarmHistory::SearchFor(const THistoryFilter& filter)
 {
+    CancelRead();
     Searched = filter;
     SortField = HistoryTimeField;
     SortDescending = false;
-    for (int c = 0; c < dbgAlarm->ColumnCount(); ++c) {
-        QString t = dbgAlarm->ColumnTitle(c);
-        if (t.startsWith(TUDBGrid::AscendingMark) || t.startsWith(TUDBGrid::DescendingMark))
-            dbgAlarm->SetColumnTitle(c, t.mid(1));
-    }
-    if (!RunSearch(Searched))
-        return;
-    if (adsAlarm->rowCount() == 0)
-        SayUserMessage(QStringLiteral("TFrmAlarmHistory_no_result"),
-                       QStringLiteral("未检索到相关信息。"));
+    ShowMarks();
+    StartRows(filter, true);
 }
 
 void TFrmAlarmHistory::TitleClick(int column)
@@ -630,19 +718,31 @@ void TFrmAlarmHistory::TitleClick(int column)
     const int field = int(HistoryListFields().indexOf(adsAlarm->FieldOf(column)));
     if (field < 0)
         return;
+    CancelRead();
     SortDescending = field == SortField ? !SortDescending : false;
     SortField = field;
-    for (int c = 0; c < dbgAlarm->ColumnCount(); ++c) {
-        QString t = dbgAlarm->ColumnTitle(c);
-        if (t.startsWith(TUDBGrid::AscendingMark) || t.startsWith(TUDBGrid::DescendingMark))
-            t.remove(0, 1);
-        if (c == column)
-            t.prepend(SortDescending ? TUDBGrid::DescendingMark : TUDBGrid::AscendingMark);
-        dbgAlarm->SetColumnTitle(c, t);
+    // The mark at once; the same rows, re-read in the new order (the count
+    // stands).
+    ShowMarks();
+    StartRows(std::nullopt, false);
+}
+
+void TFrmAlarmHistory::keyPressEvent(QKeyEvent* event)
+{
+    // Escape drops the read under way; with none, it closes the window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && Reading()) {
+        CancelRead();
+        event->accept();
+        return;
     }
-    // The same rows, re-read in the new order; the count stands.
-    if (Query)
-        OpenRows();
+    TbForm::keyPressEvent(event);
+}
+
+void TFrmAlarmHistory::done(int result)
+{
+    CancelRead();
+    RowCounter->Stop();
+    TbForm::done(result);
 }
 
 void TFrmAlarmHistory::btnPrintClick()

@@ -6,21 +6,29 @@
 // the page before or after, and a bounded number of rows is kept. The scroll
 // bar beside the grid moves through the whole result: over the searched
 // time range until a count made in the background gives it its rows.
+// Every read runs on the window's read thread: the window shows it is busy
+// meanwhile and never waits; 退出, Escape, a new search or a new title
+// click cancel the read under way.
 #pragma once
 
 #include "core/ui/bform.h"
 #include "notify/sheets/alarmexportsql.h"
 #include "notify/sheets/historyquery.h"
 
+#include "console/alarms/alarmgridmodel.h"
+
 #include <QColor>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class QDateEdit;
 class QRadioButton;
 class QScrollBar;
 class THistoryCounter;
-class TAlarmGridModel;
+class THistoryPager;
+class THistoryReads;
 class TUBitBtn;
 class TUCheckBox;
 class TUComboBox;
@@ -61,9 +69,11 @@ public:
     static constexpr int KeptRows = 1000;
     // The scroll bar's steps over the time range while the count is not known.
     static constexpr int TimeSteps = 10000;
-    // The threads a screen sorted by a column title is searched with (1:
-    // one statement on the window's own connection).
-    int RankThreads = 1;
+    // A read under way; waits for it to end (tests, benchmarks).
+    bool Reading() const;
+    bool WaitRead(int milliseconds = 30000);
+    // Drops the read under way; the rows shown stay as they were.
+    void CancelRead();
 
     // The filters on screen.
     THistoryFilter Filter() const;
@@ -89,16 +99,24 @@ public:
     // The scroll bar dropped at value.
     void ScrollTo(int value);
 
+    void done(int result) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The device names of rows with this del, after first (the radio buttons
     // offer the Chinese "all" entry whatever the language).
     void FillDevices(int del, const QString& first);
-    bool RunSearch(const THistoryFilter& filter);
-    bool OpenRows();
+    // Reads the first page of filter's result (empty: the query's) in the
+    // order chosen, then shows it.
+    void StartRows(std::optional<THistoryFilter> filter, bool sayEmpty);
+    // Reads a page of the rows shown, then runs then.
+    void AskPage(TAlarmGridModel::PageAt at, const QVariantList& key,
+                 std::function<void()> then = {});
+    void ShowMarks();
     void ShowColumns();
     int ScreenRows() const;
     void ShowPosition();
@@ -108,8 +126,15 @@ private:
     TAlarmGridModel* adsAlarm;
     THistoryFilter Searched;
     std::optional<THistoryQuery> Query;
+    std::shared_ptr<THistoryPager> Pager;
     THistoryCounter* RowCounter;
+    THistoryReads* Reads;
     int SortField;
     bool SortDescending = false;
-    bool Moving = false; // the window itself is replacing the rows
+    // The order of the rows shown (the marks go back to it when the read
+    // of another order is cancelled).
+    int ShownField;
+    bool ShownDescending = false;
+    bool Starting = false; // the read under way replaces the rows (search, title click)
+    bool Moving = false;   // the window itself is replacing the rows
 };

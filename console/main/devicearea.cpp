@@ -152,8 +152,12 @@ void TFrmMain::LoadCurrentAlarms()
     QList<TAlarmText> lines;
     if (!CurrentAlarmLines(lines))
         return;
+    // One piece of work for the list, however many alarms the plant holds.
+    QList<TAlarmLine> told;
+    told.reserve(lines.size());
     for (const TAlarmText& line : lines)
-        ::AddAlarmLine(line.Chinese, line.English, true);
+        told.append({line.Chinese, line.English, true});
+    ::AddAlarmLines(told);
 }
 
 namespace {

@@ -38,8 +38,14 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QWindowStateChangeEvent>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 const QString Main = QStringLiteral("IniMain");
@@ -47,6 +53,29 @@ const QString Main = QStringLiteral("IniMain");
 QString U(const char* text)
 {
     return QString::fromUtf8(text);
+}
+
+// The width the caption column needs for the lines from row first on.
+// Measuring a line costs microseconds and a burst can bring ten thousand:
+// only the lines longest by a quick count (a wide character counts two)
+// are measured.
+int WidestCaption(QTreeWidget& list, int first)
+{
+    constexpr std::size_t Measured = 16;
+    std::vector<std::pair<int, int>> longest; // (count, row)
+    for (int row = first; row < list.topLevelItemCount(); ++row) {
+        int count = 0;
+        for (const QChar c : list.topLevelItem(row)->text(0))
+            count += c.unicode() >= 0x1100 ? 2 : 1;
+        longest.emplace_back(count, row);
+    }
+    const auto end = longest.begin() + qsizetype(std::min(Measured, longest.size()));
+    std::partial_sort(longest.begin(), end, longest.end(), std::greater<>());
+    int widest = 0;
+    for (auto it = longest.begin(); it != end; ++it)
+        widest =
+            std::max(widest, list.sizeHintForIndex(list.model()->index(it->second, 0)).width());
+    return widest;
 }
 } // namespace
 
@@ -387,16 +416,40 @@ void TFrmMain::AddRunLogLine(const QString& timeText, const QString& text)
 void TFrmMain::AddAlarmLine(const QString& caption, const QString& chinese, const QString& english)
 {
     lvAlarm->AddLine(caption, {chinese, english});
+    AlarmLinesAdded(lvAlarm->topLevelItemCount() - 1);
+}
+
+void TFrmMain::AddAlarmLines(const QList<TAlarmLine>& lines, bool englishCaption)
+{
+    QList<QStringList> texts;
+    texts.reserve(lines.size());
+    for (const TAlarmLine& l : lines)
+        texts.append({englishCaption ? l.English : l.Chinese, l.Chinese, l.English});
+    const int first = lvAlarm->topLevelItemCount();
+    lvAlarm->AddLines(texts);
+    AlarmLinesAdded(first);
+}
+
+void TFrmMain::AlarmLinesAdded(int first)
+{
     // Lines come in bursts (a head-end falling silent gives hundreds at
-    // once): the lists are laid out once after the burst, not per line,
-    // which kept the window from its events for seconds.
-    if (AlarmLayoutPending)
+    // once, and the list may hold tens of thousands): once the burst is in,
+    // the caption column is widened for the new lines alone. Laying out
+    // every list, or measuring the list's lines again, per line or per burst
+    // kept the window from its events for seconds.
+    if (AlarmWidthFrom >= 0) {
+        AlarmWidthFrom = std::min(AlarmWidthFrom, first);
         return;
-    AlarmLayoutPending = true;
+    }
+    AlarmWidthFrom = first;
     QTimer::singleShot(0, this, [this] {
-        AlarmLayoutPending = false;
+        int from = std::max(0, std::exchange(AlarmWidthFrom, -1));
+        const int before = lvAlarm->topLevelItemCount();
         TrimAlarmList();
-        RefreshListViews();
+        from = std::max(0, from - (before - lvAlarm->topLevelItemCount()));
+        const int width = WidestCaption(*lvAlarm, from);
+        if (width > lvAlarm->columnWidth(0))
+            lvAlarm->setColumnWidth(0, width);
     });
 }
 

@@ -113,6 +113,7 @@ public:
     void AddRunLogLine(const QString& timeText, const QString& text) override;
     void AddAlarmLine(const QString& caption, const QString& chinese,
                       const QString& english) override;
+    void AddAlarmLines(const QList<TAlarmLine>& lines, bool englishCaption) override;
     // The tray: a double click hides or brings back the window; any other
     // activation does nothing. Without a tray the window just minimises.
     void TrayActivated(QSystemTrayIcon::ActivationReason reason);
@@ -295,9 +296,11 @@ private:
     QString SignalPort;     // the signal port's device, from "Com"
     QString SignalSettings; // "9600,N,8,1"
     bool HiddenInTray = false;
-    bool AlarmLayoutPending = false; // a layout after new alarm lines is queued
     bool AlarmReportPending = false; // a run-log line on removed alarm lines is due
     TAlarmListBound AlarmBound;
+    // Widens the caption column for new alarm lines once the burst is in.
+    void AlarmLinesAdded(int first);
+    int AlarmWidthFrom = -1; // the first line not measured yet, -1: none
     bool Closing = false;
     std::jthread SyncWorker;
 

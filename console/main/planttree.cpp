@@ -12,13 +12,6 @@
 
 namespace {
 
-// Image 1 for a node that holds others, image 2 for a device.
-QIcon NodeImage(int image)
-{
-    return QApplication::style()->standardIcon(image == 2 ? QStyle::SP_DriveNetIcon
-                                                          : QStyle::SP_DirIcon);
-}
-
 int KeyNumber(const QTreeWidgetItem* node)
 {
     const TMainNode* data = NodeData(node);
@@ -41,7 +34,12 @@ bool Read(DataSet& rows, const SqlStatement& statement, TDbConnection* connectio
 } // namespace
 
 TPlantTrees::TPlantTrees(QTreeWidget* plant, QTreeWidget* groups, QObject* parent)
-    : QObject(parent), Plant(plant), Groups(groups)
+    : QObject(parent), Plant(plant), Groups(groups),
+      // Made once: the style makes a new icon, its pictures read and
+      // scaled, on every call, which for the thousand rooms of a large
+      // plant cost a second and 130 MB at start.
+      FolderImage(QApplication::style()->standardIcon(QStyle::SP_DirIcon)),
+      DeviceImage(QApplication::style()->standardIcon(QStyle::SP_DriveNetIcon))
 {
     connect(Plant, &QTreeWidget::itemExpanded, this, &TPlantTrees::ExpandPlantNode);
     connect(Groups, &QTreeWidget::itemExpanded, this, &TPlantTrees::ExpandGroupNode);
@@ -53,7 +51,8 @@ QTreeWidgetItem* TPlantTrees::AddNode(QTreeWidgetItem* parent, QTreeWidget* tree
 {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
     item->setText(0, caption);
-    item->setIcon(0, NodeImage(image));
+    // Image 1 for a node that holds others, image 2 for a device.
+    item->setIcon(0, image == 2 ? DeviceImage : FolderImage);
     auto data = std::make_unique<TMainNode>();
     data->NodeType = std::uint8_t(kind);
     data->Key = key;

@@ -7,6 +7,7 @@
 
 #include "core/ui/treehelpers.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -70,4 +71,6 @@ private:
     QTreeWidgetItem* FOtherTypeNode = nullptr;
     QList<QTreeWidgetItem*> FGroupNodes;
     bool PlantBuilt = false;
+    const QIcon FolderImage;
+    const QIcon DeviceImage;
 };

@@ -5,26 +5,32 @@
 
 void TStationAlarmLines::AddAlarmLine(const QString& chinese, const QString& english, bool speak)
 {
+    AddAlarmLines({TAlarmLine{chinese, english, speak}});
+}
+
+void TStationAlarmLines::AddAlarmLines(const QList<TAlarmLine>& lines)
+{
+    if (lines.isEmpty())
+        return;
     if (ui::IsUiThread()) {
-        ::AddAlarmLine(chinese, english, speak);
+        ::AddAlarmLines(lines);
         return;
     }
     {
         std::lock_guard lock(Waiting->Lock);
-        Waiting->Lines.append({chinese, english, speak});
+        Waiting->Lines += lines;
         if (Waiting->Posted)
             return;
         Waiting->Posted = true;
     }
     const bool posted = ui::RunOnUi([waiting = Waiting] {
-        QList<TLine> lines;
+        QList<TAlarmLine> taken;
         {
             std::lock_guard lock(waiting->Lock);
-            lines.swap(waiting->Lines);
+            taken.swap(waiting->Lines);
             waiting->Posted = false;
         }
-        for (const TLine& line : std::as_const(lines))
-            ::AddAlarmLine(line.Chinese, line.English, line.Speak);
+        ::AddAlarmLines(taken); // on this thread: one step into the list
     });
     if (!posted) {
         // No window to show them (no application object).

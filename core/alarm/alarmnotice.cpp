@@ -225,8 +225,17 @@ void SendAlarmSMS(const TTrapData& notice, ISmsSender* sender)
 
 void ProcessTrapList(IAlarmLineSink& lines, ISmsSender* sender, TTrapList& list)
 {
-    for (const auto& entry : list.TakeNew()) {
-        lines.AddAlarmLine(entry->LineCn, entry->LineEn, true);
+    const auto entries = list.TakeNew();
+    // The lines of every new notice go to the window in one piece; a burst
+    // of alarms (a head-end falling silent) would otherwise cost it one
+    // update per line.
+    QList<TAlarmLine> told;
+    told.reserve(qsizetype(entries.size()));
+    for (const auto& entry : entries)
+        told.append({entry->LineCn, entry->LineEn, true});
+    if (!told.isEmpty())
+        lines.AddAlarmLines(told);
+    for (const auto& entry : entries) {
         SendAlarmSMS(*entry, sender);
         list.MarkHandled(entry);
     }

@@ -35,7 +35,8 @@ bool BuildAlarmNotice(const TAlarmEvent& alarm, TTrapList& list = TrapList, bool
 // the others.
 void SendAlarmSMS(const TTrapData& notice, ISmsSender* sender);
 
-// One pass over the new notices of list, in append order: the alarm line
-// (spoken), then the short messages; each is then marked handled, and the
-// handled ones are dropped.
+// One pass over the new notices of list, in append order: their alarm lines
+// (spoken) in one hand-over, then each one's short messages, after which it
+// is marked handled; the handled ones are dropped. A failed hand-over
+// leaves every notice of the pass to the next one.
 void ProcessTrapList(IAlarmLineSink& lines, ISmsSender* sender, TTrapList& list = TrapList);

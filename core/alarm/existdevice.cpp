@@ -8,6 +8,8 @@
 #include "core/base/logfile.h"
 #include "core/snmp/snmpsend.h"
 
+#include <QHash>
+
 #include <condition_variable>
 #include <optional>
 #include <utility>
@@ -36,12 +38,12 @@ class TPassAnswers
 {
 public:
     explicit TPassAnswers(std::size_t count) : Answers(count, Pending) {}
+    // Wakes no one: waking the applying thread for each of 100,000 answers
+    // cost more than the probes. It looks again every Look.
     void Set(int index, bool answered)
     {
         std::lock_guard lock(Lock);
         Answers[std::size_t(index)] = answered ? 1 : 0;
-        if (index == Awaited)
-            Ready.notify_one();
     }
     // The probing has ended: what is still pending will not come.
     void End()
@@ -64,9 +66,10 @@ public:
     std::optional<bool> Take(int index, std::stop_token stop)
     {
         std::unique_lock lock(Lock);
-        Awaited = index;
         const auto& a = Answers[std::size_t(index)];
-        Ready.wait(lock, stop, [&] { return a != Pending || Ended; });
+        while (!Ready.wait_for(lock, stop, Look, [&] { return a != Pending || Ended; }))
+            if (stop.stop_requested())
+                return std::nullopt;
         if (stop.stop_requested() || a == Pending)
             return std::nullopt;
         return a == 1;
@@ -74,10 +77,12 @@ public:
 
 private:
     static constexpr signed char Pending = -1;
+    // Changes are stored a batch every 100 ms: looking for the answer
+    // awaited this often delays none of them noticeably.
+    static constexpr std::chrono::milliseconds Look{10};
     std::mutex Lock;
     std::condition_variable_any Ready;
     std::vector<signed char> Answers;
-    int Awaited = -1;
     bool Ended = false;
 };
 
@@ -190,40 +195,45 @@ void TIsExistDeviceThread::Rebuild()
     int live = 0;
     try {
         TDbConnection& conn = AlarmConnection(&TDMConnect::connThread);
+        // The label of each live device's connection row, by the device's
+        // address and community as stored (the first row when there are
+        // several), read in one statement rather than one per device.
+        QHash<QString, QString> labels;
         DataSet rows =
+            AlarmRows(conn, SqlStatement("select d.ip, d.mac, a.lalbel "
+                                         "from currentAlarmTb c "
+                                         "inner join Devicestation d on c.StationID = d.id "
+                                         "inner join AlarmValueTb a on c.currentAlarmType = a.id "
+                                         "where c.currentAlarmOID is null and d.del = 0 "
+                                         "order by c.ID"));
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            const QString key = rows.Text("ip") + u'/' + rows.Text("mac");
+            if (!labels.contains(key))
+                labels.insert(key, rows.Text("lalbel"));
+        }
+        DataSet devices =
             AlarmRows(conn, SqlStatement("select id, SORT_INDEX, mode, ip, mac, name "
                                          "from Devicestation where del = 0 order by id"));
-        for (rows.First(); !rows.Eof(); rows.Next()) {
+        for (devices.First(); !devices.Eof(); devices.Next()) {
             ++live;
             // Kinds below 4 other than the second vendor's transmitter have
             // nothing to answer a probe with: they are not watched, rather
             // than announced as disconnected.
-            const int kind = rows.Int("SORT_INDEX");
+            const int kind = devices.Int("SORT_INDEX");
             if (!Watched(kind))
                 continue;
             TDeviceThreadNode node;
-            node.Id = rows.Int("id");
-            node.SortIndex = rows.Int("SORT_INDEX");
-            node.Mode = rows.Int("mode");
-            node.IP = rows.Text("ip").trimmed();
-            node.Mac = rows.Text("mac").trimmed();
-            node.Name = rows.Text("name");
+            node.Id = devices.Int("id");
+            node.SortIndex = kind;
+            node.Mode = devices.Int("mode");
+            node.IP = devices.Text("ip").trimmed();
+            node.Mac = devices.Text("mac").trimmed();
+            node.Name = devices.Text("name");
             node.Key = node.IP + u'/' + node.Mac;
-            DataSet label = AlarmRows(
-                conn, SqlStatement("select a.lalbel from currentAlarmTb c "
-                                   "inner join Devicestation d on c.StationID = d.id "
-                                   "inner join AlarmValueTb a on c.currentAlarmType = a.id "
-                                   "where c.currentAlarmOID is null and d.del = 0 and d.ip = ? "
-                                   "and d.mac = ? order by c.ID",
-                                   {node.IP, node.Mac}));
-            if (label.IsEmpty()) {
-                node.Connected = true;
-                node.NoConnectionRow = true;
-            } else {
-                label.First();
-                node.Connected = label.Text("lalbel") == AlarmStateLabel(AlarmConnected);
-                node.NoConnectionRow = false;
-            }
+            // Matched exactly on the trimmed address and community.
+            const auto label = labels.constFind(node.Key);
+            node.NoConnectionRow = label == labels.cend();
+            node.Connected = node.NoConnectionRow || *label == AlarmStateLabel(AlarmConnected);
             fresh.append(node);
         }
     } catch (const std::exception& e) {
@@ -243,6 +253,7 @@ void TIsExistDeviceThread::Pass(std::stop_token stop)
         return;
     const QString port = SnmpDefaultPort();
     std::vector<TPresenceTarget> targets(std::size_t(nodes.size()));
+    QHash<int, QString> oids; // one shared text per kind
     for (qsizetype i = 0; i < nodes.size(); ++i) {
         const TDeviceThreadNode& node = nodes[i];
         TPresenceTarget& t = targets[std::size_t(i)];
@@ -251,7 +262,10 @@ void TIsExistDeviceThread::Pass(std::stop_token stop)
             continue;
         t.Resolved = ResolveDatagramPeer(node.IP, port, t.Peer);
         t.Community = node.Mac;
-        t.Oid = ProbeOid(node.SortIndex);
+        auto oid = oids.find(node.SortIndex);
+        if (oid == oids.end())
+            oid = oids.insert(node.SortIndex, ProbeOid(node.SortIndex));
+        t.Oid = *oid;
     }
     const std::unique_ptr<IDatagramLink> link = Link();
     TPresenceProbes probes(*link, *Clock, SnmpDefaultTimeout());
@@ -288,9 +302,8 @@ void TIsExistDeviceThread::Pass(std::stop_token stop)
                 List[i] = node;
         } while (++i < nodes.size() && (answered = answers.TakeReady(int(i))));
         batch.Commit();
-        // Once stored, a change is announced whole, even when stopping.
-        for (const TAnnouncement& a : told)
-            Announce(a);
+        // Once stored, the changes are announced whole, even when stopping.
+        Announce(told);
         const bool stored = !told.empty();
         told.clear();
         // The next changes gather for a moment and go in together.
@@ -359,9 +372,17 @@ TIsExistDeviceThread::TAnnouncement TIsExistDeviceThread::Store(TDeviceThreadNod
     return told;
 }
 
-void TIsExistDeviceThread::Announce(const TAnnouncement& told)
+void TIsExistDeviceThread::Announce(const std::vector<TAnnouncement>& told)
 {
-    Lines.AddAlarmLine(told.Chinese, told.English, true);
-    // After the commit, so the notice finds the connection row in its state.
-    PassOnAlarm(told.Event);
+    if (told.empty())
+        return;
+    // The batch's lines reach the window in one piece.
+    QList<TAlarmLine> lines;
+    lines.reserve(qsizetype(told.size()));
+    for (const TAnnouncement& a : told)
+        lines.append({a.Chinese, a.English, true});
+    Lines.AddAlarmLines(lines);
+    // After the commit, so each notice finds the connection row in its state.
+    for (const TAnnouncement& a : told)
+        PassOnAlarm(a.Event);
 }

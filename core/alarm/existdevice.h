@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 struct TDeviceThreadNode
 {
@@ -83,8 +84,8 @@ private:
     static constexpr std::chrono::milliseconds StoreSpacing{100};
     // A change of the node: its flags and its rows.
     TAnnouncement Store(TDeviceThreadNode& node, bool reachable);
-    // Its alarm line and notice.
-    void Announce(const TAnnouncement& told);
+    // The alarm lines (one hand-over) and notices of stored changes.
+    void Announce(const std::vector<TAnnouncement>& told);
 
     std::atomic<int> IntervalMs;
     IAlarmLineSink& Lines;

@@ -5,8 +5,9 @@
 
 #include <algorithm>
 
-TPresenceProbes::TPresenceProbes(IDatagramLink& link, IAlarmClock& clock, int timeoutMs)
-    : Link(link), Clock(clock), Timeout(std::max(1, timeoutMs))
+TPresenceProbes::TPresenceProbes(IDatagramLink& link, IAlarmClock& clock, int timeoutMs,
+                                 int maxInFlight)
+    : Link(link), Clock(clock), Timeout(std::max(1, timeoutMs)), Bound(std::max(1, maxInFlight))
 {
     // Request ids start somewhere else in every pass, so a late answer to an
     // earlier pass's request is not taken for one of this pass.
@@ -170,7 +171,7 @@ void TPresenceProbes::Run(const std::vector<TPresenceTarget>& targets, std::stop
             done(int(next), false);
             ++next;
         }
-        if (next < count && inFlight < MaxInFlight && now >= nextStart) {
+        if (next < count && inFlight < Bound && now >= nextStart) {
             ++inFlight;
             Start(int(next), now);
             ++next;
@@ -182,7 +183,7 @@ void TPresenceProbes::Run(const std::vector<TPresenceTarget>& targets, std::stop
         if (next >= count && inFlight == 0)
             break;
         Monotonic due = Monotonic::max();
-        if (next < count && inFlight < MaxInFlight)
+        if (next < count && inFlight < Bound)
             due = nextStart;
         FirstDue(Answers, due);
         FirstDue(Pauses, due);

@@ -4,8 +4,9 @@
 // their answer. Each request carries a request id of its own; an answer
 // counts only when it is a GetResponse with the id of the device's request
 // under way and comes from the device's address and port. Up to MaxInFlight
-// devices are probed at once; the first requests of the devices go out at
-// most one per millisecond, in list order.
+// devices are probed at once, far more than the silent devices of a large
+// plant, so a pass lasts about its devices' start times plus 47 s; the first
+// requests of the devices go out StartSpacing apart, in list order.
 #pragma once
 
 #include "core/alarm/alarmclock.h"
@@ -33,18 +34,24 @@ struct TPresenceTarget
 class TPresenceProbes
 {
 public:
-    static constexpr int MaxInFlight = 1024;
+    // A probe under way costs its slot, its id's entry and its timer: about
+    // a hundred bytes.
+    static constexpr int MaxInFlight = 65536;
     static constexpr int Attempts = 3;           // get-nexts per device
     static constexpr int RequestsPerAttempt = 3; // the access layer's tries
     static constexpr std::chrono::milliseconds AttemptPause{1000};
-    static constexpr std::chrono::microseconds StartSpacing{1000};
+    // 100,000 devices start within 5 s (more when the thread wakes late:
+    // two first requests are never closer than this).
+    static constexpr std::chrono::microseconds StartSpacing{50};
 
     // Told of each device as its probe ends: its index and whether it
     // answered. Runs on the probing thread.
     using Done = std::function<void(int index, bool answered)>;
 
-    // timeoutMs: the wait for each request's answer.
-    TPresenceProbes(IDatagramLink& link, IAlarmClock& clock, int timeoutMs);
+    // timeoutMs: the wait for each request's answer; maxInFlight: how many
+    // devices are probed at once (tests take a small bound).
+    TPresenceProbes(IDatagramLink& link, IAlarmClock& clock, int timeoutMs,
+                    int maxInFlight = MaxInFlight);
 
     // Probes every target and returns when all have ended, or at once when
     // stop is requested (the probes under way are abandoned, unreported).
@@ -80,6 +87,7 @@ private:
     IDatagramLink& Link;
     IAlarmClock& Clock;
     const std::chrono::milliseconds Timeout;
+    const int Bound;
     const std::vector<TPresenceTarget>* Targets = nullptr;
     const Done* Report = nullptr;
     std::vector<TProbe> Slots;

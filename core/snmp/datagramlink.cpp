@@ -17,6 +17,17 @@ namespace {
 
 const QString LogSource = QStringLiteral("TUdpDatagramLink");
 
+constexpr std::chrono::microseconds SpinBelow{250};
+
+inline void SpinPause()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 } // namespace
 
 bool ResolveDatagramPeer(const QString& host, const QString& defaultPort, TDatagramPeer& peer)
@@ -145,6 +156,15 @@ void TUdpDatagramLink::Wait(Monotonic deadline)
     const auto left = deadline - std::chrono::steady_clock::now();
     if (left <= Monotonic::duration::zero())
         return;
+    // Going to sleep and being woken costs a thread tens of microseconds,
+    // hundreds on a busy machine: a paced start of 100,000 devices 50 us
+    // apart took three times its schedule. So short waits are spun. An
+    // answer or a wake-up then waits at most this long.
+    if (left < SpinBelow) {
+        while (std::chrono::steady_clock::now() < deadline)
+            SpinPause();
+        return;
+    }
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
     timespec timeout{time_t(ns / 1000000000), long(ns % 1000000000)};
     pollfd fds[2] = {{Socket, POLLIN, 0}, {WakeFd, POLLIN, 0}};

@@ -32,7 +32,9 @@ public:
     // The next datagram that has come, without waiting; false when none.
     virtual bool Receive(TDatagramPeer& from, QByteArray& datagram) = 0;
     // Returns when a datagram may have come, deadline has passed or Wake
-    // was called (since the last Wait returned).
+    // was called (since the last Wait returned). The real link spins
+    // through waits shorter than a thread's wake-up, and then returns at
+    // the deadline only.
     virtual void Wait(Monotonic deadline) = 0;
     // Ends the current or next Wait at once; from any thread.
     virtual void Wake() = 0;

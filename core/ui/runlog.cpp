@@ -135,15 +135,25 @@ void WriteSystemLog(const QString& text, bool speak)
 
 void AddAlarmLine(const QString& chinese, const QString& english, bool speak)
 {
-    ui::RunOnUi([chinese, english, speak] {
+    AddAlarmLines({TAlarmLine{chinese, english, speak}});
+}
+
+void AddAlarmLines(const QList<TAlarmLine>& lines)
+{
+    if (lines.isEmpty())
+        return;
+    ui::RunOnUi([lines] {
         const bool noLanguage = LanguageName.trimmed().isEmpty();
         if (View) {
             try {
-                View->AddAlarmLine(noLanguage ? chinese : english, chinese, english);
+                View->AddAlarmLines(lines, !noLanguage);
             } catch (...) {
             }
         }
-        if (speak && VoiceAlarmEnabled)
-            SpeakText(noLanguage ? english : chinese);
+        if (!VoiceAlarmEnabled)
+            return;
+        for (const TAlarmLine& l : lines)
+            if (l.Speak)
+                SpeakText(noLanguage ? l.English : l.Chinese);
     });
 }

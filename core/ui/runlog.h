@@ -10,9 +10,18 @@
 #include "platform/speech.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <memory>
+
+// One alarm line as the alarm road makes it.
+struct TAlarmLine
+{
+    QString Chinese;
+    QString English;
+    bool Speak = false;
+};
 
 // What the main window shows of the run log and the alarms; the main window
 // implements it and registers itself (user-interface thread only).
@@ -27,6 +36,13 @@ public:
     // Appends to lvAlarm: caption, then the Chinese and English sub-items.
     virtual void AddAlarmLine(const QString& caption, const QString& chinese,
                               const QString& english) = 0;
+    // Appends several alarm lines at once, in order, captioned with the
+    // English texts when englishCaption is set, else the Chinese ones.
+    virtual void AddAlarmLines(const QList<TAlarmLine>& lines, bool englishCaption)
+    {
+        for (const TAlarmLine& l : lines)
+            AddAlarmLine(englishCaption ? l.English : l.Chinese, l.Chinese, l.English);
+    }
 };
 // nullptr when the main window goes.
 void SetRunLogView(IRunLogView* view);
@@ -45,6 +61,9 @@ void WriteSystemLog(const QString& text, bool speak = false);
 // Adds an alarm line captioned in the current language; speaks the other
 // language's text when asked and voice alarms are on.
 void AddAlarmLine(const QString& chinese, const QString& english, bool speak);
+// The same for several lines, handed to the user-interface thread as one
+// piece of work, so a burst of alarms costs the window one list update.
+void AddAlarmLines(const QList<TAlarmLine>& lines);
 // Speaks text with the voice of its language: Mandarin for a text with Chinese
 // characters, English otherwise; a failure is logged.
 void SpeakText(const QString& text);

@@ -95,6 +95,15 @@ QTreeWidgetItem* TUListview::AddLine(const QString& caption, const QStringList& 
     return item;
 }
 
+void TUListview::AddLines(const QList<QStringList>& lines)
+{
+    QList<QTreeWidgetItem*> items;
+    items.reserve(lines.size());
+    for (const QStringList& texts : lines)
+        items.append(new QTreeWidgetItem(texts));
+    addTopLevelItems(items);
+}
+
 namespace {
 void FreeTreeItemObjects(QTreeWidgetItem* item)
 {

@@ -127,6 +127,9 @@ public:
 
     // Appends a line: caption, then the sub-items.
     QTreeWidgetItem* AddLine(const QString& caption, const QStringList& subItems = {});
+    // Appends lines at once (each: caption, then the sub-items): the view is
+    // told of them, and lays itself out, once.
+    void AddLines(const QList<QStringList>& lines);
     template <class T> void SetItemObject(QTreeWidgetItem* item, std::unique_ptr<T> object)
     {
         item->setData(0, ItemObjectRole, MakeItemObject(std::move(object)));

@@ -83,7 +83,8 @@ struct Arm
     Part Of;
     std::optional<int> Station;
     std::optional<int> State;
-    bool Nothing = false; // matches no row (no device met the conditions)
+    bool Nothing = false;       // matches no row (no device met the conditions)
+    std::optional<QString> Oid; // one object's rows (a list sorted by content or unit)
 };
 
 // More arms than this and the devices are filtered instead of split: each
@@ -150,12 +151,34 @@ QString StateTexts()
         "ON s.numvalue = t.currentAlarmState");
 }
 
-// The tables of a part. In time order the history drives (its time indexes;
+// The history's object as the notes are joined by: on the embedded database
+// "+" keeps the join from reading the history by object (an index meant for
+// a list sorted by content or unit) where it should read by time.
+QString NoteOid()
+{
+    return SqlDialect::IsSqlServer() ? QStringLiteral("t.MIBPOID") : QStringLiteral("+t.MIBPOID");
+}
+
+// The tables of a part ("+" on the module of device-level rows keeps the
+// database from putting 0 for it into the object index's module-row term).
+// In time order the history drives (its time indexes;
 // "+" keeps the joins from reading it by device instead); in the order of a
 // device column the devices drive, in that column's order, each device's
 // rows read in time order.
-QString PartFrom(Part p, bool byDeviceColumn)
+QString PartFrom(Part p, bool byDeviceColumn, bool bare = false)
 {
+    if (bare) {
+        // The history alone: an estimate of the result's size.
+        const QString from = QStringLiteral(" FROM trapAlarmRecord t WHERE");
+        switch (p) {
+        case Part::Module:
+            return from + QStringLiteral(" t.MODULEID > 0");
+        case Part::Device:
+            return from + QStringLiteral(" +t.MODULEID = 0 AND +t.currentAlarmState < 8");
+        case Part::Connection:
+            return from + QStringLiteral(" +t.currentAlarmState > 7");
+        }
+    }
     const QString from = byDeviceColumn ? QStringLiteral(" FROM Devicestation d CROSS JOIN "
                                                          "trapAlarmRecord t")
                                         : QStringLiteral(" FROM trapAlarmRecord t JOIN "
@@ -167,12 +190,13 @@ QString PartFrom(Part p, bool byDeviceColumn)
                QStringLiteral(" JOIN moduleinfo m ON m.StationID = +t.StationID AND m.mdINDEX = "
                               "t.MODULEID"
                               " JOIN Mibnote n ON n.SORT_INDEX = d.SORT_INDEX AND n.tablename = "
-                              "m.tablename AND n.Oid = t.MIBPOID") +
-               StateTexts() + QStringLiteral(" WHERE") + device + QStringLiteral(" t.MODULEID > 0");
+                              "m.tablename AND n.Oid = ") +
+               NoteOid() + StateTexts() + QStringLiteral(" WHERE") + device +
+               QStringLiteral(" t.MODULEID > 0");
     case Part::Device:
-        return from + QStringLiteral(" JOIN Mibnote n ON n.Oid = t.MIBPOID") + StateTexts() +
+        return from + QStringLiteral(" JOIN Mibnote n ON n.Oid = ") + NoteOid() + StateTexts() +
                QStringLiteral(" WHERE") + device +
-               QStringLiteral(" t.MODULEID = 0 AND +t.currentAlarmState < 8");
+               QStringLiteral(" +t.MODULEID = 0 AND +t.currentAlarmState < 8");
     case Part::Connection:
         return from + QStringLiteral(" JOIN AlarmValueTb a ON a.id = t.currentAlarmState WHERE") +
                device + QStringLiteral(" +t.currentAlarmState > 7");
@@ -219,35 +243,49 @@ QString DateTo(const QDate& d)
     return SqlDialect::DateBoundText(d, true).toString();
 }
 
+// The columns of a row's key in time order, in the history table or in a
+// derived table of history rows.
+struct KeyColumns
+{
+    QString Time, Station, State, Module, Row;
+};
+
+KeyColumns TableKey()
+{
+    return {HistoryTime(), QStringLiteral("t.StationID"), QStringLiteral("t.currentAlarmState"),
+            QStringLiteral("t.MODULEID"), RowKey()};
+}
+
 // The key bound of an arm in time order: after (or before) key, which is
 // (time, device id, state, module, row id). The module may be null (the
 // first in ascending order).
-void TimeKeyCondition(Builder& b, const QVariantList& key, bool descending)
+void TimeKeyCondition(Builder& b, const QVariantList& key, bool descending,
+                      const KeyColumns& c = TableKey())
 {
     if (key.isEmpty())
         return;
-    const QString time = HistoryTime();
+    const QString& time = c.Time;
     const QString ge = descending ? QStringLiteral(" <= ") : QStringLiteral(" >= ");
     const QString gt = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
     b.Bind(QStringLiteral(" AND ") + time + ge + u'?', key.value(0).toString());
     if (key.value(1).isNull())
         return;
     b.Bind(QStringLiteral(" AND (") + time + gt + u'?', key.value(0).toString());
-    b.Bind(QStringLiteral(" OR t.StationID") + gt + u'?', key.value(1));
-    b.Bind(QStringLiteral(" OR (t.StationID = ?"), key.value(1));
-    b.Bind(QStringLiteral(" AND (t.currentAlarmState") + gt + u'?', key.value(2));
-    b.Bind(QStringLiteral(" OR (t.currentAlarmState = ? AND "), key.value(2));
-    const QString row = RowKey() + gt + u'?';
+    b.Bind(QStringLiteral(" OR ") + c.Station + gt + u'?', key.value(1));
+    b.Bind(QStringLiteral(" OR (") + c.Station + QStringLiteral(" = ?"), key.value(1));
+    b.Bind(QStringLiteral(" AND (") + c.State + gt + u'?', key.value(2));
+    b.Bind(QStringLiteral(" OR (") + c.State + QStringLiteral(" = ? AND "), key.value(2));
+    const QString row = c.Row + gt + u'?';
     const QVariant module = key.value(3);
     if (module.isNull() && !descending)
-        b.Bind(QStringLiteral("(t.MODULEID IS NOT NULL OR ") + row + u')', key.value(4));
+        b.Bind(u'(' + c.Module + QStringLiteral(" IS NOT NULL OR ") + row + u')', key.value(4));
     else if (module.isNull())
-        b.Bind(QStringLiteral("t.MODULEID IS NULL AND ") + row, key.value(4));
+        b.Bind(c.Module + QStringLiteral(" IS NULL AND ") + row, key.value(4));
     else {
-        b.Bind(QStringLiteral("(t.MODULEID") + gt + u'?', module);
+        b.Bind(u'(' + c.Module + gt + u'?', module);
         if (descending)
-            b.Add(QStringLiteral(" OR t.MODULEID IS NULL"));
-        b.Bind(QStringLiteral(" OR (t.MODULEID = ?"), module);
+            b.Add(QStringLiteral(" OR ") + c.Module + QStringLiteral(" IS NULL"));
+        b.Bind(QStringLiteral(" OR (") + c.Module + QStringLiteral(" = ?"), module);
         b.Bind(QStringLiteral(" AND ") + row + QStringLiteral("))"), key.value(4));
     }
     b.Add(QStringLiteral("))))"));
@@ -287,23 +325,161 @@ struct Range
 {
     QString From;
     QString To;
-    const QList<qint64>* Rows = nullptr; // only these rows, when given
+    bool Bare = false; // the history's rows without their texts (a count's estimate)
 };
+
+// What a sorted column's value is made of.
+enum class SortKind { Time, Device, Module, State, Note, Value };
+
+SortKind KindOf(int field)
+{
+    switch (field) {
+    case HistoryTimeField:
+        return SortKind::Time;
+    case 3:
+    case 4:
+    case 5:
+        return SortKind::Device;
+    case 6:
+    case 7:
+        return SortKind::Module;
+    case 9:
+    case 10:
+        return SortKind::State;
+    case 14:
+        return SortKind::Value;
+    default:
+        return SortKind::Note; // content (12, 13) and unit (15)
+    }
+}
+
+// 1 for a module row, else 0: the second column of the object index (a
+// computed column on SQL Server).
+QString ModuleRow()
+{
+    return SqlDialect::IsSqlServer()
+               ? QStringLiteral("t.ModuleRow")
+               : QStringLiteral("(CASE WHEN t.MODULEID > 0 THEN 1 ELSE 0 END)");
+}
+
+// The rows of one value of a sorted column.
+struct ValueLimit
+{
+    int Field;
+    const THistorySortValue* Value;
+};
+
+// More objects than this and a value's rows are checked on the time index
+// instead of read object by object.
+constexpr int MaxOidArms = 30;
+
+// Whether rows of a part can carry the value at all.
+bool PartCarries(const ValueLimit& v, Part p)
+{
+    switch (KindOf(v.Field)) {
+    case SortKind::Module:
+        return p == Part::Module ? v.Value->Joined : v.Value->Empty;
+    case SortKind::Note:
+        return p == Part::Connection ? v.Value->Empty : v.Value->Joined;
+    default:
+        return true;
+    }
+}
+
+// "column = value", null-safe.
+void IsValue(Builder& b, const QString& column, const QVariant& value)
+{
+    if (value.isNull())
+        b.Add(QStringLiteral(" AND ") + column + QStringLiteral(" IS NULL"));
+    else
+        b.Bind(QStringLiteral(" AND ") + column + QStringLiteral(" = ?"), value);
+}
+
+// The condition that keeps a part's rows of the value.
+void ValueCondition(Builder& b, const ValueLimit& v, Part p, bool english)
+{
+    const QString e = english ? QStringLiteral("e") : QString();
+    switch (KindOf(v.Field)) {
+    case SortKind::Module:
+        if (p == Part::Module)
+            IsValue(b, QStringLiteral("m.mdname") + e, v.Value->Value);
+        break;
+    case SortKind::Note:
+        if (p != Part::Connection)
+            IsValue(b,
+                    v.Field == 15 ? QStringLiteral("n.basalunit") : QStringLiteral("n.lalbel") + e,
+                    v.Value->Value);
+        break;
+    case SortKind::State:
+        b.Add(QStringLiteral(" AND t.currentAlarmState IN (-1"));
+        for (int s : v.Value->States)
+            b.Bind(QStringLiteral(", ?"), s);
+        b.Add(QStringLiteral(")"));
+        break;
+    case SortKind::Value:
+        IsValue(b, QStringLiteral("t.currentAlarmValue"), v.Value->Value);
+        break;
+    default:
+        break;
+    }
+}
+
+// The arms of a search, limited to one sort value: parts that cannot carry
+// it dropped, and a content or unit read object by object (each object's
+// rows in time order from an index) unless a few devices are read already.
+std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& devices,
+                             const ValueLimit* limit)
+{
+    std::vector<Arm> arms = ArmsOf(f, devices);
+    if (!limit)
+        return arms;
+    if (!limit->Value->Joined && !limit->Value->Empty)
+        return {Arm{Part::Module, {}, {}, true}}; // a value no row carries
+    std::vector<Arm> out;
+    const QStringList& oids = limit->Value->Oids;
+    for (const Arm& arm : arms) {
+        if (arm.Nothing || !PartCarries(*limit, arm.Of))
+            continue;
+        if (KindOf(limit->Field) == SortKind::Note && arm.Of != Part::Connection && !arm.Station &&
+            !oids.isEmpty() && oids.size() <= MaxOidArms) {
+            for (const QString& oid : oids) {
+                Arm byOid = arm;
+                byOid.Oid = oid;
+                out.push_back(byOid);
+            }
+        } else {
+            out.push_back(arm);
+        }
+    }
+    if (out.empty())
+        return {Arm{Part::Module, {}, {}, true}};
+    return out;
+}
 
 // The arms of the search, each with its conditions, joined by UNION ALL.
 void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
            const PartSelect& select, const Range& range, const QVariantList& key = {},
-           bool descending = false, int deviceColumn = -1)
+           bool descending = false, int deviceColumn = -1, const ValueLimit* limit = nullptr,
+           bool english = false)
 {
     bool first = true;
-    for (const Arm& arm : ArmsOf(f, devices)) {
+    for (const Arm& arm : LimitedArms(f, devices, limit)) {
         if (!first)
             b.Add(QStringLiteral(" UNION ALL "));
         first = false;
         b.Add(select(b, arm.Of));
-        b.Add(PartFrom(arm.Of, deviceColumn >= 0));
+        b.Add(PartFrom(arm.Of, deviceColumn >= 0, range.Bare));
         if (arm.Nothing)
             b.Add(QStringLiteral(" AND 1 = 0"));
+        if (arm.Oid) {
+            // The object's module rows, or its device-level rows, in time
+            // order from one range of the object index.
+            b.Bind(QStringLiteral(" AND t.MIBPOID = ?"), *arm.Oid);
+            b.Bind(QStringLiteral(" AND ") + ModuleRow() + QStringLiteral(" = ?"),
+                   arm.Of == Part::Module ? 1 : 0);
+        }
+        if (limit && !arm.Nothing)
+            ValueCondition(b, *limit, arm.Of, english);
         if (arm.Station) {
             b.Bind(QStringLiteral(" AND t.StationID = ?"), *arm.Station);
         } else if (!devices.All && deviceColumn >= 0) {
@@ -327,20 +503,6 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
         }
         b.Bind(QStringLiteral(" AND ") + HistoryTime() + QStringLiteral(" BETWEEN ?"), range.From);
         b.Bind(QStringLiteral(" AND ?"), range.To);
-        if (range.Rows) {
-            // The rows as one value, a list of numbers: thousands of values
-            // bound one by one cost the driver more than the read.
-            QStringList rows;
-            rows.reserve(range.Rows->size());
-            for (qint64 row : *range.Rows)
-                rows << QString::number(row);
-            const QString list = u'[' + rows.join(u',') + u']';
-            b.Bind(QStringLiteral(" AND ") + RowKey() +
-                       (SqlDialect::IsSqlServer()
-                            ? QStringLiteral(" IN (SELECT CAST(value AS bigint) FROM OPENJSON(?))")
-                            : QStringLiteral(" IN (SELECT value FROM json_each(?))")),
-                   list);
-        }
         if (deviceColumn >= 0)
             DeviceKeyCondition(b, DeviceColumn(deviceColumn), key, descending);
         else
@@ -415,30 +577,53 @@ QList<int> EveryField()
     return all;
 }
 
-// The bound after (or before) key in an order by column c then row key k:
-// key is (value of c, row key). Nulls come first in ascending order.
-void RankKeyCondition(Builder& b, const QString& c, const QString& k, const QVariantList& key,
-                      bool descending)
+// The sort column in a derived table q of history rows: texts compared as
+// the columns they come from compare them (without case on the embedded
+// database, whose text columns are declared so).
+QString SortColumn(int field)
+{
+    QString c = QStringLiteral("q.") + HistoryListFields()[field];
+    if (KindOf(field) != SortKind::Value && !SqlDialect::IsSqlServer())
+        c += QStringLiteral(" COLLATE NOCASE");
+    return c;
+}
+
+const KeyColumns& DerivedKey()
+{
+    static const KeyColumns q{QStringLiteral("q.happendate"), QStringLiteral("q.id"),
+                              QStringLiteral("q.currentAlarmState"), QStringLiteral("q.moduleid"),
+                              QStringLiteral("q.rowkey")};
+    return q;
+}
+
+// The bound after (or before) key in an order by column c, then the key in
+// time order: key is (value of c, time, device id, state, module, row id).
+// Nulls come first in ascending order.
+void RankKeyCondition(Builder& b, const QString& c, const QVariantList& key, bool descending)
 {
     if (key.isEmpty())
         return;
-    const QString lt = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    const QString gt = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
+    const QVariantList tail = key.mid(1);
     if (key.value(0).isNull()) {
-        b.Bind(QStringLiteral(" AND ((") + c + QStringLiteral(" IS NULL AND ") + k + lt +
-                   QStringLiteral("?)"),
-               key.value(1));
-        b.Add(descending ? QStringLiteral(")")
-                         : QStringLiteral(" OR ") + c + QStringLiteral(" IS NOT NULL)"));
-    } else {
-        b.Bind(QStringLiteral(" AND (") + c + lt + u'?', key.value(0));
-        b.Bind(QStringLiteral(" OR (") + c + QStringLiteral(" = ?"), key.value(0));
-        b.Bind(QStringLiteral(" AND ") + k + lt + QStringLiteral("?)"), key.value(1));
-        b.Add(descending ? QStringLiteral(" OR ") + c + QStringLiteral(" IS NULL)")
-                         : QStringLiteral(")"));
+        b.Add(QStringLiteral(" AND ((") + c + QStringLiteral(" IS NULL"));
+        TimeKeyCondition(b, tail, descending, DerivedKey());
+        b.Add(QStringLiteral(")"));
+        if (!descending)
+            b.Add(QStringLiteral(" OR ") + c + QStringLiteral(" IS NOT NULL"));
+        b.Add(QStringLiteral(")"));
+        return;
     }
+    b.Bind(QStringLiteral(" AND (") + c + gt + u'?', key.value(0));
+    if (descending)
+        b.Add(QStringLiteral(" OR ") + c + QStringLiteral(" IS NULL"));
+    b.Bind(QStringLiteral(" OR (") + c + QStringLiteral(" = ?"), key.value(0));
+    TimeKeyCondition(b, tail, descending, DerivedKey());
+    b.Add(QStringLiteral("))"));
 }
 
-// The result ordered by field then row key, after (or before) key.
+// The result ordered by field then by time, after (or before) key: read
+// whole and sorted, one screen kept.
 SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, int field,
                       const PartSelect& select, const Range& range, const QVariantList& key,
                       bool descending)
@@ -452,11 +637,24 @@ SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, i
     if (!SqlDialect::IsSqlServer())
         b.Add(QStringLiteral(" LIMIT -1"));
     b.Add(QStringLiteral(") q WHERE 1 = 1"));
-    const QString c = QStringLiteral("q.") + HistoryListFields()[field];
-    const QString k = QStringLiteral("q.rowkey");
-    RankKeyCondition(b, c, k, key, descending);
-    b.Add(QStringLiteral(" ORDER BY ") + c + dir + QStringLiteral(", ") + k + dir);
+    const QString c = SortColumn(field);
+    RankKeyCondition(b, c, key, descending);
+    const KeyColumns& k = DerivedKey();
+    b.Add(QStringLiteral(" ORDER BY ") + c + dir);
+    for (const QString& col : {k.Time, k.Station, k.State, k.Module, k.Row})
+        b.Add(QStringLiteral(", ") + col + dir);
     return SqlStatement(b.Text, b.Params);
+}
+
+// The sort order's direction in SQL.
+QString Direction(bool descending)
+{
+    return descending ? QStringLiteral(" DESC") : QString();
+}
+
+bool EnglishField(int field)
+{
+    return field == 7 || field == 10 || field == 13;
 }
 
 } // namespace
@@ -535,7 +733,7 @@ QStringList THistoryQuery::KeyFields() const
         return {f[HistoryTimeField], f[0], f[8], f[11], f.last()};
     if (IsDeviceColumn(Field))
         return {f[Field], f[0], f[HistoryTimeField], f[8], f[11], f.last()};
-    return {f[Field], f.last()};
+    return {f[Field], f[HistoryTimeField], f[0], f[8], f[11], f.last()};
 }
 
 QString THistoryQuery::FromText() const
@@ -581,32 +779,132 @@ SqlStatement THistoryQuery::Ordered(const QVariantList& key, bool backward) cons
                   .arg(HistoryTimeField + 1)
                   .arg(n));
     } else {
-        // Another column: the result read whole and ordered by the database,
-        // one screen kept.
-        return RankedOf(F, Devices, Field, select, range, key, descending);
+        // Another column: the result read whole and ordered by the database.
+        return Ranked(key, descending);
     }
     return SqlStatement(b.Text, b.Params);
 }
 
-SqlStatement THistoryQuery::RankedKeys(const QVariantList& key, bool backward, int count,
-                                       const QString& from, const QString& to) const
-{
-    const int field = Field;
-    const PartSelect select = [field](Builder& b, Part p) {
-        return HistorySelect(b, p, {field, int(HistoryListFields().size()) - 1});
-    };
-    const Range range{std::max(from, FromText()), std::min(to, ToText())};
-    return SqlDialect::PageOf(RankedOf(F, Devices, Field, select, range, key, Desc != backward), 0,
-                              count);
-}
-
-SqlStatement THistoryQuery::PageAmong(const QVariantList& key, bool backward, int count,
-                                      const QList<qint64>& rows) const
+SqlStatement THistoryQuery::Ranked(const QVariantList& key, bool descending) const
 {
     const PartSelect select = [](Builder& b, Part p) { return HistorySelect(b, p, EveryField()); };
-    const Range range{FromText(), ToText(), &rows};
-    return SqlDialect::PageOf(RankedOf(F, Devices, Field, select, range, key, Desc != backward), 0,
-                              count);
+    return RankedOf(F, Devices, Field, select, Range{FromText(), ToText()}, key, descending);
+}
+
+SqlStatement THistoryQuery::SortValues() const
+{
+    const QString e = EnglishField(Field) ? QStringLiteral("e") : QString();
+    const QString nocase =
+        SqlDialect::IsSqlServer() ? QString() : QStringLiteral(" COLLATE NOCASE");
+    Builder b;
+    switch (KindOf(Field)) {
+    case SortKind::State: {
+        // Every state code with the text its rows show (Part texts as the
+        // list shows them: the connection states' from AlarmValueTb).
+        b.Add(QStringLiteral("SELECT v.code AS state, CASE WHEN v.code > 7 THEN (SELECT "
+                             "MAX(a.lalbel%1) FROM AlarmValueTb a WHERE a.id = v.code) ELSE ")
+                  .arg(e));
+        b.Params << (e.isEmpty() ? QStringLiteral("恢复正常") : QStringLiteral("Resume"));
+        b.Add(SqlDialect::IfNull(QStringLiteral("(SELECT MAX(p.meaning%1) FROM MibpropertyTb p "
+                                                "WHERE p.name = 'currentAlarmState' AND "
+                                                "p.numvalue = v.code)")
+                                     .arg(e),
+                                 QStringLiteral("?")));
+        b.Add(QStringLiteral(" END AS sortvalue FROM (SELECT 0 AS code"));
+        for (int code = 1; code <= 9; ++code)
+            b.Add(QStringLiteral(" UNION ALL SELECT %1").arg(code));
+        b.Add(QStringLiteral(") v ORDER BY sortvalue") + nocase + QStringLiteral(", state"));
+        break;
+    }
+    case SortKind::Module:
+        // The names of the modules of the devices searched.
+        b.Add(QStringLiteral("SELECT m.mdname%1 AS sortvalue FROM moduleinfo m WHERE m.mdINDEX > 0")
+                  .arg(e));
+        if (!Devices.All) {
+            b.Add(QStringLiteral(" AND m.StationID IN (SELECT dd.id FROM Devicestation dd WHERE "
+                                 "1 = 1"));
+            DeviceConditions(b, F);
+            b.Add(QStringLiteral(")"));
+        }
+        b.Add(QStringLiteral(" GROUP BY m.mdname%1 ORDER BY m.mdname%1").arg(e) + nocase);
+        break;
+    case SortKind::Note: {
+        const QString column =
+            Field == 15 ? QStringLiteral("n.basalunit") : QStringLiteral("n.lalbel") + e;
+        b.Add(QStringLiteral("SELECT ") + column +
+              QStringLiteral(" AS sortvalue, n.Oid AS oid FROM Mibnote n ORDER BY ") + column +
+              nocase + QStringLiteral(", n.Oid"));
+        break;
+    }
+    default:
+        return {};
+    }
+    return SqlStatement(b.Text, b.Params);
+}
+
+SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) const
+{
+    const QString fn = descending ? QStringLiteral("MAX") : QStringLiteral("MIN");
+    const QString text = fn + QStringLiteral("(t.currentAlarmValue) AS sortvalue FROM "
+                                             "trapAlarmRecord t");
+    if (!value.isValid())
+        return SqlStatement(QStringLiteral("SELECT ") + text);
+    return SqlStatement(QStringLiteral("SELECT ") + text +
+                            QStringLiteral(" WHERE t.currentAlarmValue ") +
+                            (descending ? QStringLiteral("< ?") : QStringLiteral("> ?")),
+                        {value});
+}
+
+SqlStatement THistoryQuery::NextOid(const QVariant& oid) const
+{
+    const QString text =
+        QStringLiteral("SELECT MIN(t.MIBPOID) AS sortvalue FROM trapAlarmRecord t");
+    if (!oid.isValid())
+        return SqlStatement(text);
+    return SqlStatement(text + QStringLiteral(" WHERE t.MIBPOID > ?"), {oid});
+}
+
+SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVariantList& tail,
+                                      bool descending, int count) const
+{
+    THistoryFilter f = F;
+    if (KindOf(Field) == SortKind::State) {
+        // Only the value's states: each is read over its own index.
+        const auto keep = [&value](QList<int>& states) {
+            states.removeIf([&value](int s) { return !value.States.contains(s); });
+        };
+        keep(f.ModuleStates);
+        keep(f.ConnectionStates);
+    }
+    const PartSelect select = [](Builder& b, Part p) { return HistorySelect(b, p, EveryField()); };
+    const ValueLimit limit{Field, &value};
+    Builder b;
+    Union(b, f, Devices, select, Range{FromText(), ToText()}, tail, descending, -1, &limit,
+          EnglishField(Field));
+    const QString dir = Direction(descending);
+    b.Add(QStringLiteral(" ORDER BY %1%2, 1%2, 9%2, 12%2, %3%2")
+              .arg(HistoryTimeField + 1)
+              .arg(dir)
+              .arg(HistoryListFields().size()));
+    return SqlDialect::PageOf(SqlStatement(b.Text, b.Params), 0, count);
+}
+
+SqlStatement THistoryQuery::CountUpTo(int limit) const
+{
+    const PartSelect select = [](Builder&, Part) { return QStringLiteral("SELECT 1 AS one"); };
+    Builder b;
+    if (SqlDialect::IsSqlServer())
+        b.Bind(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM (SELECT TOP (?) 1 AS one FROM ("),
+               limit);
+    else
+        b.Add(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM (SELECT 1 AS one FROM ("));
+    // Only the history: the texts' joins leave out few rows, if any.
+    Union(b, F, Devices, select, Range{FromText(), ToText(), true});
+    if (SqlDialect::IsSqlServer())
+        b.Add(QStringLiteral(") u) c"));
+    else
+        b.Bind(QStringLiteral(") u LIMIT ?) c"), limit);
+    return SqlStatement(b.Text, b.Params);
 }
 
 SqlStatement THistoryQuery::All() const

@@ -10,8 +10,15 @@
 // by the database in key order, and a screen stops after its rows.
 //
 // A row's key in time order is (time in four-digit form, device id, state,
-// module, row id), the order of the time indexes; sorted by another column it is
-// (that column, row id).
+// module, row id), the order of the time indexes; sorted by a device column
+// it is (that column, device id, then the rest as in time order); sorted by
+// another column (module, state, content, value, unit) it is (that column,
+// then the key in time order): rows of one value in time order.
+//
+// Those other columns have few values (the alarm value has an index of its
+// own), so a list sorted by one is read value by value, each value's rows in
+// time order through an index (THistoryPager); a small result is read and
+// sorted whole instead.
 #pragma once
 
 #include "core/db/sqlstatement.h"
@@ -48,6 +55,16 @@ struct THistoryDevices
 // False when the read failed (the engine's message shown and logged).
 bool ReadHistoryDevices(const THistoryFilter& filter, THistoryDevices& devices);
 
+// One value of a column with few values, and where its rows are found.
+struct THistorySortValue
+{
+    QVariant Value;     // the column's value; null where a row has none
+    bool Joined = true; // rows whose text comes from a joined table may carry it
+    bool Empty = false; // rows without such a text (shown empty) carry it
+    QList<int> States;  // the state column: the states whose text this is
+    QStringList Oids;   // content and unit: the objects whose note carries it
+};
+
 // The headings of the alarm exports' nine columns.
 QStringList AlarmExportHeadings(bool english);
 
@@ -78,17 +95,31 @@ public:
     // Every row, in order.
     SqlStatement All() const;
 
-    // True when the order is by a column no index holds in order (neither
-    // time nor a device column): a screen then sorts the whole result. Such
-    // a screen can be found in parts: the keys (this column's value, row
-    // key) of up to count rows after key whose time lies in [from, to]
-    // (fields as KeyFields()), then the screen among the rows those parts
-    // found, which holds every row the whole result would put on it.
+    // Sorted by a column with few values: the statement of its values in
+    // their order (state: "state", "value" rows; module: "value" rows;
+    // content and unit: "value", "oid" rows); none for the alarm value,
+    // whose values are found one after another by NextValue.
+    SqlStatement SortValues() const;
+    // The alarm value after value (before it when descending) as "value";
+    // a null value when there is none. An invalid value: the first.
+    SqlStatement NextValue(const QVariant& value, bool descending) const;
+    // The least object of the history after oid ("sortvalue"; null: none);
+    // an invalid oid: the first. Found one after another, the objects the
+    // history holds cost a look-up each.
+    SqlStatement NextOid(const QVariant& oid) const;
+    // Up to count rows of one sort value in time order after tail (the key
+    // without its first value; before it when descending; empty: from the
+    // start), nearest first.
+    SqlStatement ValuePage(const THistorySortValue& value, const QVariantList& tail,
+                           bool descending, int count) const;
+    // The result's rows counted up to limit ("rowsfound"), the texts'
+    // tables left out: an estimate of its size.
+    SqlStatement CountUpTo(int limit) const;
+
+    // True when the order is by a column of few values or the alarm value
+    // (neither time nor a device column): Page then sorts the whole result,
+    // THistoryPager reads it value by value.
     bool Ranked() const;
-    SqlStatement RankedKeys(const QVariantList& key, bool backward, int count, const QString& from,
-                            const QString& to) const;
-    SqlStatement PageAmong(const QVariantList& key, bool backward, int count,
-                           const QList<qint64>& rows) const;
     // The number of rows whose time lies in [from, to] (texts
     // "yyyy-mm-dd hh:mm:ss"); a count of the whole result in slices.
     SqlStatement Count(const QString& from, const QString& to) const;
@@ -101,6 +132,7 @@ public:
 
 private:
     SqlStatement Ordered(const QVariantList& key, bool backward) const;
+    SqlStatement Ranked(const QVariantList& key, bool descending) const;
 
     THistoryFilter F;
     THistoryDevices Devices;

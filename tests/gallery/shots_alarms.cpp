@@ -123,6 +123,7 @@ static GalleryShot shotHistory("alarms-history", [](const GalleryEnv&) {
     auto w = std::make_unique<TFrmAlarmHistory>(nullptr, true);
     w->FormShow();
     w->btnSearchClick();
+    w->WaitRead();
     return std::unique_ptr<QWidget>(std::move(w));
 });
 

@@ -6,22 +6,26 @@
 #include "console/alarms/alarmgridmodel.h"
 #include "console/alarms/alarmhistoryfrm.h"
 #include "console/alarms/historycounter.h"
-#include "console/alarms/historyranker.h"
+#include "console/alarms/historyreads.h"
+#include "core/db/dmconnect.h"
 #include "core/db/queries.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
 #include "core/ui/uedit.h"
 #include "notify/sheets/alarmexportsql.h"
+#include "notify/sheets/historypager.h"
 #include "tests/console/alarms/alarmfixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 
 namespace {
 
@@ -68,6 +72,7 @@ protected:
                                                         const THistoryFilter& f)
     {
         form.SearchFor(f);
+        EXPECT_TRUE(form.WaitRead());
         QStringList times;
         QList<QColor> colours;
         const TAlarmGridModel* m = form.Alarms();
@@ -230,6 +235,7 @@ TEST_F(HistoryTest, WindowBuildsItsFilterFromTheScreenAndShowsValuesAndColours)
     EXPECT_EQ(f.ConnectionStates, (QList<int>{9, 8}));
 
     form.btnSearchClick();
+    ASSERT_TRUE(form.WaitRead());
     TAlarmGridModel* rows = form.Alarms();
     ASSERT_EQ(rows->rowCount(), 1);
     EXPECT_EQ(Prompter->Count(), 0);
@@ -246,6 +252,7 @@ TEST_F(HistoryTest, WindowBuildsItsFilterFromTheScreenAndShowsValuesAndColours)
     // Nothing found: one box.
     form.EdtDeviceIp->setText("10.9.9.9");
     form.btnSearchClick();
+    ASSERT_TRUE(form.WaitRead());
     EXPECT_EQ(rows->rowCount(), 0);
     EXPECT_EQ(BoxTexts(), QStringList{"未检索到相关信息。"});
 }
@@ -264,6 +271,7 @@ TEST_F(HistoryTest, EnglishGridShowsTheEnglishColumns)
     form.dtpBeginDate->setDate(QDate(2026, 12, 1));
     form.dtpEndDate->setDate(QDate(2026, 12, 1));
     form.btnSearchClick();
+    ASSERT_TRUE(form.WaitRead());
     ASSERT_EQ(form.Alarms()->rowCount(), 2);
     EXPECT_EQ(form.Alarms()->FieldOf(3), "mdnamee");
     EXPECT_EQ(form.Alarms()->FieldOf(4), "currentAlarmStateValuee");
@@ -290,11 +298,26 @@ protected:
             const QDateTime t = QDateTime(QDate(2026, 12, 1), QTime(0, 0)).addSecs(i / 3);
             const bool old = i % 7 == 0;
             const int state = 1 + i % 9;
-            History(1 + 2 * (i % 2), state > 7 ? QString() : LaserOid, state, i,
+            // Some rows of the device's own object; values repeat, so rows of
+            // one value share a second.
+            const bool own = state <= 7 && i % 5 == 0;
+            History(1 + 2 * (i % 2),
+                    state > 7 ? QString()
+                    : own     ? TemperatureOid
+                              : LaserOid,
+                    state, (i * 7) % 40 - 20,
                     t.toString(old ? "yy-MM-dd hh:mm:ss" : "yyyy-MM-dd hh:mm:ss"),
-                    state > 7 ? -1 : 1);
+                    state > 7 ? -1
+                    : own     ? 0
+                              : 1);
         }
         Exec("COMMIT");
+        Exec("UPDATE trapAlarmRecord SET currentAlarmValue = NULL WHERE rowid % 97 = 0");
+        // A second module name, and two states that share one text.
+        Exec("UPDATE moduleinfo SET mdname = '激光器2', mdnamee = 'laser 2' WHERE StationID = 3");
+        Exec("UPDATE MibpropertyTb SET meaning = (SELECT meaning FROM MibpropertyTb WHERE name = "
+             "'currentAlarmState' AND numvalue = 3) WHERE name = 'currentAlarmState' AND "
+             "numvalue = 5");
         // Connection rows as the presence poller writes them: no module.
         Exec("UPDATE trapAlarmRecord SET MODULEID = NULL WHERE currentAlarmState = 9 AND "
              "currentAlarmValue % 2 = 0");
@@ -322,6 +345,7 @@ protected:
     {
         QKeyEvent press(QEvent::KeyPress, key, mods);
         QApplication::sendEvent(form.dbgAlarm, &press);
+        EXPECT_TRUE(form.WaitRead());
     }
 
     static QVariantList CurrentKey(TFrmAlarmHistory& form)
@@ -332,43 +356,102 @@ protected:
 
 } // namespace
 
-TEST_F(LongHistoryTest, PagingToTheEndAndBackShowsTheRowsOfOneReadInOrder)
+TEST_F(LongHistoryTest, SortedPagesToTheEndAndBackAreTheRowsOfOneReadInOrder)
+{
+    // Read value by value through the indexes (a result taken as large) or
+    // sorted whole (taken as small): both page through exactly the order of
+    // one read, over rows of several values in one second, values shared by
+    // two states, rows without a value, module, device and connection rows.
+    THistoryFilter some = December();
+    some.DeviceName = "TX-A";
+    some.ModuleStates = {3, 5, 1};
+    some.ConnectionStates = {9};
+    const int fields[] = {6 /* module */,
+                          7 /* module, English */,
+                          9 /* state */,
+                          10 /* state, English */,
+                          12 /* content */,
+                          14 /* value */,
+                          15 /* unit */};
+    TDbConnection& connection = DMConnect->connHFC;
+    for (const THistoryFilter& f : {December(), some})
+        for (const int field : fields)
+            for (const bool descending : {false, true})
+                for (const qint64 total : {qint64(0), qint64(1) << 40}) {
+                    SCOPED_TRACE(QString("field %1%2, %3 states, %4")
+                                     .arg(field)
+                                     .arg(descending ? " desc" : "")
+                                     .arg(f.ModuleStates.size())
+                                     .arg(total ? "by value" : "sorted whole")
+                                     .toStdString());
+                    const QList<QVariantList> all = AllKeys(f, field, descending);
+                    ASSERT_GT(all.size(), 300);
+                    THistoryQuery q = *MakeHistoryQuery(f);
+                    q.SetOrder(field, descending);
+                    THistoryPager pager(q);
+                    pager.SetTotal(total);
+                    const auto keysOf = [&q](const DataSet& page) {
+                        QList<QVariantList> keys;
+                        for (DataSet d = page; !d.Eof(); d.Next()) {
+                            QVariantList k;
+                            for (const QString& name : q.KeyFields())
+                                k << d.Value(name);
+                            keys << k;
+                        }
+                        return keys;
+                    };
+                    constexpr int page = 61;
+                    QList<QVariantList> forward;
+                    DataSet rows;
+                    do {
+                        ASSERT_TRUE(pager.Read(connection,
+                                               forward.isEmpty() ? QVariantList{} : forward.last(),
+                                               false, page, rows));
+                        forward << keysOf(rows);
+                    } while (rows.RecordCount() == page);
+                    EXPECT_EQ(pager.Walks(), total > 0);
+                    ASSERT_EQ(forward, all);
+                    QList<QVariantList> backward;
+                    do {
+                        ASSERT_TRUE(pager.Read(
+                            connection, backward.isEmpty() ? QVariantList{} : backward.last(), true,
+                            page, rows));
+                        backward << keysOf(rows);
+                    } while (rows.RecordCount() == page);
+                    std::reverse(backward.begin(), backward.end());
+                    EXPECT_EQ(backward, all);
+                }
+}
+
+TEST_F(LongHistoryTest, TheWindowPagesToTheEndAndBackInEachOrder)
 {
     THistoryFilter byName = December(); // both devices, read device by device
     byName.DeviceName = "TX-A";
-    // A column sorted whole is searched in parts on threads (three here,
-    // whatever the machine) or, with one thread, as one statement.
-    struct Order
-    {
-        int Field;
-        int Threads;
-    };
-    const Order orders[] = {
-        {HistoryTimeField, 3}, {4 /* name */, 3},   {14 /* value */, 1},  {14, 3},
-        {9 /* state */, 3},    {6 /* module */, 3}, {12 /* content */, 3}};
     for (const THistoryFilter& f : {December(), byName})
-        for (const auto [field, threads] : orders) {
+        for (const int field : {HistoryTimeField, 4 /* name */, 14 /* value */, 9 /* state */}) {
             for (const bool descending : {false, true}) {
-                SCOPED_TRACE(QString("field %1%2 %3, %4 threads")
+                SCOPED_TRACE(QString("field %1%2 %3")
                                  .arg(field)
                                  .arg(descending ? " desc" : "")
                                  .arg(f.DeviceName)
-                                 .arg(threads)
                                  .toStdString());
                 const QList<QVariantList> all = AllKeys(f, field, descending);
                 ASSERT_EQ(all.size(), Count);
                 TFrmAlarmHistory form(nullptr, false);
-                form.RankThreads = threads;
                 form.SearchFor(f);
+                ASSERT_TRUE(form.WaitRead());
                 ASSERT_TRUE(form.Alarms()->Open());
                 if (field != HistoryTimeField) {
                     const int column = form.Alarms()->ColumnOf(HistoryListFields()[field]);
                     form.TitleClick(column);
-                    if (descending)
+                    if (descending) {
+                        ASSERT_TRUE(form.WaitRead());
                         form.TitleClick(column);
+                    }
                 } else if (descending) {
                     form.TitleClick(8); // time is the order already: one click turns it
                 }
+                ASSERT_TRUE(form.WaitRead());
                 TAlarmGridModel* m = form.Alarms();
                 // Forward: each page read after the last row kept.
                 QList<QVariantList> forward;
@@ -377,6 +460,7 @@ TEST_F(LongHistoryTest, PagingToTheEndAndBackShowsTheRowsOfOneReadInOrder)
                 while (m->canFetchMore({})) {
                     const QVariantList last = m->KeyOf(m->rowCount() - 1);
                     m->fetchMore({});
+                    ASSERT_TRUE(form.WaitRead());
                     EXPECT_LE(m->rowCount(), TFrmAlarmHistory::KeptRows);
                     int r = 0;
                     while (r < m->rowCount() && m->KeyOf(r) != last)
@@ -387,6 +471,7 @@ TEST_F(LongHistoryTest, PagingToTheEndAndBackShowsTheRowsOfOneReadInOrder)
                 EXPECT_EQ(forward, all);
                 // Backward from the end: each page read before the first row kept.
                 form.GoLast();
+                ASSERT_TRUE(form.WaitRead());
                 EXPECT_EQ(CurrentKey(form), all.last());
                 QList<QVariantList> backward;
                 for (int r = m->rowCount() - 1; r >= 0; --r)
@@ -394,6 +479,7 @@ TEST_F(LongHistoryTest, PagingToTheEndAndBackShowsTheRowsOfOneReadInOrder)
                 while (m->CanFetchBefore()) {
                     const QVariantList first = m->KeyOf(0);
                     m->FetchBefore();
+                    ASSERT_TRUE(form.WaitRead());
                     EXPECT_LE(m->rowCount(), TFrmAlarmHistory::KeptRows);
                     int r = m->rowCount() - 1;
                     while (r >= 0 && m->KeyOf(r) != first)
@@ -407,6 +493,114 @@ TEST_F(LongHistoryTest, PagingToTheEndAndBackShowsTheRowsOfOneReadInOrder)
         }
 }
 
+TEST_F(LongHistoryTest, ACancelledReadLeavesTheRowsAndTheWindowUsable)
+{
+    TFrmAlarmHistory form(nullptr, false);
+    form.show();
+    form.SearchFor(December());
+    ASSERT_TRUE(form.WaitRead());
+    TAlarmGridModel* m = form.Alarms();
+    QList<QVariantList> before;
+    for (int r = 0; r < m->rowCount(); ++r)
+        before << m->KeyOf(r);
+    const QString stateTitle = form.dbgAlarm->ColumnTitle(4);
+    const auto shownKeys = [m] {
+        QList<QVariantList> keys;
+        for (int r = 0; r < m->rowCount(); ++r)
+            keys << m->KeyOf(r);
+        return keys;
+    };
+    // A title click cancelled by Escape, another by a new search's start:
+    // the rows, their order and the marks stay as they were, and the
+    // window stays open.
+    form.TitleClick(4);
+    EXPECT_TRUE(form.Reading());
+    EXPECT_NE(form.dbgAlarm->ColumnTitle(4), stateTitle) << "the mark shows at once";
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&form, &escape);
+    EXPECT_FALSE(form.Reading());
+    EXPECT_TRUE(form.isVisible());
+    QTest::qWait(200); // a result of the cancelled read would have come by now
+    EXPECT_EQ(shownKeys(), before);
+    EXPECT_EQ(form.dbgAlarm->ColumnTitle(4), stateTitle);
+    form.TitleClick(6);
+    form.CancelRead();
+    QTest::qWait(200);
+    EXPECT_EQ(shownKeys(), before);
+
+    // Usable: the next title click reads its order.
+    form.TitleClick(4);
+    ASSERT_TRUE(form.WaitRead());
+    EXPECT_EQ(m->KeyOf(0), AllKeys(December(), 9).first());
+    // 退出 during a read closes the window at once.
+    form.TitleClick(4);
+    form.btnClose->click();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Reading());
+}
+
+TEST_F(LongHistoryTest, RowsAreNumberedByTheirPlaceInTheWholeResult)
+{
+    TFrmAlarmHistory form(nullptr, false);
+    form.show();
+    form.SearchFor(December());
+    ASSERT_TRUE(form.WaitRead());
+    TAlarmGridModel* m = form.Alarms();
+    const auto number = [m](int row) {
+        return m->headerData(row, Qt::Vertical, Qt::DisplayRole).toString();
+    };
+    EXPECT_EQ(number(0), "1");
+    EXPECT_EQ(number(m->rowCount() - 1), QString::number(m->rowCount()));
+    // The last screen: counted back from the total once it is known.
+    ASSERT_TRUE(form.Counter()->Wait(10000));
+    Press(form, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(number(m->rowCount() - 1), QString::number(Count));
+    EXPECT_EQ(number(0), QString::number(Count - m->rowCount() + 1));
+    // Pages read before it keep counting back; the first screen again from 1.
+    Press(form, Qt::Key_PageUp);
+    Press(form, Qt::Key_PageUp);
+    EXPECT_EQ(number(m->rowCount() - 1), QString::number(Count));
+    Press(form, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(number(0), "1");
+    // Dropped in the middle of the bar, the rows' places are not known.
+    form.ScrollTo(Count / 2);
+    ASSERT_TRUE(form.WaitRead());
+    EXPECT_EQ(number(0), "");
+}
+
+TEST_F(HistoryTest, ACancelInterruptsTheStatementUnderWay)
+{
+    // A statement that would run for minutes; the read after the cancel
+    // runs at once on the same connection.
+    THistoryReads reads;
+    bool slowDone = false;
+    reads.Run(
+        [](TDbConnection& c, const std::atomic<bool>&, DataSet& rows) {
+            return ReopenDataSet(c, rows,
+                                 SqlStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                              "i + 1 FROM n WHERE i < 2000000000) SELECT "
+                                              "COUNT(*) AS c FROM n"),
+                                 true);
+        },
+        [&](bool, const DataSet&, const QString&) { slowDone = true; });
+    QTest::qWait(100);
+    QElapsedTimer clock;
+    clock.start();
+    reads.Cancel();
+    QString answer;
+    reads.Run(
+        [](TDbConnection& c, const std::atomic<bool>&, DataSet& rows) {
+            return ReopenDataSet(c, rows, SqlStatement("SELECT 'free' AS a"), true);
+        },
+        [&](bool ok, const DataSet& rows, const QString&) {
+            answer = ok ? rows.Text("a") : QString("failed");
+        });
+    ASSERT_TRUE(reads.Wait(5000));
+    EXPECT_EQ(answer, "free");
+    EXPECT_LT(clock.elapsed(), 2000);
+    EXPECT_FALSE(slowDone) << "a cancelled read's result never arrives";
+}
+
 TEST_F(LongHistoryTest, KeysLandAtOnceAndExactly)
 {
     const THistoryFilter f = December();
@@ -415,6 +609,7 @@ TEST_F(LongHistoryTest, KeysLandAtOnceAndExactly)
     form.show();
     QApplication::processEvents();
     form.SearchFor(f);
+    ASSERT_TRUE(form.WaitRead());
     TAlarmGridModel* m = form.Alarms();
     form.dbgAlarm->setCurrentIndex(form.dbgAlarm->model()->index(0, 0));
 
@@ -454,6 +649,7 @@ TEST_F(LongHistoryTest, KeysLandAtOnceAndExactly)
     EXPECT_EQ(form.sbPosition->value(), 0);
     // A drop in the middle lands near that row, in time order.
     form.ScrollTo(Count / 2);
+    ASSERT_TRUE(form.WaitRead());
     const QString time = m->Value(0, "happendate").toString();
     const int landed = int(
         std::find_if(all.begin(), all.end(), [&](const QVariantList& k) { return k[0] == time; }) -
@@ -464,6 +660,7 @@ TEST_F(LongHistoryTest, KeysLandAtOnceAndExactly)
     // the top of the grid, not the place the old order was left at.
     Press(form, Qt::Key_End, Qt::ControlModifier);
     form.TitleClick(m->ColumnOf(HistoryListFields()[14]));
+    ASSERT_TRUE(form.WaitRead());
     const QList<QVariantList> byValue = AllKeys(f, 14);
     EXPECT_EQ(form.dbgAlarm->rowAt(0), 0);
     EXPECT_EQ(m->KeyOf(0), byValue.first());
@@ -477,6 +674,7 @@ TEST_F(LongHistoryTest, ANewSearchDropsTheCountUnderWay)
     form.SearchFor(f);
     f.ConnectionStates = {};
     form.SearchFor(f); // the first count is dropped
+    ASSERT_TRUE(form.WaitRead());
     ASSERT_TRUE(form.Counter()->Wait(10000));
     EXPECT_EQ(form.Counter()->Total(), AllKeys(f).size());
 }
@@ -488,7 +686,9 @@ TEST_F(HistoryTest, PrintAfterSearchPrintsTheRowsInTheOrderShown)
     form.dtpBeginDate->setDate(QDate(2026, 12, 1));
     form.dtpEndDate->setDate(QDate(2026, 12, 2));
     form.btnSearchClick();
+    ASSERT_TRUE(form.WaitRead());
     form.TitleClick(4); // by state text
+    ASSERT_TRUE(form.WaitRead());
     form.btnPrintClick();
     ASSERT_EQ(Desk->PreviewsShown(), 1);
     const std::optional<TSheet> sheet = Desk->LastSheet();
@@ -535,36 +735,4 @@ TEST_F(HistoryTest, ExportRunsTheFiltersOnScreenAndReportsTheOutcome)
     Desk->SaveAs.clear(); // cancelled: no box
     form.BtnExportClick();
     EXPECT_EQ(BoxTexts().size(), 1);
-}
-
-TEST(HistoryRankerTest, TimePartsCoverTheRangeEndToEnd)
-{
-    struct Case
-    {
-        const char* From;
-        const char* To;
-        int Parts;
-        int Expected;
-    };
-    const Case cases[] = {
-        {"2026-12-01 00:00:00", "2026-12-01 23:59:59", 6, 6},
-        {"2026-01-01 00:00:00", "2026-12-31 23:59:59", 16, 16},
-        {"2026-12-01 00:00:00", "2026-12-01 00:00:02", 6, 2}, // no part shorter than a second
-        {"2026-12-01 00:00:00", "2026-12-01 00:00:00", 6, 1},
-        {"2026-12-02 00:00:00", "2026-12-01 00:00:00", 6, 1}, // reversed: one part, no rows
-        {"not a time", "2026-12-01 00:00:00", 6, 1},
-        {"2026-12-01 00:00:00", "2026-12-01 23:59:59", 1, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.From) + " .. " + c.To);
-        const auto parts = HistoryRanker::TimeParts(c.From, c.To, c.Parts);
-        ASSERT_EQ(int(parts.size()), c.Expected);
-        EXPECT_EQ(parts.front().first, c.From);
-        EXPECT_EQ(parts.back().second, c.To);
-        // Each part ends where the next begins: no time between them is missed.
-        for (std::size_t i = 1; i < parts.size(); ++i) {
-            EXPECT_EQ(parts[i].first, parts[i - 1].second);
-            EXPECT_LT(parts[i].first, parts[i].second);
-        }
-    }
 }

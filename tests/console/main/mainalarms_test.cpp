@@ -167,6 +167,24 @@ TEST_F(MainAlarms, ABurstOfLinesIsListedAndLaidOutAfterIt)
                    w->AlarmList()->fontMetrics().horizontalAdvance(widest);
         },
         5000));
+
+    // A head-end's lines handed over at once, the widest in their middle.
+    QList<TAlarmLine> batch;
+    for (int i = 0; i < 500; ++i)
+        batch.append({QStringLiteral("设备'头端%1'断开连接").arg(i),
+                      QStringLiteral("Device 'H%1'Disconnect").arg(i), false});
+    const QString wider = widest + QStringLiteral("又一台又一台");
+    batch[250].Chinese = wider;
+    ::AddAlarmLines(batch);
+    ASSERT_EQ(w->AlarmList()->topLevelItemCount(), before + 801);
+    EXPECT_EQ(Lines(*w).at(before + 301), QStringLiteral("设备'头端0'断开连接"));
+    EXPECT_EQ(Lines(*w).at(before + 551), wider);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return w->AlarmList()->columnWidth(0) >=
+                   w->AlarmList()->fontMetrics().horizontalAdvance(wider);
+        },
+        5000));
 }
 
 // A flood keeps only the newest lines in the list; the run log says how many

@@ -39,11 +39,14 @@ public:
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return !stop.stop_requested();
     }
-    void Advance(std::chrono::milliseconds ms)
+    void Advance(std::chrono::microseconds us)
     {
         std::lock_guard lock(Mutex);
-        Mono += ms;
-        Local = Local.addMSecs(ms.count());
+        Mono += us;
+        // The local clock keeps milliseconds; the rest waits for the next move.
+        SubMs += us.count();
+        Local = Local.addMSecs(SubMs / 1000);
+        SubMs %= 1000;
     }
     std::chrono::milliseconds TotalWaited() const
     {
@@ -56,6 +59,7 @@ private:
     QDateTime Local{QDate(2026, 3, 4), QTime(5, 6, 7)};
     Monotonic Mono{};
     std::chrono::milliseconds Waited{0};
+    long long SubMs = 0;
 };
 
 class TRecordingAck : public ITrapAcknowledger

@@ -5,6 +5,7 @@
 #include "scriptedlink.h"
 
 #include "core/alarm/existdevice.h"
+#include "core/alarm/presenceprobe.h"
 #include "core/base/globals.h"
 #include "core/snmp/devicebase.h"
 #include "core/snmp/snmpsend.h"
@@ -13,6 +14,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -123,11 +125,15 @@ TEST_F(PresenceTest, ChangesComeInListOrderAsTheProbesEnd)
 
     EXPECT_EQ(Chinese(),
               (QStringList{"设备'静默'断开连接", "设备'第三次'恢复连接", "设备'立即'恢复连接"}));
+    // Microseconds: the first requests go out the spacing apart.
+    const long long s = TPresenceProbes::StartSpacing.count();
     EXPECT_EQ(Link->TimesOf("10.1.1.1"),
-              (std::vector<long long>{0, 5000, 10000, 16000, 21000, 26000, 32000, 37000, 42000}));
+              (std::vector<long long>{0, 5000000, 10000000, 16000000, 21000000, 26000000, 32000000,
+                                      37000000, 42000000}));
     EXPECT_EQ(Link->TimesOf("10.1.1.2"),
-              (std::vector<long long>{1, 5001, 10001, 16001, 21001, 26001, 32001}));
-    EXPECT_EQ(Link->TimesOf("10.1.1.3"), std::vector<long long>{2});
+              (std::vector<long long>{s, 5000000 + s, 10000000 + s, 16000000 + s, 21000000 + s,
+                                      26000000 + s, 32000000 + s}));
+    EXPECT_EQ(Link->TimesOf("10.1.1.3"), std::vector<long long>{2 * s});
     // The silent device's row is stamped when its probe ended, 47 s on.
     EXPECT_EQ(
         Rows("select happentime from currentAlarmTb where currentAlarmType = 9").Text("happentime"),
@@ -137,6 +143,33 @@ TEST_F(PresenceTest, ChangesComeInListOrderAsTheProbesEnd)
     EXPECT_FALSE(nodes[0].Connected);
     EXPECT_TRUE(nodes[1].Connected);
     EXPECT_TRUE(nodes[2].Connected);
+}
+
+// A head-end falling silent at once: its devices' probes end together, and
+// their rows, lines and notices come in list order, a batch at a time rather
+// than one hand-over per device.
+TEST_F(PresenceTest, AHeadEndFallingSilentIsStoredAndToldInBatches)
+{
+    const int count = 60;
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("头端%1").arg(i);
+        AddDevice(QStringLiteral("10.3.0.%1").arg(i + 1), "a", 2, 7, name);
+        expected << QStringLiteral("设备'") + name + QStringLiteral("'断开连接");
+    }
+    TIsExistDeviceThread poller(1000, Lines, Clock, LinkMaker(Link));
+    poller.Rebuild();
+    poller.Pass();
+    EXPECT_EQ(Chinese(), expected);
+    EXPECT_LT(Lines.HandoverCount(), count / 4);
+    EXPECT_EQ(Count("currentAlarmTb", "currentAlarmType = 9"), count);
+    EXPECT_EQ(Count("trapAlarmRecord", "currentAlarmState = 9"), count);
+    EXPECT_EQ(TrapList.Count(), count);
+    // The notices keep the list order too.
+    std::vector<int> stations;
+    for (const auto& notice : TrapList.TakeNew())
+        stations.push_back(notice->StationId);
+    EXPECT_TRUE(std::is_sorted(stations.begin(), stations.end()));
 }
 
 // A stop in the middle of a pass ends it before the next changes are stored

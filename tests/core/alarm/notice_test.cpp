@@ -220,18 +220,24 @@ TEST_F(NoticeTest, SmsOffLeavesSmsIdleAsItWas)
     SMSIdle = true;
 }
 
-// A line that cannot be added ends the pass: what was handled before it is
-// not shown or sent again, what was not is taken by the next pass.
-TEST_F(NoticeTest, FailedPassRedoesOnlyTheUnhandledNotices)
+// The lines of a pass reach the window in one hand-over. When it fails the
+// pass ends with no notice handled or sent; the next pass shows and sends
+// each of them once.
+TEST_F(NoticeTest, FailedHandoverRedoesThePassWhole)
 {
     class TFailingOnce : public IAlarmLineSink
     {
     public:
-        void AddAlarmLine(const QString& chinese, const QString&, bool) override
+        void AddAlarmLine(const QString& chinese, const QString& english, bool speak) override
         {
-            if (++Calls == 2)
+            AddAlarmLines({TAlarmLine{chinese, english, speak}});
+        }
+        void AddAlarmLines(const QList<TAlarmLine>& lines) override
+        {
+            if (++Calls == 1)
                 throw std::runtime_error("alarm list gone");
-            Shown << chinese;
+            for (const TAlarmLine& l : lines)
+                Shown << l.Chinese;
         }
         int Calls = 0;
         QStringList Shown;
@@ -242,8 +248,10 @@ TEST_F(NoticeTest, FailedPassRedoesOnlyTheUnhandledNotices)
     ASSERT_TRUE(BuildAlarmNotice(LevelAlarm(3, "1")));
     ASSERT_TRUE(BuildAlarmNotice(LevelAlarm(3, "2")));
     EXPECT_THROW(ProcessTrapList(lines, &Sms), std::runtime_error);
-    EXPECT_EQ(Sms.Taken().size(), 1);
+    EXPECT_TRUE(Sms.Taken().isEmpty());
+    EXPECT_EQ(TrapList.Count(), 2);
     ProcessTrapList(lines, &Sms);
+    EXPECT_EQ(lines.Calls, 2);
     ASSERT_EQ(lines.Shown.size(), 2);
     EXPECT_TRUE(lines.Shown[0].contains(",1 dBuV,"));
     EXPECT_TRUE(lines.Shown[1].contains(",2 dBuV,"));

@@ -1,6 +1,7 @@
 // The presence probes on a scripted link and the test's clock: the attempts,
-// requests and pauses of one device, which answers count, and many devices
-// at once.
+// requests and pauses of one device, which answers count, the spacing of the
+// first requests and a plant's worth of silent devices at once. Times are in
+// microseconds.
 #include "scriptedlink.h"
 
 #include "core/alarm/presenceprobe.h"
@@ -16,6 +17,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr long long Ms = 1000;
+constexpr long long Spacing = TPresenceProbes::StartSpacing.count();
+
+QString Host(int i)
+{
+    return QStringLiteral("10.%1.%2.%3").arg(2 + i / 62500).arg(i / 250 % 250).arg(i % 250 + 1);
+}
+
 TPresenceTarget Target(const QString& host)
 {
     TPresenceTarget t;
@@ -25,26 +34,47 @@ TPresenceTarget Target(const QString& host)
     return t;
 }
 
+std::vector<TPresenceTarget> Targets(int count)
+{
+    std::vector<TPresenceTarget> targets;
+    for (int i = 0; i < count; ++i)
+        targets.push_back(Target(Host(i)));
+    return targets;
+}
+
 struct TOutcome
 {
     int Index;
     bool Answered;
-    long long At; // ms since the link was made
+    long long At; // since the link was made
 };
 
 std::vector<TOutcome> RunProbes(TScriptedLink& link, TFakeClock& clock,
                                 const std::vector<TPresenceTarget>& targets,
-                                std::stop_source stop = {})
+                                int bound = TPresenceProbes::MaxInFlight)
 {
     std::vector<TOutcome> out;
-    TPresenceProbes probes(link, clock, 5000);
-    probes.Run(targets, stop.get_token(), [&](int index, bool answered) {
+    TPresenceProbes probes(link, clock, 5000, bound);
+    probes.Run(targets, {}, [&](int index, bool answered) {
         out.push_back({index, answered, link.Elapsed().count()});
     });
     return out;
 }
 
-const std::vector<long long> SilentTimes{0, 5000, 10000, 16000, 21000, 26000, 32000, 37000, 42000};
+// The first request of every host, by the host's index.
+std::vector<long long> FirstRequests(const TScriptedLink& link, int count)
+{
+    std::map<QString, long long> first;
+    for (const auto& s : link.Sent())
+        first.try_emplace(s.Host, s.At.count());
+    std::vector<long long> times;
+    for (int i = 0; i < count; ++i)
+        times.push_back(first.count(Host(i)) ? first[Host(i)] : -1);
+    return times;
+}
+
+const std::vector<long long> SilentTimes{0,          5000 * Ms,  10000 * Ms, 16000 * Ms, 21000 * Ms,
+                                         26000 * Ms, 32000 * Ms, 37000 * Ms, 42000 * Ms};
 
 TEST(PresenceProbes, SilentDeviceGetsThreeAttemptsOfThreeRequestsOneSecondApart)
 {
@@ -54,7 +84,7 @@ TEST(PresenceProbes, SilentDeviceGetsThreeAttemptsOfThreeRequestsOneSecondApart)
     EXPECT_EQ(link.TimesOf("10.1.1.1"), SilentTimes);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_FALSE(out[0].Answered);
-    EXPECT_EQ(out[0].At, 47000);
+    EXPECT_EQ(out[0].At, 47000 * Ms);
     std::set<std::int32_t> ids;
     for (const auto& s : link.Sent()) {
         EXPECT_EQ(s.Request.PduType, Asn1::GetNextRequest);
@@ -77,8 +107,9 @@ TEST(PresenceProbes, AnAnswerToAnyOfTheNineRequestsCounts)
         long long Done;
     };
     for (const Case c :
-         {Case{1, true, 20}, Case{2, true, 5020}, Case{3, true, 10020}, Case{4, true, 16020},
-          Case{7, true, 32020}, Case{9, true, 42020}, Case{0, false, 47000}}) {
+         {Case{1, true, 20 * Ms}, Case{2, true, 5020 * Ms}, Case{3, true, 10020 * Ms},
+          Case{4, true, 16020 * Ms}, Case{7, true, 32020 * Ms}, Case{9, true, 42020 * Ms},
+          Case{0, false, 47000 * Ms}}) {
         SCOPED_TRACE(c.AnswersNth);
         auto clock = std::make_shared<TFakeClock>();
         TScriptedLink link(clock, [&](const QString&, int nth) -> std::optional<TScriptedReply> {
@@ -97,22 +128,30 @@ TEST(PresenceProbes, AnAnswerToAnyOfTheNineRequestsCounts)
 }
 
 // Only a GetResponse to the request under way, from the device asked,
-// answers it; the others leave the device silent.
-TEST(PresenceProbes, OnlyTheAnswerToTheRequestUnderWayCounts)
+// answers it. The first device's odd reply to its first request: another
+// id (the second device's request under way, so the id matches but the
+// source does not), another source (the second device's address), or the
+// right one after the time-out, when the next request is under way. Neither
+// device counts as answering.
+TEST(PresenceProbes, AnswersFromAWrongSourceOrWithAStaleIdNeverCount)
 {
-    const quint32 other = QHostAddress(QStringLiteral("10.1.1.99")).toIPv4Address();
-    for (const TScriptedReply odd : {TScriptedReply{10ms, 1, 0}, TScriptedReply{10ms, 0, other},
+    const quint32 second = QHostAddress(QStringLiteral("10.1.1.99")).toIPv4Address();
+    for (const TScriptedReply odd : {TScriptedReply{10ms, 1, 0}, TScriptedReply{10ms, 0, second},
                                      TScriptedReply{5500ms, 0, 0}}) {
+        SCOPED_TRACE(odd.Delay.count());
         auto clock = std::make_shared<TFakeClock>();
-        TScriptedLink link(clock, [&](const QString&, int nth) -> std::optional<TScriptedReply> {
-            if (nth == 1)
-                return odd;
-            return std::nullopt;
-        });
-        const auto out = RunProbes(link, *clock, {Target("10.1.1.1")});
-        ASSERT_EQ(out.size(), 1u);
+        TScriptedLink link(clock,
+                           [&](const QString& host, int nth) -> std::optional<TScriptedReply> {
+                               if (host == QStringLiteral("10.1.1.1") && nth == 1)
+                                   return odd;
+                               return std::nullopt;
+                           });
+        const auto out = RunProbes(link, *clock, {Target("10.1.1.1"), Target("10.1.1.99")});
+        ASSERT_EQ(out.size(), 2u);
         EXPECT_FALSE(out[0].Answered);
+        EXPECT_FALSE(out[1].Answered);
         EXPECT_EQ(link.TimesOf("10.1.1.1").size(), 9u);
+        EXPECT_EQ(link.TimesOf("10.1.1.99").size(), 9u);
     }
 }
 
@@ -133,38 +172,74 @@ TEST(PresenceProbes, UnwatchedAndUnresolvedDevices)
     EXPECT_EQ(out[0].At, 0);
     EXPECT_EQ(out[1].Index, 2);
     EXPECT_TRUE(out[1].Answered);
+    EXPECT_EQ(out[1].At, Spacing + 1 * Ms);
     EXPECT_EQ(out[2].Index, 1);
     EXPECT_FALSE(out[2].Answered);
-    EXPECT_EQ(out[2].At, 2000);
+    EXPECT_EQ(out[2].At, 2000 * Ms);
     ASSERT_EQ(link.Sent().size(), 1u);
     EXPECT_EQ(link.Sent()[0].Host, QStringLiteral("10.1.1.3"));
 }
 
-// More silent devices than may be probed at once: the first requests go out
-// a millisecond apart in list order, and a device beyond the bound waits
-// for the first one's probe to end.
-TEST(PresenceProbes, ManySilentDevicesAtOnceWithinTheBound)
+// A plant's silent devices are all probed at once: each ends 47 s after its
+// first request, and the first requests follow each other at the spacing,
+// so the last of 20,000 ends about a second after the first.
+TEST(PresenceProbes, TwentyThousandSilentDevicesEndInOnePass)
 {
     auto clock = std::make_shared<TFakeClock>();
     TScriptedLink link(clock, [](const QString&, int) { return std::nullopt; });
-    const int count = TPresenceProbes::MaxInFlight + 6;
-    std::vector<TPresenceTarget> targets;
-    for (int i = 0; i < count; ++i)
-        targets.push_back(Target(QStringLiteral("10.2.%1.%2").arg(i / 250).arg(i % 250 + 1)));
-    const auto out = RunProbes(link, *clock, targets);
+    const int count = 20000;
+    const auto out = RunProbes(link, *clock, Targets(count));
     ASSERT_EQ(out.size(), std::size_t(count));
-    std::map<QString, long long> first;
-    for (const auto& s : link.Sent())
-        first.try_emplace(s.Host, s.At.count());
-    ASSERT_EQ(first.size(), std::size_t(count));
+    const std::vector<long long> first = FirstRequests(link, count);
     for (int i = 0; i < count; ++i) {
-        const QString host = QStringLiteral("10.2.%1.%2").arg(i / 250).arg(i % 250 + 1);
-        const long long expected =
-            i < TPresenceProbes::MaxInFlight ? i : 47000 + (i - TPresenceProbes::MaxInFlight);
-        EXPECT_EQ(first[host], expected) << i;
-        EXPECT_FALSE(out[std::size_t(i)].Answered);
+        ASSERT_EQ(first[std::size_t(i)], i * Spacing) << i;
+        // Reported in the order they end, which is the list order here.
+        ASSERT_EQ(out[std::size_t(i)].Index, i);
+        ASSERT_FALSE(out[std::size_t(i)].Answered);
+        ASSERT_EQ(out[std::size_t(i)].At, i * Spacing + 47000 * Ms) << i;
     }
     EXPECT_EQ(link.Sent().size(), std::size_t(9 * count));
+    EXPECT_LT(link.Elapsed().count(), 49000 * Ms);
+}
+
+// More devices than the bound: a device beyond it waits for the first
+// probe under way to end, and its first request still keeps the spacing.
+TEST(PresenceProbes, DevicesBeyondTheBoundWaitForAProbeToEnd)
+{
+    auto clock = std::make_shared<TFakeClock>();
+    TScriptedLink link(clock, [](const QString&, int) { return std::nullopt; });
+    const int count = 7;
+    const auto out = RunProbes(link, *clock, Targets(count), 4);
+    ASSERT_EQ(out.size(), std::size_t(count));
+    EXPECT_EQ(FirstRequests(link, count),
+              (std::vector<long long>{0, Spacing, 2 * Spacing, 3 * Spacing, 47000 * Ms,
+                                      47000 * Ms + Spacing, 47000 * Ms + 2 * Spacing}));
+    EXPECT_EQ(link.Sent().size(), std::size_t(9 * count));
+}
+
+// The thread wakes late by varying amounts and answers wake it in the middle
+// of a spacing: two first requests are never closer than the spacing, and
+// a late start does not make the next one come early.
+TEST(PresenceProbes, FirstRequestsNeverCloserThanTheSpacing)
+{
+    auto clock = std::make_shared<TFakeClock>();
+    TScriptedLink link(clock, [](const QString&, int) { return TScriptedReply{13us}; });
+    const std::vector<std::chrono::microseconds> late{0us, 170us, 3us, 49us, 0us, 71us, 1us};
+    std::size_t wake = 0;
+    link.SetLateness([&] { return late[wake++ % late.size()]; });
+    const int count = 500;
+    const auto out = RunProbes(link, *clock, Targets(count));
+    ASSERT_EQ(out.size(), std::size_t(count));
+    const std::vector<long long> first = FirstRequests(link, count);
+    long long longest = 0;
+    for (int i = 1; i < count; ++i) {
+        const long long gap = first[std::size_t(i)] - first[std::size_t(i - 1)];
+        ASSERT_GE(gap, Spacing) << i;
+        longest = std::max(longest, gap);
+    }
+    EXPECT_GT(longest, Spacing); // the late wakes did delay some starts
+    for (const TOutcome& o : out)
+        EXPECT_TRUE(o.Answered);
 }
 
 // A stop ends the run at once; the probes under way are not reported.
@@ -185,7 +260,7 @@ TEST(PresenceProbes, StopAbandonsTheProbesUnderWay)
                    stop.request_stop();
                });
     EXPECT_EQ(reported, std::vector<int>{1});
-    EXPECT_LT(link.Elapsed().count(), 5000);
+    EXPECT_LT(link.Elapsed().count(), 5000 * Ms);
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 // A datagram link on the test's clock: every request sent is kept with the
 // time it went out, and the test's script says whether and when the device
 // answers it. Waiting moves the clock on to the next answer or deadline, so
-// a pass over silent devices takes no real time.
+// a pass over silent devices takes no real time. Times are kept in
+// microseconds, the spacing of the first requests being finer than a
+// millisecond.
 #pragma once
 
 #include "alarm_fixture.h"
@@ -14,11 +16,12 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 struct TScriptedReply
 {
-    std::chrono::milliseconds Delay{0};
+    std::chrono::microseconds Delay{0};
     std::int32_t IdShift = 0; // answers another request id
     quint32 From = 0;         // another source address (0: the device's)
 };
@@ -32,7 +35,7 @@ public:
     {
         QString Host;
         TSNMPRec Request;
-        std::chrono::milliseconds At; // since the link was made
+        std::chrono::microseconds At; // since the link was made
     };
 
     TScriptedLink(std::shared_ptr<TFakeClock> clock, Script script)
@@ -73,20 +76,36 @@ public:
     void Wait(Monotonic deadline) override
     {
         std::lock_guard lock(Mutex);
+        if (std::exchange(Woken, false))
+            return;
         if (!Pending.empty())
             deadline = std::min(deadline, Pending.begin()->first);
         const auto now = Clock->Steady();
-        if (deadline > now)
-            Clock->Advance(std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+        if (deadline <= now)
+            return;
+        Clock->Advance(std::chrono::ceil<std::chrono::microseconds>(deadline - now));
+        // A thread that wakes late: the clock moves on past the deadline.
+        if (Late)
+            Clock->Advance(Late());
     }
-    void Wake() override {}
+    // How late each wait ends (nothing by default).
+    void SetLateness(std::function<std::chrono::microseconds()> late)
+    {
+        std::lock_guard lock(Mutex);
+        Late = std::move(late);
+    }
+    void Wake() override
+    {
+        std::lock_guard lock(Mutex);
+        Woken = true;
+    }
 
     std::vector<TSent> Sent() const
     {
         std::lock_guard lock(Mutex);
         return Log;
     }
-    // The times a host was sent requests.
+    // The times a host was sent requests, in microseconds.
     std::vector<long long> TimesOf(const QString& host) const
     {
         std::vector<long long> t;
@@ -95,15 +114,17 @@ public:
                 t.push_back(s.At.count());
         return t;
     }
-    std::chrono::milliseconds Elapsed() const
+    std::chrono::microseconds Elapsed() const
     {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock->Steady() - Origin);
+        return std::chrono::duration_cast<std::chrono::microseconds>(Clock->Steady() - Origin);
     }
 
 private:
     mutable std::mutex Mutex;
     std::shared_ptr<TFakeClock> Clock;
     Script Answer;
+    std::function<std::chrono::microseconds()> Late;
+    bool Woken = false;
     Monotonic Origin;
     std::map<QString, int> Count;
     std::vector<TSent> Log;

@@ -1,0 +1,60 @@
+// Reads a history search a page at a time in its order, on the calling
+// thread's connection. In time order or by a device column a page is one
+// statement over an index. Sorted by a column of few values (module,
+// state, content, unit) or by the alarm value, a page is read value by value
+// in the column's order, each value's rows in time order through an index,
+// so a screen reads about the rows it shows wherever it lies in a long
+// history. A small result (the count, or a count stopped at the bound) is
+// read and sorted whole once instead, its pages then taken from memory:
+// there a walk through the values would look at many index entries for few
+// rows. Both give the same order.
+#pragma once
+
+#include "core/db/dataset.h"
+#include "notify/sheets/historyquery.h"
+
+#include <QHash>
+
+#include <atomic>
+#include <optional>
+#include <vector>
+
+class TDbConnection;
+
+class THistoryPager
+{
+public:
+    explicit THistoryPager(THistoryQuery query);
+
+    const THistoryQuery& Query() const { return Q; }
+    // The result's size, when counted; else a bounded count decides.
+    void SetTotal(qint64 rows) { Total = rows; }
+    // Results up to this size are read and sorted whole.
+    static constexpr int SmallResult = 20000;
+    // True once decided: the result is read value by value.
+    std::optional<bool> Walks() const { return Walk; }
+
+    // Up to count rows after key (before it when backward, nearest first);
+    // no key: from the start (the end when backward). Throws DbError; false
+    // when stop was set before the page was complete (page then partial).
+    bool Read(TDbConnection& connection, const QVariantList& key, bool backward, int count,
+              DataSet& page, const std::atomic<bool>* stop = nullptr);
+
+private:
+    bool Decide(TDbConnection& connection);
+    void ReadValues(TDbConnection& connection);
+    // The value after (before when descending) the one at index, or the
+    // first: for the alarm value a value read from its index.
+    std::optional<THistorySortValue> FirstValue(TDbConnection& connection, bool descending);
+    std::optional<THistorySortValue> NextValue(TDbConnection& connection,
+                                               const THistorySortValue& value, bool descending);
+    std::optional<THistorySortValue> ValueOf(TDbConnection& connection, const QVariant& value);
+
+    THistoryQuery Q;
+    qint64 Total = -1;
+    // A small result, read and sorted once; its rows' places by row key.
+    std::optional<DataSet> Whole;
+    QHash<qint64, int> Places;
+    std::optional<bool> Walk;
+    std::optional<std::vector<THistorySortValue>> Values; // in order; none for the alarm value
+};
