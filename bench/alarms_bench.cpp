@@ -342,26 +342,6 @@ int Worksheets(const QString& file)
 }
 
 // The longest the window thread went without running its timers.
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        Tick.setInterval(10);
-        QObject::connect(&Tick, &QTimer::timeout, [this] {
-            Longest = std::max(Longest, Since.nsecsElapsed() / 1e6);
-            Since.restart();
-        });
-        Since.start();
-        Tick.start();
-    }
-    double Longest = 0;
-
-private:
-    QTimer Tick;
-    QElapsedTimer Since;
-};
-
 int ExportOnly()
 {
     historyfixture::Station station(10000000);
@@ -467,13 +447,14 @@ int PrintOnly()
         desk->AllRead = 0;
         const THistoryFilter f = Days(c.Of.Days);
         StallWatch watch;
+        watch.Start();
         desk->Clock.start();
         // The window's own statement: its list in its order.
         RunAlarmPrint(HistoryListStatement(f, c.Order), HistoryJobTitle(f.Begin, f.End, false),
                       TAlarmListKind::History, HistoryPrintWaitText(false));
         std::printf("| %s rows%s | %.2f s | %d | %.1f s | %d | %d | %.0f MB | %.0f ms |\n",
                     c.Of.Rows, c.By, desk->FirstPage / 1000, desk->ShownPages, desk->AllRead / 1000,
-                    desk->Pages, desk->Drawn, ProcMegabytes("VmHWM:"), watch.Longest);
+                    desk->Pages, desk->Drawn, ProcMegabytes("VmHWM:"), watch.Result());
         std::fflush(stdout);
     }
     return 0;

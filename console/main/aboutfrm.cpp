@@ -146,9 +146,9 @@ TFrmAbout::TFrmAbout(QWidget* parent) : TbForm(parent)
 void TFrmAbout::FormShow()
 {
     if (!Filled) { // the captions as translated, before the values are added
-        OsCaption = lblOs->text();
-        MemoryCaption = lblMemory->text();
-        OthersCaption = lblOthers->text();
+        OsCaption = CaptionBeforeValue(lblOs->text());
+        MemoryCaption = CaptionBeforeValue(lblMemory->text());
+        OthersCaption = CaptionBeforeValue(lblOthers->text());
         Filled = true;
     }
     lblProductName1->setText(ProgramTitle);

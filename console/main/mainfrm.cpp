@@ -190,11 +190,12 @@ void TFrmMain::showEvent(QShowEvent* event)
 void TFrmMain::FormShow()
 {
     // 1. The signal panel lies on the first panel of the status bar.
-    StatusPanel[0]->setFixedWidth(pnlSignal->width() + 5);
+    // The panel is as tall as the signal panel needs, so the bars lie inside it.
+    StatusPanel[0]->setFixedSize(pnlSignal->width() + 5, qMax(18, StatusPanel[0]->height()));
     if (pnlSignal->parentWidget() != StatusPanel[0]) {
         pnlSignal->setParent(StatusPanel[0]);
         pnlSignal->move(0, 0);
-        pnlSignal->setFixedHeight(qMax(18, StatusPanel[0]->height()));
+        pnlSignal->setFixedHeight(StatusPanel[0]->height());
         pnlSignal->show();
     }
 
@@ -378,11 +379,13 @@ void TFrmMain::Timer1Timer()
         if (GetThread->Failed() != 0)
             st5->clear();
         else
-            st5->setText(GetUserMessage(QStringLiteral("cs_lastpulltime"), U("上次刷新时间")) +
+            st5->setText(CaptionBeforeValue(
+                             GetUserMessage(QStringLiteral("cs_lastpulltime"), U("上次刷新时间"))) +
                          GetThread->LastRefresh().toString(DateTimeFormat));
     }
-    StatusPanel[2]->setText(GetUserMessage(QStringLiteral("cs_currenttime"), U("当前时间")) +
-                            QDateTime::currentDateTime().toString(DateTimeFormat));
+    StatusPanel[2]->setText(
+        CaptionBeforeValue(GetUserMessage(QStringLiteral("cs_currenttime"), U("当前时间"))) +
+        QDateTime::currentDateTime().toString(DateTimeFormat));
 }
 
 QString TFrmMain::StatusText(int panel) const

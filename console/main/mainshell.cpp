@@ -459,6 +459,9 @@ void TFrmMain::BuildStatusBar()
         StatusPanel[i]->setObjectName(QStringLiteral("stBarPanel%1").arg(i));
         SetTag(StatusPanel[i], KeepDesignTag);
         StatusPanel[i]->setMinimumWidth(widths[i]);
+        // A gap after each panel's text, so a long one does not run into the
+        // next panel.
+        StatusPanel[i]->setContentsMargins(0, 0, 12, 0);
         stBar->addWidget(StatusPanel[i]);
     }
 

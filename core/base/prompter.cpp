@@ -219,3 +219,30 @@ int ScriptedPrompter::Count() const
     std::lock_guard lock(Mutex);
     return int(Shown.size());
 }
+
+QString WrappableText(const QString& text, int run)
+{
+    constexpr QChar Chance(0x200B);
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    int sinceBreak = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isSpace() || c == Chance || c.script() == QChar::Script_Han) {
+            out += c;
+            sinceBreak = 0;
+            continue;
+        }
+        if (sinceBreak >= run && !c.isLowSurrogate()) {
+            out += Chance;
+            sinceBreak = 0;
+        }
+        out += c;
+        ++sinceBreak;
+        if ((c == u'/' || c == u'\\') && i + 1 < text.size()) {
+            out += Chance;
+            sinceBreak = 0;
+        }
+    }
+    return out;
+}

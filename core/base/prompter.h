@@ -84,3 +84,9 @@ private:
     QList<Box> Shown;
     QList<int> Script;
 };
+
+// A box's text that may break anywhere it must: a path or another run with no
+// blank is given break chances (zero-width spaces) after its separators and
+// every `run` characters, so a long one wraps inside the box instead of
+// running off it. Other text is unchanged.
+QString WrappableText(const QString& text, int run = 40);

@@ -73,3 +73,8 @@ bool AskUserYesNo(const QString& text, const QString& caption, int flags)
 {
     return ShowUserMessage(text, caption, flags) == IDYES;
 }
+
+QString CaptionBeforeValue(const QString& caption)
+{
+    return caption.endsWith(u':') ? caption + u' ' : caption;
+}

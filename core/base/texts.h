@@ -17,6 +17,11 @@ inline const QString ProgramTitle = QStringLiteral("Sorbalin");
 QString GetUserMessage(const QString& key, const QString& defaultText,
                        const QVariantList& args = {});
 
+// A caption a value follows on the same line: one ending in a Latin colon
+// gets a blank after it, as a language file's values lose their trailing
+// blanks; a full-width colon or a caption without colon stays as it is.
+QString CaptionBeforeValue(const QString& caption);
+
 // Format as the station's texts use it; false on a bad placeholder.
 bool FormatText(const QString& format, const QVariantList& args, QString* result);
 

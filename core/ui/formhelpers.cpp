@@ -5,6 +5,10 @@
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
 
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
 void SayUserMessage(const QString& key, const QString& def, const QVariantList& args)
 {
     ShowUserMessage(GetUserMessage(key, def, args), ProgramTitle, MB_OK);
@@ -32,6 +36,16 @@ TUBitBtn* MakeButton(QWidget* parent, const char* name, const QString& text)
     auto* b = new TUBitBtn(text, parent);
     b->setObjectName(QLatin1String(name));
     return b;
+}
+
+int CaptionWidth(const QPushButton* button)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    const QStyle* style = button->style();
+    return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width() +
+           style->pixelMetric(QStyle::PM_ButtonMargin, &opt, button) +
+           2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, button);
 }
 
 bool PassInputChecks(std::initializer_list<TInputCheck> checks)

@@ -7,6 +7,7 @@
 
 #include <initializer_list>
 
+class QPushButton;
 class QWidget;
 class TUBitBtn;
 class TUEdit;
@@ -19,6 +20,10 @@ void SayUserMessage(const QString& key, const QString& def, const QVariantList& 
 TUEdit* MakeEdit(QWidget* parent, const char* name, int maxLength, bool password = false);
 TULabel* MakeLabel(QWidget* parent, const char* name, const QString& text);
 TUBitBtn* MakeButton(QWidget* parent, const char* name, const QString& text);
+
+// The narrowest a push button can be and still show its whole caption with
+// the style's margins (the style's own wider minimum left aside).
+int CaptionWidth(const QPushButton* button);
 
 // A button's name and design caption.
 struct TButtonCaption

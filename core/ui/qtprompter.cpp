@@ -20,7 +20,7 @@ int QtPrompter::Show(const QString& text, const QString& caption, int flags)
     PlaceAboveStationWindows(*opened);
     QMessageBox& box = *opened;
     box.setWindowTitle(caption);
-    box.setText(text);
+    box.setText(WrappableText(text));
     switch (flags & 0xF0) {
     case MB_ICONERROR:
         box.setIcon(QMessageBox::Critical);

@@ -6,7 +6,25 @@
 #include <QKeyEvent>
 #include <QLocale>
 
-TUEdit::TUEdit(QWidget* parent) : QLineEdit(parent), Today([] { return QDate::currentDate(); }) {}
+TUEdit::TUEdit(QWidget* parent) : QLineEdit(parent), Today([] { return QDate::currentDate(); })
+{
+    KeepStartShown(this);
+}
+
+void KeepStartShown(QLineEdit* edit)
+{
+    // A read-only edit's text changes only from the program: always back to
+    // the start. The same text set again moves the cursor without a change,
+    // which is put back unless the operator is in the edit.
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (edit->isReadOnly())
+            edit->setCursorPosition(0);
+    });
+    QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit, [edit](int, int now) {
+        if (now != 0 && edit->isReadOnly() && !edit->hasFocus())
+            edit->setCursorPosition(0);
+    });
+}
 
 void TUEdit::setAEditType(TEditType type)
 {

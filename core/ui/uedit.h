@@ -67,3 +67,9 @@ private:
     QString OldValue;
     std::function<QDate()> Today;
 };
+
+// A read-only edit whose value is longer than the edit shows the value's
+// beginning, where it is read from: setting a text puts Qt's cursor at the
+// end and scrolls the beginning away. The operator may still move through it
+// once the edit has the focus.
+void KeepStartShown(QLineEdit* edit);

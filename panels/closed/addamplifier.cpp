@@ -100,9 +100,10 @@ TFmeAddDevice::TFmeAddDevice(QWidget* owner) : TbFrame(owner)
     EdtFrom = PlacedEdit(box, "EdtFrom", 86, 35, 438);
     BtnFrom = new QPushButton(QStringLiteral("…"), box);
     BtnFrom->setObjectName(QStringLiteral("BtnFrom"));
-    BtnFrom->setGeometry(526, 35, 19, 19);
+    BtnFrom->setGeometry(526, 35, 20, 19);
     connect(BtnFrom, &QPushButton::clicked, this, &TFmeAddDevice::BtnFromClick);
     TranslateThenAppendUnits(*this, {});
+    ClearCaptions(box);
 }
 
 void TFmeAddDevice::ShowDevice(const TMainNode& node, const QStringList& scalars)
@@ -167,7 +168,7 @@ TFmeAddRFPortModule::TFmeAddRFPortModule(QWidget* owner) : TbFrame(owner)
     EdtSend = PlacedEdit(this, "EdtSend", 243, 4, 278);
     BtnSend = new QPushButton(QStringLiteral("…"), this);
     BtnSend->setObjectName(QStringLiteral("BtnSend"));
-    BtnSend->setGeometry(522, 4, 19, 19);
+    BtnSend->setGeometry(522, 4, 20, 19);
     connect(BtnSend, &QPushButton::clicked, this, &TFmeAddRFPortModule::BtnSendClick);
 }
 
@@ -211,6 +212,8 @@ TFmeAddRFPort::TFmeAddRFPort(QWidget* owner) : TbFrame(owner)
         PlacedCaption(grpAddRFPort, hidden, QString(), 0, 0)->hide();
     grpAddRFPort->setGeometry(0, 0, 606, 193);
     TranslateThenAppendUnits(*this, {{level, QStringLiteral("(dBuV)")}});
+    Heads.Fit(grpAddRFPort);
+    RunningTop = Heads.FirstRowTop(RunningTop);
 }
 
 void TFmeAddRFPort::ClearPorts()
@@ -218,7 +221,7 @@ void TFmeAddRFPort::ClearPorts()
     for (TFmeAddRFPortModule* row : Rows)
         delete row;
     Rows.clear();
-    RunningTop = 40;
+    RunningTop = Heads.FirstRowTop(40);
 }
 
 void TFmeAddRFPort::ShowPorts(const TMainNode& node, const QStringList& lines)
@@ -229,6 +232,7 @@ void TFmeAddRFPort::ShowPorts(const TMainNode& node, const QStringList& lines)
             break;
         const QStringList f = line.split(u',');
         auto* row = new TFmeAddRFPortModule(grpAddRFPort);
+        Heads.PlaceRow(row, 5);
         row->setGeometry(5, RunningTop, width() - 12, row->height());
         row->SetNode(node);
         const auto index = FieldNumber(f.value(0));
@@ -246,7 +250,7 @@ void TFmeAddRFPort::ShowPorts(const TMainNode& node, const QStringList& lines)
         Rows.push_back(row);
         RunningTop += row->height();
     }
-    const int h = 27 * int(lines.size()) + 45;
+    const int h = 27 * int(lines.size()) + 45 + Heads.Down();
     setFixedHeight(h);
     grpAddRFPort->setGeometry(0, 0, width(), h);
 }
@@ -274,9 +278,10 @@ TFmeAddDeviceSet::TFmeAddDeviceSet(QWidget* owner, const TMainNode& node, TFmeAd
     EdtSetLevel->setReadOnly(false);
     BtnFrom = new QPushButton(QStringLiteral("…"), box);
     BtnFrom->setObjectName(QStringLiteral("BtnFrom"));
-    BtnFrom->setGeometry(266, 50, 19, 19);
+    BtnFrom->setGeometry(266, 50, 20, 19);
     TranslateThenAppendUnits(
         *this, {{att, QStringLiteral("(dBuV)")}, {set, QStringLiteral("     (dBuV)")}});
+    KeepBelowTitle(box);
     connect(CboRFPortType, &QComboBox::activated, this, &TFmeAddDeviceSet::CboRFPortTypeChange);
     connect(BtnFrom, &QPushButton::clicked, this, &TFmeAddDeviceSet::BtnFromClick);
     Pause = [] { RunTimeThread(QStringLiteral("系统正在处理，请稍候..."), 5); };
@@ -392,6 +397,9 @@ void TFmeAddQDW::ShowDeviceData(const TMainNode& node, const QStringList& ports,
         PowerStrip->ShowRows(power, [&node](int r) {
             return TableThresholds(node.Id, r, QStringLiteral("AddDCPowerTable"));
         });
+        // As tall as what it holds needs.
+        BottomStrip->setFixedHeight(std::max(
+            {95, PowerStrip->height(), PowerStrip->minimumHeight(), SettingsFrame->height()}));
     }
     column->addStretch(1);
 }

@@ -4,6 +4,7 @@
 // which write the device and read it back. Not polled.
 #pragma once
 
+#include "panels/closed/closedhelpers.h"
 #include "panels/closed/powerrows.h"
 #include "panels/common/devicepanel.h"
 
@@ -77,6 +78,7 @@ public:
 private:
     std::vector<TFmeAddRFPortModule*> Rows;
     int RunningTop = 40;
+    TTableHeads Heads;
 };
 
 class TFmeAddQDW;

@@ -2,7 +2,10 @@
 
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
+#include "core/ui/uedit.h"
 #include "panels/common/moduletextfrm.h"
+
+#include <algorithm>
 
 namespace panels {
 
@@ -27,6 +30,7 @@ QLineEdit* PlacedEdit(QWidget* parent, const char* name, int left, int top, int 
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(true);
     e->setGeometry(left, top, width, height);
+    KeepStartShown(e);
     return e;
 }
 
@@ -82,6 +86,131 @@ void TranslateThenAppendUnits(TbFrame& frame, const QList<QPair<QLabel*, QString
         label->setText(label->text() + u'\n' + unit);
         label->adjustSize();
     }
+}
+
+namespace {
+
+// Room between a caption and the next column.
+constexpr int HeadGap = 6;
+
+void GrowBy(QWidget* w, int dw, int dh)
+{
+    const bool fixedW = w->minimumWidth() == w->maximumWidth();
+    const bool fixedH = w->minimumHeight() == w->maximumHeight();
+    const QSize size(w->width() + dw, w->height() + dh);
+    if (fixedW && dw)
+        w->setFixedWidth(size.width());
+    else if (dw > 0) // a layout must not give it back less
+        w->setMinimumWidth(std::max(w->minimumWidth(), size.width()));
+    if (fixedH && dh)
+        w->setFixedHeight(size.height());
+    w->resize(size);
+}
+
+} // namespace
+
+void TTableHeads::Fit(QGroupBox* group)
+{
+    QList<QLabel*> heads;
+    for (QLabel* l : group->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!l->isHidden() && !l->text().isEmpty())
+            heads << l;
+    std::sort(heads.begin(), heads.end(),
+              [](const QLabel* a, const QLabel* b) { return a->x() < b->x(); });
+    Columns.clear();
+    int top = group->height();
+    for (qsizetype i = 0; i < heads.size(); ++i) {
+        Column c;
+        c.DesignLeft = heads[i]->x();
+        if (i > 0) {
+            const QLabel* before = heads[i - 1];
+            c.Shift = std::max(Columns.last().Shift,
+                               before->x() + before->width() + HeadGap - c.DesignLeft);
+        }
+        Columns << c;
+        heads[i]->move(c.DesignLeft + c.Shift, heads[i]->y());
+        top = std::min(top, heads[i]->y());
+    }
+    DownBy = std::max(0, group->contentsRect().top() - top);
+    Bottom = 0;
+    for (QLabel* l : heads) {
+        l->move(l->x(), l->y() + DownBy);
+        Bottom = std::max(Bottom, l->geometry().bottom() + 1);
+    }
+    QWidget* frame = group->parentWidget();
+    const bool fills = frame && group->geometry() == frame->rect();
+    GrowBy(group, Wider(), 0);
+    if (fills)
+        GrowBy(frame, Wider(), 0);
+}
+
+void TTableHeads::PlaceRow(QWidget* row, int rowLeft) const
+{
+    if (row->property("tableHeadsPlaced").toBool() || Columns.isEmpty())
+        return;
+    row->setProperty("tableHeadsPlaced", true);
+    for (QWidget* cell : row->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        // A cell belongs to the last column starting at or a little right of it.
+        const int left = rowLeft + cell->x();
+        int shift = 0;
+        for (const Column& c : Columns)
+            if (c.DesignLeft <= left + HeadGap)
+                shift = c.Shift;
+        cell->move(cell->x() + shift, cell->y());
+    }
+    row->resize(row->width() + Wider(), row->height());
+}
+
+int KeepBelowTitle(QGroupBox* group)
+{
+    const QList<QWidget*> children =
+        group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    int top = group->height();
+    for (const QWidget* w : children)
+        if (!w->isHidden())
+            top = std::min(top, w->y());
+    const int down = group->contentsRect().top() - top;
+    if (down <= 0)
+        return 0;
+    for (QWidget* w : children)
+        w->move(w->x(), w->y() + down);
+    QWidget* frame = group->parentWidget();
+    const bool fills = frame && group->geometry() == frame->rect();
+    GrowBy(group, 0, down);
+    if (fills)
+        GrowBy(frame, 0, down);
+    return down;
+}
+
+void ClearCaptions(QGroupBox* group)
+{
+    QList<QWidget*> controls;
+    for (QWidget* w : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!w->isHidden())
+            controls << w;
+    std::stable_sort(controls.begin(), controls.end(),
+                     [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+    QList<QPair<QRect, QLabel*>> placed; // designed place, caption
+    int carried = 0;
+    for (QWidget* c : controls) {
+        const QRect design = c->geometry();
+        int need = carried;
+        for (const auto& [was, label] : placed)
+            if (was.x() < design.x() && was.top() <= design.bottom() &&
+                design.top() <= was.bottom())
+                need = std::max(need, label->geometry().right() + 1 + HeadGap - design.x());
+        c->move(design.x() + need, design.y());
+        carried = need;
+        if (auto* label = qobject_cast<QLabel*>(c))
+            placed.append({design, label});
+    }
+    if (carried <= 0)
+        return;
+    QWidget* frame = group->parentWidget();
+    const bool fills = frame && group->geometry() == frame->rect();
+    GrowBy(group, carried, 0);
+    if (fills)
+        GrowBy(frame, carried, 0);
 }
 
 int StateOfClassSum(int sum)

@@ -215,6 +215,8 @@ TFnGroup::TFnGroup(QWidget* owner, TFnGroupKind kind, const TMainNode& node, int
         l->setVisible(!hidden);
     }
     TranslateThenAppendUnits(*this, units);
+    Heads.Fit(Box);
+    NextTop += Heads.Down();
 }
 
 TFnRow* TFnGroup::MakeRow()
@@ -253,7 +255,7 @@ TFnRow* TFnGroup::MakeRow()
         row->AddEdit("EdtSend", 404, 150);
         row->BtnSend = new QPushButton(QStringLiteral("…"), row);
         row->BtnSend->setObjectName(QStringLiteral("BtnSend"));
-        row->BtnSend->setGeometry(556, 4, 19, 19);
+        row->BtnSend->setGeometry(556, 4, 20, 19);
         QObject::connect(row->BtnSend, &QPushButton::clicked, row, [row] {
             OpenNoteEditor(row, row->Node(),
                            QString::number(row->Port) + QStringLiteral("#端口后级送往"), row->Port,
@@ -282,7 +284,7 @@ void TFnGroup::ShowRows(const TMainNode& node, const QStringList& lines)
             return; // the group keeps its height
         AddRow(node, line);
     }
-    const int h = int(lines.size()) * 27 + SpecOf(GroupKind).HeightExtra;
+    const int h = int(lines.size()) * 27 + SpecOf(GroupKind).HeightExtra + Heads.Down();
     setFixedHeight(h);
     Box->setGeometry(0, 0, width(), h);
 }
@@ -292,7 +294,7 @@ void TFnGroup::ClearRows()
     for (TFnRow* row : Rows)
         delete row;
     Rows.clear();
-    NextTop = SpecOf(GroupKind).FirstTop;
+    NextTop = SpecOf(GroupKind).FirstTop + Heads.Down();
 }
 
 namespace {
@@ -422,10 +424,11 @@ bool TFnGroup::AddRow(const TMainNode& node, const QString& line)
         break;
     }
     }
-    const int left = GroupKind == TFnGroupKind::RFActive ? 2 : 5;
+    const int left = GroupKind == TFnGroupKind::RFActive ? 3 : 5;
     const int width = GroupKind == TFnGroupKind::ReturnLaser ? this->width() - 40
-                      : GroupKind == TFnGroupKind::ABSwitch  ? 230
+                      : GroupKind == TFnGroupKind::ABSwitch  ? 230 + Heads.Wider()
                                                              : this->width() - 30;
+    Heads.PlaceRow(row, left);
     row->setGeometry(left, NextTop, width, 27);
     row->show();
     Rows.push_back(row);

@@ -5,6 +5,7 @@
 
 #include "core/base/globals.h"
 #include "core/ui/bframe.h"
+#include "panels/closed/closedhelpers.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -78,6 +79,7 @@ private:
     QGroupBox* Box;
     std::vector<TFnRow*> Rows;
     int NextTop;
+    TTableHeads Heads;
 };
 
 } // namespace panels

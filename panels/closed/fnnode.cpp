@@ -67,10 +67,10 @@ TFmeFnDevice::TFmeFnDevice(QWidget* owner, TFmeFnPMV4* panel) : TbFrame(owner), 
     EdtForwardLevelAtt->setReadOnly(false);
     BtnReturnLevelAtt = new QPushButton(QStringLiteral("…"), box);
     BtnReturnLevelAtt->setObjectName(QStringLiteral("BtnReturnLevelAtt"));
-    BtnReturnLevelAtt->setGeometry(486, 44, 19, 19);
+    BtnReturnLevelAtt->setGeometry(486, 44, 20, 19);
     BtnForwardLevelAtt = new QPushButton(QStringLiteral("…"), box);
     BtnForwardLevelAtt->setObjectName(QStringLiteral("BtnForwardLevelAtt"));
-    BtnForwardLevelAtt->setGeometry(486, 76, 19, 19);
+    BtnForwardLevelAtt->setGeometry(486, 76, 20, 19);
     connect(BtnReturnLevelAtt, &QPushButton::clicked, this, &TFmeFnDevice::BtnReturnLevelAttClick);
     connect(BtnForwardLevelAtt, &QPushButton::clicked, this,
             &TFmeFnDevice::BtnForwardLevelAttClick);
@@ -97,6 +97,7 @@ void TFmeFnDevice::ShowValues(const TMainNode& node, const QStringList& values)
             if (auto* l = findChild<QLabel*>(QString::fromLatin1(u.name)))
                 list.append({l, QString::fromUtf8(u.unit)});
         TranslateThenAppendUnits(*this, list);
+        ClearCaptions(findChild<QGroupBox*>(QStringLiteral("grpFnDevice")));
     }
     const bool modelB = IsFnModelB(node.Model);
     auto code = [&values](int i) { return StrToIntDefTrim(values.value(i), -1); };

@@ -174,12 +174,13 @@ TFmeOtdOptDevice::TFmeOtdOptDevice(QWidget* owner, int height, int width) : TbFr
     }
     TranslateThenAppendUnits(*this, units);
     grpOtdOptDevice->setGeometry(0, 0, width, height);
+    Heads.Fit(grpOtdOptDevice);
 }
 
 void TFmeOtdOptDevice::ShowModules(const TMainNode& node, const QStringList& lines)
 {
     Shown = 0;
-    RunningTop = 45;
+    RunningTop = 45 + Heads.Down();
     int end = 0;
     while (end < lines.size() && !lines[end].isEmpty())
         ++end;
@@ -202,7 +203,7 @@ void TFmeOtdOptDevice::ShowModules(const TMainNode& node, const QStringList& lin
     for (std::size_t m = 0; m < modules.size(); ++m)
         ShowModule(node, int(m), modules[m]);
     // Every row shows: the table grows with its rows.
-    const int h = std::max(22 * end + 60, RunningTop + 8);
+    const int h = std::max(22 * end + 60 + Heads.Down(), RunningTop + 8);
     setFixedHeight(h);
     grpOtdOptDevice->setGeometry(0, 0, width(), h);
 }
@@ -212,8 +213,10 @@ void TFmeOtdOptDevice::ShowModule(const TMainNode& node, int position, const TOt
     if (Rows.size() <= std::size_t(position))
         Rows.resize(std::size_t(position) + 1, nullptr);
     TFmeOtdOptDeviceModule*& row = Rows[std::size_t(position)];
-    if (!row)
+    if (!row) {
         row = new TFmeOtdOptDeviceModule(grpOtdOptDevice);
+        Heads.PlaceRow(row, 5);
+    }
     row->setGeometry(5, RunningTop, width() - 20, row->height());
     row->SetNode(node);
     row->SetIndex(line.Slot);

@@ -6,6 +6,7 @@
 
 #include "core/base/globals.h"
 #include "core/ui/bframe.h"
+#include "panels/closed/closedhelpers.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -84,6 +85,7 @@ private:
     std::vector<TFmeOtdOptDeviceModule*> Rows;
     int Shown = 0;
     int RunningTop = 55;
+    TTableHeads Heads;
 };
 
 } // namespace panels

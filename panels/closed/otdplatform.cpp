@@ -45,6 +45,8 @@ TFmeOtdMachine::TFmeOtdMachine(QWidget* owner) : TbFrame(owner), MachineModel(Is
                                           QStringLiteral("输入射频(dBuV/ch)"), 8, 70);
     EdtMachineInPutLevel2 = PlacedEdit(grpOtdMachine, "EdtMachineInPutLevel2", 140, 68, 80);
     TranslateThenAppendUnits(*this, {});
+    TitleDown = KeepBelowTitle(grpOtdMachine);
+    ClearCaptions(grpOtdMachine);
 }
 
 void TFmeOtdMachine::ShowMachine(const TMainNode& node, const QStringList& modules,
@@ -64,10 +66,10 @@ void TFmeOtdMachine::ShowMachine(const TMainNode& node, const QStringList& modul
         const QString first = levels.value(0), second = levels.value(1);
         LblMachineTemp->hide();
         EdtMachineTemp->hide();
-        LblMachineInPutLevel1->move(8, 12);
-        EdtMachineInPutLevel1->move(140, 10);
-        LblMachineInPutLevel2->move(8, 37);
-        EdtMachineInPutLevel2->move(140, 35);
+        LblMachineInPutLevel1->move(8, 12 + TitleDown);
+        EdtMachineInPutLevel1->move(140, 10 + TitleDown);
+        LblMachineInPutLevel2->move(8, 37 + TitleDown);
+        EdtMachineInPutLevel2->move(140, 35 + TitleDown);
         LblMachineInPutLevel1->setText(QStringLiteral("输入射频1(dBuV/ch)\n(1#模块～4#模块)"));
         LblMachineInPutLevel2->setText(QStringLiteral("输入射频2(dBuV/ch)\n(5#模块～8#模块)"));
         LblMachineInPutLevel1->adjustSize();
@@ -93,8 +95,8 @@ void TFmeOtdMachine::ShowMachine(const TMainNode& node, const QStringList& modul
               static_cast<QWidget*>(LblMachineInPutLevel2),
               static_cast<QWidget*>(EdtMachineInPutLevel2)})
             w->hide();
-        LblMachineInPutLevel1->move(8, 24);
-        EdtMachineInPutLevel1->move(140, 20);
+        LblMachineInPutLevel1->move(8, 24 + TitleDown);
+        EdtMachineInPutLevel1->move(140, 20 + TitleDown);
         LblMachineInPutLevel1->adjustSize();
         EdtMachineInPutLevel1->setText(plus(*level, 12));
     } else if (level && temp) {
@@ -126,12 +128,13 @@ TFmeOtdFans::TFmeOtdFans(QWidget* owner) : TbFrame(owner)
     PlacedCaption(grpFans, "LblName", QStringLiteral("风扇名称"), 320, 16);
     grpFans->setGeometry(0, 0, 597, 33);
     TranslateThenAppendUnits(*this, {});
+    Heads.Fit(grpFans);
 }
 
 void TFmeOtdFans::ShowFans(const TMainNode& node, const QStringList& lines)
 {
     Shown = 0;
-    int top = 32;
+    int top = 32 + Heads.Down();
     for (int i = 0; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (line.isEmpty())
@@ -147,8 +150,10 @@ void TFmeOtdFans::ShowFans(const TMainNode& node, const QStringList& lines)
         if (Rows.size() <= std::size_t(i))
             Rows.resize(std::size_t(i) + 1, nullptr);
         TFmeFansModule*& row = Rows[std::size_t(i)];
-        if (!row)
+        if (!row) {
             row = new TFmeFansModule(grpFans, name);
+            Heads.PlaceRow(row, 5);
+        }
         row->move(5, top);
         row->SetIndexText(QString::number(i + 1) + u'#');
         row->SetState(state);
@@ -170,7 +175,7 @@ void TFmeOtdFans::ShowFans(const TMainNode& node, const QStringList& lines)
         if (FirstDiscreteAlarmValue(node.Id, i + 1, QStringLiteral("otdFansTable")) == state)
             row->SetStateClass(ClassWarning);
     }
-    const int h = 22 * int(lines.size()) + 38;
+    const int h = 22 * int(lines.size()) + 38 + Heads.Down();
     setFixedHeight(h);
     grpFans->setGeometry(0, 0, width(), h);
 }

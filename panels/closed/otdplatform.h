@@ -29,6 +29,7 @@ public:
 
 private:
     void ShowTemperature(const TMainNode& node, const QString& temperature);
+    int TitleDown = 0;
 };
 
 class TFmeOtdFans : public TbFrame
@@ -46,6 +47,7 @@ public:
 private:
     std::vector<TFmeFansModule*> Rows;
     int Shown = 0;
+    TTableHeads Heads;
 };
 
 class TFmeOtdJBM2400 : public TDevicePanel

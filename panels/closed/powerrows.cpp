@@ -3,6 +3,7 @@
 #include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/texts.h"
+#include "core/ui/uedit.h"
 #include "panels/closed/closedhelpers.h"
 #include "panels/common/panelvalues.h"
 
@@ -77,6 +78,7 @@ QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name, QRect geometry)
     e->setObjectName(QString::fromLatin1(name));
     e->setReadOnly(true);
     e->setGeometry(geometry);
+    KeepStartShown(e);
     return e;
 }
 
@@ -153,7 +155,7 @@ void TFmeFansModule::SetSpeedClass(int alarmClass)
 // ---- strips ----
 
 const TPowerStripKind OtdPowerKind{
-    "TFmeOtdPower",     false, 3, 46, 66, true, true, true, "otdDCPowerTable", "otdDCPowerVoltage",
+    "TFmeOtdPower",     false, 3, 46, 72, true, true, true, "otdDCPowerTable", "otdDCPowerVoltage",
     "otdDCPowerCurrent"};
 const TPowerStripKind AddPowerKind{"TFmeAddPower",
                                    false,
@@ -178,7 +180,7 @@ const TPowerStripKind UporPowerKind{"TFmeUporPower",
                                     "uporDCPowerVoltage",
                                     "uporDCPowerCurrent"};
 const TPowerStripKind FnPowerKind{
-    "TFmeFnPower",     true, 2, 46, 66, false, false, false, "FnDCPowerTable", "FnDCPowerVoltage",
+    "TFmeFnPower",     true, 2, 46, 72, false, false, false, "FnDCPowerTable", "FnDCPowerVoltage",
     "FnDCPowerCurrent"};
 
 TPowerStrip::TPowerStrip(QWidget* owner, const TPowerStripKind& kind) : TbFrame(owner), Kind(kind)
@@ -200,6 +202,15 @@ TPowerStrip::TPowerStrip(QWidget* owner, const TPowerStripKind& kind) : TbFrame(
                                                           : QStringLiteral("电源电流"),
                                   {8, 64});
     TranslateThenAppendUnits(*this, {});
+    CaptionTop = std::max(CaptionTop, grpPower->contentsRect().top());
+    CellTop = std::max(CellTop, CaptionTop + fontMetrics().height() + 1);
+    const int down = CellTop - 10;
+    for (QLabel* l : {LblPowerVoltage, LblPowerCurrent})
+        l->move(l->x(), l->y() + down);
+    // The tallest cell inside the group's frame.
+    DesignedHeight = std::max(DesignedHeight + down, CellTop + Kind.CellHeightCurrent + 4);
+    resize(width(), DesignedHeight);
+    setMinimumHeight(DesignedHeight);
 }
 
 QList<QLabel*> TPowerStrip::GroupLabels() const
@@ -252,9 +263,9 @@ void TPowerStrip::ShowRows(const QStringList& lines, const RowsOf& rowsOf, const
             QLabel* l = GroupLabel(plan[next].Number);
             l->setFixedWidth(qMax(48, l->sizeHint().width()));
             if (plan[next].Number == 0) {
-                l->move(56, 16);
+                l->move(56, CaptionTop);
             } else {
-                l->move(RunningLeft + 5, 16);
+                l->move(RunningLeft + 5, CaptionTop);
                 RunningLeft += l->width();
             }
             ++next;
@@ -283,7 +294,7 @@ void TPowerStrip::AddRow(int line, const QString& text, const RowsOf& rowsOf,
         LblPowerCurrent->hide();
     if (Kind.LeadingIndex)
         cell->SetIndex(p.Index);
-    cell->setGeometry(RunningLeft, 10, 56,
+    cell->setGeometry(RunningLeft, CellTop, 56,
                       result.HasCurrent ? Kind.CellHeightCurrent : Kind.CellHeight);
     const auto volts = FieldNumber(p.Voltage);
     const auto amps = FieldNumber(p.Current);
@@ -308,7 +319,8 @@ void TPowerStrip::AddRow(int line, const QString& text, const RowsOf& rowsOf,
         result.CurrentClass = scale(cell->EdtPowerCurrent,
                                     rows.ByName(QString::fromLatin1(Kind.CurrentObject)), amps);
     if (!result.HasCurrent) {
-        setFixedHeight(60);
+        // Short only where no current caption is left to show.
+        setFixedHeight(LblPowerCurrent->isHidden() ? 60 + CellTop - 10 : DesignedHeight);
     }
     Cells.push_back(cell);
     if (shown)

@@ -145,6 +145,10 @@ private:
     std::vector<TFmePowerModule*> Cells;
     int RunningLeft = 92;
     int DesignedHeight;
+    // The captions over the cells lie on their own row below the group's
+    // title; the cells and the row captions below them.
+    int CaptionTop = 16;
+    int CellTop = 10;
 };
 
 } // namespace panels

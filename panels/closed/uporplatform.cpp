@@ -73,12 +73,12 @@ TFmeUporDeviceModule::TFmeUporDeviceModule(QWidget* owner) : TbFrame(owner)
     EdtFront1 = PlacedEdit(this, "EdtFront1", 130, 2, 100);
     BtnFront1 = new QPushButton(QStringLiteral("…"), this);
     BtnFront1->setObjectName(QStringLiteral("BtnFront1"));
-    BtnFront1->setGeometry(231, 2, 19, 19);
+    BtnFront1->setGeometry(231, 2, 20, 19);
     EdtOpicalInputPower2 = PlacedEdit(this, "EdtOpicalInputPower2", 256, 2, 70);
     EdtFront2 = PlacedEdit(this, "EdtFront2", 330, 2, 100);
     BtnFront2 = new QPushButton(QStringLiteral("…"), this);
     BtnFront2->setObjectName(QStringLiteral("BtnFront2"));
-    BtnFront2->setGeometry(431, 2, 19, 19);
+    BtnFront2->setGeometry(431, 2, 20, 19);
     EdtAGCControl = PlacedEdit(this, "EdtAGCControl", 458, 2, 60);
     connect(BtnFront1, &QPushButton::clicked, this, &TFmeUporDeviceModule::BtnFront1Click);
     connect(BtnFront2, &QPushButton::clicked, this, &TFmeUporDeviceModule::BtnFront2Click);
@@ -129,6 +129,8 @@ TFmeUporDevice::TFmeUporDevice(QWidget* owner) : TbFrame(owner)
         PlacedCaption(grpDevice, hidden, QString(), 0, 0)->hide();
     grpDevice->setGeometry(0, 0, 596, 324);
     TranslateThenAppendUnits(*this, {});
+    Heads.Fit(grpDevice);
+    NextTop += Heads.Down();
 }
 
 void TFmeUporDevice::ShowRows(const TMainNode& node, const QStringList& lines,
@@ -166,6 +168,7 @@ void TFmeUporDevice::AddRow(const TMainNode& node, const QString& first, int slo
     d.Front2 = FrontNote(node, d.Index2);
 
     auto* row = new TFmeUporDeviceModule(grpDevice);
+    Heads.PlaceRow(row, 2);
     row->SetNode(node);
     row->SetSlot(slot);
     row->EdtOpicalInputPower1->setText(d.InputPower1);
@@ -192,7 +195,7 @@ void TFmeUporDevice::AddRow(const TMainNode& node, const QString& first, int slo
         else
             SetGsptSlotState(entry, 1, entry - 2, -99, -99, -99, *state);
     }
-    row->setGeometry(2, NextTop, width() - 1, 23);
+    row->setGeometry(3, NextTop, grpDevice->contentsRect().width(), 23);
     row->show();
     Rows.push_back(row);
     NextTop += 23;
@@ -210,6 +213,7 @@ TFmeUporMachine::TFmeUporMachine(QWidget* owner) : TbFrame(owner)
     PlacedCaption(box, "LblMachineTemp", QStringLiteral("温度(℃)"), 10, 30);
     EdtMachineTemp = PlacedEdit(box, "EdtMachineTemp", 90, 28, 80);
     TranslateThenAppendUnits(*this, {});
+    ClearCaptions(box);
 }
 
 void TFmeUporMachine::ShowTemperature(const TMainNode& node, const QString& temperature)
@@ -271,6 +275,9 @@ void TFmeUporZKT3600::ShowDeviceData(const TMainNode& node, const QString& tempe
                     sum = 0;
                 }
             });
+        // As tall as what it holds needs.
+        BottomStrip->setFixedHeight(std::max(
+            {90, PowerStrip->height(), PowerStrip->minimumHeight(), MachineFrame->height()}));
     }
     column->addStretch(1);
 }

@@ -4,6 +4,7 @@
 // supply's lamps in the receiver chassis slots (chassis.h). Not polled.
 #pragma once
 
+#include "panels/closed/closedhelpers.h"
 #include "panels/closed/powerrows.h"
 #include "panels/common/devicepanel.h"
 
@@ -76,6 +77,7 @@ private:
                                  const QString& power);
     std::vector<TFmeUporDeviceModule*> Rows;
     int NextTop = 30;
+    TTableHeads Heads;
 };
 
 class TFmeUporMachine : public TbFrame

@@ -217,7 +217,7 @@ void TFmeWreathNetDor::SetDeviceCount(int count)
     Rows.assign(std::max(count, 0), nullptr);
     Added = 0;
     NextTop = FirstRowTop;
-    setFixedHeight(std::max(count, 0) * RowStep + 125);
+    setFixedHeight(std::max(count, 0) * RowStep + FirstRowTop + 60);
 }
 
 void TFmeWreathNetDor::resizeEvent(QResizeEvent* event)

@@ -65,8 +65,10 @@ class TFmeWreathNetDor : public TbFrame
 {
     Q_OBJECT
 public:
-    static constexpr int FirstRowTop = 65;
-    static constexpr int RowStep = 35;
+    // Rows start below the header panel and follow each other without
+    // covering one another.
+    static constexpr int FirstRowTop = 73;
+    static constexpr int RowStep = 36;
 
     explicit TFmeWreathNetDor(QWidget* owner = nullptr);
     ~TFmeWreathNetDor() override;

@@ -9,6 +9,8 @@ using namespace settings;
 namespace {
 
 constexpr int RowStep = 32;
+// The designed columns; a caption wider than LabelWidth widens its column
+// and moves the columns right of it.
 constexpr int LabelLeft[3] = {24, 251, 472};
 constexpr int EditLeft[3] = {112, 339, 561};
 constexpr int EditWidth = 130;
@@ -16,6 +18,9 @@ constexpr int LabelWidth = 86;
 constexpr int FormWidth = 721;
 constexpr int GroupHeight = 88;
 constexpr int BottomHeight = 53;
+// Between a caption and its edit, and between an edit and the next caption.
+constexpr int CaptionGap = 2;
+constexpr int ColumnGap = 3;
 
 struct AdminDef
 {
@@ -56,7 +61,7 @@ TFrmConfigCommonGet::TFrmConfigCommonGet(QWidget* owner, const TMainNode& node, 
 
     grpCommonAdminGroup = new TUGroupBox(QStringLiteral("基本参数"), this);
     grpCommonAdminGroup->setObjectName(QStringLiteral("grpCommonAdminGroup"));
-    const int labelTop = one ? 24 : 32, editTop = one ? 18 : 26;
+    grpCommonAdminGroup->setGeometry(8, 4, FormWidth - 16, 216);
     int k = 0;
     for (const AdminDef& def : AdminItems) {
         Item item;
@@ -65,14 +70,10 @@ TFrmConfigCommonGet::TFrmConfigCommonGet(QWidget* owner, const TMainNode& node, 
                                QString::fromUtf8(def.Caption));
         item.Edit =
             MakeEdit(grpCommonAdminGroup, ("Edt" + QByteArray(def.Suffix)).constData(), true);
-        // Designed places: every item visible, in layout order.
-        const TItemPlace at = ItemPlace(++k);
-        item.Label->setGeometry(LabelLeft[at.Column], labelTop + at.Row * RowStep, LabelWidth, 20);
-        item.Edit->setGeometry(EditLeft[at.Column], editTop + at.Row * RowStep, EditWidth, 22);
+        ++k;
         Admin << item;
     }
     AdminRows = RowsOf(k);
-    grpCommonAdminGroup->setGeometry(8, 4, FormWidth - 16, 216);
     int top = 4 + 216;
     if (one) {
         grpCommonBackoffParams =
@@ -100,17 +101,70 @@ TFrmConfigCommonGet::TFrmConfigCommonGet(QWidget* owner, const TMainNode& node, 
     BtnTrap =
         new TUBitBtn(one ? QStringLiteral("Trap设置") : QStringLiteral("Trap查看"), pnlBottom);
     BtnTrap->setObjectName(QStringLiteral("BtnTrap"));
-    BtnTrap->setGeometry(FormWidth - 200, 14, 80, 26);
     BtnTrap->setVisible(!one);
     BtnExit = new TUBitBtn(QStringLiteral("退出"), pnlBottom);
     BtnExit->setObjectName(QStringLiteral("BtnExit"));
-    BtnExit->setGeometry(FormWidth - 100, 14, 80, 26);
     pnlBottom->setGeometry(0, top + 8, FormWidth, BottomHeight);
     setFixedSize(one ? 721 : 704, top + 8 + BottomHeight);
 
     connect(BtnTrap, &QPushButton::clicked, this, [this] { BtnTrapClick(); });
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::close);
     FormCreate();
+    // Measured in the interface's language.
+    PlaceColumns();
+}
+
+void TFrmConfigCommonGet::PlaceColumns()
+{
+    const bool one = DeviceClass != 2;
+    // The widest caption over every group: the items shown are packed, so
+    // any caption may come to any column.
+    int widest[3] = {LabelWidth, LabelWidth, LabelWidth};
+    for (const QList<Item>* items : {&Admin, &Backoff, &Rf})
+        for (const Item& item : *items)
+            for (int& w : widest)
+                w = std::max(w, item.Label->sizeHint().width());
+    int right = 0;
+    for (int c = 0; c < 3; ++c) {
+        Columns[c].LabelLeft = std::max(LabelLeft[c], right + ColumnGap);
+        Columns[c].LabelWidth = widest[c];
+        Columns[c].EditLeft = std::max(EditLeft[c], Columns[c].LabelLeft + widest[c] + CaptionGap);
+        right = Columns[c].EditLeft + EditWidth;
+    }
+    // The first row's edits start below a group's title.
+    const int contentTop = grpCommonAdminGroup->contentsRect().top();
+    EditTop = std::max(one ? 18 : 26, contentTop);
+    const int groupWidth = std::max(FormWidth - 16, right + 14);
+    const int width = std::max(one ? 721 : 704, groupWidth + 16);
+    int k = 0;
+    for (const Item& item : Admin)
+        PlaceItem(item, ++k, EditTop);
+    grpCommonAdminGroup->resize(groupWidth, grpCommonAdminGroup->height());
+    const int valueTop = std::max(18, contentTop);
+    int top = grpCommonAdminGroup->geometry().bottom() + 1;
+    for (TUGroupBox* g : {grpCommonBackoffParams, grpCommonRFGroup})
+        if (g) {
+            g->setGeometry(8, top, groupWidth, GroupHeight + valueTop - 18);
+            top += g->height();
+        }
+    for (QList<Item>* items : {&Backoff, &Rf})
+        for (const Item& item : *items)
+            PlaceItem(item, item.Position + 1, valueTop);
+    // The buttons keep their place at the right edge.
+    const int buttonWidth = std::max(80, BtnTrap->sizeHint().width());
+    BtnExit->setGeometry(width - 100, 14, 80, 26);
+    BtnTrap->setGeometry(BtnExit->x() - 20 - buttonWidth, 14, buttonWidth, 26);
+    pnlBottom->setGeometry(0, top + 8, width, BottomHeight);
+    setFixedSize(width, top + 8 + BottomHeight);
+}
+
+void TFrmConfigCommonGet::PlaceItem(const Item& item, int k, int editTop)
+{
+    const TItemPlace at = ItemPlace(k);
+    const TColumn& column = Columns[at.Column];
+    item.Label->setGeometry(column.LabelLeft, editTop + 6 + at.Row * RowStep, column.LabelWidth,
+                            20);
+    item.Edit->setGeometry(column.EditLeft, editTop + at.Row * RowStep, EditWidth, 22);
 }
 
 TUGroupBox* TFrmConfigCommonGet::ValueGroup(const char* name, const QString& title, int top,
@@ -126,9 +180,6 @@ TUGroupBox* TFrmConfigCommonGet::ValueGroup(const char* name, const QString& tit
         item.Label =
             MakeLabel(group, ("Lbl" + items[i].first.toLatin1()).constData(), items[i].second);
         item.Edit = MakeEdit(group, ("Edt" + items[i].first.toLatin1()).constData(), true);
-        const TItemPlace at = ItemPlace(i + 1);
-        item.Label->setGeometry(LabelLeft[at.Column], 24 + at.Row * RowStep, LabelWidth, 20);
-        item.Edit->setGeometry(EditLeft[at.Column], 18 + at.Row * RowStep, EditWidth, 22);
         out << item;
     }
     return group;
@@ -183,20 +234,17 @@ bool TFrmConfigCommonGet::ShowRFGroup(const QStringList& values)
 void TFrmConfigCommonGet::ArrangeRows()
 {
     const bool one = DeviceClass != 2;
-    const int labelTop = one ? 24 : 32, editTop = one ? 18 : 26;
     int shown = 0;
     for (const Item& item : Admin) {
         const int k = item.Edit->property("tag").toInt();
         if (k <= 0)
             continue;
-        const TItemPlace at = ItemPlace(k);
-        item.Label->move(LabelLeft[at.Column], labelTop + at.Row * RowStep);
-        item.Edit->move(EditLeft[at.Column], editTop + at.Row * RowStep);
+        PlaceItem(item, k, EditTop);
         shown = std::max(shown, k);
     }
     AdminRows = RowsOf(shown);
-    const int adminHeight = AdminRows * RowStep + (one ? 24 : 32);
-    grpCommonAdminGroup->setGeometry(8, 4, width() - 16, adminHeight);
+    const int adminHeight = AdminRows * RowStep + EditTop + 6;
+    grpCommonAdminGroup->setGeometry(8, 4, grpCommonAdminGroup->width(), adminHeight);
     int top = 4 + adminHeight;
     for (TUGroupBox* g : {grpCommonBackoffParams, grpCommonRFGroup}) {
         if (!g)
@@ -205,7 +253,7 @@ void TFrmConfigCommonGet::ArrangeRows()
         top += g->height();
     }
     pnlBottom->move(0, top + 8);
-    int height = AdminRows * RowStep + BottomHeight + 67;
+    int height = AdminRows * RowStep + BottomHeight + 67 + EditTop - (one ? 18 : 26);
     if (one)
         height += grpCommonBackoffParams->height() + grpCommonRFGroup->height();
     setFixedSize(width(), height);

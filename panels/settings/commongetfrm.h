@@ -52,6 +52,10 @@ private:
     TUGroupBox* ValueGroup(const char* name, const QString& title, int top,
                            const QList<std::pair<QString, QString>>& items, QList<Item>& out);
     bool ShowGroupValues(QList<Item>& items, const QStringList& values, const QStringList& units);
+    // Sizes the columns to the widest translated caption of each and places
+    // every item and group by them.
+    void PlaceColumns();
+    void PlaceItem(const Item& item, int k, int editTop);
     void ShowItem(Item& item, const std::optional<QString>& text);
 
     TMainNode Node;
@@ -59,6 +63,12 @@ private:
     QList<Item> Admin, Backoff, Rf;
     int Counter = 0;
     int AdminRows = 0;
+    struct TColumn
+    {
+        int LabelLeft = 0, LabelWidth = 0, EditLeft = 0;
+    };
+    TColumn Columns[3];
+    int EditTop = 18;
 };
 
 class TFrmConfigCommonOneGet : public TFrmConfigCommonGet

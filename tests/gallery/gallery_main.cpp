@@ -1,11 +1,15 @@
 // halvex_gallery [OUTDIR] [FILTER]: writes OUTDIR/NAME-zh.png and NAME-en.png
 // for every registered shot whose name contains FILTER.
+// halvex_gallery --check [FILTER]: checks those windows instead (cut texts,
+// overlapping controls, controls outside their parent, read-only edits not
+// showing their start) and lists every fault; fails when there is one.
 #include "tests/gallery/gallery.h"
 
 #include "core/base/globals.h"
 #include "core/base/prompter.h"
 #include "core/db/dmconnect.h"
 #include "core/db/initdb.h"
+#include "tests/support/geometrycheck.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,14 +73,27 @@ int main(int argc, char** argv)
         qputenv("HALVEX_REGISTRY_ROOT", registryRoot.path().toUtf8());
     QApplication app(argc, argv);
     const QString source = QStringLiteral(HALVEX_GALLERY_SOURCE_DIR);
+    const bool check = argc > 1 && qstrcmp(argv[1], "--check") == 0;
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    QDir().mkpath(out);
+    if (check) {
+        // Measured with the fonts a station has, or the measure means nothing.
+        if (const QString fonts = CheckSetUpFonts(); !fonts.isEmpty()) {
+            std::fprintf(stderr, "%s\n", qPrintable(fonts));
+            return 1;
+        }
+    } else {
+        QDir().mkpath(out);
+    }
 
     auto prompter = std::make_shared<ScriptedPrompter>();
     SetPrompter(prompter);
-    int written = 0, failed = 0;
-    const struct { const char* language; const char* suffix; } languages[] = {{"", "zh"}, {"english", "en"}};
+    int written = 0, failed = 0, faults = 0;
+    const struct
+    {
+        const char* language;
+        const char* suffix;
+    } languages[] = {{"", "zh"}, {"english", "en"}};
     for (const auto& lang : languages) {
         QTemporaryDir home;
         const QString h = home.path() + "/";
@@ -85,7 +102,8 @@ int main(int argc, char** argv)
         QFile::copy(source + "/language/standard.ini", h + "standard.ini");
         QDir().mkpath(h + "LogFiles");
         QDir().mkpath(h + "miblib");
-        const InitDbResult r = InitializeStationDatabase(source + "/db", h + "dat.mdb", "gallery-Pa55");
+        const InitDbResult r =
+            InitializeStationDatabase(source + "/db", h + "dat.mdb", "gallery-Pa55");
         if (!r.ok) {
             std::fprintf(stderr, "database: %s\n", qPrintable(r.error));
             return 1;
@@ -94,7 +112,8 @@ int main(int argc, char** argv)
         InitGlobals();
         LanguageName = QString::fromLatin1(lang.language);
         DatabaseType.clear();
-        ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + h + "dat.mdb;Persist Security Info=False";
+        ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + h +
+                           "dat.mdb;Persist Security Info=False";
         TDMConnect dm;
         const GalleryEnv env{h, LanguageName, QString::fromLatin1(lang.suffix)};
         for (auto& [name, make] : Shots()) {
@@ -109,7 +128,12 @@ int main(int argc, char** argv)
             w->show();
             GallerySettle(150);
             const QString file = out + "/" + name + "-" + env.Suffix + ".png";
-            if (w->grab().save(file)) {
+            if (check) {
+                const QStringList found = CheckGeometry(*w, name + "-" + env.Suffix);
+                for (const QString& fault : found)
+                    std::printf("%s\n", qPrintable(fault));
+                faults += int(found.size());
+            } else if (w->grab().save(file)) {
                 ++written;
                 std::printf("%s\n", qPrintable(file));
             } else {
@@ -120,6 +144,10 @@ int main(int argc, char** argv)
             w.reset();
             QCoreApplication::processEvents();
         }
+    }
+    if (check) {
+        std::printf("%d faults\n", faults);
+        return failed == 0 && faults == 0 ? 0 : 1;
     }
     std::printf("%d pictures written, %d failed\n", written, failed);
     return failed == 0 ? 0 : 1;

@@ -51,7 +51,7 @@ TEST_F(GroupViewTest, RowsAreStackedUnderTheHeaders)
     TFmeWreathNet view;
     view.resize(720, 400);
     view.SetDeviceCount(3);
-    EXPECT_EQ(view.List()->height(), 230);
+    EXPECT_EQ(view.List()->height(), 3 * 36 + 133);
     EXPECT_EQ(view.List()->pnlTop->height(), 73);
     EXPECT_EQ(view.List()->x(), 5);
     TMainNode node;
@@ -61,13 +61,13 @@ TEST_F(GroupViewTest, RowsAreStackedUnderTheHeaders)
     }
     ASSERT_EQ(view.List()->RowCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(view.List()->Row(i)->y(), 65 + 35 * i);
+        EXPECT_EQ(view.List()->Row(i)->y(), 73 + 36 * i);
         EXPECT_EQ(view.List()->Row(i)->width(), view.List()->width() - 2);
         EXPECT_EQ(view.List()->Row(i)->EdtInputPowerOne->text(), "");
     }
     EXPECT_EQ(view.List()->Row(2)->grpSubAreaName->title(), "north");
     view.SetDeviceCount(1);
-    EXPECT_EQ(view.List()->height(), 160);
+    EXPECT_EQ(view.List()->height(), 36 + 133);
     EXPECT_EQ(view.List()->RowCount(), 0);
     // The column captions carry their units on a second line.
     auto* power = view.List()->findChild<QLabel*>("lblPowerOne");
@@ -109,7 +109,7 @@ TEST_F(GroupViewTest, RowValuesAgainstTheReceiversThresholds)
     TFmeWreathNetDorModel* second = list.AddDeviceValues(node, {}, {}, {"52,"});
     EXPECT_EQ(second->EdtPowerVoltageOne->text(), "5.2");
     EXPECT_EQ(second->EdtPowerCurrentOne->text(), "");
-    EXPECT_EQ(second->y(), 100);
+    EXPECT_EQ(second->y(), 73 + 36);
     EXPECT_EQ(Prompter->Count(), 0);
 }
 
@@ -172,7 +172,7 @@ TEST_F(GroupViewTest, OpeningAGroupReadsEachReceiverOnce)
     EXPECT_EQ(poller.Target().Host, "0.0.0.0");
     ASSERT_NE(view, nullptr);
     TFmeWreathNetDor* list = view->List();
-    EXPECT_EQ(list->height(), 3 * 35 + 125);
+    EXPECT_EQ(list->height(), 3 * 36 + 133);
     ASSERT_EQ(list->RowCount(), 3);
     EXPECT_EQ(list->Row(0)->grpSubAreaName->title(), "east");
     EXPECT_EQ(list->Row(0)->EdtInputPowerOne->text(), "1.2");

@@ -122,6 +122,12 @@ TFrmConfigMessagePhone::TFrmConfigMessagePhone(QWidget* parent) : TbForm(parent)
         connect(s.Delete, &QPushButton::clicked, this, [this, i] { DeleteClick(i); });
     }
     FormCreate();
+    // A translated caption longer than the designed third of a group keeps
+    // its text: the button takes what it needs and the window grows.
+    for (Section& s : Sections)
+        for (TUBitBtn* b : {s.Replace, s.Add, s.Delete})
+            b->setMinimumWidth(CaptionWidth(b));
+    setFixedSize(std::max(width(), layout->minimumSize().width()), height());
     for (int i = 0; i < 3; ++i)
         LoadSection(i);
 }

@@ -55,7 +55,9 @@ TEST_F(AddAmplifierTest, ShowsValuesPortsAndSettingsOfItsModel)
     ASSERT_EQ(panel.RFPorts()->Count(), 2);
     EXPECT_EQ(panel.RFPorts()->Row(0)->EdtControlType->text(), "自动电平");
     EXPECT_EQ(panel.RFPorts()->Row(1)->EdtControlType->text(), "");
-    EXPECT_EQ(panel.RFPorts()->height(), 27 * 2 + 45);
+    // The caption row (its highest caption designed 12 down) clears the title.
+    const int down = std::max(0, panel.RFPorts()->grpAddRFPort->contentsRect().top() - 12);
+    EXPECT_EQ(panel.RFPorts()->height(), 27 * 2 + 45 + down);
     // Port type 3 is not offered for this model: the first item stays.
     EXPECT_EQ(panel.Settings()->CboRFPortType->count(), 3);
     EXPECT_EQ(panel.Settings()->CboRFPortType->currentIndex(), 0);

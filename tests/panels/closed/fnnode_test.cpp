@@ -36,7 +36,9 @@ TEST_F(FnNodeTest, GroupsAddRowsOnlyForCompleteLines)
     TFnGroup lasers(nullptr, TFnGroupKind::ReturnLaser, Node);
     lasers.ShowRows(Node, {"1,30,25,1,DFB,1310,20,", "2,30,25,1,DFB,1310,20,", "3,1,1,1,a,b,1,"});
     EXPECT_EQ(lasers.Count(), 0);
-    EXPECT_EQ(lasers.height(), 3 * 27 + 53);
+    // The caption row (designed 10 down) goes below the group's title.
+    const int down = std::max(0, lasers.findChild<QGroupBox*>()->contentsRect().top() - 10);
+    EXPECT_EQ(lasers.height(), 3 * 27 + 53 + down);
 
     TFnGroup ports(nullptr, TFnGroupKind::RFPort, Node);
     AddModuleNote(Node, 4, "fnRFPortTable", "Tosend", "street 9");

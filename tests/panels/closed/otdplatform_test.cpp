@@ -199,7 +199,8 @@ TEST_F(OtdPlatformTest, FansShowTheirWordsAndColours)
     EXPECT_EQ(fans.Row(1)->EdtFansControl->text(), "关");
     EXPECT_EQ(fans.Row(1)->EdtFansName->text(), "Rear fan");
     EXPECT_EQ(Colour(fans.Row(1)->EdtFansSpeed), Red);
-    EXPECT_EQ(fans.height(), 22 * 2 + 38);
+    const int down = std::max(0, fans.grpFans->contentsRect().top() - 16);
+    EXPECT_EQ(fans.height(), 22 * 2 + 38 + down);
 }
 
 } // namespace

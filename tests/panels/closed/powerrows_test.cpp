@@ -88,7 +88,9 @@ TEST_F(PowerStripTest, CellModesCaptionsAndTheCurrentCaption)
     EXPECT_EQ(strip.Cell(0)->height(), 76);
     // The unnamed voltage-only line hides the current caption.
     EXPECT_TRUE(strip.LblPowerCurrent->isHidden());
-    EXPECT_EQ(strip.height(), 60);
+    // The cells lie below the captions' own row, below the group's title.
+    EXPECT_GE(strip.Cell(0)->y(), strip.grpPower->contentsRect().top() + 15);
+    EXPECT_EQ(strip.height(), 60 + strip.Cell(0)->y() - 10);
     // Cells follow each other 56 apart, the standby caption taking its room.
     EXPECT_EQ(strip.Cell(0)->x(), 92);
     EXPECT_EQ(strip.Cell(1)->x(), 148);

@@ -51,7 +51,8 @@ TEST_F(UporPlatformTest, MaskFiveShowsSlotsOneAndThreeWithTheirLamps)
     panel.ShowDeviceData(Node, QString(), lines, {}, "101");
     TFmeUporDevice* modules = panel.Modules();
     ASSERT_EQ(modules->Count(), 2);
-    EXPECT_EQ(modules->height(), 30 + 2 * 23 + 5);
+    const int down = std::max(0, modules->grpDevice->contentsRect().top() - 12);
+    EXPECT_EQ(modules->height(), 30 + 2 * 23 + 5 + down);
     EXPECT_EQ(modules->Row(0)->LblIndex->text(), "1#");
     EXPECT_EQ(modules->Row(0)->EdtAGCControl->text(), "开启");
     TFmeUporDeviceModule* slot3 = modules->Row(1);

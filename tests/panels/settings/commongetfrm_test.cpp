@@ -60,18 +60,28 @@ TEST_F(CommonGetTest, ShownItemsAreNumberedAndPackedThreeToARow)
     ASSERT_TRUE(f.ShowAdminGroup(values));
     f.ArrangeRows();
     const QStringList order{"LogicID", "Model", "SerialNumber", "MAC", "TrapCommunityString"};
+    // The designed columns, widened where a caption needs more.
+    const int firstTop = f.Edit("EdtLogicID")->y();
+    EXPECT_GE(firstTop, 18);
+    EXPECT_GE(firstTop, f.grpCommonAdminGroup->contentsRect().top());
     for (int k = 0; k < order.size(); ++k) {
         TUEdit* e = f.Edit("Edt" + order[k]);
+        TULabel* l = f.Label("Lbl" + order[k]);
         ASSERT_TRUE(e);
         EXPECT_EQ(e->property("tag").toInt(), k + 1) << order[k].toStdString();
         EXPECT_FALSE(e->isHidden());
-        EXPECT_EQ(e->pos(), QPoint(QList<int>{112, 339, 561}[k % 3], 18 + (k / 3) * 32));
-        EXPECT_EQ(f.Label("Lbl" + order[k])->pos().y(), 24 + (k / 3) * 32);
+        EXPECT_EQ(e->x(), f.Edit("Edt" + order[k % 3])->x()) << order[k].toStdString();
+        const int designed[3] = {112, 339, 561};
+        EXPECT_GE(e->x(), designed[k % 3]);
+        EXPECT_EQ(e->y(), firstTop + (k / 3) * 32);
+        EXPECT_EQ(l->y(), e->y() + 6);
+        EXPECT_LT(l->geometry().right(), e->x());
+        EXPECT_GE(l->width(), l->sizeHint().width()) << order[k].toStdString();
     }
     EXPECT_TRUE(f.Edit("EdtVendor")->isHidden());
     EXPECT_EQ(f.Edit("EdtVendor")->property("tag").toInt(), 0);
-    EXPECT_EQ(f.height(),
-              2 * 32 + 53 + 67 + f.grpCommonBackoffParams->height() + f.grpCommonRFGroup->height());
+    EXPECT_EQ(f.height(), 2 * 32 + 53 + 67 + firstTop - 18 + f.grpCommonBackoffParams->height() +
+                              f.grpCommonRFGroup->height());
     EXPECT_TRUE(f.BtnTrap->isHidden());
 }
 

@@ -1,0 +1,157 @@
+// The window check names each kind of fault by window and control, and finds
+// nothing in a window laid out properly.
+#include "tests/support/geometrycheck.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+template <typename T> T* Named(QWidget* parent, const char* name, const QRect& geometry)
+{
+    auto* w = new T(parent);
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(geometry);
+    return w;
+}
+
+QStringList Check(const std::function<void(QWidget*)>& build)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("FrmFixture"));
+    window.resize(400, 300);
+    build(&window);
+    window.show();
+    return CheckGeometry(window, QStringLiteral("fixture-en"));
+}
+
+TEST(GeometryCheck, SetUpFontsAreThere)
+{
+    EXPECT_EQ(CheckSetUpFonts(), QString());
+}
+
+TEST(GeometryCheck, AWindowLaidOutProperlyHasNoFault)
+{
+    const QStringList faults = Check([](QWidget* w) {
+        auto* group = Named<QGroupBox>(w, "grpValues", QRect(8, 8, 380, 200));
+        group->setTitle(QStringLiteral("Values"));
+        const int top = group->contentsRect().top() + 4;
+        auto* label = Named<QLabel>(group, "LblName", QRect(8, top, 10, 10));
+        label->setText(QStringLiteral("Name"));
+        label->adjustSize();
+        auto* edit = Named<QLineEdit>(group, "EdtName", QRect(120, top, 100, 22));
+        edit->setReadOnly(true);
+        edit->setText(QStringLiteral("A value far too long to show in a hundred pixels"));
+        edit->setCursorPosition(0);
+        auto* check = Named<QCheckBox>(group, "ChkOn", QRect(8, top + 40, 200, 22));
+        check->setText(QStringLiteral("Switched on"));
+        auto* button = Named<QPushButton>(w, "BtnOK", QRect(300, 250, 80, 26));
+        button->setText(QStringLiteral("OK"));
+        auto* list = Named<QTreeWidget>(group, "LvList", QRect(8, top + 70, 360, 100));
+        list->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Name")});
+        list->header()->resizeSection(0, 80);
+    });
+    EXPECT_EQ(faults, QStringList());
+}
+
+struct FaultCase
+{
+    const char* What;
+    std::function<void(QWidget*)> Build;
+    const char* Expected; // a part of the one fault line
+};
+
+TEST(GeometryCheck, EachFaultIsNamedByWindowAndControl)
+{
+    const FaultCase cases[] = {
+        {"cut label",
+         [](QWidget* w) {
+             Named<QLabel>(w, "LblTrap", QRect(8, 8, 40, 20))
+                 ->setText(QStringLiteral("Trap community"));
+         },
+         "fixture-en: LblTrap: text \"Trap community\" needs"},
+        {"cut button",
+         [](QWidget* w) {
+             Named<QPushButton>(w, "BtnReplace", QRect(8, 8, 40, 20))
+                 ->setText(QStringLiteral("Replace"));
+         },
+         "fixture-en: BtnReplace: text \"Replace\""},
+        {"cut check box",
+         [](QWidget* w) {
+             Named<QCheckBox>(w, "ChkAll", QRect(8, 8, 50, 20))
+                 ->setText(QStringLiteral("Every device"));
+         },
+         "fixture-en: ChkAll: text \"Every device\""},
+        {"cut radio button",
+         [](QWidget* w) {
+             Named<QRadioButton>(w, "RbOne", QRect(8, 8, 50, 20))
+                 ->setText(QStringLiteral("One device only"));
+         },
+         "fixture-en: RbOne: text \"One device only\""},
+        {"overlapping siblings",
+         [](QWidget* w) {
+             Named<QLineEdit>(w, "EdtA", QRect(8, 8, 100, 22));
+             Named<QLineEdit>(w, "EdtB", QRect(100, 8, 100, 22));
+         },
+         "fixture-en: EdtA: overlaps EdtB"},
+        {"control outside its parent",
+         [](QWidget* w) {
+             auto* panel = Named<QWidget>(w, "pnlBottom", QRect(0, 200, 200, 50));
+             Named<QLineEdit>(panel, "EdtFar", QRect(150, 10, 100, 22));
+         },
+         "fixture-en: pnlBottom/EdtFar: lies outside its parent pnlBottom"},
+        {"column headings on a group's title",
+         [](QWidget* w) {
+             auto* group = Named<QGroupBox>(w, "grpPorts", QRect(8, 8, 300, 100));
+             group->setTitle(QStringLiteral("RF ports"));
+             Named<QLabel>(group, "LblIndex", QRect(10, 4, 40, 20))->setText(QStringLiteral("No"));
+         },
+         "fixture-en: grpPorts/LblIndex: lies outside its parent grpPorts"},
+        {"read-only edit showing its end",
+         [](QWidget* w) {
+             auto* edit = Named<QLineEdit>(w, "EdtVendor", QRect(8, 8, 80, 22));
+             edit->setReadOnly(true);
+             edit->setText(QStringLiteral("Morvane Photonics Co. Ltd"));
+         },
+         "fixture-en: EdtVendor: read-only text \"Morvane Photonics Co. Ltd\" shown from "
+         "position 25"},
+        {"cut column header",
+         [](QWidget* w) {
+             auto* list = Named<QTreeWidget>(w, "dbgPhone", QRect(8, 8, 300, 100));
+             list->setHeaderLabels({QStringLiteral("Mobile number length"), QStringLiteral("x")});
+             list->header()->resizeSection(0, 40);
+         },
+         "fixture-en: dbgPhone/QHeaderView: column 0 \"Mobile number length\""},
+    };
+    for (const FaultCase& c : cases) {
+        const QStringList faults = Check(c.Build);
+        ASSERT_EQ(faults.size(), 1) << c.What << ": " << faults.join('\n').toStdString();
+        EXPECT_TRUE(faults[0].contains(QString::fromUtf8(c.Expected)))
+            << c.What << ": " << faults[0].toStdString();
+    }
+}
+
+TEST(GeometryCheck, HiddenControlsAndFittingReadOnlyEndsAreNoFault)
+{
+    const QStringList faults = Check([](QWidget* w) {
+        auto* a = Named<QLineEdit>(w, "EdtA", QRect(8, 8, 100, 22));
+        Named<QLineEdit>(w, "EdtHidden", QRect(50, 8, 100, 22))->hide();
+        a->setReadOnly(true);
+        a->setText(QStringLiteral("12.1")); // fits: where the cursor is shows nothing
+        Named<QLabel>(w, "LblCut", QRect(8, 40, 10, 10))->hide();
+    });
+    EXPECT_EQ(faults, QStringList());
+}
+
+} // namespace
