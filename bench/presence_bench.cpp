@@ -26,7 +26,6 @@
 // HALVEX_SOURCE_DIR names the source tree (schema, language file).
 #include "bench/benchstation.h"
 #include "console/main/mainfrm.h"
-#include "core/alarm/alarmline.h"
 #include "core/alarm/existdevice.h"
 #include "core/alarm/trapthread.h"
 #include "core/base/globals.h"
@@ -34,6 +33,7 @@
 #include "core/db/initdb.h"
 #include "core/db/queries.h"
 #include "core/snmp/snmprec.h"
+#include "core/ui/runlog.h"
 #include "tests/core/alarm/trapbuilder.h"
 
 #include <QApplication>

@@ -6,7 +6,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 TFrmConfigDatabase::TFrmConfigDatabase(QWidget* parent, std::unique_ptr<IConnectionTester> tester)
@@ -57,19 +56,11 @@ TFrmConfigDatabase::TFrmConfigDatabase(QWidget* parent, std::unique_ptr<IConnect
 
     connect(btnPost, &QPushButton::clicked, this, &TFrmConfigDatabase::btnPostClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmConfigDatabase::btnCancelClick);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
 }
 
 TFrmConfigDatabase::~TFrmConfigDatabase() = default;
-
-void TFrmConfigDatabase::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
-}
 
 void TFrmConfigDatabase::FormShow()
 {

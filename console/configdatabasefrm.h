@@ -33,11 +33,8 @@ public:
     void btnCancelClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     std::unique_ptr<IConnectionTester> Tester;
     bool Success = false;
-    bool ShownOnce = false;
     QString Tested;
 };

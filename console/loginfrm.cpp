@@ -11,7 +11,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 TFrmLogin::TFrmLogin(QWidget* parent) : TbForm(parent)
@@ -68,19 +67,11 @@ TFrmLogin::TFrmLogin(QWidget* parent) : TbForm(parent)
     connect(btnCancel, &QPushButton::clicked, this, &TFrmLogin::btnCancelClick);
     connect(btnConfig, &QPushButton::clicked, this, &TFrmLogin::btnConfigClick);
 
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
     setWindowTitle(
         GetUserMessage(QStringLiteral("FrmLogin_titleheade"), QStringLiteral("系统登陆-")) +
         QStringLiteral(" ") + ProgramTitle);
-}
-
-void TFrmLogin::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 bool TFrmLogin::eventFilter(QObject* watched, QEvent* event)

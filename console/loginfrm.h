@@ -40,7 +40,6 @@ public:
     void SetTesterFactory(TesterFactory factory) { MakeTester = std::move(factory); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -49,5 +48,4 @@ private:
     LoginService Service;
     TesterFactory MakeTester;
     bool Success = false;
-    bool ShownOnce = false;
 };

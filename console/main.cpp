@@ -1,12 +1,16 @@
 #include "console/main/runmain.h"
 #include "console/programblock.h"
 #include "core/base/globals.h"
+#include "core/ui/qtprompter.h"
 
 #include <QApplication>
+
+#include <memory>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    SetPrompter(std::make_shared<QtPrompter>());
     InitGlobals();
     ProgramOptions options;
     options.StartupWaitMs = StartupWaitFromEnvironment();

@@ -11,7 +11,6 @@
 #include "core/ui/ucontrols.h"
 
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -45,16 +44,8 @@ TFrmOpeMan::TFrmOpeMan(QWidget* parent) : TbForm(parent)
     connect(btnDelete, &QPushButton::clicked, this, &TFrmOpeMan::btnDeleteClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrmOpeMan::btnCloseClick);
     connect(lvOpe, &QTreeWidget::itemDoubleClicked, this, &TFrmOpeMan::lvOpeDblClick);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmOpeMan::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 void TFrmOpeMan::FormShow()

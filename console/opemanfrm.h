@@ -30,10 +30,7 @@ public:
     void lvOpeDblClick() { btnModifyClick(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // The password confirmation, modal.
     bool ConfirmPassword();
-    bool ShownOnce = false;
 };

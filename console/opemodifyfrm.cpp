@@ -6,7 +6,6 @@
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
 
-#include <QShowEvent>
 
 TFrmOpeModify::TFrmOpeModify(QWidget* parent, const TFRecNode& record)
     : TFrmOperatorEntry(parent, {"btnModify", QStringLiteral("修改")},
@@ -21,16 +20,8 @@ TFrmOpeModify::TFrmOpeModify(QWidget* parent, const TFRecNode& record)
 
     connect(btnModify, &QPushButton::clicked, this, &TFrmOpeModify::btnModifyClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmOpeModify::btnCancelClick);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmOpeModify::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 void TFrmOpeModify::FormShow()

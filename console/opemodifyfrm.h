@@ -22,10 +22,7 @@ public:
     void btnCancelClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     TFRecNode Record;
     bool SavedOnce = false;
-    bool ShownOnce = false;
 };

@@ -6,7 +6,6 @@
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
 
-#include <QShowEvent>
 
 TFrmOpeNew::TFrmOpeNew(QWidget* parent)
     : TFrmOperatorEntry(parent, {"btnAdd", QStringLiteral("添加")},
@@ -21,14 +20,8 @@ TFrmOpeNew::TFrmOpeNew(QWidget* parent)
     connect(btnAdd, &QPushButton::clicked, this, &TFrmOpeNew::btnAddClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrmOpeNew::btnCloseClick);
     rbOperator->setChecked(true);
+    OnShow(TOnShow::Each, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmOpeNew::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFrmOpeNew::FormShow()

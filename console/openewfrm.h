@@ -23,8 +23,6 @@ public:
     void btnCloseClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void ClearBoxes();
     bool SavedAny = false;

@@ -6,7 +6,6 @@
 #include "core/ui/uedit.h"
 
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 TFrmOpePwdComfirm::TFrmOpePwdComfirm(QWidget* parent)
@@ -38,14 +37,8 @@ TFrmOpePwdComfirm::TFrmOpePwdComfirm(QWidget* parent)
 
     connect(btnConfirm, &QPushButton::clicked, this, &TFrmOpePwdComfirm::btnConfirmClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmOpePwdComfirm::btnCancelClick);
+    OnShow(TOnShow::Each, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmOpePwdComfirm::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFrmOpePwdComfirm::FormShow()

@@ -24,8 +24,6 @@ public:
     void btnCancelClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     bool Ok = false;
 };

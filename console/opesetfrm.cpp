@@ -8,7 +8,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -85,16 +84,8 @@ TFrmOpeSet::TFrmOpeSet(QWidget* parent) : TbForm(parent)
     connect(btnDeleteAll, &QPushButton::clicked, this, &TFrmOpeSet::btnDeleteAllClick);
     connect(btnOk, &QPushButton::clicked, this, &TFrmOpeSet::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmOpeSet::btnCancelClick);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmOpeSet::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 RightsBoxes TFrmOpeSet::BoxStates() const

@@ -40,9 +40,6 @@ public:
     void SetBoxStates(const RightsBoxes& states);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     bool HasSelection(const char* key);
-    bool ShownOnce = false;
 };

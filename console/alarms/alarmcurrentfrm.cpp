@@ -17,7 +17,6 @@
 #include "notify/sheets/alarmjobs.h"
 
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -82,14 +81,8 @@ TFrmAlarmCurrent::TFrmAlarmCurrent(QWidget* parent, bool showReport)
     connect(btnPrint, &QPushButton::clicked, this, &TFrmAlarmCurrent::btnPrintClick);
     connect(btn_synch, &QPushButton::clicked, this, &TFrmAlarmCurrent::btn_synchClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrmAlarmCurrent::reject);
+    OnShow(TOnShow::Each, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmAlarmCurrent::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFrmAlarmCurrent::FormShow()

@@ -42,8 +42,6 @@ public:
     void btn_synchClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     bool ShowReport;
     TAlarmGridModel* adsAlarm;

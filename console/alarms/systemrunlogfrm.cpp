@@ -13,7 +13,6 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 TFrmSystemRunLog::TFrmSystemRunLog(QWidget* parent)
@@ -74,14 +73,8 @@ TFrmSystemRunLog::TFrmSystemRunLog(QWidget* parent)
                 [check](const QString& text) { check->setChecked(!text.trimmed().isEmpty()); });
     connect(btnSearch, &QPushButton::clicked, this, &TFrmSystemRunLog::btnSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrmSystemRunLog::reject);
+    OnShow(TOnShow::Each, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmSystemRunLog::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFrmSystemRunLog::FormShow()

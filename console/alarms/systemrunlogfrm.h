@@ -36,8 +36,6 @@ public:
     void btnSearchClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     TAlarmGridModel* adsLog;
 };

@@ -8,7 +8,6 @@
 #include "core/ui/ucontrols.h"
 
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -43,16 +42,8 @@ TFrmDeviceMan::TFrmDeviceMan(QWidget* parent) : TbForm(parent)
     connect(BtnDelete, &QPushButton::clicked, this, &TFrmDeviceMan::BtnDeleteClick);
     connect(BtnExit, &QPushButton::clicked, this, &TFrmDeviceMan::BtnExitClick);
     connect(LvDeviceList, &QTreeWidget::itemDoubleClicked, this, &TFrmDeviceMan::BtnModifyClick);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmDeviceMan::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 void TFrmDeviceMan::FormShow()

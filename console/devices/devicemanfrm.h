@@ -29,8 +29,4 @@ public:
     void BtnExitClick() { close(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    bool ShownOnce = false;
 };

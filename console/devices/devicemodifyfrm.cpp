@@ -124,10 +124,7 @@ void TFrmDeviceModify::FormShow()
 
 void TFrmDeviceModify::BtnSubAreaNameClick()
 {
-    int id = 0;
-    QString name;
-    if (RoomPicker && RoomPicker(this, &id, &name))
-        EdtSubAreaName->setText(name);
+    PickRoomInto(this, RoomPicker, EdtSubAreaName);
     EdtSubAreaName->setFocus();
 }
 

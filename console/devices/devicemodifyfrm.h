@@ -3,6 +3,7 @@
 // as many modules; its alarm property rows are refreshed from the device.
 #pragma once
 
+#include "console/devices/devicewindows.h"
 #include "core/base/globals.h"
 #include "core/ui/bform.h"
 
@@ -33,7 +34,7 @@ public:
     TUBitBtn* BtnUpdate;
     TUBitBtn* BtnExit;
 
-    std::function<bool(QWidget*, int*, QString*)> RoomPicker;
+    TRoomPicker RoomPicker;
     // The trap receiver window (ShowTrapReceivers unless a test gives another).
     std::function<void(const QString&, const QString&, int)> OpenTrap;
 

@@ -159,9 +159,6 @@ void TFrmDeviceQuery::BtnChoiceClick()
 
 void TFrmDeviceQuery::BtnSubAreaNameClick()
 {
-    int id = 0;
-    QString name;
-    if (RoomPicker && RoomPicker(this, &id, &name))
-        EdtSubAreaName->setText(name);
+    PickRoomInto(this, RoomPicker, EdtSubAreaName);
     EdtSubAreaName->setFocus();
 }

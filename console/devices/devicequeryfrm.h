@@ -2,6 +2,7 @@
 // caller's rows on a choice.
 #pragma once
 
+#include "console/devices/devicewindows.h"
 #include "core/base/globals.h"
 #include "core/ui/bform.h"
 
@@ -34,7 +35,7 @@ public:
     TUListview* LvResult;
 
     // The room picker (PickRoom unless a test gives another).
-    std::function<bool(QWidget*, int*, QString*)> RoomPicker;
+    TRoomPicker RoomPicker;
 
     bool Chosen() const { return ChosenFlag; }
 

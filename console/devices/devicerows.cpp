@@ -1,5 +1,6 @@
 #include "console/devices/devicerows.h"
 
+#include "core/base/convert.h"
 #include "core/db/dataset.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
@@ -103,7 +104,7 @@ QString KindLabelOf(const QString& label, const QString& labelE)
 
 QString FixDateText(const QDateTime& value)
 {
-    return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+    return value.isValid() ? value.toString(DateTimeFormat) : QString();
 }
 
 void SetDeviceColumns(TUListview* list)

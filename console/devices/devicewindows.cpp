@@ -7,15 +7,18 @@
 #include "console/devices/manualsearchfrm.h"
 #include "console/devices/searchdevicefrm.h"
 #include "console/devices/trapfrm.h"
+#include "console/devices/traprows.h"
 #include "console/plant/plantui.h"
 #include "console/plant/townfrms.h"
 #include "core/base/inifile.h"
 #include "core/base/stationpath.h"
+#include "core/base/texts.h"
 #include "core/db/dataset.h"
 #include "core/db/queries.h"
 #include "core/ui/treehelpers.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QProcess>
 
 void ShowDeviceManager(QWidget* parent)
@@ -81,6 +84,26 @@ bool PickRoom(QWidget* parent, int* roomId, QString* name)
         *roomId = room.SubAreaId;
     if (name)
         *name = room.SubAreaName;
+    return true;
+}
+
+bool CommunityAccepted(QLineEdit* edit)
+{
+    const QString problem = CommunityProblem(edit->text().trimmed());
+    if (problem.isEmpty())
+        return true;
+    ShowUserMessage(problem, ProgramTitle, MB_OK | MB_ICONWARNING);
+    edit->setFocus();
+    return false;
+}
+
+bool PickRoomInto(QWidget* parent, const TRoomPicker& picker, QLineEdit* edit)
+{
+    int id = 0;
+    QString name;
+    if (!picker || !picker(parent, &id, &name))
+        return false;
+    edit->setText(name);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QLineEdit;
 class QWidget;
 
 // ---- Entries ----
@@ -31,6 +32,14 @@ bool ShowDeviceModify(QWidget* parent, TDeviceNode& device);
 // ---- Links to other areas ----
 // The head-end room picker: true with the chosen room's id and name.
 bool PickRoom(QWidget* parent, int* roomId, QString* name);
+// A form's room picker (PickRoom unless a test gives another).
+using TRoomPicker = std::function<bool(QWidget* parent, int* roomId, QString* name)>;
+// Lets the operator pick a room with picker and puts its name in edit;
+// false (edit unchanged) when no room was picked.
+bool PickRoomInto(QWidget* parent, const TRoomPicker& picker, QLineEdit* edit);
+// The community typed in edit may be used; otherwise a box says why, edit
+// takes the focus and the result is false.
+bool CommunityAccepted(QLineEdit* edit);
 // The plant tree of the window that owns from (directly or through other
 // forms) is rebuilt after devices were added, changed or deleted.
 void PlantTreeChanged(QWidget* from);

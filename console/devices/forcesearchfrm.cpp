@@ -4,7 +4,6 @@
 #include "console/devices/devicerows.h"
 #include "console/devices/devicewindows.h"
 #include "console/devices/registrationflow.h"
-#include "console/devices/traprows.h"
 #include "core/base/globals.h"
 #include "core/db/dataset.h"
 #include "core/db/dmconnect.h"
@@ -18,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -148,19 +146,11 @@ TFrmForceSearch::TFrmForceSearch(QWidget* parent, const QString& ip, int mode)
     connect(ForceSearch, &QPushButton::clicked, this, &TFrmForceSearch::ForceSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrmForceSearch::btnCloseClick);
     connect(btnaddmib, &QPushButton::clicked, this, &TFrmForceSearch::btnaddmibClick);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
 }
 
 TFrmForceSearch::~TFrmForceSearch() = default; // a registration under way is stopped
-
-void TFrmForceSearch::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
-}
 
 bool TFrmForceSearch::eventFilter(QObject* watched, QEvent* event)
 {
@@ -218,10 +208,7 @@ void TFrmForceSearch::cboDeviceTypeChange()
 
 void TFrmForceSearch::BtnSearchClick()
 {
-    int id = 0;
-    QString name;
-    if (RoomPicker && RoomPicker(this, &id, &name))
-        EdtTown->setText(name);
+    PickRoomInto(this, RoomPicker, EdtTown);
 }
 
 void TFrmForceSearch::btnaddmibClick()
@@ -244,11 +231,8 @@ void TFrmForceSearch::ForceSearchClick()
              BtnSearch},
         }))
         return;
-    if (const QString problem = CommunityProblem(EdtMac->text().trimmed()); !problem.isEmpty()) {
-        ShowUserMessage(problem, ProgramTitle, MB_OK | MB_ICONWARNING);
-        EdtMac->setFocus();
+    if (!CommunityAccepted(EdtMac))
         return;
-    }
     const int mode = RdoType1->isChecked() ? 1 : 2;
     const trec* row = cboDeviceType->ItemObject<trec>(cboDeviceType->currentIndex());
     if (!row)

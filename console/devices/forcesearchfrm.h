@@ -4,6 +4,7 @@
 // becomes a generic device described by an OID library file.
 #pragma once
 
+#include "console/devices/devicewindows.h"
 #include "core/ui/bform.h"
 
 #include <functional>
@@ -54,7 +55,7 @@ public:
     QPushButton* btnaddmib;
 
     std::function<void(const QString&)> OnDeviceAdded;
-    std::function<bool(QWidget*, int*, QString*)> RoomPicker;
+    TRoomPicker RoomPicker;
     // Starts the MIB import tool (StartOidsmith unless a test gives another).
     std::function<bool()> StartMibTool;
 
@@ -71,7 +72,6 @@ public:
     void btnCloseClick() { close(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -80,5 +80,4 @@ private:
 
     std::unique_ptr<TregThread> RegThread;
     bool AddedFlag = false;
-    bool ShownOnce = false;
 };

@@ -2,10 +2,9 @@
 
 #include "console/consoleui.h"
 #include "console/devices/devicerows.h"
-#include "console/devices/formrows.h"
 #include "console/devices/devicewindows.h"
+#include "console/devices/formrows.h"
 #include "console/devices/registrationflow.h"
-#include "console/devices/traprows.h"
 #include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/inifile.h"
@@ -16,7 +15,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -76,18 +74,10 @@ TFrmManualSearch::TFrmManualSearch(QWidget* parent, const QString& ip)
     connect(BtnSearch, &QPushButton::clicked, this, &TFrmManualSearch::BtnSearchClick);
     connect(ManualSearch, &QPushButton::clicked, this, &TFrmManualSearch::ManualSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrmManualSearch::btnCloseClick);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
     if (!ip.isEmpty())
         EdtIP->setText(ip); // applies the naming method
-}
-
-void TFrmManualSearch::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 void TFrmManualSearch::FillNameBy()
@@ -134,10 +124,7 @@ void TFrmManualSearch::EdtNameByChange()
 
 void TFrmManualSearch::BtnSearchClick()
 {
-    int id = 0;
-    QString name;
-    if (RoomPicker && RoomPicker(this, &id, &name))
-        EdtTown->setText(name);
+    PickRoomInto(this, RoomPicker, EdtTown);
 }
 
 void TFrmManualSearch::ManualSearchClick()
@@ -147,11 +134,8 @@ void TFrmManualSearch::ManualSearchClick()
                        QStringLiteral("所属机房不能为空"));
         return;
     }
-    if (const QString problem = CommunityProblem(EdtMac->text().trimmed()); !problem.isEmpty()) {
-        ShowUserMessage(problem, ProgramTitle, MB_OK | MB_ICONWARNING);
-        EdtMac->setFocus();
+    if (!CommunityAccepted(EdtMac))
         return;
-    }
     const int mode = RdoType1->isChecked() ? 1 : 2;
     const QString ip = EdtIP->text().trimmed();
     if (DeviceExists(ip, mode == 1 ? EdtMac->text() : QString())) {

@@ -2,6 +2,7 @@
 // model and vendor; the registration reads and the write sequence add it.
 #pragma once
 
+#include "console/devices/devicewindows.h"
 #include "core/ui/bform.h"
 
 #include <functional>
@@ -35,7 +36,7 @@ public:
     // Called with the address after each successful registration.
     std::function<void(const QString&)> OnDeviceAdded;
     // The room picker (PickRoom unless a test gives another).
-    std::function<bool(QWidget*, int*, QString*)> RoomPicker;
+    TRoomPicker RoomPicker;
 
     bool Added() const { return AddedFlag; }
     QString SerialNumber() const { return Serial; }
@@ -47,12 +48,9 @@ public:
     void btnCloseClick() { close(); }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void FillNameBy();
 
     QString Serial;
     bool AddedFlag = false;
-    bool ShownOnce = false;
 };

@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPainter>
-#include <QShowEvent>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -125,21 +124,13 @@ TFrmSearchDevice::TFrmSearchDevice(QWidget* parent) : TbForm(parent), Nbt(std::m
     connect(AutoSearch, &QPushButton::clicked, this, &TFrmSearchDevice::AutoSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrmSearchDevice::btnCloseClick);
     connect(LvMessage, &QListWidget::itemDoubleClicked, this, &TFrmSearchDevice::LvMessageDblClick);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
     if (!Nbt->SocketError().isEmpty())
         ShowUserMessage(Nbt->SocketError(), ProgramTitle, MB_OK | MB_ICONERROR);
 }
 
 TFrmSearchDevice::~TFrmSearchDevice() = default;
-
-void TFrmSearchDevice::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
-}
 
 void TFrmSearchDevice::FormShow()
 {

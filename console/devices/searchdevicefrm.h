@@ -69,7 +69,6 @@ public:
     TNetNode* NodeOf(const QListWidgetItem* item) const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 public:
@@ -81,5 +80,4 @@ private:
     std::unique_ptr<TNbt> Nbt;
     QStringList RegisteredIPs;
     int ItemCount = 0;
-    bool ShownOnce = false;
 };

@@ -14,7 +14,6 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QShowEvent>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -88,16 +87,8 @@ TFrmTrap::TFrmTrap(QWidget* parent, const QString& ip, const QString& community,
     connect(BtnCancel, &QPushButton::clicked, this, &TFrmTrap::BtnCancelClick);
     connect(cdsTrapResult, &QStandardItemModel::itemChanged, this,
             [this](QStandardItem* item) { CheckCommunityCell(item->row(), item->column()); });
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmTrap::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 void TFrmTrap::FormShow()

@@ -31,8 +31,6 @@ public:
     std::vector<TTrapRecord> Records() const;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // A community typed into the grid that cannot be stored goes back.
     void CheckCommunityCell(int row, int column);
@@ -40,7 +38,6 @@ private:
     QString DeviceIP;
     QString DeviceCommunity;
     int DeviceId;
-    bool ShownOnce = false;
     bool Restoring = false;
     QStringList Communities; // the last accepted community of each row
 };

@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
-#include <QShowEvent>
 #include <QSysInfo>
 #include <QVBoxLayout>
 
@@ -140,14 +139,8 @@ TFrmAbout::TFrmAbout(QWidget* parent) : TbForm(parent)
     setFixedSize(501, 291);
 
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    OnShow(TOnShow::Each, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmAbout::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFrmAbout::FormShow()

@@ -37,8 +37,6 @@ public:
     void FormShow();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     QString OsCaption, MemoryCaption, OthersCaption;
     bool Filled = false;

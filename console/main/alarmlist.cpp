@@ -1,5 +1,6 @@
 #include "console/main/alarmlist.h"
 
+#include "core/base/convert.h"
 #include "core/base/logfile.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
@@ -77,8 +78,7 @@ bool CurrentAlarmLines(QList<TAlarmText>& lines)
         // Rows of the threads may carry a two-digit year: sort and show
         // them by their time, not by their text.
         r.When = ParseDbDateTime(rows.Value("happen"));
-        r.Time = r.When.isValid() ? r.When.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                  : rows.Text("happen");
+        r.Time = r.When.isValid() ? r.When.toString(DateTimeFormat) : rows.Text("happen");
         all.append(r);
     }
     std::stable_sort(all.begin(), all.end(),

@@ -8,6 +8,7 @@
 #include "console/main/referencerows.h"
 #include "console/rights.h"
 #include "core/alarm/traplist.h"
+#include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/inifile.h"
 #include "core/base/logfile.h"
@@ -380,11 +381,11 @@ void TFrmMain::Timer1Timer()
         else
             st5->setText(CaptionBeforeValue(
                              GetUserMessage(QStringLiteral("cs_lastpulltime"), U("上次刷新时间"))) +
-                         GetThread->LastRefresh().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+                         GetThread->LastRefresh().toString(DateTimeFormat));
     }
     StatusPanel[2]->setText(
         CaptionBeforeValue(GetUserMessage(QStringLiteral("cs_currenttime"), U("当前时间"))) +
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        QDateTime::currentDateTime().toString(DateTimeFormat));
 }
 
 QString TFrmMain::StatusText(int panel) const

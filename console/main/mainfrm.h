@@ -226,7 +226,10 @@ protected:
 
 private:
     // Layout (mainshell.cpp).
-    void BuildMenu();
+    void BuildMenu(); // BuildMenuBar, BuildPopupItems, ConnectMenu
+    void BuildMenuBar();
+    void BuildPopupItems();
+    void ConnectMenu();
     void BuildToolBar();
     void BuildDocks();
     void BuildDeviceArea();

@@ -123,6 +123,13 @@ QAction* TFrmMain::Item(const QString& name) const
 
 void TFrmMain::BuildMenu()
 {
+    BuildMenuBar();
+    BuildPopupItems();
+    ConnectMenu();
+}
+
+void TFrmMain::BuildMenuBar()
+{
     mmMenu = menuBar();
     mmMenu->setObjectName(QStringLiteral("mmMenu"));
 
@@ -150,18 +157,12 @@ void TFrmMain::BuildMenu()
     AddItem(config, "miConfig_Sound", QStringLiteral("支持声音报警"));
     AddItem(config, "miConfig_NoteMessage", QStringLiteral("支持短信报警"))->setVisible(false);
     QMenu* turn = AddMenu(config, "miConfig_TurnTime", QStringLiteral("轮巡间隔"));
-    for (const TPreset& p : TurnPresets) {
-        QAction* a = AddItem(turn, p.Item, QString::fromUtf8(p.Caption));
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, f = p.Flag] { TurnPresetClick(f); });
-    }
+    for (const TPreset& p : TurnPresets)
+        AddItem(turn, p.Item, QString::fromUtf8(p.Caption))->setCheckable(true);
     QMenu* delay = AddMenu(config, "miConfig_DelayNote", QStringLiteral("短信延时"));
     delay->menuAction()->setVisible(false);
-    for (const TPreset& p : DelayPresets) {
-        QAction* a = AddItem(delay, p.Item, QString::fromUtf8(p.Caption));
-        a->setCheckable(true);
-        connect(a, &QAction::triggered, this, [this, f = p.Flag] { DelayPresetClick(f); });
-    }
+    for (const TPreset& p : DelayPresets)
+        AddItem(delay, p.Item, QString::fromUtf8(p.Caption))->setCheckable(true);
 
     QMenu* user = AddMenu(nullptr, "miUser", QStringLiteral("用户管理"));
     AddItem(user, "miUser_Operator", QStringLiteral("操作员管理"));
@@ -205,19 +206,31 @@ void TFrmMain::BuildMenu()
     AddItem(test, "TS1", QStringLiteral("TTS"));
     AddItem(test, "N17", QStringLiteral("设备是否存在"));
     AddItem(test, "DxDraw1", QStringLiteral("DxDraw"));
+}
 
-    // The alarm list's popup.
+// The alarm list's popup, and an item bound to no control.
+void TFrmMain::BuildPopupItems()
+{
     pmAlarm = new QMenu(this);
     pmAlarm->setObjectName(QStringLiteral("pmAlarm"));
     AddItem(pmAlarm, "miAlarm_View", QStringLiteral("查看"));
     AddItem(pmAlarm, "miAlarm_Delete", QStringLiteral("确认"));
     AddItem(pmAlarm, "miAlarm_Clear", QStringLiteral("清除"));
     AddItem(pmAlarm, "miAlarm_synch", QStringLiteral("同步"));
-    // Bound to no control.
     auto* clearAll = new QAction(QStringLiteral("清除所有报警"), this);
     clearAll->setObjectName(QStringLiteral("act_miConfig_Clear_All"));
-    connect(clearAll, &QAction::triggered, this, &TFrmMain::act_miConfig_Clear_AllExecute);
+}
 
+void TFrmMain::ConnectMenu()
+{
+    for (const TPreset& p : TurnPresets)
+        connect(Item(QLatin1String(p.Item)), &QAction::triggered, this,
+                [this, f = p.Flag] { TurnPresetClick(f); });
+    for (const TPreset& p : DelayPresets)
+        connect(Item(QLatin1String(p.Item)), &QAction::triggered, this,
+                [this, f = p.Flag] { DelayPresetClick(f); });
+    connect(Item("act_miConfig_Clear_All"), &QAction::triggered, this,
+            &TFrmMain::act_miConfig_Clear_AllExecute);
     // Every item whose form lives in the form table opens it; the rest of
     // the items are wired where they are handled.
     for (const char* name : FormItems()) {

@@ -1,6 +1,5 @@
 #include "console/main/mainthreads.h"
 
-#include "core/alarm/alarmline.h"
 #include "core/alarm/notedelay.h"
 #include "core/alarm/trapack.h"
 #include "core/alarm/trapcheck.h"
@@ -33,8 +32,10 @@ void TMainThreads::StartAtCreation()
 {
     if (Options.TrapReceiver && !Receiver) {
         Acknowledger = std::make_unique<TTrapAcknowledger>();
-        Receiver =
-            std::make_unique<TTrapThread>(std::make_unique<TTrapHandler>(Acknowledger.get()));
+        TTrapThreadOptions trapOptions;
+        trapOptions.RunLog = [](const QString& text) { WriteSystemLog(text, false); };
+        Receiver = std::make_unique<TTrapThread>(std::make_unique<TTrapHandler>(Acknowledger.get()),
+                                                 std::move(trapOptions));
         Receiver->Start();
     }
     if (!Poller) {

@@ -9,7 +9,6 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -245,16 +244,8 @@ TFrmAreaQuery::TFrmAreaQuery(QWidget* parent, std::vector<TAreaNode>& chosen)
     connect(BtnChoice, &QPushButton::clicked, this, &TFrmAreaQuery::BtnChoiceClick);
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(LvCitylist, &QTreeWidget::itemDoubleClicked, this, &TFrmAreaQuery::BtnChoiceClick);
+    OnShow(TOnShow::First, [this] { BtnQueryClick(); });
     FormCreate();
-}
-
-void TFrmAreaQuery::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        BtnQueryClick();
-    }
 }
 
 void TFrmAreaQuery::BtnQueryClick()

@@ -100,10 +100,7 @@ public:
     bool Chosen() const { return WasChosen; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     std::vector<TAreaNode>& Result;
     bool WasChosen = false;
-    bool ShownOnce = false;
 };

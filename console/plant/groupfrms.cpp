@@ -8,7 +8,6 @@
 #include "core/ui/uedit.h"
 
 #include <QGridLayout>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -68,16 +67,8 @@ TFrmSevDeviceManage::TFrmSevDeviceManage(QWidget* parent, IPlantTreeHost* trees)
     connect(BtnModify, &QPushButton::clicked, this, &TFrmSevDeviceManage::BtnModifyClick);
     connect(BtnDelete, &QPushButton::clicked, this, &TFrmSevDeviceManage::BtnDeleteClick);
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmSevDeviceManage::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 void TFrmSevDeviceManage::FormShow()
@@ -280,16 +271,8 @@ std::vector<int> TFrmSevDeviceEdit::CheckedIds() const
 TFrmSevDeviceAdd::TFrmSevDeviceAdd(QWidget* parent)
     : TFrmSevDeviceEdit(parent, "FrmSevDeviceAdd", QStringLiteral("分组管理新增"))
 {
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmSevDeviceAdd::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 void TFrmSevDeviceAdd::FormShow()
@@ -339,16 +322,8 @@ void TFrmSevDeviceAdd::BtnOKClick()
 TFrmSevDeviceModify::TFrmSevDeviceModify(QWidget* parent, int netId)
     : TFrmSevDeviceEdit(parent, "FrmSevDeviceModify", QStringLiteral("分组管理修改")), NetId(netId)
 {
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmSevDeviceModify::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 void TFrmSevDeviceModify::FormShow()

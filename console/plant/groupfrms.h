@@ -41,14 +41,11 @@ public:
     void BtnDeleteClick();
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void FillGroups(const std::vector<TRingNet>& rows);
     // Selects the group's item when it is listed.
     void SelectGroup(int netId);
     IPlantTreeHost* Trees;
-    bool ShownOnce = false;
 };
 
 // The components of the add and modify forms.
@@ -81,11 +78,8 @@ public:
     int Result() const { return NewNetId; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     int NewNetId = -1;
-    bool ShownOnce = false;
 };
 
 class TFrmSevDeviceModify : public TFrmSevDeviceEdit
@@ -98,12 +92,9 @@ public:
     bool Changed() const { return WasChanged; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     int NetId;
     bool WasChanged = false;
-    bool ShownOnce = false;
 };
 
 class TFrmSevDeviceQuery : public TbForm

@@ -4,13 +4,13 @@
 #include "console/plant/hedevicewindows.h"
 #include "console/plant/plantui.h"
 #include "console/rights.h"
+#include "core/base/convert.h"
 #include "core/base/texts.h"
 #include "core/ui/stationutils.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
 
 #include <QGridLayout>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -118,16 +118,8 @@ TFrmHEMan::TFrmHEMan(QWidget* parent, IPlantTreeHost* trees) : TbForm(parent), T
     connect(pmDeviceModify, &QAction::triggered, this, &TFrmHEMan::LvDeviceDblClick);
     connect(pmHEQuery, &QAction::triggered, this, &TFrmHEMan::BtnQueryClick);
     connect(pmDeviceQuery, &QAction::triggered, this, &TFrmHEMan::pmDeviceQueryClick);
+    OnShow(TOnShow::First, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmHEMan::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 void TFrmHEMan::FormShow()
@@ -340,7 +332,7 @@ TFrmHEEdit::TFrmHEEdit(QWidget* parent, const char* name, const QString& caption
     EdtAddress = MakeEdit(this, "EdtAddress", 50);
     calDateTime = new QDateTimeEdit(QDateTime::currentDateTime(), this);
     calDateTime->setObjectName(QStringLiteral("calDateTime"));
-    calDateTime->setDisplayFormat(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    calDateTime->setDisplayFormat(DateTimeFormat);
     calDateTime->setCalendarPopup(true);
     BtnOK = MakeButton(this, "BtnOK", QStringLiteral("确定"));
     BtnCancel = MakeButton(this, "BtnCancel", QStringLiteral("退出"));

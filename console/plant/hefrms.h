@@ -61,14 +61,11 @@ public:
     void PopupFor(QAction* first, QAction* second, QWidget* at);
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void FillDevices(const std::vector<TPlantDevice>& rows, bool english);
     void RewriteDeviceRow(QTreeWidgetItem* item, const TDeviceNode& device);
     IPlantTreeHost* Trees;
     bool MayChange = true;
-    bool ShownOnce = false;
 };
 
 // The components of the add and modify forms.

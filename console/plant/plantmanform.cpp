@@ -5,7 +5,6 @@
 #include "console/rights.h"
 #include "core/ui/ucontrols.h"
 
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 TPlantManForm::TPlantManForm(QWidget* parent, IPlantTreeHost* trees, const char* name,
@@ -15,6 +14,7 @@ TPlantManForm::TPlantManForm(QWidget* parent, IPlantTreeHost* trees, const char*
     setObjectName(QLatin1String(name));
     setWindowTitle(caption);
     GroupBox1 = MakeGroup(this, "GroupBox1", groupTitle);
+    OnShow(TOnShow::First, [this] { FormShow(); });
 }
 
 void TPlantManForm::PlaceList(TUListview* list)
@@ -46,15 +46,6 @@ void TPlantManForm::ListDblClick()
 {
     if (BtnModify->isEnabled())
         BtnModifyClick();
-}
-
-void TPlantManForm::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        FormShow();
-    }
 }
 
 void TPlantManForm::FormShow()

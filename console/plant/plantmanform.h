@@ -59,7 +59,6 @@ protected:
     // Makes the buttons after the list (so the tab order runs list first),
     // lays the form out and wires the buttons and the list's double click.
     void PlaceList(TUListview* list);
-    void showEvent(QShowEvent* event) override;
     // Runs an add or modify form; a change reloads the list and the trees.
     template <class Form> void RunEditForm(Form& form)
     {
@@ -129,7 +128,4 @@ protected:
 
     IPlantTreeHost* Trees;
     TUListview* List = nullptr; // the one PlaceList got
-
-private:
-    bool ShownOnce = false;
 };

@@ -1,6 +1,7 @@
 #include "console/plant/plantui.h"
 
 #include "console/consoleui.h"
+#include "core/base/convert.h"
 #include "core/base/texts.h"
 #include "core/ui/runlog.h"
 #include "core/ui/treehelpers.h"
@@ -85,7 +86,7 @@ QString ClassText(int mode, bool english)
 
 QString DateTimeText(const QDateTime& value)
 {
-    return value.isValid() ? value.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : QString();
+    return value.isValid() ? value.toString(DateTimeFormat) : QString();
 }
 
 QStringList DeviceColumns(bool numbered)

@@ -11,7 +11,6 @@
 
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -309,17 +308,9 @@ TFrmTownQuery::TFrmTownQuery(QWidget* parent, std::vector<TSubAreaNode>& chosen)
     connect(BtnChoice, &QPushButton::clicked, this, &TFrmTownQuery::BtnChoiceClick);
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(LvTownlist, &QTreeWidget::itemDoubleClicked, this, &TFrmTownQuery::BtnChoiceClick);
+    OnShow(TOnShow::First, [this] { BtnQueryClick(); });
     FormCreate();
     FillNetTypes(CboNetType);
-}
-
-void TFrmTownQuery::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous() && !ShownOnce) {
-        ShownOnce = true;
-        BtnQueryClick();
-    }
 }
 
 void TFrmTownQuery::BtnQueryClick()

@@ -108,10 +108,7 @@ public:
     bool Chosen() const { return WasChosen; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     std::vector<TSubAreaNode>& Result;
     bool WasChosen = false;
-    bool ShownOnce = false;
 };

@@ -1,6 +1,7 @@
 #include "core/alarm/alarminfo.h"
 
 #include "core/alarm/alarmstate.h"
+#include "core/base/convert.h"
 #include "core/snmp/ber.h"
 
 #include <QDateTime>
@@ -62,7 +63,7 @@ QString AlarmTimeText(std::int64_t seconds)
     const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
     if (!t.isValid())
         return QStringLiteral("1970-01-01 00:00:00");
-    return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return t.toString(DateTimeFormat);
 }
 
 QString HexText(const QByteArray& octets)

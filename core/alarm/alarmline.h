@@ -1,15 +1,21 @@
 // Where the alarm road puts its alarm lines: the main window's alarm list
 // (spoken when voice alarms are on). The main window gives the threads one
-// that hands the line to the user-interface thread; tests record them.
+// that hands the line to the user-interface thread (TStationAlarmLines,
+// core/ui/runlog.h); tests record them.
 #pragma once
-
-#include "core/ui/runlog.h"
 
 #include <QList>
 #include <QString>
 
-#include <memory>
 #include <mutex>
+
+// One alarm line as the alarm road makes it.
+struct TAlarmLine
+{
+    QString Chinese;
+    QString English;
+    bool Speak = false;
+};
 
 class IAlarmLineSink
 {
@@ -23,27 +29,6 @@ public:
         for (const TAlarmLine& l : lines)
             AddAlarmLine(l.Chinese, l.English, l.Speak);
     }
-};
-
-// The main window's alarm list: the station's AddAlarmLine, which hands the
-// line (and its speech) to the user-interface thread and returns at once.
-// Lines given while earlier ones still wait go with them: a flood costs the
-// window one event per burst, not one per alarm.
-class TStationAlarmLines : public IAlarmLineSink
-{
-public:
-    void AddAlarmLine(const QString& chinese, const QString& english, bool speak) override;
-    void AddAlarmLines(const QList<TAlarmLine>& lines) override;
-
-private:
-    struct TWaiting
-    {
-        std::mutex Lock;
-        QList<TAlarmLine> Lines;
-        bool Posted = false;
-    };
-    // Shared with the posted call, which may run after the sink is gone.
-    std::shared_ptr<TWaiting> Waiting = std::make_shared<TWaiting>();
 };
 
 // Keeps every line it is given and how many hand-overs brought them (tests,

@@ -1,10 +1,10 @@
 #include "core/alarm/trapstore.h"
 
 #include "core/alarm/traphandler.h"
+#include "core/base/convert.h"
 #include "core/base/logfile.h"
 #include "core/base/texts.h"
 #include "core/snmp/snmprec.h"
-#include "core/ui/runlog.h"
 
 #include <arpa/inet.h>
 
@@ -14,7 +14,7 @@ const QString LogSource = QStringLiteral("uSnmpThread");
 
 QString TimeText(const QDateTime& t)
 {
-    return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return t.toString(DateTimeFormat);
 }
 
 } // namespace
@@ -22,8 +22,7 @@ QString TimeText(const QDateTime& t)
 TTrapStore::TTrapStore(TTrapQueue& queue, TTrapHandler& handler, std::shared_ptr<IAlarmClock> clock,
                        RunLog runLog, DropCount systemDrops)
     : Queue(queue), Handler(handler), Clock(clock ? std::move(clock) : SystemAlarmClock()),
-      WriteRunLog(runLog ? std::move(runLog)
-                         : RunLog([](const QString& text) { WriteSystemLog(text, false); })),
+      WriteRunLog(runLog ? std::move(runLog) : RunLog([](const QString&) {})),
       SystemDrops(std::move(systemDrops))
 {
 }

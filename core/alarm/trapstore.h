@@ -33,7 +33,8 @@ public:
     // (other writers' turn; they look for it every millisecond).
     static constexpr std::chrono::milliseconds YieldBetweenBatches{2};
 
-    // Writes a run-log line (WriteSystemLog by default).
+    // Writes a run-log line: the station gives WriteSystemLog (core/ui/runlog.h);
+    // none when empty, the daily log has them all the same.
     using RunLog = std::function<void(const QString&)>;
 
     // The datagrams the system dropped on the receiving socket before they

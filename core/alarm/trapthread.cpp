@@ -4,7 +4,6 @@
 #include "core/base/logfile.h"
 #include "core/base/syserror.h"
 #include "core/base/texts.h"
-#include "core/ui/runlog.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -172,8 +171,6 @@ bool TTrapThread::BindLater(std::stop_token stop, quint16 port, const QString& w
                                             {Address, int(port)});
         if (Options.RunLog)
             Options.RunLog(line);
-        else
-            WriteSystemLog(line, false);
         return true;
     }
     return false;

@@ -26,7 +26,7 @@ struct TTrapThreadOptions
     // net.core.rmem_max (twice that, by its own count).
     int ReceiveBuffer = 16 * 1024 * 1024;
     std::size_t MaxWaiting = TTrapQueue::DefaultMaxWaiting;
-    TTrapStore::RunLog RunLog; // WriteSystemLog when empty
+    TTrapStore::RunLog RunLog; // the run log (WriteSystemLog for the station); none when empty
 };
 
 class TTrapThread

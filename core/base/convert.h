@@ -25,6 +25,10 @@ QString IntToText(std::int64_t value);
 // SQL string literal: trimmed, every ' doubled, wrapped in '.
 QString QuoteSql(const QString& text);
 
+// The station's date-and-time text, as the database's time columns, the
+// lists, the logs and the workbooks write it.
+inline const QString DateTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
 // "yyyy-mm-dd hh:mm:ss"; empty for an invalid date-time.
 QString DateTimeToSqlText(const QDateTime& value);
 // DateTimeToSqlText wrapped in '.

@@ -1,5 +1,6 @@
 #include "core/base/logfile.h"
 
+#include "core/base/convert.h"
 #include "core/base/prompter.h"
 #include "core/base/syserror.h"
 #include "core/base/texts.h"

@@ -20,6 +20,9 @@ constexpr int MB_ICONINFORMATION = 64;
 
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
+constexpr int IDABORT = 3;
+constexpr int IDRETRY = 4;
+constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
@@ -31,8 +34,10 @@ public:
     virtual int Show(const QString& text, const QString& caption, int flags) = 0;
 };
 
-// Installs the prompter (nullptr restores the Qt message boxes) and returns
-// the one it replaces. Posted boxes still queued are dropped with the old one.
+// Installs the prompter and returns the one it replaces. Posted boxes still
+// queued are dropped with the old one. Until one is installed (and after
+// nullptr) a box is written to stderr and given the neutral answer; a program
+// with windows installs the Qt message boxes (core/ui/qtprompter.h) at start.
 std::shared_ptr<IPrompter> SetPrompter(std::shared_ptr<IPrompter> prompter);
 std::shared_ptr<IPrompter> CurrentPrompter();
 

@@ -1,10 +1,7 @@
 #include "core/db/sqldialect.h"
 
+#include "core/base/convert.h"
 #include "core/base/globals.h"
-
-namespace {
-const QString TextFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-}
 
 namespace SqlDialect {
 
@@ -47,12 +44,12 @@ QVariant DateTimeParam(const QDateTime& value)
 {
     if (IsSqlServer())
         return value;
-    return value.toString(TextFormat);
+    return value.toString(DateTimeFormat);
 }
 
 QVariant DateTimeTextParam(const QDateTime& value)
 {
-    return value.toString(TextFormat);
+    return value.toString(DateTimeFormat);
 }
 
 QVariant DateBoundParam(const QDate& day, bool endBound)

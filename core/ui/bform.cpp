@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QEvent>
+#include <QShowEvent>
 
 TbForm::TbForm(QWidget* parent, Qt::WindowFlags flags) : QDialog(parent, flags) {}
 
@@ -25,6 +26,21 @@ bool TbForm::event(QEvent* event)
     if (event->type() == QEvent::Polish && !Done)
         FormCreate();
     return QDialog::event(event);
+}
+
+void TbForm::OnShow(TOnShow when, std::function<void()> work)
+{
+    ShowWhen = when;
+    ShowWork = std::move(work);
+}
+
+void TbForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!ShowWork || event->spontaneous() || (ShowWhen == TOnShow::First && ShowRan))
+        return;
+    ShowRan = true;
+    ShowWork();
 }
 
 void TbForm::closeEvent(QCloseEvent* event)

@@ -11,6 +11,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class TbForm : public QDialog
 {
     Q_OBJECT
@@ -26,12 +28,22 @@ protected:
     // on closing calls this first.
     virtual void FormClose();
 
+    // What the form does when the program shows it (usually its FormShow):
+    // on each such show or on the first only. A show the window system makes
+    // (a restore from the task bar) runs nothing.
+    enum class TOnShow { Each, First };
+    void OnShow(TOnShow when, std::function<void()> work);
+
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 public:
     void done(int result) override;
 
 private:
     bool Done = false;
+    TOnShow ShowWhen = TOnShow::Each;
+    std::function<void()> ShowWork;
+    bool ShowRan = false;
 };

@@ -1,5 +1,6 @@
 #include "core/ui/runlog.h"
 
+#include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
 #include "core/db/queries.h"
@@ -156,4 +157,41 @@ void AddAlarmLines(const QList<TAlarmLine>& lines)
             if (l.Speak)
                 SpeakText(noLanguage ? l.English : l.Chinese);
     });
+}
+
+void TStationAlarmLines::AddAlarmLine(const QString& chinese, const QString& english, bool speak)
+{
+    AddAlarmLines({TAlarmLine{chinese, english, speak}});
+}
+
+void TStationAlarmLines::AddAlarmLines(const QList<TAlarmLine>& lines)
+{
+    if (lines.isEmpty())
+        return;
+    if (ui::IsUiThread()) {
+        ::AddAlarmLines(lines);
+        return;
+    }
+    {
+        std::lock_guard lock(Waiting->Lock);
+        Waiting->Lines += lines;
+        if (Waiting->Posted)
+            return;
+        Waiting->Posted = true;
+    }
+    const bool posted = ui::RunOnUi([waiting = Waiting] {
+        QList<TAlarmLine> taken;
+        {
+            std::lock_guard lock(waiting->Lock);
+            taken.swap(waiting->Lines);
+            waiting->Posted = false;
+        }
+        ::AddAlarmLines(taken); // on this thread: one step into the list
+    });
+    if (!posted) {
+        // No window to show them (no application object).
+        std::lock_guard lock(Waiting->Lock);
+        Waiting->Lines.clear();
+        Waiting->Posted = false;
+    }
 }

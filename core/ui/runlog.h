@@ -7,6 +7,7 @@
 // rows, time stamps and speech are made there, in the order of the calls.
 #pragma once
 
+#include "core/alarm/alarmline.h"
 #include "platform/speech.h"
 
 #include <QDateTime>
@@ -14,14 +15,7 @@
 #include <QString>
 
 #include <memory>
-
-// One alarm line as the alarm road makes it.
-struct TAlarmLine
-{
-    QString Chinese;
-    QString English;
-    bool Speak = false;
-};
+#include <mutex>
 
 // What the main window shows of the run log and the alarms; the main window
 // implements it and registers itself (user-interface thread only).
@@ -64,6 +58,26 @@ void AddAlarmLine(const QString& chinese, const QString& english, bool speak);
 // The same for several lines, handed to the user-interface thread as one
 // piece of work, so a burst of alarms costs the window one list update.
 void AddAlarmLines(const QList<TAlarmLine>& lines);
+// The main window's alarm list as the alarm threads see it: AddAlarmLine,
+// which hands the line (and its speech) to the user-interface thread and
+// returns at once. Lines given while earlier ones still wait go with them: a
+// flood costs the window one event per burst, not one per alarm.
+class TStationAlarmLines : public IAlarmLineSink
+{
+public:
+    void AddAlarmLine(const QString& chinese, const QString& english, bool speak) override;
+    void AddAlarmLines(const QList<TAlarmLine>& lines) override;
+
+private:
+    struct TWaiting
+    {
+        std::mutex Lock;
+        QList<TAlarmLine> Lines;
+        bool Posted = false;
+    };
+    // Shared with the posted call, which may run after the sink is gone.
+    std::shared_ptr<TWaiting> Waiting = std::make_shared<TWaiting>();
+};
 // Speaks text with the voice of its language: Mandarin for a text with Chinese
 // characters, English otherwise; a failure is logged.
 void SpeakText(const QString& text);

@@ -172,14 +172,8 @@ QColor AlarmStateColor(int state)
 
 QColor LedStateColor(int state)
 {
-    switch (state) {
-    case 2:
-        return QColor(255, 255, 0);
-    case 3:
-        return QColor(255, 0, 0);
-    default:
-        return QColor(0, 255, 0);
-    }
+    // A lamp shows the alarm colours, and green where there is no alarm.
+    return state == 2 || state == 3 ? AlarmStateColor(state) : QColor(0, 255, 0);
 }
 
 int PlatformSlotIndex(int platformKind, int slot)

@@ -9,7 +9,6 @@
 #include "notify/sheets/alarmjobs.h"
 
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,14 +97,8 @@ TFrmDeviceReport::TFrmDeviceReport(const TReportWindowSpec& spec, QWidget* paren
 
     connect(btnPrint, &QPushButton::clicked, this, &TFrmDeviceReport::btnPrintClick);
     connect(btnExport, &QPushButton::clicked, this, &TFrmDeviceReport::btnExportClick);
+    OnShow(TOnShow::Each, [this] { FormShow(); });
     FormCreate();
-}
-
-void TFrmDeviceReport::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 void TFrmDeviceReport::FormShow()

@@ -44,8 +44,6 @@ public:
     TUComboBox* DeviceList() const { return cboDevice; }
 
 protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     // The selected device's id; false (after the not-selected box) when none.
     bool SelectedStation(int& stationId);

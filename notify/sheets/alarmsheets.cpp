@@ -1,5 +1,6 @@
 #include "notify/sheets/alarmsheets.h"
 
+#include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
 #include "core/base/texts.h"
@@ -142,7 +143,7 @@ QString TAlarmPrintRow::Text(const QVariant& v)
     if (v.isNull())
         return {};
     if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return v.toDateTime().toString(DateTimeFormat);
     if (v.typeId() == QMetaType::Double)
         return QString::number(v.toDouble(), 'g', 15);
     if (v.typeId() == QMetaType::QByteArray)

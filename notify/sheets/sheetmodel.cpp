@@ -18,6 +18,25 @@ TSheetAlign AlignFromConstant(int constant)
     }
 }
 
+bool IsSheetNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return std::isfinite(value.toDouble());
+    default:
+        return false;
+    }
+}
+
 TSheetFormat TSheetFormat::Over(const TSheetFormat& under) const
 {
     TSheetFormat f = *this;

@@ -33,6 +33,11 @@ private:
 // Horizontal alignment. General puts numbers to the right and text to the left.
 enum class TSheetAlign { General, Left, Center, Right };
 
+// True for a value the sheet treats as a number: the workbook stores it as
+// one and General alignment puts it to the right. A NaN or an infinity is
+// text, as the workbook cannot hold it as a number.
+bool IsSheetNumber(const QVariant& value);
+
 // The alignment constants of the spreadsheet object model (left -4131,
 // centre -4108, right -4152); anything else is General.
 TSheetAlign AlignFromConstant(int constant);

@@ -18,21 +18,6 @@ namespace {
 // A4 portrait in points.
 const QSizeF A4Points(595.28, 841.89);
 
-bool IsNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 Qt::Alignment HorizontalFlags(TSheetAlign align, bool numeric)
 {
     switch (align) {
@@ -319,7 +304,7 @@ void TSheetPrinter::DrawPage(QPainter& painter, int page, double deviceDpi) cons
             painter.setPen(Qt::black);
             const double pad = 2 * Factor;
             painter.drawText(rect.adjusted(pad, 0, -pad, 0),
-                             int(HorizontalFlags(style.Align, IsNumeric(v)) | Qt::AlignVCenter),
+                             int(HorizontalFlags(style.Align, IsSheetNumber(v)) | Qt::AlignVCenter),
                              text(valueRow, valueColumn));
         }
     }

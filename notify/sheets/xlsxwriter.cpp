@@ -1,5 +1,7 @@
 #include "notify/sheets/xlsxwriter.h"
 
+#include "core/base/convert.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,6 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -24,29 +25,10 @@ void Ok(lxw_error e, const QString& what)
         throw TSheetError(what + QStringLiteral(": ") + LxwText(e));
 }
 
-bool IsNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return std::isfinite(v.toDouble());
-    default:
-        return false;
-    }
-}
-
 QString CellText(const QVariant& v)
 {
     if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        return v.toDateTime().toString(DateTimeFormat);
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
@@ -249,7 +231,7 @@ void TXlsxWriter::WriteCell(int row, int column, const QVariant& value, void* fo
         Ok(worksheet_write_blank(W->Worksheet, r, c, f), QStringLiteral("blank cell"));
         return;
     }
-    if (IsNumber(value)) {
+    if (IsSheetNumber(value)) {
         Ok(worksheet_write_number(W->Worksheet, r, c, value.toDouble(), f),
            QStringLiteral("number cell"));
         return;
@@ -297,7 +279,7 @@ void TXlsxWriter::WriteSheet(const TSheet& sheet)
                                      text.constData(), f),
                QStringLiteral("merge"));
             const QVariant v = sheet.Value(m.FirstRow, m.FirstColumn);
-            if (IsNumber(v))
+            if (IsSheetNumber(v))
                 WriteCell(m.FirstRow, m.FirstColumn, v, sheet.Style(m.FirstRow, m.FirstColumn));
         }
     }

@@ -1,5 +1,6 @@
 #include "panels/switch/switchpanel.h"
 
+#include "core/base/convert.h"
 #include "core/base/texts.h"
 #include "core/jobs/jobthreads.h"
 #include "panels/common/devicewrite.h"
@@ -223,9 +224,8 @@ bool TbSwitchFrame::RefreshState()
     }
     ShowValues(values);
     if (Frame.WritesRefreshTime)
-        emit StatusText(
-            Message("cs_lastpulltime", "上次刷新时间") +
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        emit StatusText(Message("cs_lastpulltime", "上次刷新时间") +
+                        QDateTime::currentDateTime().toString(DateTimeFormat));
     return true;
 }
 

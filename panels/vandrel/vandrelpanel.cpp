@@ -61,6 +61,14 @@ QSlider* TrackBar(QWidget* parent, const char* name, int low, int high, Qt::Orie
     return s;
 }
 
+// The lamps, the supplies and the temperature share the frame's 712 pixels:
+// their groups keep narrow margins and gaps.
+void Tight(QWidget* group, int spacing)
+{
+    GridOf(group)->setContentsMargins(4, 2, 4, 2);
+    GridOf(group)->setHorizontalSpacing(spacing);
+}
+
 } // namespace
 
 TRadioGroup::TRadioGroup(const QString& title, const QStringList& items, QWidget* parent)
@@ -94,23 +102,26 @@ TbFm_sarvoemot::TbFm_sarvoemot(QWidget* owner)
 
     QFrame* panel3 = Band(this, "Panel3", 121, true);
     PictureLabel(panel3);
+    BuildUnitBand();
+    BuildControlBand();
+    BuildMeasureBand();
+    ColumnOf(this)->addStretch(1);
+    ConnectControls();
+}
 
+// The whole unit: lamps, supplies and temperature in one row.
+void TbFm_sarvoemot::BuildUnitBand()
+{
     QFrame* whole = Band(this, "RzGroupBox1Band", 112);
     TUGroupBox* unit = Group(whole, "RzGroupBox1", QStringLiteral("整机"));
     whole->layout()->addWidget(unit);
     auto* row = new QHBoxLayout;
     row->setSpacing(2);
     GridOf(unit)->addLayout(row, 0, 0);
-    // The lamps, the supplies and the temperature share the frame's 712
-    // pixels: their groups keep narrow margins and gaps.
-    const auto tight = [](QWidget* group, int spacing) {
-        GridOf(group)->setContentsMargins(4, 2, 4, 2);
-        GridOf(group)->setHorizontalSpacing(spacing);
-    };
-    tight(unit, 4);
+    Tight(unit, 4);
 
     TUGroupBox* lamps = Group(unit, "GroupBox1", QStringLiteral("指示"));
-    tight(lamps, 0);
+    Tight(lamps, 0);
     lamps->setStyleSheet(QStringLiteral("QToolButton { padding: 0px; font-size: 8pt; }"));
 
     row->addWidget(lamps);
@@ -136,7 +147,7 @@ TbFm_sarvoemot::TbFm_sarvoemot(QWidget* owner)
     led_fb = lamp("led_fb", QStringLiteral("风扇B"), 1, 3);
 
     TUGroupBox* supplies = Group(unit, "RzGroupBox5", QStringLiteral("电源"));
-    tight(supplies, 4);
+    Tight(supplies, 4);
     row->addWidget(supplies);
     QGridLayout* sg = GridOf(supplies);
     sg->addWidget(Caption(supplies, "RzLabel1", QStringLiteral("名称")), 0, 0);
@@ -155,22 +166,25 @@ TbFm_sarvoemot::TbFm_sarvoemot(QWidget* owner)
     p24v = supply("RzLabel7", "+24V", "p24v", 5);
 
     TUGroupBox* temp = Group(unit, "RzGroupBox4", QStringLiteral("温度"));
-    tight(temp, 4);
+    Tight(temp, 4);
     row->addWidget(temp);
     systemp = ValueEdit(temp, "systemp", 48);
     systemp->setEnabled(false);
     GridOf(temp)->addWidget(systemp, 0, 0);
+}
 
+// Remote control: the command items, and the settings they unlock.
+void TbFm_sarvoemot::BuildControlBand()
+{
     QFrame* control = Band(this, "RzPanel2", 231);
     GCNT = Group(control, "GCNT", QStringLiteral("远程控制"));
-    tight(GCNT, 4);
+    Tight(GCNT, 4);
     control->layout()->addWidget(GCNT);
     static const char* const commands[] = {"关闭泵浦", "修改配置", "取消配置", "启用配置"};
     for (int i = 0; i < 4; ++i) {
         Items[i] = new TUCheckBox(QString::fromUtf8(commands[i]), GCNT);
         Items[i]->setObjectName(QStringLiteral("GCNT_%1").arg(i));
         GridOf(GCNT)->addWidget(Items[i], i, 0);
-        connect(Items[i], &QCheckBox::clicked, this, [this, i] { GCNTChange(i); });
     }
     Items[CancelConfig]->setEnabled(false);
     Items[ApplyConfig]->setEnabled(false);
@@ -210,18 +224,11 @@ TbFm_sarvoemot::TbFm_sarvoemot(QWidget* owner)
     std::tie(edt_sbs, TSB) = setting("Label6", QStringLiteral("SBS"), "edt_sbs", "TSB", 28, 40);
     TSB->setValue(40);
     GENT->setEnabled(false);
+}
 
-    auto follow = [this](QSlider* s, QLineEdit* e, int divisor, const QString& unit) {
-        connect(s, &QSlider::valueChanged, this,
-                [e, divisor, unit](int v) { e->setText(ScaledText(v, divisor) + unit); });
-    };
-    follow(TRA, edt_att, 10, QStringLiteral("dB"));
-    follow(TOM, edt_omi, 10, QStringLiteral("dB"));
-    follow(TGA, edt_gain, 10, QStringLiteral("V"));
-    follow(TPH, edt_pha, 10, QStringLiteral("V"));
-    follow(TSL, edt_slope, 10, QStringLiteral("V"));
-    follow(TSB, edt_sbs, 2, QStringLiteral("dBm"));
-
+// The laser and RF measurements, four to a column.
+void TbFm_sarvoemot::BuildMeasureBand()
+{
     QFrame* measures = Band(this, "RzGroupBox12Band", 132);
     TUGroupBox* m = Group(measures, "RzGroupBox12", QString());
     measures->layout()->addWidget(m);
@@ -245,7 +252,23 @@ TbFm_sarvoemot::TbFm_sarvoemot(QWidget* owner)
     m_inlevel = measure("RzLabel15", QStringLiteral("Input RF"), "m_inlevel");
     m_comrf = measure("RzLabel16", QStringLiteral("Comoosite  RF"), "m_comrf");
     mg->setColumnStretch(4, 1);
-    ColumnOf(this)->addStretch(1);
+}
+
+void TbFm_sarvoemot::ConnectControls()
+{
+    for (int i = 0; i < 4; ++i)
+        connect(Items[i], &QCheckBox::clicked, this, [this, i] { GCNTChange(i); });
+    // Each setting's box follows its slider.
+    auto follow = [this](QSlider* s, QLineEdit* e, int divisor, const QString& unit) {
+        connect(s, &QSlider::valueChanged, this,
+                [e, divisor, unit](int v) { e->setText(ScaledText(v, divisor) + unit); });
+    };
+    follow(TRA, edt_att, 10, QStringLiteral("dB"));
+    follow(TOM, edt_omi, 10, QStringLiteral("dB"));
+    follow(TGA, edt_gain, 10, QStringLiteral("V"));
+    follow(TPH, edt_pha, 10, QStringLiteral("V"));
+    follow(TSL, edt_slope, 10, QStringLiteral("V"));
+    follow(TSB, edt_sbs, 2, QStringLiteral("dBm"));
 }
 
 void TbFm_sarvoemot::SetLamp(QToolButton* lamp, int image)

@@ -63,6 +63,10 @@ protected:
     void ShowPoll(const panels::TPollSnapshot& poll) override;
 
 private:
+    void BuildUnitBand();
+    void BuildControlBand();
+    void BuildMeasureBand();
+    void ConnectControls();
     void ShowConfiguration(const QStringList& c);
     void ShowMasks(const QStringList& s);
     void LeaveEditing();

@@ -5,6 +5,7 @@
 #include "console/startup.h"
 #include "core/base/inifile.h"
 #include "core/base/texts.h"
+#include "core/ui/qtprompter.h"
 #include "core/ui/qttranslations.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
@@ -151,7 +152,7 @@ TEST_F(Program, TheProgramItselfStartsAndWaitsAtTheLogin)
 TEST_F(Program, QtsOwnTextsFollowTheInterfaceLanguage)
 {
     // The station's real boxes, not the scripted ones.
-    SetPrompter(nullptr);
+    SetPrompter(std::make_shared<QtPrompter>());
     struct Case
     {
         QString Language; // Message.ini [IniMain] language

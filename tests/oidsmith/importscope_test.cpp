@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -178,80 +182,80 @@ TEST_F(ImportScopeTest, ModulesInTextFilesAndFilesWithoutExtensionAreImported)
 // columns: only a column of another table after the row's own column is a
 // label; a scalar, or a column after an index object of another table,
 // leaves the columns out.
-const char* const kSecondIndexModule = R"(KESTRIN-INDEX-TEST-MIB DEFINITIONS ::= BEGIN
+//
+// Each table of that module: "<prefix>Table" numbered under idx, its entry's
+// INDEX, and its own columns (name, syntax).
+struct IndexTable
+{
+    std::string Prefix;
+    int Number = 0;
+    std::string Index;
+    std::vector<std::pair<std::string, std::string>> Columns;
+};
+
+std::string TableText(const IndexTable& t)
+{
+    const std::string table = t.Prefix + "Table";
+    const std::string entry = t.Prefix + "Entry";
+    std::string type = entry;
+    type[0] = char(std::toupper(static_cast<unsigned char>(type[0])));
+    const std::string clauses = " STATUS current DESCRIPTION \"D.\"\n";
+    std::string members;
+    for (const auto& [name, syntax] : t.Columns)
+        members += (members.empty() ? "" : ", ") + name + " " + syntax;
+    std::string text;
+    text += table + " OBJECT-TYPE\n";
+    text += "    SYNTAX SEQUENCE OF " + type + " MAX-ACCESS not-accessible" + clauses;
+    text += "    ::= { idx " + std::to_string(t.Number) + " }\n";
+    text += entry + " OBJECT-TYPE\n";
+    text += "    SYNTAX " + type + " MAX-ACCESS not-accessible" + clauses;
+    text += "    INDEX { " + t.Index + " }\n";
+    text += "    ::= { " + table + " 1 }\n";
+    text += type + " ::= SEQUENCE { " + members + " }\n";
+    for (std::size_t i = 0; i < t.Columns.size(); ++i) {
+        text += t.Columns[i].first + " OBJECT-TYPE\n";
+        text += "    SYNTAX " + t.Columns[i].second + " MAX-ACCESS read-only" + clauses;
+        text += "    ::= { " + entry + " " + std::to_string(i + 1) + " }\n";
+    }
+    return text;
+}
+
+std::string SecondIndexModule()
+{
+    const IndexTable tables[] = {
+        {"idxParent",
+         2,
+         "idxParentId",
+         {{"idxParentId", "Integer32"}, {"idxParentName", "DisplayString"}}},
+        // Its own id, then the parent table's id: kept.
+        {"idxChild",
+         3,
+         "idxChildId, idxParentId",
+         {{"idxChildId", "Integer32"}, {"idxChildLoad", "Integer32"}}},
+        // Its own id, then a scalar: left out.
+        {"idxScalar",
+         4,
+         "idxScalarId, idxScalar",
+         {{"idxScalarId", "Integer32"}, {"idxScalarLoad", "Integer32"}}},
+        // Two index objects of the parent table, none of its own: left out.
+        {"idxForeign", 5, "idxParentId, idxParentName", {{"idxForeignLoad", "Integer32"}}},
+    };
+    std::string text = R"(KESTRIN-INDEX-TEST-MIB DEFINITIONS ::= BEGIN
 IMPORTS OBJECT-TYPE, Integer32, enterprises FROM SNMPv2-SMI
         DisplayString FROM SNMPv2-TC;
 idx OBJECT IDENTIFIER ::= { enterprises 59993 }
-
 idxScalar OBJECT-TYPE
     SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION "A scalar."
     ::= { idx 1 }
-
-idxParentTable OBJECT-TYPE
-    SYNTAX SEQUENCE OF IdxParentEntry MAX-ACCESS not-accessible STATUS current DESCRIPTION "P."
-    ::= { idx 2 }
-idxParentEntry OBJECT-TYPE
-    SYNTAX IdxParentEntry MAX-ACCESS not-accessible STATUS current DESCRIPTION "P."
-    INDEX { idxParentId }
-    ::= { idxParentTable 1 }
-IdxParentEntry ::= SEQUENCE { idxParentId Integer32, idxParentName DisplayString }
-idxParentId OBJECT-TYPE
-    SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION "Id."
-    ::= { idxParentEntry 1 }
-idxParentName OBJECT-TYPE
-    SYNTAX DisplayString MAX-ACCESS read-only STATUS current DESCRIPTION "Name."
-    ::= { idxParentEntry 2 }
-
--- Its own id, then the parent table's id: kept.
-idxChildTable OBJECT-TYPE
-    SYNTAX SEQUENCE OF IdxChildEntry MAX-ACCESS not-accessible STATUS current DESCRIPTION "C."
-    ::= { idx 3 }
-idxChildEntry OBJECT-TYPE
-    SYNTAX IdxChildEntry MAX-ACCESS not-accessible STATUS current DESCRIPTION "C."
-    INDEX { idxChildId, idxParentId }
-    ::= { idxChildTable 1 }
-IdxChildEntry ::= SEQUENCE { idxChildId Integer32, idxChildLoad Integer32 }
-idxChildId OBJECT-TYPE
-    SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION "Id."
-    ::= { idxChildEntry 1 }
-idxChildLoad OBJECT-TYPE
-    SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION "Load."
-    ::= { idxChildEntry 2 }
-
--- Its own id, then a scalar: left out.
-idxScalarTable OBJECT-TYPE
-    SYNTAX SEQUENCE OF IdxScalarEntry MAX-ACCESS not-accessible STATUS current DESCRIPTION "S."
-    ::= { idx 4 }
-idxScalarEntry OBJECT-TYPE
-    SYNTAX IdxScalarEntry MAX-ACCESS not-accessible STATUS current DESCRIPTION "S."
-    INDEX { idxScalarId, idxScalar }
-    ::= { idxScalarTable 1 }
-IdxScalarEntry ::= SEQUENCE { idxScalarId Integer32, idxScalarLoad Integer32 }
-idxScalarId OBJECT-TYPE
-    SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION "Id."
-    ::= { idxScalarEntry 1 }
-idxScalarLoad OBJECT-TYPE
-    SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION "Load."
-    ::= { idxScalarEntry 2 }
-
--- Two index objects of the parent table, none of its own: left out.
-idxForeignTable OBJECT-TYPE
-    SYNTAX SEQUENCE OF IdxForeignEntry MAX-ACCESS not-accessible STATUS current DESCRIPTION "F."
-    ::= { idx 5 }
-idxForeignEntry OBJECT-TYPE
-    SYNTAX IdxForeignEntry MAX-ACCESS not-accessible STATUS current DESCRIPTION "F."
-    INDEX { idxParentId, idxParentName }
-    ::= { idxForeignTable 1 }
-IdxForeignEntry ::= SEQUENCE { idxForeignLoad Integer32 }
-idxForeignLoad OBJECT-TYPE
-    SYNTAX Integer32 MAX-ACCESS read-only STATUS current DESCRIPTION "Load."
-    ::= { idxForeignEntry 1 }
-END
 )";
+    for (const IndexTable& t : tables)
+        text += TableText(t);
+    return text + "END\n";
+}
 
 TEST_F(ImportScopeTest, ASecondIndexLabelsOnlyWhenItIsAnotherTablesColumn)
 {
-    Write("KESTRIN-INDEX-TEST-MIB.mib", kSecondIndexModule);
+    Write("KESTRIN-INDEX-TEST-MIB.mib", SecondIndexModule());
     bool ok = false;
     std::string log;
     const auto entries = Import("KESTRIN-INDEX-TEST-MIB.mib", ok, log);

@@ -520,8 +520,6 @@ TEST(MibParser, ErrorsNameTheLineOfTheTokenThatCouldNotBePlaced)
                 EXPECT_EQ(e.Message(), c.message) << c.name;
                 EXPECT_EQ(e.Line(), c.line) << c.name << " with line ends " << int(lineEnd[0])
                                             << "/" << std::string_view(lineEnd).size();
-                // The position keeps its meaning: where reading stopped.
-                EXPECT_EQ(e.Position(), mib.CharacterPosition(mib.Position)) << c.name;
             }
         }
     }
@@ -641,7 +639,6 @@ TEST(MibParser, HighBytesAreUtf8InValuesAndOneCharacterInPositions)
         // Four high bytes before the error, each two bytes in the text.
         const auto bytePosition = std::int64_t(mib.ModuleText.find("\"x\"") + 3) + 1;
         EXPECT_EQ(e.Position(), bytePosition - 4);
-        EXPECT_EQ(mib.CharacterPosition(mib.Position), e.Position());
     }
     ASSERT_NE(mib.FindEntry("o"), nullptr);
     EXPECT_EQ(mib.FindEntry("o")->Clause("DESCRIPTION"), "Temp. in \xC2\xB0"

@@ -32,7 +32,15 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
     setObjectName(QStringLiteral("FrmConfigMessage"));
     setWindowTitle(QStringLiteral("短信报警设置"));
     resize(765, 515);
+    BuildWidgets();
+    LayOutWidgets();
+    ConnectWidgets();
+    FormCreate();
+    TakeOverModem();
+}
 
+void TFrmConfigMessage::BuildWidgets()
+{
     lblCom = MakeLabel(this, "lblCom", QStringLiteral("端口"));
     cboCom = new TUComboBox(this);
     cboCom->setObjectName(QStringLiteral("cboCom"));
@@ -49,7 +57,7 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
     btnClose = MakeButton(this, "btnClose", QStringLiteral("退出"));
     grpDevice = new TUGroupBox(QStringLiteral("报警模块/节点"), this);
     grpDevice->setObjectName(QStringLiteral("grpDevice"));
-    auto* lblDevice = MakeLabel(grpDevice, "lblDevice", QStringLiteral("选择设备"));
+    lblDevice = MakeLabel(grpDevice, "lblDevice", QStringLiteral("选择设备"));
     cboDevice = new TUComboBox(grpDevice);
     cboDevice->setObjectName(QStringLiteral("cboDevice"));
     lvDevice = new TUListview(grpDevice);
@@ -72,7 +80,10 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
     const int widths[] = {100, 125, 140, 150};
     for (int i = 0; i < 4; ++i)
         lvPhone->setColumnWidth(i, widths[i]);
+}
 
+void TFrmConfigMessage::LayOutWidgets()
+{
     auto* top = new QHBoxLayout;
     top->addWidget(lblCom);
     top->addWidget(cboCom, 1);
@@ -103,7 +114,10 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(middle, 1);
+}
 
+void TFrmConfigMessage::ConnectWidgets()
+{
     OpenNewRecipient = [this](const TObjAlarmModule& m) {
         return OpenConfigMessageOpeNew(this, m);
     };
@@ -130,8 +144,12 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
     connect(btnDelete, &QPushButton::clicked, this, &TFrmConfigMessage::btnDeleteClick);
     connect(btnSetting, &QPushButton::clicked, this, &TFrmConfigMessage::btnSettingClick);
     connect(btnConfig, &QPushButton::clicked, this, &TFrmConfigMessage::btnConfigClick);
-    FormCreate();
+}
 
+// Stops the station's modem, fills the boxes from the settings and the
+// devices, and opens the port the settings name.
+void TFrmConfigMessage::TakeOverModem()
+{
     // Alarm messages wait while the modem is being set up here.
     KeptSMSEnabled = SMSEnabled;
     SMSEnabled = false;

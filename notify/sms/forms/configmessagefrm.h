@@ -88,12 +88,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildWidgets();
+    void LayOutWidgets();
+    void ConnectWidgets();
+    void TakeOverModem();
     void ShowPortState(bool open);
     void LoadRecipients();
     const TObjAlarmModule* SelectedModule() const;
     // Selects the item with this text; false when none has it.
     static bool SelectText(TUComboBox* combo, const QString& text);
 
+    TULabel* lblDevice = nullptr;
     TSmsSettingsHost Host;
     std::unique_ptr<ISerialDevices> MachineDevices;
     bool PortOpenFlag = false;

@@ -225,6 +225,11 @@ void TFrmConfigMessageOpeNew::sBtnSearchClick()
 
 void TFrmConfigMessageOpeNew::TakePerson(const TObjAlarmOpe& person)
 {
+    ShowPerson(person);
+}
+
+void TFrmConfigMessageOpeEntry::ShowPerson(const TObjAlarmOpe& person)
+{
     edtOpeTrueName->setText(person.TrueName);
     if (person.PhoneType == QLatin1String("0") || person.PhoneType.isEmpty()) {
         rbtnPhone1->setChecked(true);
@@ -253,17 +258,7 @@ TFrmConfigMessageOpeModify::TFrmConfigMessageOpeModify(QWidget* parent, const TO
     edtOpeTrueName->setReadOnly(true);
     edtOpeTrueName->setStyleSheet(QStringLiteral("background-color: #d4d0c8;"));
     FormCreate();
-    edtOpeTrueName->setText(person.TrueName);
-    if (person.PhoneType == QLatin1String("0")) {
-        rbtnPhone1->setChecked(true);
-        edtOpePhone1->setText(person.Phone);
-    } else {
-        rbtnPhone2->setChecked(true);
-        edtOpePhone2_01->setText(person.Phone2);
-        edtOpePhone2_02->setText(person.Phone3);
-        edtOpePhone2_03->setText(person.Phone4);
-    }
-    edtOpeLink->setText(person.Contact);
+    ShowPerson(person);
     FillAlarmStates();
     QList<int> states;
     LoadRecipientStates(ModuleOf, person.TrueName, person.Phone, states);

@@ -44,6 +44,9 @@ protected:
     TFrmConfigMessageOpeEntry(QWidget* parent, const TObjAlarmModule& module, bool modify);
     // Fills chklstAlarm from the alarm states.
     void FillAlarmStates();
+    // Shows a person's name, phone and contact: the mobile number for type
+    // "0" or none, else the three parts of the other number.
+    void ShowPerson(const TObjAlarmOpe& person);
 
     TObjAlarmModule ModuleOf;
     bool Modify;

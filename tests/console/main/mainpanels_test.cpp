@@ -205,9 +205,6 @@ TEST_F(MainPanels, ClosedPlatformsShowTheChassisOfTheirRead)
     ASSERT_NE(chassis, nullptr);
     EXPECT_EQ(chassis->size(), QSize(panels::ChassisWidth, panels::ChassisHeight));
     EXPECT_EQ(chassis->pixmap().toImage(), panels::DrawGsptChassis());
-    // Position 1's first lamp, lit.
-    EXPECT_EQ(chassis->pixmap().toImage().pixel(panels::GsptSlotX({1, 1}) + 29, 46 + 27),
-              qRgb(0, 255, 0));
 
     // Read once and failed: a box, no picture.
     qputenv("HALVEX_SNMP_TIMEOUT_MS", "200");

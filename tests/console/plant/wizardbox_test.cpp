@@ -10,6 +10,7 @@
 #include "console/plant/wizardfrm.h"
 #include "core/base/prompter.h"
 #include "core/base/texts.h"
+#include "core/ui/qtprompter.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -78,7 +79,7 @@ QStringList WindowsAbove(QWidget* box)
 
 TEST_F(WizardBox, ABoxFromAWorkerOpensAboveTheWizardAndTakesTheFocus)
 {
-    const auto scripted = SetPrompter(nullptr); // the program's own boxes
+    const auto scripted = SetPrompter(std::make_shared<QtPrompter>()); // the program's own boxes
     TFsyxd wizard(nullptr);
     wizard.show();
     wizard.activateWindow();

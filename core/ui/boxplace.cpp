@@ -1,4 +1,4 @@
-#include "core/base/boxplace.h"
+#include "core/ui/boxplace.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,0 +1,12 @@
+// The station's boxes as modal Qt message boxes: the prompter a program with
+// windows installs at its start (SetPrompter).
+#pragma once
+
+#include "core/base/prompter.h"
+
+class QtPrompter : public IPrompter
+{
+public:
+    // Without a QApplication the box goes to stderr with the neutral answer.
+    int Show(const QString& text, const QString& caption, int flags) override;
+};
