@@ -22,7 +22,10 @@ set(_checked 0)
 foreach(_i RANGE ${_last})
   string(JSON _file GET ${_commands} ${_i} file)
   string(JSON _command GET ${_commands} ${_i} command)
-  foreach(_lib core/base core/db core/ui core/snmp core/alarm platform oidsmith)
+  # The floors the fuzz programs link, directly or through another library:
+  # the alarm core reaches the user interface only through interfaces it is
+  # handed, so core/ui and platform are not among them.
+  foreach(_lib core/base core/db core/snmp core/alarm oidsmith)
     if(_file MATCHES "${SOURCE}/${_lib}/[^/]+\\.cpp$" AND NOT _file MATCHES "/main\\.cpp$")
       math(EXPR _checked "${_checked} + 1")
       if(NOT _command MATCHES "-fsanitize=fuzzer-no-link" OR NOT _command MATCHES "-fsanitize=address,undefined")
