@@ -137,3 +137,15 @@ protected:
         return int(id);
     }
 };
+
+// The device and objects the trap tests send about: a transmitter with the
+// physical address its traps carry, and objects of each kind its mibp rows
+// describe.
+namespace trapdevice {
+inline const QString Device = QStringLiteral("127.0.0.21");
+inline const QByteArray Phys = QByteArray::fromHex("0011AABB2233");
+inline const QString Level = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.12");   // analog, divisor 10
+inline const QString Laser = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.4");    // discrete
+inline const QString Unknown = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.99"); // not in mibp
+inline const QString Logical = QStringLiteral("1.3.6.1.4.1.39652.1.3.1.1");    // device object
+} // namespace trapdevice

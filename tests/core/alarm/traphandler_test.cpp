@@ -18,12 +18,7 @@
 
 namespace {
 
-const QString Device = QStringLiteral("127.0.0.21");
-const QByteArray Phys = QByteArray::fromHex("0011AABB2233");
-const QString Level = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.12");   // analog, divisor 10
-const QString Laser = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.4");    // discrete
-const QString Unknown = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.99"); // not in mibp
-const QString Logical = QStringLiteral("1.3.6.1.4.1.39652.1.3.1.1");    // device object
+using namespace trapdevice;
 
 class TrapHandlerTest : public AlarmDbTest
 {
