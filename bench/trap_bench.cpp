@@ -29,9 +29,12 @@
 //                           rate 0: as fast as it can)
 //   trap_bench --ack-peer PORT   (the devices' side of the acknowledgements)
 #include "bench/benchstation.h"
+#include "core/alarm/noticerelay.h"
 #include "core/alarm/trapack.h"
 #include "core/alarm/traphandler.h"
 #include "core/alarm/traplist.h"
+#include "core/alarm/trapqueue.h"
+#include "core/alarm/trapstore.h"
 #include "core/alarm/trapthread.h"
 #include "core/base/globals.h"
 #include "core/db/dmconnect.h"
@@ -654,35 +657,43 @@ public:
     quint64 Count = 0;
 };
 
-// The storer's work alone: count traps decoded beforehand (as the socket
-// thread does), handed to the handler in the receiver's batches.
+// The storing thread's work alone: count datagrams waiting in the
+// receiver's queue, stored by its storer in its batches (decoded ahead on
+// their own thread, notices composed on theirs), no sockets. Timed until
+// the last commit, and until the last notice is made.
 int Drain(int count)
 {
     TQuery q;
     ExcuteQuery(q, SqlStatement("delete from trapAlarmRecord"), true);
     ExcuteQuery(q, SqlStatement("delete from currentAlarmTb"), true);
     const std::vector<QByteArray> traps = MakeTraps(count);
-    std::vector<TSNMPRec> messages(traps.size());
-    for (std::size_t i = 0; i < traps.size(); ++i)
-        messages[i].Decode(traps[i]);
+    TTrapQueue queue(std::size_t(count) + 1, std::size_t(1) << 34);
+    for (std::size_t i = 0; i < traps.size(); ++i) {
+        in_addr a{};
+        ::inet_pton(AF_INET, SourceAddress(int(i) % Devices).toLatin1().constData(), &a);
+        const TTrapQueue::TIncoming item{a.s_addr, traps[i].constData(),
+                                         std::size_t(traps[i].size())};
+        queue.Push(&item, 1);
+    }
+    while (!queue.Flush()) {
+    }
     TCountingAck ack;
-    quint64 notices = 0;
     TTrapHandler handler(&ack);
+    TNoticeRelay relay(handler.Notifier());
+    handler.RelayNotices(&relay);
+    TTrapStore store(queue, handler);
     const auto start = Steady::now();
-    for (std::size_t i = 0; i < messages.size();) {
-        handler.BeginBatch();
-        for (std::size_t n = 0; n < TTrapThread::MaxBatch && i < messages.size(); ++n, ++i)
-            handler.HandleMessage(messages[i], traps[i], SourceAddress(int(i) % Devices));
-        handler.EndBatch();
-        notices += quint64(TrapList.Count());
-        TrapList.Clear();
+    while (store.StoreBatch() == TTrapStore::TPass::Stored) {
     }
     const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+    relay.WaitIdle(600000);
+    const double noticed = std::chrono::duration<double>(Steady::now() - start).count();
     handler.ReleaseStatements();
-    std::printf("%d traps stored in %.3f s: %.0f/s; %lld rows, %llu notices, %llu acks\n", count,
-                seconds, count / seconds,
+    std::printf("%d traps stored in %.3f s: %.0f/s; notices made by %.3f s; %lld rows, %d "
+                "notices, %llu acks\n",
+                count, seconds, count / seconds, noticed,
                 (long long)BenchCount(QStringLiteral("select count(*) as n from trapAlarmRecord")),
-                (unsigned long long)notices, (unsigned long long)ack.Count);
+                TrapList.Count(), (unsigned long long)ack.Count);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/alarm/alarmdb.h"
 #include "core/alarm/notedelay.h"
+#include "core/alarm/noticerelay.h"
 #include "core/alarm/trapack.h"
 #include "core/base/convert.h"
 #include "core/base/logfile.h"
@@ -611,9 +612,21 @@ bool TTrapHandler::EndBatch()
     if (stored) {
         if (Ack)
             Ack->AcknowledgeAll(PendingAcks);
-        for (const TPendingNotice& n : std::as_const(PendingNotices))
-            PassOn(n.Event,
-                   n.StateKnown && BatchStates.value(n.RowKey, NoState) == n.Event.AlarmState);
+        const auto holds = [this](const TPendingNotice& n) {
+            return n.StateKnown && BatchStates.value(n.RowKey, NoState) == n.Event.AlarmState;
+        };
+        if (Relay) {
+            std::vector<TNoticeRelay::TNotice> notices;
+            notices.reserve(std::size_t(PendingNotices.size()));
+            for (TPendingNotice& n : PendingNotices) {
+                const bool h = holds(n);
+                notices.push_back({std::move(n.Event), h});
+            }
+            Relay->Post(notices);
+        } else {
+            for (const TPendingNotice& n : std::as_const(PendingNotices))
+                PassOn(n.Event, holds(n));
+        }
     }
     PendingNotices.clear();
     PendingAcks.clear();

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+class TNoticeRelay;
 class TSNMPRec;
 
 enum class TTrapOutcome {
@@ -51,6 +52,12 @@ public:
     // socket thread).
     TTrapOutcome HandleMessage(const TSNMPRec& message, const QByteArray& datagram,
                                const QString& sourceAddress);
+
+    // The notices of stored batches go to relay (composed on its thread, in
+    // order) instead of being passed on here; null passes them on here.
+    void RelayNotices(TNoticeRelay* relay) { Relay = relay; }
+    // What the notices are passed on to.
+    const Notify& Notifier() const { return PassOn; }
 
     // Traps that arrive together are stored in one transaction: one commit
     // instead of one per statement. Their notices and acknowledgements wait
@@ -109,6 +116,7 @@ private:
     ITrapAcknowledger* Ack;
     std::shared_ptr<IAlarmClock> Clock;
     Notify PassOn;
+    TNoticeRelay* Relay = nullptr;
     TLogLimiter Limiter;
     TAlarmRecord Alarm;
     std::unique_ptr<TCache> Cache;

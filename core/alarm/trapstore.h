@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/alarm/alarmclock.h"
+#include "core/alarm/decodeahead.h"
 #include "core/alarm/trapqueue.h"
 
 #include <QDateTime>
@@ -70,6 +71,7 @@ private:
     std::shared_ptr<IAlarmClock> Clock;
     RunLog WriteRunLog;
     TTrapBatch Batch;
+    TDecodeAhead Decoder;
     QHash<quint32, QString> Sources;
     std::atomic<quint64> HandledCount{0};
 
