@@ -54,6 +54,7 @@
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -329,6 +330,11 @@ public:
             return -1;
         std::sort(Seconds.begin(), Seconds.end());
         return Seconds[std::min(Seconds.size() - 1, std::size_t(q * double(Seconds.size())))];
+    }
+    void Clear()
+    {
+        std::lock_guard lock(Lock);
+        std::vector<double>().swap(Seconds);
     }
 
 private:
@@ -640,12 +646,16 @@ TResult RunCase(const TCase& c, TStation& station)
     r.Acked = ack.Answered();
     r.Logged += station.Trapd->Take();
     r.RssPeak = std::max(r.RssPeak, ResidentMb());
+    r.AckP95 = delays.Quantile(0.95);
+    r.AckWorst = delays.Quantile(1.0);
+    delays.Clear();
+    // What the bench itself held (a time per trap) is given back to the
+    // system too: the station's own trimming ran before it was freed.
+    ::malloc_trim(0);
     // The station goes on running: what the case left in memory.
     std::this_thread::sleep_for(std::chrono::seconds(station.Settle));
     r.RssAfter = ResidentMb();
     receiver.Stop();
-    r.AckP95 = delays.Quantile(0.95);
-    r.AckWorst = delays.Quantile(1.0);
     return r;
 }
 

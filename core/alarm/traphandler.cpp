@@ -7,6 +7,7 @@
 #include "core/base/convert.h"
 #include "core/base/logfile.h"
 #include "core/db/dbexec.h"
+#include "core/db/sqlitedirect.h"
 #include "core/snmp/ber.h"
 #include "core/snmp/snmprec.h"
 
@@ -187,7 +188,7 @@ struct TTrapHandler::TStatements
         throw DbError(text);
     }
 
-    QSqlQuery& Run(TStatementKey key, const QVariantList& values)
+    QSqlQuery& Prepare(TStatementKey key)
     {
         if (!Checked) {
             TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
@@ -213,7 +214,12 @@ struct TTrapHandler::TStatements
                 Fail(q.lastError(), SqlErrorText(q.lastError()));
             it = Prepared.emplace(key, std::move(q)).first;
         }
-        QSqlQuery& q = it->second;
+        return it->second;
+    }
+
+    QSqlQuery& Run(TStatementKey key, const QVariantList& values)
+    {
+        QSqlQuery& q = Prepare(key);
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values.at(i));
         if (!q.exec()) {
@@ -239,6 +245,18 @@ struct TTrapHandler::TStatements
     }
     int Exec(TStatementKey key, const QVariantList& values)
     {
+        QSqlQuery& prepared = Prepare(key);
+        int rows = 0;
+        QSqlError error;
+        switch (RunOnSqlite(prepared, values, rows, error)) {
+        case TDirectRun::Done:
+            return rows;
+        case TDirectRun::Failed:
+            Fail(error, SqlErrorText(error));
+            break;
+        case TDirectRun::NotDirect:
+            break;
+        }
         QSqlQuery& q = Run(key, values);
         const int n = q.numRowsAffected();
         q.finish();
@@ -517,10 +535,12 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
     // the row was written with a state the station knows (the same test as
     // the notice's own query); anything else is left to that query.
     const bool stateKnown = StateKnown(Alarm.AlarmState);
-    if (Batching)
-        PendingNotices.append({event, rowKey, stateKnown});
-    else
+    if (Batching) {
+        PendingNotices.push_back({std::move(event), false});
+        PendingKeys.append({rowKey, stateKnown});
+    } else {
         PassOn(event, written && stateKnown);
+    }
 
     try {
         Statements->Exec(InsHistory,
@@ -563,6 +583,7 @@ bool TTrapHandler::BeginBatch()
     BatchStates.clear();
     BatchRows.clear();
     PendingNotices.clear();
+    PendingKeys.clear();
     PendingAcks.clear();
     LastBatchError.clear();
     try {
@@ -612,23 +633,21 @@ bool TTrapHandler::EndBatch()
     if (stored) {
         if (Ack)
             Ack->AcknowledgeAll(PendingAcks);
-        const auto holds = [this](const TPendingNotice& n) {
-            return n.StateKnown && BatchStates.value(n.RowKey, NoState) == n.Event.AlarmState;
-        };
+        for (std::size_t i = 0; i < PendingNotices.size(); ++i) {
+            TNoticeRelay::TNotice& n = PendingNotices[i];
+            const TNoticeKey& key = PendingKeys[qsizetype(i)];
+            n.Holds =
+                key.StateKnown && BatchStates.value(key.RowKey, NoState) == n.Event.AlarmState;
+        }
         if (Relay) {
-            std::vector<TNoticeRelay::TNotice> notices;
-            notices.reserve(std::size_t(PendingNotices.size()));
-            for (TPendingNotice& n : PendingNotices) {
-                const bool h = holds(n);
-                notices.push_back({std::move(n.Event), h});
-            }
-            Relay->Post(notices);
+            Relay->Post(PendingNotices);
         } else {
-            for (const TPendingNotice& n : std::as_const(PendingNotices))
-                PassOn(n.Event, holds(n));
+            for (const TNoticeRelay::TNotice& n : PendingNotices)
+                PassOn(n.Event, n.Holds);
         }
     }
     PendingNotices.clear();
+    PendingKeys.clear();
     PendingAcks.clear();
     BatchStates.clear();
     BatchRows.clear();

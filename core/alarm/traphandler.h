@@ -8,6 +8,7 @@
 #include "core/alarm/alarminfo.h"
 #include "core/alarm/alarmstate.h"
 #include "core/alarm/loglimit.h"
+#include "core/alarm/noticerelay.h"
 #include "core/alarm/trapack.h"
 
 #include <QByteArray>
@@ -17,8 +18,8 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
-class TNoticeRelay;
 class TSNMPRec;
 
 enum class TTrapOutcome {
@@ -97,9 +98,9 @@ public:
 private:
     struct TCache;
     struct TStatements;
-    struct TPendingNotice
+    // What decides whether a pending notice's alarm holds at the commit.
+    struct TNoticeKey
     {
-        TAlarmEvent Event;
         QString RowKey;
         bool StateKnown = false;
     };
@@ -124,7 +125,10 @@ private:
     bool Batching = false;
     QString LastBatchError;
     QHash<QString, quint64> UndecodableCounts;
-    QList<TPendingNotice> PendingNotices;
+    // The batch's notices (their Holds set at the commit) and, beside them,
+    // what decides it: handed over as they are, without a copy.
+    std::vector<TNoticeRelay::TNotice> PendingNotices;
+    QList<TNoticeKey> PendingKeys;
     QHash<QString, int> BatchStates;
     // Current-alarm rows the batch has written, by key, with the values of
     // a later trap still to be written (empty when none).

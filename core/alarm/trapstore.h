@@ -27,7 +27,7 @@ class TTrapStore
 public:
     // A batch ends after this many traps or this long, whichever is first:
     // it bounds how long the database's write lock is held.
-    static constexpr std::size_t MaxBatch = 2000;
+    static constexpr std::size_t MaxBatch = 4000;
     static constexpr std::chrono::milliseconds MaxBatchTime{100};
     static constexpr std::chrono::seconds RetryAfter{1};
     // The write lock is left free this long after a batch while more wait
