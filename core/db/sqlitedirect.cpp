@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <vector>
+
 namespace {
 
 // The engine's statement under a prepared driver statement, or null.
@@ -31,7 +33,18 @@ bool Bindable(const QVariant& v)
     }
 }
 
-int Bind(sqlite3_stmt* st, int index, const QVariant& v)
+bool IsAscii(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+// ascii: room for the values' texts that are plain ASCII, which are bound as
+// the database stores them (UTF-8, the same octets), sparing the engine a
+// conversion and an allocation per value; any other text goes as UTF-16.
+int Bind(sqlite3_stmt* st, int index, const QVariant& v, std::vector<char>& ascii)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -42,6 +55,12 @@ int Bind(sqlite3_stmt* st, int index, const QVariant& v)
         const QString* text = static_cast<const QString*>(v.constData());
         if (text->isNull())
             return sqlite3_bind_null(st, index);
+        if (IsAscii(*text)) {
+            char* out = ascii.data() + ascii.size();
+            for (const QChar c : *text)
+                ascii.push_back(char(c.unicode())); // within the room reserved
+            return sqlite3_bind_text(st, index, out, int(text->size()), SQLITE_STATIC);
+        }
         // The value outlives the step: no copy is needed.
         return sqlite3_bind_text16(st, index, text->utf16(), int(text->size() * sizeof(QChar)),
                                    SQLITE_STATIC);
@@ -67,9 +86,17 @@ TDirectRun RunOnSqlite(QSqlQuery& prepared, const QVariantList& values, int& row
     for (const QVariant& v : values)
         if (!Bindable(v))
             return TDirectRun::NotDirect;
+    // Reserved whole before binding: the engine keeps pointers into it.
+    thread_local std::vector<char> ascii;
+    std::size_t room = 0;
+    for (const QVariant& v : values)
+        if (v.typeId() == QMetaType::QString)
+            room += std::size_t(static_cast<const QString*>(v.constData())->size());
+    ascii.clear();
+    ascii.reserve(room + 1); // never null: an empty text is '', not NULL
     sqlite3_reset(st);
     for (int i = 0; i < values.size(); ++i) {
-        if (const int rc = Bind(st, i + 1, values.at(i)); rc != SQLITE_OK) {
+        if (const int rc = Bind(st, i + 1, values.at(i), ascii); rc != SQLITE_OK) {
             error = EngineError(st, QStringLiteral("Unable to bind parameters"), rc);
             sqlite3_clear_bindings(st);
             return TDirectRun::Failed;
