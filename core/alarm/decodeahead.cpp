@@ -51,6 +51,13 @@ void TDecodeAhead::Finish()
         Working.wait(true, std::memory_order_acquire);
 }
 
+void TDecodeAhead::Release()
+{
+    Finish();
+    std::vector<TSNMPRec>().swap(Messages);
+    std::vector<char>().swap(Decoded);
+}
+
 void TDecodeAhead::Run(std::stop_token stop)
 {
     ::pthread_setname_np(::pthread_self(), "trap-decode");

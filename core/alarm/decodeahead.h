@@ -29,6 +29,9 @@ public:
     const TSNMPRec* Message(std::size_t i);
     // Stops decoding and waits until the thread has left the batch.
     void Finish();
+    // Frees the decoded records kept for the next batch (traps have
+    // stopped coming for a while).
+    void Release();
 
 private:
     void Run(std::stop_token stop);

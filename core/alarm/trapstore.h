@@ -55,6 +55,10 @@ public:
     // One batch of the oldest waiting traps.
     TPass StoreBatch();
 
+    // Frees what is kept from batch to batch (traps have stopped coming
+    // for a while).
+    void Release() { Decoder.Release(); }
+
     bool InOutage() const { return Outage; }
     // Traps whose handling has ended (stored or dropped by the handler).
     quint64 Handled() const { return HandledCount; }

@@ -260,6 +260,7 @@ void TTrapThread::Store(std::stop_token stop)
             if (!Queue.WaitForTraps(stop, std::chrono::milliseconds(500)) &&
                 Storer.Handled() - trimmedAt >= TrimAfter) {
                 Queue.Release();
+                Storer.Release();
                 ::malloc_trim(0);
                 trimmedAt = Storer.Handled();
             }
