@@ -24,6 +24,8 @@ namespace {
 const QString LogSource = QStringLiteral("uSnmpThread");
 constexpr int UnmatchedStation = -99;
 constexpr int NoState = -1;
+// The log's bound while traps wait: 16,000 pages of 4 KB, about 64 MB.
+constexpr int BacklogCheckpointPages = 16000;
 
 QByteArray OctetsOf(const TSNMPRec& message, int index)
 {
@@ -603,7 +605,7 @@ bool TTrapHandler::BatchBroken() const
     return Batching && Statements->Outage;
 }
 
-bool TTrapHandler::EndBatch()
+bool TTrapHandler::EndBatch(bool moreWaiting)
 {
     Statements->Checked = false;
     if (!Batching)
@@ -616,6 +618,11 @@ bool TTrapHandler::EndBatch()
         if (Statements->Outage) {
             LastBatchError = Statements->OutageText;
         } else {
+            // While traps wait, the commits let the log gather more pages
+            // before they copy it into the database file: index pages written
+            // by batch after batch are copied once instead of every few
+            // batches. The batch that empties the queue copies it all back.
+            conn.SetCheckpointPages(moreWaiting ? BacklogCheckpointPages : 0);
             stored = conn.CommitTrans();
             if (!stored)
                 LastBatchError = conn.LastError();

@@ -67,8 +67,10 @@ public:
     // (BatchError tells why).
     bool BeginBatch();
     // Commits; false when the batch was rolled back: it could not commit,
-    // or the database failed under it (BatchBroken).
-    bool EndBatch();
+    // or the database failed under it (BatchBroken). moreWaiting: traps are
+    // still waiting behind this batch, so copying the engine's log into the
+    // database file can wait for a later commit (see EndBatch).
+    bool EndBatch(bool moreWaiting = false);
     // The database failed under the batch (locked, busy, full, read-only,
     // gone): the batch can only be rolled back and stored again later.
     bool BatchBroken() const;

@@ -117,7 +117,7 @@ TTrapStore::TPass TTrapStore::StoreBatch()
         ++handled;
     }
     Decoder.Finish();
-    if (!Handler.EndBatch()) {
+    if (!Handler.EndBatch(handled < Batch.size() || Queue.Waiting() > 0)) {
         // Rolled back: the whole batch goes back in front, in its order.
         Queue.Finish(Batch, 0);
         OutageBegins(Handler.BatchError());
