@@ -93,13 +93,15 @@ void TFrmAlarmCurrent::FormShow()
 void TFrmAlarmCurrent::LoadAlarms()
 {
     const bool english = !LanguageName.isEmpty();
-    adsAlarm->SetShownFields(
-        {QStringLiteral("address"), QStringLiteral("name"), QStringLiteral("ip"),
-         english ? QStringLiteral("mdnamee") : QStringLiteral("mdname"),
-         english ? QStringLiteral("currentAlarmStatee") : QStringLiteral("currentAlarmState"),
-         english ? QStringLiteral("lalbele") : QStringLiteral("lalbel"),
-         QStringLiteral("currentAlarmvalue"), QStringLiteral("basalunit"),
-         QStringLiteral("happentime")});
+    QStringList shown;
+    for (CurrentAlarmField f :
+         {CurrentAlarmField::Address, CurrentAlarmField::Name, CurrentAlarmField::Ip,
+          english ? CurrentAlarmField::ModuleEnglish : CurrentAlarmField::Module,
+          english ? CurrentAlarmField::StateTextEnglish : CurrentAlarmField::StateText,
+          english ? CurrentAlarmField::ContentEnglish : CurrentAlarmField::Content,
+          CurrentAlarmField::Value, CurrentAlarmField::Unit, CurrentAlarmField::Time})
+        shown << CurrentAlarmFieldName(f);
+    adsAlarm->SetShownFields(shown);
     if (CurrentOperator.IsManager == 0) {
         const bool mayClear = OperatorRights[RightClearAlarms];
         btnDeleteOne->setEnabled(mayClear);
@@ -131,10 +133,11 @@ void TFrmAlarmCurrent::btnDeleteOneClick()
     if (ok && adsAlarm->rowCount() > 0) {
         // The grid's current row, whatever it is sorted by.
         const int row = current.isValid() ? current.row() : 0;
-        const int id = dbgAlarm->model()
-                           ->index(row, adsAlarm->ColumnOf(QStringLiteral("currentAlarmTbID")))
-                           .data(Qt::EditRole)
-                           .toInt();
+        const int id =
+            dbgAlarm->model()
+                ->index(row, adsAlarm->ColumnOf(CurrentAlarmFieldName(CurrentAlarmField::RowId)))
+                .data(Qt::EditRole)
+                .toInt();
         if (id > 0)
             ok = ClearAlarm(id);
     }
@@ -149,7 +152,9 @@ void TFrmAlarmCurrent::btnDeleteAllClick()
     bool ok = true;
     QList<int> ids;
     for (int r = 0; r < adsAlarm->rowCount(); ++r)
-        if (const int id = adsAlarm->Value(r, QStringLiteral("currentAlarmTbID")).toInt(); id > 0)
+        if (const int id =
+                adsAlarm->Value(r, CurrentAlarmFieldName(CurrentAlarmField::RowId)).toInt();
+            id > 0)
             ids << id;
     if (!ids.isEmpty() && !ClearCurrentAlarms(ids)) {
         ok = false;

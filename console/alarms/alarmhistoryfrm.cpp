@@ -84,7 +84,7 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text)
 TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
     : TbForm(parent), ShowReport(showReport), adsAlarm(new TAlarmGridModel(this)),
       RowCounter(new THistoryCounter(this)), Reads(new THistoryReads(this)),
-      SortField(HistoryTimeField), ShownField(HistoryTimeField)
+      SortField(HistoryField::Time), ShownField(HistoryField::Time)
 {
     // A busy cursor while a read is under way; the window stays usable.
     connect(Reads, &THistoryReads::BusyChanged, this, [this](bool busy) {
@@ -245,15 +245,15 @@ TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
 
     adsAlarm->SetDisplayHook([](const TAlarmGridModel& m, int row, int column) -> QVariant {
         const QVariant raw = m.index(row, column).data(Qt::EditRole);
-        if (m.FieldOf(column).compare(QStringLiteral("currentAlarmvalue"), Qt::CaseInsensitive))
+        if (m.FieldOf(column).compare(HistoryFieldName(HistoryField::Value), Qt::CaseInsensitive))
             return raw;
-        const qint64 divisor = m.Value(row, QStringLiteral("divisionvalue")).toLongLong();
+        const qint64 divisor = m.Value(row, HistoryFieldName(HistoryField::Divisor)).toLongLong();
         if (divisor == 0 || raw.isNull())
             return QString();
         return HistoryAlarmValueText(raw.toLongLong(), divisor);
     });
     adsAlarm->SetForegroundHook([this](const TAlarmGridModel& m, int row) -> QVariant {
-        const int state = m.Value(row, QStringLiteral("currentAlarmState")).toInt();
+        const int state = m.Value(row, HistoryFieldName(HistoryField::State)).toInt();
         if (state < 1 || state > 9)
             return {};
         return StateColor(state);
@@ -365,14 +365,14 @@ THistoryFilter TFrmAlarmHistory::Filter() const
 void TFrmAlarmHistory::ShowColumns()
 {
     const bool english = !LanguageName.isEmpty();
-    adsAlarm->SetShownFields({QStringLiteral("address"), QStringLiteral("name"),
-                              QStringLiteral("ip"),
-                              english ? QStringLiteral("mdnamee") : QStringLiteral("mdname"),
-                              english ? QStringLiteral("currentAlarmStateValuee")
-                                      : QStringLiteral("currentAlarmStateValue"),
-                              english ? QStringLiteral("lalbele") : QStringLiteral("lalbel"),
-                              QStringLiteral("currentAlarmvalue"), QStringLiteral("basalunit"),
-                              QStringLiteral("happendate")});
+    QStringList shown;
+    for (HistoryField f : {HistoryField::Address, HistoryField::Name, HistoryField::Ip,
+                           english ? HistoryField::ModuleEnglish : HistoryField::Module,
+                           english ? HistoryField::StateTextEnglish : HistoryField::StateText,
+                           english ? HistoryField::ContentEnglish : HistoryField::Content,
+                           HistoryField::Value, HistoryField::Unit, HistoryField::Time})
+        shown << HistoryFieldName(f);
+    adsAlarm->SetShownFields(shown);
 }
 
 bool TFrmAlarmHistory::Reading() const
@@ -405,7 +405,7 @@ void TFrmAlarmHistory::StartRows(std::optional<THistoryFilter> filter, bool sayE
     else if (!Query)
         return;
     Starting = true;
-    const int field = SortField;
+    const HistoryField field = SortField;
     const bool descending = SortDescending;
     // The query is made on the read thread when the devices of a new filter
     // are to be read first.
@@ -502,12 +502,12 @@ void TFrmAlarmHistory::AskPage(TAlarmGridModel::PageAt at, const QVariantList& k
 
 void TFrmAlarmHistory::ShowMarks()
 {
-    const int shown = adsAlarm->ColumnOf(HistoryListFields().value(SortField));
+    const int shown = adsAlarm->ColumnOf(HistoryFieldName(SortField));
     for (int c = 0; c < dbgAlarm->ColumnCount(); ++c) {
         QString t = dbgAlarm->ColumnTitle(c);
         if (t.startsWith(TUDBGrid::AscendingMark) || t.startsWith(TUDBGrid::DescendingMark))
             t.remove(0, 1);
-        if (c == shown && SortField != HistoryTimeField)
+        if (c == shown && SortField != HistoryField::Time)
             t.prepend(SortDescending ? TUDBGrid::DescendingMark : TUDBGrid::AscendingMark);
         else if (c == shown && SortDescending)
             t.prepend(TUDBGrid::DescendingMark);
@@ -586,7 +586,7 @@ void TFrmAlarmHistory::ScrollTo(int value)
         return GoFirst();
     if (value >= sbPosition->maximum())
         return GoLast();
-    if (Query->OrderField() != HistoryTimeField)
+    if (Query->OrderField() != HistoryField::Time)
         return; // sorted by another column: only its ends are one jump away
     QString time;
     if (RowCounter->Known()) {
@@ -627,8 +627,9 @@ void TFrmAlarmHistory::ShowPosition()
         sbPosition->setRange(0, int(std::max<qint64>(0, total - screen)));
         sbPosition->setPageStep(screen);
         qint64 at = adsAlarm->Origin() >= 0 ? adsAlarm->Origin() + top : -1;
-        if (at < 0 && Query->OrderField() == HistoryTimeField) {
-            at = RowCounter->RowOfTime(adsAlarm->Value(top, "happendate").toString());
+        if (at < 0 && Query->OrderField() == HistoryField::Time) {
+            at = RowCounter->RowOfTime(
+                adsAlarm->Value(top, HistoryFieldName(HistoryField::Time)).toString());
             if (Query->Descending())
                 at = total - 1 - at;
         }
@@ -644,11 +645,12 @@ void TFrmAlarmHistory::ShowPosition()
         sbPosition->setValue(0);
     } else if (endShown) {
         sbPosition->setValue(TimeSteps);
-    } else if (Query->OrderField() == HistoryTimeField) {
+    } else if (Query->OrderField() == HistoryField::Time) {
         const QDateTime b = QDateTime::fromString(Query->FromText(), "yyyy-MM-dd hh:mm:ss");
         const QDateTime e = QDateTime::fromString(Query->ToText(), "yyyy-MM-dd hh:mm:ss");
-        const QDateTime t = QDateTime::fromString(adsAlarm->Value(top, "happendate").toString(),
-                                                  "yyyy-MM-dd hh:mm:ss");
+        const QDateTime t = QDateTime::fromString(
+            adsAlarm->Value(top, HistoryFieldName(HistoryField::Time)).toString(),
+            "yyyy-MM-dd hh:mm:ss");
         double share = b.secsTo(e) > 0 ? double(b.secsTo(t)) / double(b.secsTo(e)) : 0.0;
         if (Query->Descending())
             share = 1.0 - share;
@@ -705,7 +707,7 @@ void TFrmAlarmHistory::SearchFor(const THistoryFilter& filter)
 {
     CancelRead();
     Searched = filter;
-    SortField = HistoryTimeField;
+    SortField = HistoryField::Time;
     SortDescending = false;
     ShowMarks();
     StartRows(filter, true);
@@ -715,9 +717,10 @@ void TFrmAlarmHistory::TitleClick(int column)
 {
     if (!adsAlarm->Open() || column < 0 || column >= dbgAlarm->ColumnCount())
         return;
-    const int field = int(HistoryListFields().indexOf(adsAlarm->FieldOf(column)));
-    if (field < 0)
+    const std::optional<HistoryField> named = HistoryFieldNamed(adsAlarm->FieldOf(column));
+    if (!named)
         return;
+    const HistoryField field = *named;
     CancelRead();
     SortDescending = field == SortField ? !SortDescending : false;
     SortField = field;

@@ -129,11 +129,11 @@ private:
     std::shared_ptr<THistoryPager> Pager;
     THistoryCounter* RowCounter;
     THistoryReads* Reads;
-    int SortField;
+    HistoryField SortField;
     bool SortDescending = false;
     // The order of the rows shown (the marks go back to it when the read
     // of another order is cancelled).
-    int ShownField;
+    HistoryField ShownField;
     bool ShownDescending = false;
     bool Starting = false; // the read under way replaces the rows (search, title click)
     bool Moving = false;   // the window itself is replacing the rows

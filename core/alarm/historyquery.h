@@ -21,6 +21,7 @@
 // sorted whole instead.
 #pragma once
 
+#include "core/alarm/alarmcolumns.h"
 #include "core/db/sqlstatement.h"
 
 #include <QDate>
@@ -29,6 +30,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 // The history window's filters as they stand on screen.
@@ -65,12 +67,10 @@ struct THistorySortValue
     QStringList Oids;   // content and unit: the objects whose note carries it
 };
 
-// The headings of the alarm exports' nine columns.
-QStringList AlarmExportHeadings(bool english);
-
-// The eighteen fields of a history row, then the row's own key "rowkey".
-const QStringList& HistoryListFields();
-inline constexpr int HistoryTimeField = 17;
+// An export part's select list: each column's value under its heading.
+QString AlarmExportSelect(const std::function<QString(AlarmExportField)>& value, bool english);
+// " ORDER BY" an export's time.
+QString AlarmExportOrder();
 
 class THistoryQuery
 {
@@ -80,10 +80,10 @@ public:
 
     const THistoryFilter& Filter() const { return F; }
 
-    // The order: a field of HistoryListFields() (time by default), then the
-    // row's key, ascending or descending.
-    void SetOrder(int field, bool descending);
-    int OrderField() const { return Field; }
+    // The order: a field (time by default; the row key is not one), then
+    // the row's key, ascending or descending.
+    void SetOrder(HistoryField field, bool descending);
+    HistoryField OrderField() const { return Field; }
     bool Descending() const { return Desc; }
     // The fields of a row that make its key in the current order.
     QStringList KeyFields() const;
@@ -136,7 +136,7 @@ private:
 
     THistoryFilter F;
     THistoryDevices Devices;
-    int Field = HistoryTimeField;
+    HistoryField Field = HistoryField::Time;
     bool Desc = false;
 };
 

@@ -1,5 +1,6 @@
 #include "notify/sheets/alarmsheets.h"
 
+#include "core/alarm/alarmcolumns.h"
 #include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
@@ -106,19 +107,23 @@ TAlarmPrintRow::TAlarmPrintRow(const QStringList& fields, TAlarmListKind kind)
 {
     const bool english = English();
     const bool history = kind == TAlarmListKind::History;
+    // The same column of either list (names alike without case).
+    const auto name = [history](HistoryField h, CurrentAlarmField c) {
+        return history ? HistoryFieldName(h) : CurrentAlarmFieldName(c);
+    };
     const QString names[Columns] = {
-        QStringLiteral("address"),
-        QStringLiteral("name"),
-        QStringLiteral("ip"),
-        english ? QStringLiteral("mdnamee") : QStringLiteral("mdname"),
-        history ? (english ? QStringLiteral("currentAlarmStateValuee")
-                           : QStringLiteral("currentAlarmStateValue"))
-                : (english ? QStringLiteral("currentAlarmStatee")
-                           : QStringLiteral("currentAlarmState")),
-        english ? QStringLiteral("lalbele") : QStringLiteral("lalbel"),
-        QStringLiteral("currentAlarmValue"),
-        QStringLiteral("basalunit"),
-        history ? QStringLiteral("happendate") : QStringLiteral("happentime"),
+        name(HistoryField::Address, CurrentAlarmField::Address),
+        name(HistoryField::Name, CurrentAlarmField::Name),
+        name(HistoryField::Ip, CurrentAlarmField::Ip),
+        english ? name(HistoryField::ModuleEnglish, CurrentAlarmField::ModuleEnglish)
+                : name(HistoryField::Module, CurrentAlarmField::Module),
+        english ? name(HistoryField::StateTextEnglish, CurrentAlarmField::StateTextEnglish)
+                : name(HistoryField::StateText, CurrentAlarmField::StateText),
+        english ? name(HistoryField::ContentEnglish, CurrentAlarmField::ContentEnglish)
+                : name(HistoryField::Content, CurrentAlarmField::Content),
+        name(HistoryField::Value, CurrentAlarmField::Value),
+        name(HistoryField::Unit, CurrentAlarmField::Unit),
+        name(HistoryField::Time, CurrentAlarmField::Time),
     };
     TAlarmRows named;
     named.Fields = fields;
@@ -126,7 +131,7 @@ TAlarmPrintRow::TAlarmPrintRow(const QStringList& fields, TAlarmListKind kind)
         Names[c] = names[c];
         Fields[c] = named.FieldIndex(names[c]);
     }
-    DivisorName = QStringLiteral("divisionvalue");
+    DivisorName = HistoryFieldName(HistoryField::Divisor);
     Divisor = named.FieldIndex(DivisorName);
 }
 
