@@ -47,11 +47,7 @@ TFrmAlarmCurrent::TFrmAlarmCurrent(QWidget* parent, bool showReport)
     setWindowTitle(QStringLiteral("当前报警信息"));
     setFixedSize(958, 498);
     dbgAlarm = new TUDBGrid(this);
-    SetUpAlarmGrid(dbgAlarm, "dbgAlarm",
-                   {QStringLiteral("设备地址"), QStringLiteral("设备名称"),
-                    QStringLiteral("IP地址"), QStringLiteral("模块名称"),
-                    QStringLiteral("告警状态"), QStringLiteral("告警内容"),
-                    QStringLiteral("告警值"), QStringLiteral("单位"), QStringLiteral("告警时间")});
+    SetUpAlarmGrid(dbgAlarm, "dbgAlarm", AlarmExportHeadings(false));
     dbgAlarm->setACanSort(false);
     dbgAlarm->SetDataSet(adsAlarm);
     pnlBottom = new QFrame(this);
@@ -93,15 +89,7 @@ void TFrmAlarmCurrent::FormShow()
 void TFrmAlarmCurrent::LoadAlarms()
 {
     const bool english = !LanguageName.isEmpty();
-    QStringList shown;
-    for (CurrentAlarmField f :
-         {CurrentAlarmField::Address, CurrentAlarmField::Name, CurrentAlarmField::Ip,
-          english ? CurrentAlarmField::ModuleEnglish : CurrentAlarmField::Module,
-          english ? CurrentAlarmField::StateTextEnglish : CurrentAlarmField::StateText,
-          english ? CurrentAlarmField::ContentEnglish : CurrentAlarmField::Content,
-          CurrentAlarmField::Value, CurrentAlarmField::Unit, CurrentAlarmField::Time})
-        shown << CurrentAlarmFieldName(f);
-    adsAlarm->SetShownFields(shown);
+    adsAlarm->SetShownFields(AlarmShownFields(AlarmList::Current, english));
     if (CurrentOperator.IsManager == 0) {
         const bool mayClear = OperatorRights[RightClearAlarms];
         btnDeleteOne->setEnabled(mayClear);

@@ -133,11 +133,7 @@ void TFrmAlarmHistory::BuildWidgets()
     btnClose = MakeButton(grpTop, "btnClose", QStringLiteral("退出"));
 
     dbgAlarm = new TUDBGrid(this);
-    SetUpAlarmGrid(dbgAlarm, "dbgAlarm",
-                   {QStringLiteral("设备地址"), QStringLiteral("设备名称"),
-                    QStringLiteral("IP地址"), QStringLiteral("模块名称"),
-                    QStringLiteral("告警状态"), QStringLiteral("告警内容"),
-                    QStringLiteral("告警值"), QStringLiteral("单位"), QStringLiteral("告警时间")});
+    SetUpAlarmGrid(dbgAlarm, "dbgAlarm", AlarmExportHeadings(false));
     // The database sorts: a long history is never read whole for a title click.
     dbgAlarm->setACanSort(false);
     dbgAlarm->SetDataSet(adsAlarm);
@@ -378,14 +374,7 @@ THistoryFilter TFrmAlarmHistory::Filter() const
 void TFrmAlarmHistory::ShowColumns()
 {
     const bool english = !LanguageName.isEmpty();
-    QStringList shown;
-    for (HistoryField f : {HistoryField::Address, HistoryField::Name, HistoryField::Ip,
-                           english ? HistoryField::ModuleEnglish : HistoryField::Module,
-                           english ? HistoryField::StateTextEnglish : HistoryField::StateText,
-                           english ? HistoryField::ContentEnglish : HistoryField::Content,
-                           HistoryField::Value, HistoryField::Unit, HistoryField::Time})
-        shown << HistoryFieldName(f);
-    adsAlarm->SetShownFields(shown);
+    adsAlarm->SetShownFields(AlarmShownFields(AlarmList::History, english));
 }
 
 bool TFrmAlarmHistory::Reading() const

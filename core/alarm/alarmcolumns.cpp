@@ -134,6 +134,26 @@ const QStringList& CurrentAlarmFields()
     return fields;
 }
 
+QStringList AlarmShownFields(AlarmList list, bool english)
+{
+    const bool history = list == AlarmList::History;
+    const auto name = [history](HistoryField h, CurrentAlarmField c) {
+        return history ? HistoryFieldName(h) : CurrentAlarmFieldName(c);
+    };
+    return {name(HistoryField::Address, CurrentAlarmField::Address),
+            name(HistoryField::Name, CurrentAlarmField::Name),
+            name(HistoryField::Ip, CurrentAlarmField::Ip),
+            english ? name(HistoryField::ModuleEnglish, CurrentAlarmField::ModuleEnglish)
+                    : name(HistoryField::Module, CurrentAlarmField::Module),
+            english ? name(HistoryField::StateTextEnglish, CurrentAlarmField::StateTextEnglish)
+                    : name(HistoryField::StateText, CurrentAlarmField::StateText),
+            english ? name(HistoryField::ContentEnglish, CurrentAlarmField::ContentEnglish)
+                    : name(HistoryField::Content, CurrentAlarmField::Content),
+            name(HistoryField::Value, CurrentAlarmField::Value),
+            name(HistoryField::Unit, CurrentAlarmField::Unit),
+            name(HistoryField::Time, CurrentAlarmField::Time)};
+}
+
 QStringList AlarmExportHeadings(bool english)
 {
     if (english)

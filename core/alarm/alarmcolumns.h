@@ -68,6 +68,12 @@ QString CurrentAlarmFieldName(CurrentAlarmField field);
 // Every field's name, in the order of CurrentAlarmField.
 const QStringList& CurrentAlarmFields();
 
+// The nine columns an alarm window shows, prints and exports, in that order
+// (the order of AlarmExportField): their names in the history's or the
+// current-alarm list's rows, in the interface language.
+enum class AlarmList { History, Current };
+QStringList AlarmShownFields(AlarmList list, bool english);
+
 // The columns of an alarm export, in the order of the workbook.
 enum class AlarmExportField { Address, Name, Ip, Module, State, Content, Value, Unit, Time };
 inline constexpr int AlarmExportFieldCount = int(AlarmExportField::Time) + 1;

@@ -34,50 +34,25 @@ SqlStatement HistoryExportStatement(const THistoryFilter& f, bool english)
 
 SqlStatement CurrentExportStatement(bool english)
 {
-    const QString e = english ? QStringLiteral("e") : QString();
-    const QString empty = QStringLiteral("''");
-    enum class Part { Module, Device, Connection };
-    const auto select = [&](Part p) {
-        return AlarmExportSelect(
-            [&](AlarmExportField field) -> QString {
-                switch (field) {
-                case AlarmExportField::Address:
-                    return QStringLiteral("d.address");
-                case AlarmExportField::Name:
-                    return QStringLiteral("d.name");
-                case AlarmExportField::Ip:
-                    return QStringLiteral("c.ip");
-                case AlarmExportField::Module:
-                    return p == Part::Module ? QStringLiteral("m.mdname") + e : empty;
-                case AlarmExportField::State:
-                    return QStringLiteral("a.lalbel") + e;
-                case AlarmExportField::Content:
-                    return p == Part::Connection ? empty : QStringLiteral("n.lalbel") + e;
-                case AlarmExportField::Value:
-                    return QStringLiteral("c.currentAlarmValue");
-                case AlarmExportField::Unit:
-                    return p == Part::Connection ? empty : QStringLiteral("n.basalunit");
-                case AlarmExportField::Time:
-                    return QStringLiteral("c.happentime");
-                }
-                return {};
-            },
-            english);
-    };
+    const TAlarmExportOwn own{
+        QStringLiteral("c.ip"),
+        QStringLiteral("a.lalbel") + (english ? QStringLiteral("e") : QString()),
+        QStringLiteral("c.currentAlarmValue"), QStringLiteral("c.happentime")};
+    const auto select = [&own, english](AlarmPart p) { return AlarmExportSelect(p, own, english); };
     const QString live =
         QStringLiteral(" FROM currentAlarmTb c"
                        " JOIN Devicestation d ON c.StationID = d.id AND d.ip = c.ip"
                        " JOIN AlarmValueTb a ON a.id = c.currentAlarmType");
-    QString text = select(Part::Module) + live;
+    QString text = select(AlarmPart::Module) + live;
     text += QStringLiteral(
         " JOIN moduleinfo m ON m.StationID = c.StationID AND m.mdINDEX = c.mdindex"
         " JOIN Mibnote n ON n.Oid = c.currentAlarmOID AND n.SORT_INDEX = d.SORT_INDEX"
         " AND n.tablename = m.tablename"
         " WHERE c.currentAlarmType <> 1 AND d.del = 0");
-    text += QStringLiteral(" UNION ALL ") + select(Part::Device) + live;
+    text += QStringLiteral(" UNION ALL ") + select(AlarmPart::Device) + live;
     text += QStringLiteral(" JOIN Mibnote n ON n.Oid = c.currentAlarmOID"
                            " WHERE c.mdindex = 0 AND c.currentAlarmType <> 1 AND d.del = 0");
-    text += QStringLiteral(" UNION ALL ") + select(Part::Connection) + live;
+    text += QStringLiteral(" UNION ALL ") + select(AlarmPart::Connection) + live;
     text += QStringLiteral(" WHERE c.mdindex = -1 AND c.currentAlarmType <> 8 AND d.del = 0");
     text += AlarmExportOrder();
     return SqlStatement(text);

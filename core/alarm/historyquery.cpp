@@ -79,7 +79,7 @@ QString StateText(Builder& b, bool english)
         QStringLiteral("?"));
 }
 
-enum class Part { Module, Device, Connection };
+using Part = AlarmPart;
 
 const QList<int> ModuleStateCodes = {1, 2, 3, 4, 5, 6, 7};
 const QList<int> ConnectionStateCodes = {8, 9};
@@ -632,8 +632,34 @@ bool EnglishField(HistoryField field)
 
 } // namespace
 
-QString AlarmExportSelect(const std::function<QString(AlarmExportField)>& value, bool english)
+QString AlarmExportSelect(AlarmPart part, const TAlarmExportOwn& own, bool english)
 {
+    const QString e = english ? QStringLiteral("e") : QString();
+    const QString empty = QStringLiteral("''");
+    const bool connection = part == AlarmPart::Connection;
+    const auto value = [&](AlarmExportField field) -> QString {
+        switch (field) {
+        case AlarmExportField::Address:
+            return QStringLiteral("d.address");
+        case AlarmExportField::Name:
+            return QStringLiteral("d.name");
+        case AlarmExportField::Ip:
+            return own.Ip;
+        case AlarmExportField::Module:
+            return part == AlarmPart::Module ? QStringLiteral("m.mdname") + e : empty;
+        case AlarmExportField::State:
+            return own.State;
+        case AlarmExportField::Content:
+            return connection ? empty : QStringLiteral("n.lalbel") + e;
+        case AlarmExportField::Value:
+            return own.Value;
+        case AlarmExportField::Unit:
+            return connection ? empty : QStringLiteral("n.basalunit");
+        case AlarmExportField::Time:
+            return own.Time;
+        }
+        return {};
+    };
     const QStringList names = AlarmExportHeadings(english);
     QStringList items;
     for (int i = 0; i < AlarmExportFieldCount; ++i)
@@ -854,35 +880,16 @@ SqlStatement THistoryQuery::Count(const QString& from, const QString& to) const
 
 SqlStatement THistoryQuery::Export(bool english) const
 {
-    const QString e = english ? QStringLiteral("e") : QString();
-    const PartSelect select = [e, english](Builder& b, Part p) {
-        const QString empty = QStringLiteral("''");
+    const PartSelect select = [english](Builder& b, Part p) {
         const bool connection = p == Part::Connection;
-        return AlarmExportSelect(
-            [&](AlarmExportField field) -> QString {
-                switch (field) {
-                case AlarmExportField::Address:
-                    return QStringLiteral("d.address");
-                case AlarmExportField::Name:
-                    return QStringLiteral("d.name");
-                case AlarmExportField::Ip:
-                    return QStringLiteral("d.ip");
-                case AlarmExportField::Module:
-                    return p == Part::Module ? QStringLiteral("m.mdname") + e : empty;
-                case AlarmExportField::State:
-                    return connection ? QStringLiteral("a.lalbel") + e : StateText(b, english);
-                case AlarmExportField::Content:
-                    return connection ? empty : QStringLiteral("n.lalbel") + e;
-                case AlarmExportField::Value:
-                    return connection ? QStringLiteral("NULL") : HistoryValue();
-                case AlarmExportField::Unit:
-                    return connection ? empty : QStringLiteral("n.basalunit");
-                case AlarmExportField::Time:
-                    return HistoryTime();
-                }
-                return {};
-            },
-            english);
+        const QString state =
+            connection ? QStringLiteral("a.lalbel") + (english ? QStringLiteral("e") : QString())
+                       : StateText(b, english);
+        return AlarmExportSelect(p,
+                                 {QStringLiteral("d.ip"), state,
+                                  connection ? QStringLiteral("NULL") : HistoryValue(),
+                                  HistoryTime()},
+                                 english);
     };
     Builder b;
     Union(b, F, Devices, select, Range{FromText(), ToText()});

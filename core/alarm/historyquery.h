@@ -30,7 +30,6 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <functional>
 #include <optional>
 
 // The history window's filters as they stand on screen.
@@ -67,8 +66,17 @@ struct THistorySortValue
     QStringList Oids;   // content and unit: the objects whose note carries it
 };
 
-// An export part's select list: each column's value under its heading.
-QString AlarmExportSelect(const std::function<QString(AlarmExportField)>& value, bool english);
+// The part of an alarm list a row comes from: a module's object, a device's
+// own object (module index 0) or the device's connection.
+enum class AlarmPart { Module, Device, Connection };
+// The export columns a list fills from its own table: the others come from
+// the device (d), module (m) and note (n) joined alike in every list.
+struct TAlarmExportOwn
+{
+    QString Ip, State, Value, Time;
+};
+// An export part's select list, each column under its heading.
+QString AlarmExportSelect(AlarmPart part, const TAlarmExportOwn& own, bool english);
 // " ORDER BY" an export's time.
 QString AlarmExportOrder();
 

@@ -107,24 +107,8 @@ TAlarmPrintRow::TAlarmPrintRow(const QStringList& fields, TAlarmListKind kind)
 {
     const bool english = English();
     const bool history = kind == TAlarmListKind::History;
-    // The same column of either list (names alike without case).
-    const auto name = [history](HistoryField h, CurrentAlarmField c) {
-        return history ? HistoryFieldName(h) : CurrentAlarmFieldName(c);
-    };
-    const QString names[Columns] = {
-        name(HistoryField::Address, CurrentAlarmField::Address),
-        name(HistoryField::Name, CurrentAlarmField::Name),
-        name(HistoryField::Ip, CurrentAlarmField::Ip),
-        english ? name(HistoryField::ModuleEnglish, CurrentAlarmField::ModuleEnglish)
-                : name(HistoryField::Module, CurrentAlarmField::Module),
-        english ? name(HistoryField::StateTextEnglish, CurrentAlarmField::StateTextEnglish)
-                : name(HistoryField::StateText, CurrentAlarmField::StateText),
-        english ? name(HistoryField::ContentEnglish, CurrentAlarmField::ContentEnglish)
-                : name(HistoryField::Content, CurrentAlarmField::Content),
-        name(HistoryField::Value, CurrentAlarmField::Value),
-        name(HistoryField::Unit, CurrentAlarmField::Unit),
-        name(HistoryField::Time, CurrentAlarmField::Time),
-    };
+    const QStringList names =
+        AlarmShownFields(history ? AlarmList::History : AlarmList::Current, english);
     TAlarmRows named;
     named.Fields = fields;
     for (int c = 0; c < Columns; ++c) {
