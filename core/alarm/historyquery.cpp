@@ -293,56 +293,54 @@ QString FieldText(Part p, HistoryField field)
 }
 
 // The fields of a row's key in time order, the order of the time indexes.
-const QList<HistoryField> TimeKey = {HistoryField::Time, HistoryField::DeviceId,
-                                     HistoryField::State, HistoryField::ModuleIndex,
-                                     HistoryField::RowKey};
+constexpr HistoryField TimeKey[] = {HistoryField::Time, HistoryField::DeviceId, HistoryField::State,
+                                    HistoryField::ModuleIndex, HistoryField::RowKey};
 
 // The fields of a row's key in the order of field.
 QList<HistoryField> KeyOf(HistoryField field)
 {
+    QList<HistoryField> key(std::begin(TimeKey), std::end(TimeKey));
     if (field == HistoryField::Time)
-        return TimeKey;
+        return key;
     // By a device column: the devices in its order, each device's rows by time.
     if (IsDeviceColumn(field))
-        return {field,
-                HistoryField::DeviceId,
-                HistoryField::Time,
-                HistoryField::State,
-                HistoryField::ModuleIndex,
-                HistoryField::RowKey};
-    return QList<HistoryField>{field} + TimeKey;
-}
-
-// The key columns in time order from values, in the order of TimeKey.
-// A key whose later values are null bounds by its time alone, that time
-// included.
-std::vector<TKeyColumn> TimeKeyColumns(const QStringList& columns, const QVariantList& values)
-{
-    std::vector<TKeyColumn> key{{columns[0], values.value(0).toString(), false, true}};
-    if (values.value(1).isNull())
-        return key;
-    key.push_back({columns[1], values.value(1)});
-    key.push_back({columns[2], values.value(2)});
-    key.push_back({columns[3], values.value(3), true});
-    key.push_back({columns[4], values.value(4)});
+        key.move(key.indexOf(HistoryField::DeviceId), 0);
+    key.prepend(field);
     return key;
 }
+
+// The key in time order with values (in the order of TimeKey), each field
+// as column gives it. A key whose later values are null bounds by its time
+// alone, that time included.
+std::vector<TKeyColumn> TimeKeyColumns(const std::function<QString(HistoryField)>& column,
+                                       const QVariantList& values)
+{
+    std::vector<TKeyColumn> key;
+    const int used = values.value(1).isNull() ? 1 : int(std::size(TimeKey));
+    for (int i = 0; i < used; ++i) {
+        const HistoryField f = TimeKey[i];
+        const bool time = f == HistoryField::Time;
+        // Connection rows may have no module.
+        key.push_back({column(f), time ? QVariant(values.value(i).toString()) : values.value(i),
+                       f == HistoryField::ModuleIndex, time});
+    }
+    return key;
+}
+
 // The bound after (or before) key in the history's own columns; key holds
 // the values of KeyOf(order), order being time or a device column.
 SqlStatement TableKeyCondition(HistoryField order, const QVariantList& key, bool descending)
 {
     if (key.isEmpty())
         return {};
-    QStringList columns;
-    for (HistoryField k : TimeKey)
-        columns << FieldText(Part::Module, k);
+    const auto column = [](HistoryField f) { return FieldText(Part::Module, f); };
     if (!IsDeviceColumn(order))
-        return AfterKeyCondition(TimeKeyColumns(columns, key), descending);
+        return AfterKeyCondition(TimeKeyColumns(column, key), descending);
     // The column, the device, then the rest as in time order within the device.
     std::vector<TKeyColumn> byDevice{{FieldText(Part::Module, order), key.value(0), true},
                                      {QStringLiteral("d.id"), key.value(1)}};
     for (TKeyColumn& c : TimeKeyColumns(
-             columns, {key.value(2), key.value(1), key.value(3), key.value(4), key.value(5)}))
+             column, {key.value(2), key.value(1), key.value(3), key.value(4), key.value(5)}))
         byDevice.push_back(std::move(c));
     return AfterKeyCondition(byDevice, descending);
 }
@@ -553,8 +551,8 @@ QString FieldValue(Builder& b, Part p, HistoryField field)
     }
 }
 
-// The select list of the given fields of a part, each under its name.
-QString HistorySelect(Builder& b, Part p)
+// The select list of a history list's part: every field under its name.
+QString EveryField(Builder& b, Part p)
 {
     QStringList items;
     for (int i = 0; i < HistoryFieldCount; ++i) {
@@ -563,9 +561,6 @@ QString HistorySelect(Builder& b, Part p)
     }
     return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
 }
-
-// The select list of a history list's part: every field.
-const PartSelect EveryField = [](Builder& b, Part p) { return HistorySelect(b, p); };
 
 // " ORDER BY" the fields by their place in the select list.
 QString OrderByPlaces(const QList<HistoryField>& fields, bool descending)
@@ -609,18 +604,15 @@ SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, H
         b.Add(QStringLiteral(" LIMIT -1"));
     b.Add(QStringLiteral(") q WHERE 1 = 1"));
     const QString c = SortColumn(field);
-    QStringList timeKey;
-    for (HistoryField k : TimeKey)
-        timeKey << Derived(k);
     if (!key.isEmpty()) {
         std::vector<TKeyColumn> ranked{{c, key.value(0), true}};
-        for (TKeyColumn& k : TimeKeyColumns(timeKey, key.mid(1)))
+        for (TKeyColumn& k : TimeKeyColumns(Derived, key.mid(1)))
             ranked.push_back(std::move(k));
         b.Add(AfterKeyCondition(ranked, descending));
     }
     b.Add(QStringLiteral(" ORDER BY ") + c + dir);
-    for (const QString& col : timeKey)
-        b.Add(QStringLiteral(", ") + col + dir);
+    for (HistoryField k : TimeKey)
+        b.Add(QStringLiteral(", ") + Derived(k) + dir);
     return SqlStatement(b.Text, b.Params);
 }
 
@@ -841,7 +833,7 @@ SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVar
     Builder b;
     Union(b, f, Devices, EveryField, Range{FromText(), ToText()}, tail, descending,
           HistoryField::Time, &limit, EnglishField(Field));
-    b.Add(OrderByPlaces(TimeKey, descending));
+    b.Add(OrderByPlaces(KeyOf(HistoryField::Time), descending));
     return SqlDialect::PageOf(SqlStatement(b.Text, b.Params), 0, count);
 }
 
