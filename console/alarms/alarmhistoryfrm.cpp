@@ -6,6 +6,7 @@
 #include "console/alarms/historyreads.h"
 #include "console/consoleui.h"
 #include "console/rights.h"
+#include "core/alarm/historypager.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
 #include "core/base/prompter.h"
@@ -17,7 +18,6 @@
 #include "core/ui/uedit.h"
 #include "notify/sheets/alarmjobs.h"
 #include "notify/sheets/alarmsheets.h"
-#include "notify/sheets/historypager.h"
 
 #include <QCoreApplication>
 #include <QDateEdit>

@@ -11,9 +11,9 @@
 // click cancel the read under way.
 #pragma once
 
+#include "core/alarm/alarmexportsql.h"
+#include "core/alarm/historyquery.h"
 #include "core/ui/bform.h"
-#include "notify/sheets/alarmexportsql.h"
-#include "notify/sheets/historyquery.h"
 
 #include "console/alarms/alarmgridmodel.h"
 

@@ -7,13 +7,13 @@
 #include "console/alarms/alarmhistoryfrm.h"
 #include "console/alarms/historycounter.h"
 #include "console/alarms/historyreads.h"
+#include "core/alarm/alarmexportsql.h"
+#include "core/alarm/historypager.h"
 #include "core/db/dmconnect.h"
 #include "core/db/queries.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
 #include "core/ui/uedit.h"
-#include "notify/sheets/alarmexportsql.h"
-#include "notify/sheets/historypager.h"
 #include "tests/console/alarms/alarmfixture.h"
 
 #include <QApplication>

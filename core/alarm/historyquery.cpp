@@ -1,8 +1,8 @@
-#include "notify/sheets/historyquery.h"
+#include "core/alarm/historyquery.h"
 
+#include "core/base/ipaddress.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
-#include "core/ui/stationutils.h"
 
 #include <functional>
 #include <vector>
