@@ -374,11 +374,16 @@ TEST_F(LongHistoryTest, SortedPagesToTheEndAndBackAreTheRowsOfOneReadInOrder)
     // Read value by value through the indexes (a result taken as large) or
     // sorted whole (taken as small): both page through exactly the order of
     // one read, over rows of several values in one second, values shared by
-    // two states, rows without a value, module, device and connection rows.
+    // two states, rows without a value, module, device and
+    // connection rows; over every device, one device's rows, and some
+    // states of every device (values read state by state).
     THistoryFilter some = December();
     some.DeviceName = "TX-A";
     some.ModuleStates = {3, 5, 1};
     some.ConnectionStates = {9};
+    THistoryFilter states = December();
+    states.ModuleStates = {6, 2};
+    states.ConnectionStates = {8};
     const int fields[] = {6 /* module */,
                           7 /* module, English */,
                           9 /* state */,
@@ -387,7 +392,7 @@ TEST_F(LongHistoryTest, SortedPagesToTheEndAndBackAreTheRowsOfOneReadInOrder)
                           14 /* value */,
                           15 /* unit */};
     TDbConnection& connection = DMConnect->connHFC;
-    for (const THistoryFilter& f : {December(), some})
+    for (const THistoryFilter& f : {December(), some, states})
         for (const int field : fields)
             for (const bool descending : {false, true})
                 for (const qint64 total : {qint64(0), qint64(1) << 40}) {
