@@ -130,6 +130,7 @@ const std::vector<Condition>& Conditions()
          [](TFrmAlarmHistory& f) {
              Year(f);
              f.RdoDelete->click();
+             f.WaitRead();
              Name(f, historyfixture::DeviceName(9005));
          }},
         {"state: one module state",
@@ -210,11 +211,13 @@ struct Window
     {
         Form.show();
         QApplication::processEvents();
+        Form.WaitRead(); // the lists of kinds and devices
     }
     // Back to the state after opening.
     void Reset()
     {
         Form.RdoExist->click();
+        Form.WaitRead();
         Form.cboDeviceType->setCurrentIndex(0);
         Form.cboDevice->setCurrentIndex(0);
         Form.EdtDeviceIp->clear();
@@ -529,20 +532,47 @@ int main(int argc, char** argv)
                  Year(f);
                  Name(f, historyfixture::DeviceName(7));
              }},
+            {"one device",
+             [](TFrmAlarmHistory& f) {
+                 Year(f);
+                 f.EdtDeviceIp->setText(historyfixture::DeviceIp(4321));
+             }},
             {"rare state",
              [](TFrmAlarmHistory& f) {
                  Year(f);
                  OnlyStates(f, {6});
              }},
+            {"one module state",
+             [](TFrmAlarmHistory& f) {
+                 Year(f);
+                 OnlyStates(f, {3});
+             }},
+            {"two module states",
+             [](TFrmAlarmHistory& f) {
+                 Year(f);
+                 OnlyStates(f, {1, 5});
+             }},
+            {"kind (10 devices) + rare state",
+             [](TFrmAlarmHistory& f) {
+                 Year(f);
+                 Kind(f, 8);
+                 OnlyStates(f, {6, 9});
+             }},
+            {"kind (60 %) + rare state + January",
+             [](TFrmAlarmHistory& f) {
+                 Dates(f, QDate(2026, 1, 1), QDate(2026, 1, 31));
+                 Kind(f, 2);
+                 OnlyStates(f, {6});
+             }},
         };
-        std::printf("\n| sorted by | condition | first screen | Page Down | Ctrl+End | longest "
-                    "stall |\n|---|---|---|---|---|---|\n");
+        std::printf("\n| sorted by | condition | first screen | Page Down | Ctrl+End | second "
+                    "click (descending) | longest stall |\n|---|---|---|---|---|---|---|\n");
         StallWatch watch;
         for (const auto& [column, title] :
              {std::pair{3, "module"}, std::pair{4, "state"}, std::pair{5, "content"},
               std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
             for (const auto& [scope, set] : scopes) {
-                std::vector<double> click, down, end;
+                std::vector<double> click, down, end, desc;
                 double stall = 0;
                 for (int i = 0; i < std::max(1, repeat / 2); ++i) {
                     w.Reset();
@@ -563,9 +593,13 @@ int main(int argc, char** argv)
                     end.push_back(Settled(
                         w.Form, [&] { CtrlEnd(w.Form); }, &watch));
                     stall = std::max(stall, watch.Result());
+                    desc.push_back(Settled(
+                        w.Form, [&] { w.Form.TitleClick(column); }, &watch));
+                    stall = std::max(stall, watch.Result());
                 }
-                std::printf("| %s | %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms |\n", title, scope,
-                            Median(click), Median(down), Median(end), stall);
+                std::printf("| %s | %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms |\n",
+                            title, scope, Median(click), Median(down), Median(end), Median(desc),
+                            stall);
                 std::fflush(stdout);
             }
         }

@@ -112,6 +112,8 @@ private:
     // The device names of rows with this del, after first (the radio buttons
     // offer the Chinese "all" entry whatever the language).
     void FillDevices(int del, const QString& first);
+    // A list's or a look-up's outcome: a failure's message shown, ok passed on.
+    bool ListRead(bool ok, const QString& error);
     // Reads the first page of filter's result (empty: the query's) in the
     // order chosen, then shows it.
     void StartRows(std::optional<THistoryFilter> filter, bool sayEmpty);
@@ -131,6 +133,12 @@ private:
     std::shared_ptr<THistoryPager> Pager;
     THistoryCounter* RowCounter;
     THistoryReads* Reads;
+    // The lists' reads and the print's and export's look-ups: never
+    // cancelled by the grid's reads.
+    THistoryReads* Lookups;
+    int KindsFill = 0;
+    int DevicesFill = 0;
+    bool JobLookup = false; // a print's or export's look-up is under way
     HistoryField SortField;
     bool SortDescending = false;
     // The order of the rows shown (the marks go back to it when the read

@@ -109,6 +109,26 @@ QList<int> StatesOf(const THistoryFilter& f, Part p)
     return out;
 }
 
+// The states a part's rows are read by when split state by state: the
+// ticked ones, and 0 (rows of no state) where every state is ticked, as the
+// part's single arm reads them.
+QList<int> IndexStates(const THistoryFilter& f, Part p)
+{
+    const QList<int> states = StatesOf(f, p);
+    const QList<int>& codes = p == Part::Connection ? ConnectionStateCodes : ModuleStateCodes;
+    return states.size() == codes.size() ? QList<int>{0} + states : states;
+}
+
+// The states of every part searched (a value's or object's next one is
+// looked for among their rows).
+QList<int> SearchedStates(const THistoryFilter& f)
+{
+    QList<int> states{0};
+    for (Part p : {Part::Module, Part::Connection})
+        states += StatesOf(f, p);
+    return states;
+}
+
 // A few devices: one arm per device and part, over the device's time index.
 // Otherwise, some states: one arm per state, over the state's time index.
 // Otherwise one arm per part over the time index. The other conditions are
@@ -396,9 +416,9 @@ struct ValueLimit
     const THistorySortValue* Value;
 };
 
-// More objects than this and a value's rows are checked on the time index
-// instead of read object by object.
-constexpr int MaxOidArms = 30;
+// More objects times states than this and a value's rows are checked on the
+// time index instead of read object by object and state by state.
+constexpr int MaxOidArms = 96;
 
 // Whether rows of a part can carry the value at all.
 bool PartCarries(const ValueLimit& v, Part p)
@@ -463,20 +483,38 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
         return arms;
     if (!limit->Value->Joined && !limit->Value->Empty)
         return {Arm{Part::Module, {}, {}, true}}; // a value no row carries
+    const SortKind kind = KindOf(limit->Field);
     std::vector<Arm> out;
     const QStringList& oids = limit->Value->Oids;
     for (const Arm& arm : arms) {
         if (arm.Nothing || !PartCarries(*limit, arm.Of))
             continue;
-        if (KindOf(limit->Field) == SortKind::Note && arm.Of != Part::Connection && !arm.Station &&
-            !oids.isEmpty() && oids.size() <= MaxOidArms) {
-            for (const QString& oid : oids) {
-                Arm byOid = arm;
-                byOid.Oid = oid;
-                out.push_back(byOid);
-            }
-        } else {
+        const bool byOid =
+            kind == SortKind::Note && arm.Of != Part::Connection && !arm.Station && !oids.isEmpty();
+        const bool byValue = kind == SortKind::Value && arm.Of != Part::Connection && !arm.Station;
+        if (!byOid && !byValue) {
             out.push_back(arm);
+            continue;
+        }
+        // The value's rows state by state, each state's in time order from
+        // one range of its index: a value with few rows in the states
+        // searched costs no walk past rows of other states.
+        const QList<int> states = arm.State ? QList<int>{*arm.State} : IndexStates(f, arm.Of);
+        if (byOid && oids.size() * states.size() > MaxOidArms) {
+            out.push_back(arm);
+            continue;
+        }
+        for (int state : states) {
+            Arm one = arm;
+            one.State = state;
+            if (!byOid) {
+                out.push_back(one);
+                continue;
+            }
+            for (const QString& oid : oids) {
+                one.Oid = oid;
+                out.push_back(one);
+            }
         }
     }
     if (out.empty())
@@ -795,26 +833,43 @@ SqlStatement THistoryQuery::SortValues() const
     return SqlStatement(b.Text, b.Params);
 }
 
-SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) const
+namespace {
+
+// The least (greatest) value of column after (before) the one given among
+// the rows of the states searched: one look-up per state in the index
+// that leads with the state.
+SqlStatement NextByState(const QString& column, const QList<int>& states, const QVariant& after,
+                         bool descending)
 {
     const QString fn = descending ? QStringLiteral("MAX") : QStringLiteral("MIN");
-    const QString text = fn + QStringLiteral("(t.currentAlarmValue) AS sortvalue FROM "
-                                             "trapAlarmRecord t");
-    if (!value.isValid())
-        return SqlStatement(QStringLiteral("SELECT ") + text);
-    return SqlStatement(QStringLiteral("SELECT ") + text +
-                            QStringLiteral(" WHERE t.currentAlarmValue ") +
-                            (descending ? QStringLiteral("< ?") : QStringLiteral("> ?")),
-                        {value});
+    Builder b;
+    b.Add(QStringLiteral("SELECT %1(v) AS sortvalue FROM (").arg(fn));
+    for (int i = 0; i < states.size(); ++i) {
+        if (i > 0)
+            b.Add(QStringLiteral(" UNION ALL "));
+        b.Bind(QStringLiteral("SELECT %1(%2) AS v FROM trapAlarmRecord t "
+                              "WHERE t.currentAlarmState = ?")
+                   .arg(fn, column),
+               states[i]);
+        if (after.isValid())
+            b.Bind(QStringLiteral(" AND %1 %2 ?")
+                       .arg(column, descending ? QStringLiteral("<") : QStringLiteral(">")),
+                   after);
+    }
+    b.Add(QStringLiteral(") n"));
+    return SqlStatement(b.Text, b.Params);
+}
+
+} // namespace
+
+SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) const
+{
+    return NextByState(QStringLiteral("t.currentAlarmValue"), SearchedStates(F), value, descending);
 }
 
 SqlStatement THistoryQuery::NextOid(const QVariant& oid) const
 {
-    const QString text =
-        QStringLiteral("SELECT MIN(t.MIBPOID) AS sortvalue FROM trapAlarmRecord t");
-    if (!oid.isValid())
-        return SqlStatement(text);
-    return SqlStatement(text + QStringLiteral(" WHERE t.MIBPOID > ?"), {oid});
+    return NextByState(QStringLiteral("t.MIBPOID"), SearchedStates(F), oid, false);
 }
 
 SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVariantList& tail,
