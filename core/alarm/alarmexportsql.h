@@ -1,7 +1,7 @@
 // What the alarm windows hand to the alarm-list jobs: the export statements
 // of the alarm history and of the current alarms (the columns of
-// AlarmExportField under the workbook's headings, every value bound), the job titles and wait
-// texts.
+// AlarmExportField under the workbook's headings, every value bound), the
+// job titles and wait texts.
 #pragma once
 
 #include "core/alarm/historyquery.h"
