@@ -373,8 +373,8 @@ SortKind KindOf(int field)
     }
 }
 
-// 1 for a module row, else 0: the second column of the object index (a
-// computed column on SQL Server).
+// 1 for a module row, else 0: the column after the object in the object
+// index (a computed column on SQL Server).
 QString ModuleRow()
 {
     return SqlDialect::IsSqlServer()
@@ -510,8 +510,8 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
         if (arm.Nothing)
             b.Add(QStringLiteral(" AND 1 = 0"));
         if (arm.Oid) {
-            // The object's module rows, or its device-level rows, in time
-            // order from one range of the object index.
+            // The object's module rows, or its device-level rows, of the
+            // arm's state in time order from one range of the object index.
             b.Bind(QStringLiteral(" AND t.MIBPOID = ?"), *arm.Oid);
             b.Bind(QStringLiteral(" AND ") + ModuleRow() + QStringLiteral(" = ?"),
                    arm.Of == Part::Module ? 1 : 0);
