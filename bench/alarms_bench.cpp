@@ -205,6 +205,12 @@ const std::vector<Condition>& Conditions()
              Kind(f, 2);
              OnlyStates(f, {6});
          }},
+        {"kind (60 %) + one module state + January",
+         [](TFrmAlarmHistory& f) {
+             Dates(f, QDate(2026, 1, 1), QDate(2026, 1, 31));
+             Kind(f, 2);
+             OnlyStates(f, {3});
+         }},
     };
     return all;
 }
@@ -535,8 +541,8 @@ int main(int argc, char** argv)
                                       "state: a rare one (1 in 1000)",
                                       "state: one module state",
                                       "state: two module states",
-                                      "kind (10 devices) + rare state",
-                                      "kind (60 %) + rare state + January"};
+                                      "kind (10 devices)",
+                                      "kind (60 %) + one module state + January"};
         std::printf("\n| sorted by | condition | first screen | Page Down | Ctrl+End | second "
                     "click (descending) | longest stall |\n|---|---|---|---|---|---|---|\n");
         StallWatch watch;

@@ -103,13 +103,12 @@ QList<int> StatesOf(const THistoryFilter& f, Part p)
 }
 
 // The states a part's rows are read by when split state by state: the
-// ticked ones, and 0 (rows of no state) where every state is ticked, as the
-// part's single arm reads them.
+// ticked ones, and 0 (rows of no state), which every search of the module
+// and device-level rows takes.
 QList<int> IndexStates(const THistoryFilter& f, Part p)
 {
     const QList<int> states = StatesOf(f, p);
-    const QList<int>& codes = p == Part::Connection ? ConnectionStateCodes : ModuleStateCodes;
-    return states.size() == codes.size() ? QList<int>{0} + states : states;
+    return p == Part::Connection || states.isEmpty() ? states : QList<int>{0} + states;
 }
 
 // The states of every part searched (a value's or object's next one is
@@ -148,6 +147,9 @@ std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
             for (int station : devices.Ids)
                 arms.push_back({p, station, {}});
         } else if (!allStates) {
+            // Rows of no state go with every search of the part.
+            if (p != Part::Connection)
+                arms.push_back({p, {}, 0});
             for (int s : states)
                 arms.push_back({p, {}, s});
         } else {
@@ -387,6 +389,9 @@ struct ValueLimit
 {
     int Field;
     const THistorySortValue* Value;
+    // The value's rows include the module and device-level rows of no state
+    // (the search takes them: some module state is ticked).
+    bool ZeroState = false;
 };
 
 // More objects times states than this and a value's rows are checked on the
@@ -487,6 +492,21 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
                 one.Oid = oid;
                 out.push_back(one);
             }
+        }
+    }
+    if (limit->ZeroState) {
+        // The rows of no state, over the state index (or each device's).
+        const bool byDevice =
+            !devices.All && devices.Read && devices.Ids.size() * 2 <= MaxDeviceArms;
+        for (Part p : {Part::Module, Part::Device}) {
+            if (!StatesOf(f, p).isEmpty())
+                continue; // the part's arms take them already
+            if (!byDevice) {
+                out.push_back({p, {}, 0});
+                continue;
+            }
+            for (int station : devices.Ids)
+                out.push_back({p, station, 0});
         }
     }
     if (out.empty())
@@ -932,7 +952,9 @@ SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVar
         keep(f.ConnectionStates);
     }
     const PartSelect select = [](Builder& b, Part p) { return HistorySelect(b, p, EveryField()); };
-    const ValueLimit limit{Field, &value};
+    const ValueLimit limit{Field, &value,
+                           KindOf(Field) == SortKind::State && value.States.contains(0) &&
+                               !StatesOf(F, Part::Module).isEmpty()};
     Builder b;
     Union(b, f, Devices, select, Range{FromText(), ToText()}, tail, descending, -1, &limit,
           EnglishField(Field));
