@@ -5,6 +5,7 @@
 #include "console/alarms/alarmlists.h"
 #include "console/consoleui.h"
 #include "console/rights.h"
+#include "core/alarm/alarmexportsql.h"
 #include "core/base/globals.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
@@ -13,7 +14,6 @@
 #include "core/snmp/snmpsend.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
-#include "notify/sheets/alarmexportsql.h"
 #include "notify/sheets/alarmjobs.h"
 
 #include <QHBoxLayout>

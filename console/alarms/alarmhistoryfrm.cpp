@@ -6,6 +6,7 @@
 #include "console/alarms/historyreads.h"
 #include "console/consoleui.h"
 #include "console/rights.h"
+#include "core/alarm/historypager.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
 #include "core/base/prompter.h"
@@ -17,9 +18,10 @@
 #include "core/ui/uedit.h"
 #include "notify/sheets/alarmjobs.h"
 #include "notify/sheets/alarmsheets.h"
-#include "notify/sheets/historypager.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -84,15 +86,17 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text)
 TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
     : TbForm(parent), ShowReport(showReport), adsAlarm(new TAlarmGridModel(this)),
       RowCounter(new THistoryCounter(this)), Reads(new THistoryReads(this)),
-      SortField(HistoryTimeField), ShownField(HistoryTimeField)
+      Lookups(new THistoryReads(this)), SortField(HistoryTimeField), ShownField(HistoryTimeField)
 {
     // A busy cursor while a read is under way; the window stays usable.
-    connect(Reads, &THistoryReads::BusyChanged, this, [this](bool busy) {
-        if (busy)
+    const auto showBusy = [this] {
+        if (Reading())
             setCursor(Qt::BusyCursor);
         else
             unsetCursor();
-    });
+    };
+    connect(Reads, &THistoryReads::BusyChanged, this, showBusy);
+    connect(Lookups, &THistoryReads::BusyChanged, this, showBusy);
     setObjectName(QStringLiteral("FrmAlarmHistory"));
     setWindowTitle(QStringLiteral("历史报警信息"));
     resize(985, 468);
@@ -298,19 +302,30 @@ void TFrmAlarmHistory::FormShow()
     dtpBeginDate->setDate(QDate::currentDate());
     dtpEndDate->setDate(QDate::currentDate());
 
-    const bool english = !LanguageName.isEmpty();
     cboDeviceType->FreeItemObjects();
     cboDeviceType->clear();
     cboDeviceType->addItem(
         GetUserMessage(QStringLiteral("cs_alarmhistry_alltype"), QStringLiteral("所有设备类型")));
-    DataSet kinds;
-    if (ReopenDataSet(kinds, SqlStatement("SELECT id, label, labele FROM DevType WHERE del = 0"),
-                      false))
-        for (kinds.First(); !kinds.Eof(); kinds.Next())
-            cboDeviceType->AddValueItem(
-                (english ? kinds.Text("labele") : kinds.Text("label")).trimmed(),
-                QString::number(kinds.Int("id")));
     cboDeviceType->setCurrentIndex(0);
+    // The lists are read on the look-up thread and filled when they come;
+    // until then they hold their "all" entries.
+    const int fill = ++KindsFill;
+    Lookups->Run(
+        [](TDbConnection& connection, const std::atomic<bool>&, DataSet& kinds) {
+            return ReopenDataSet(
+                connection, kinds,
+                SqlStatement("SELECT id, label, labele FROM DevType WHERE del = 0"), true);
+        },
+        [this, fill, english = !LanguageName.isEmpty()](bool ok, const DataSet& read,
+                                                        const QString& error) {
+            if (fill != KindsFill || !ListRead(ok, error))
+                return;
+            DataSet kinds = read;
+            for (kinds.First(); !kinds.Eof(); kinds.Next())
+                cboDeviceType->AddValueItem(
+                    (english ? kinds.Text("labele") : kinds.Text("label")).trimmed(),
+                    QString::number(kinds.Int("id")));
+        });
     FillDevices(
         RdoDelete->isChecked() ? 1 : 0,
         GetUserMessage(QStringLiteral("cs_alarmhistry_alldevice"), QStringLiteral("所有设备")));
@@ -320,13 +335,31 @@ void TFrmAlarmHistory::FillDevices(int del, const QString& first)
 {
     cboDevice->clear();
     cboDevice->addItem(first);
-    DataSet devices;
-    if (ReopenDataSet(
-            devices,
-            SqlStatement("SELECT name FROM Devicestation WHERE del = ? ORDER BY id", {del}), false))
-        for (devices.First(); !devices.Eof(); devices.Next())
-            cboDevice->addItem(devices.Text("name").trimmed());
     cboDevice->setCurrentIndex(0);
+    // A list asked for later (the other radio button) replaces this one.
+    const int fill = ++DevicesFill;
+    Lookups->Run(
+        [del](TDbConnection& connection, const std::atomic<bool>&, DataSet& devices) {
+            return ReopenDataSet(
+                connection, devices,
+                SqlStatement("SELECT name FROM Devicestation WHERE del = ? ORDER BY id", {del}),
+                true);
+        },
+        [this, fill](bool ok, const DataSet& read, const QString& error) {
+            if (fill != DevicesFill || !ListRead(ok, error))
+                return;
+            DataSet devices = read;
+            for (devices.First(); !devices.Eof(); devices.Next())
+                cboDevice->addItem(devices.Text("name").trimmed());
+        });
+}
+
+bool TFrmAlarmHistory::ListRead(bool ok, const QString& error)
+{
+    // As the query functions do with raising off: the engine's message.
+    if (!ok && !error.isEmpty())
+        PromptBox(error.left(255), ProgramTitle, MB_OK);
+    return ok;
 }
 
 void TFrmAlarmHistory::RdoExistClick()
@@ -377,12 +410,16 @@ void TFrmAlarmHistory::ShowColumns()
 
 bool TFrmAlarmHistory::Reading() const
 {
-    return Reads->Busy();
+    return Reads->Busy() || Lookups->Busy();
 }
 
 bool TFrmAlarmHistory::WaitRead(int milliseconds)
 {
-    return Reads->Wait(milliseconds);
+    QDeadlineTimer deadline(milliseconds);
+    // A look-up's result may start a job whose end is awaited as well.
+    while (Reading() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return !Reading();
 }
 
 void TFrmAlarmHistory::CancelRead()
@@ -741,6 +778,8 @@ void TFrmAlarmHistory::keyPressEvent(QKeyEvent* event)
 void TFrmAlarmHistory::done(int result)
 {
     CancelRead();
+    Lookups->Cancel();
+    JobLookup = false;
     RowCounter->Stop();
     TbForm::done(result);
 }
@@ -759,28 +798,57 @@ void TFrmAlarmHistory::btnPrintClick()
             ShowAlarmPrintOutcome(outcome);
         return;
     }
-    const std::optional<THistoryQuery> own = MakeHistoryQuery(filter);
-    DataSet first;
-    if (!own || !ReopenDataSet(first, own->Page({}, false, 1), false)) {
-        ShowAlarmPrintOutcome(TJobOutcome::Failed);
+    // No list yet: the devices and a first row are looked up off the window
+    // thread, then the job reads the filters' rows.
+    if (JobLookup)
         return;
-    }
-    if (english && !SqlDialect::IsSqlServer() && first.IsEmpty())
-        SayUserMessage(QStringLiteral("TFrmAlarmHistory_no_result"),
-                       QStringLiteral("未检索到相关信息。"));
-    ShowAlarmPrintOutcome(RunAlarmPrint(own->All(), title, TAlarmListKind::History, wait));
+    JobLookup = true;
+    auto own = std::make_shared<std::optional<THistoryQuery>>();
+    Lookups->Run(
+        [filter, own](TDbConnection& connection, const std::atomic<bool>&, DataSet& first) {
+            *own = MakeHistoryQuery(filter); // a failure is shown by the device read
+            return own->has_value() &&
+                   ReopenDataSet(connection, first, (*own)->Page({}, false, 1), true);
+        },
+        [this, own, english, title, wait](bool ok, const DataSet& first, const QString& error) {
+            JobLookup = false;
+            if (!ok) {
+                ListRead(ok, error);
+                ShowAlarmPrintOutcome(TJobOutcome::Failed);
+                return;
+            }
+            if (english && !SqlDialect::IsSqlServer() && first.IsEmpty())
+                SayUserMessage(QStringLiteral("TFrmAlarmHistory_no_result"),
+                               QStringLiteral("未检索到相关信息。"));
+            ShowAlarmPrintOutcome(
+                RunAlarmPrint((*own)->All(), title, TAlarmListKind::History, wait));
+        });
 }
 
 void TFrmAlarmHistory::BtnExportClick()
 {
+    if (JobLookup)
+        return;
+    JobLookup = true;
     const bool english = !LanguageName.isEmpty();
     const THistoryFilter filter = Filter();
-    const std::optional<THistoryQuery> query = MakeHistoryQuery(filter);
-    if (!query) {
-        ShowAlarmExportOutcome(TJobOutcome::Failed);
-        return;
-    }
-    ShowAlarmExportOutcome(RunAlarmExport(
-        query->Export(english), HistoryJobTitle(filter.Begin, filter.End, english),
-        TAlarmListKind::History, HistoryExportWaitText(english, SqlDialect::IsSqlServer())));
+    // The devices of the filters are looked up off the window thread.
+    auto query = std::make_shared<std::optional<THistoryQuery>>();
+    Lookups->Run(
+        [filter, query](TDbConnection&, const std::atomic<bool>&, DataSet&) {
+            *query = MakeHistoryQuery(filter); // a failure is shown by the device read
+            return query->has_value();
+        },
+        [this, query, filter, english](bool ok, const DataSet&, const QString& error) {
+            JobLookup = false;
+            if (!ok) {
+                ListRead(ok, error);
+                ShowAlarmExportOutcome(TJobOutcome::Failed);
+                return;
+            }
+            ShowAlarmExportOutcome(RunAlarmExport(
+                (*query)->Export(english), HistoryJobTitle(filter.Begin, filter.End, english),
+                TAlarmListKind::History,
+                HistoryExportWaitText(english, SqlDialect::IsSqlServer())));
+        });
 }

@@ -6,6 +6,7 @@
 #include "core/base/texts.h"
 #include "core/db/dataset.h"
 #include "core/db/dbexec.h"
+#include "notify/sheets/rowpipe.h"
 
 #include <QAbstractProxyModel>
 #include <QDateTime>
@@ -313,22 +314,31 @@ bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query, int sheetRows)
             fit[c] = TextWidthUnits(record.fieldName(c));
         }
         writer.AppendHeading(names);
-        QVariantList row;
+        // The rows are read here, on the thread of the query's connection,
+        // and written on the pipe's thread: the database and the workbook
+        // each take about half of the time.
+        TRowPipe pipe([&writer, &fit](const QVariantList& row) {
+            for (qsizetype c = 0; c < row.size(); ++c)
+                if (!row[c].isNull())
+                    fit[std::size_t(c)] = std::max(fit[std::size_t(c)], ShownWidth(row[c]));
+            writer.AppendRow(row);
+        });
         while (query.next()) {
-            row.clear();
+            QVariantList row;
+            row.reserve(columns);
             for (int c = 0; c < columns; ++c) {
                 QVariant v = query.value(c);
                 if (v.typeId() == QMetaType::QByteArray)
                     v = QString::fromUtf8(v.toByteArray());
                 // An empty text leaves its cell empty, as a null does.
-                if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+                if (v.typeId() == QMetaType::QString &&
+                    static_cast<const QString*>(v.constData())->isEmpty())
                     v = QVariant();
-                if (!v.isNull())
-                    fit[c] = std::max(fit[c], ShownWidth(v));
-                row.append(v);
+                row.append(std::move(v));
             }
-            writer.AppendRow(row);
+            pipe.Push(std::move(row));
         }
+        pipe.Finish();
         if (query.lastError().isValid())
             throw DbError(SqlErrorText(query.lastError()));
         // The result's columns take the widths their contents need.

@@ -7,13 +7,13 @@
 #include "console/alarms/alarmhistoryfrm.h"
 #include "console/alarms/historycounter.h"
 #include "console/alarms/historyreads.h"
+#include "core/alarm/alarmexportsql.h"
+#include "core/alarm/historypager.h"
 #include "core/db/dmconnect.h"
 #include "core/db/queries.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
 #include "core/ui/uedit.h"
-#include "notify/sheets/alarmexportsql.h"
-#include "notify/sheets/historypager.h"
 #include "tests/console/alarms/alarmfixture.h"
 
 #include <QApplication>
@@ -213,14 +213,25 @@ TEST_F(HistoryTest, WindowBuildsItsFilterFromTheScreenAndShowsValuesAndColours)
 {
     TFrmAlarmHistory form(nullptr, true);
     form.FormShow();
+    // The lists are read off the window thread: their "all" entries at once,
+    // the rest when the reads come back.
+    EXPECT_EQ(form.cboDeviceType->count(), 1);
+    EXPECT_EQ(form.cboDevice->count(), 1);
+    EXPECT_TRUE(form.Reading());
+    ASSERT_TRUE(form.WaitRead());
     // Kinds: the "all" entry and the live kinds; devices: live ones by id.
     EXPECT_EQ(form.cboDeviceType->itemText(0), "所有设备类型");
     EXPECT_EQ(form.cboDevice->count(), 3);
+    // A radio button clicked twice before its list comes: the list of the
+    // last click, once.
+    form.RdoExist->click();
     form.RdoDelete->click();
+    ASSERT_TRUE(form.WaitRead());
     EXPECT_EQ(form.cboDevice->count(), 2);
     EXPECT_EQ(form.cboDevice->itemText(0), "所有设备");
     EXPECT_EQ(form.cboDevice->itemText(1), "TX-A");
     form.RdoExist->click();
+    ASSERT_TRUE(form.WaitRead());
 
     form.dtpBeginDate->setDate(QDate(2026, 12, 1));
     form.dtpEndDate->setDate(QDate(2026, 12, 2));
@@ -262,9 +273,11 @@ TEST_F(HistoryTest, EnglishGridShowsTheEnglishColumns)
     UseEnglish();
     TFrmAlarmHistory form(nullptr, false);
     form.FormShow();
+    ASSERT_TRUE(form.WaitRead());
     EXPECT_EQ(form.cboDevice->itemText(0), "All devices");
     EXPECT_EQ(form.cboDeviceType->itemText(1), "Direct modulation optical transmitter");
     form.RdoExist->click();
+    ASSERT_TRUE(form.WaitRead());
     EXPECT_EQ(form.cboDevice->itemText(0), "所有设备");
     EXPECT_EQ(form.btnSearch->text(), "Search");
     EXPECT_EQ(form.dbgAlarm->ColumnTitle(8), "Alarm time");
@@ -321,6 +334,9 @@ protected:
         // Connection rows as the presence poller writes them: no module.
         Exec("UPDATE trapAlarmRecord SET MODULEID = NULL WHERE currentAlarmState = 9 AND "
              "currentAlarmValue % 2 = 0");
+        // Rows of no state, listed when every state is ticked.
+        Exec("UPDATE trapAlarmRecord SET currentAlarmState = 0 WHERE rowid % 101 = 0 AND "
+             "currentAlarmState <= 7");
     }
 
     // The keys of every row of the result read at once, in order.
@@ -361,11 +377,16 @@ TEST_F(LongHistoryTest, SortedPagesToTheEndAndBackAreTheRowsOfOneReadInOrder)
     // Read value by value through the indexes (a result taken as large) or
     // sorted whole (taken as small): both page through exactly the order of
     // one read, over rows of several values in one second, values shared by
-    // two states, rows without a value, module, device and connection rows.
+    // two states, rows without a value or state, module, device and
+    // connection rows; over every device, one device's rows, and some
+    // states of every device (values read state by state).
     THistoryFilter some = December();
     some.DeviceName = "TX-A";
     some.ModuleStates = {3, 5, 1};
     some.ConnectionStates = {9};
+    THistoryFilter states = December();
+    states.ModuleStates = {6, 2};
+    states.ConnectionStates = {8};
     const int fields[] = {6 /* module */,
                           7 /* module, English */,
                           9 /* state */,
@@ -374,7 +395,7 @@ TEST_F(LongHistoryTest, SortedPagesToTheEndAndBackAreTheRowsOfOneReadInOrder)
                           14 /* value */,
                           15 /* unit */};
     TDbConnection& connection = DMConnect->connHFC;
-    for (const THistoryFilter& f : {December(), some})
+    for (const THistoryFilter& f : {December(), some, states})
         for (const int field : fields)
             for (const bool descending : {false, true})
                 for (const qint64 total : {qint64(0), qint64(1) << 40}) {
@@ -712,9 +733,15 @@ TEST_F(HistoryTest, PrintAfterSearchPrintsTheRowsInTheOrderShown)
     fresh.dtpEndDate->setDate(QDate(2026, 12, 2));
     Desk->PreviewAnswer = TTestSheetDesk::Preview::Close;
     fresh.btnPrintClick();
+    // The devices are looked up off the window thread; a second click
+    // meanwhile starts no second print.
+    fresh.btnPrintClick();
+    ASSERT_TRUE(fresh.WaitRead());
+    EXPECT_EQ(Desk->PreviewsShown(), 2);
     EXPECT_EQ(Prompter->Count(), 0);
     Desk->PreviewAnswer = TTestSheetDesk::Preview::Print;
     fresh.btnPrintClick();
+    ASSERT_TRUE(fresh.WaitRead());
     EXPECT_EQ(Desk->LastSheet()->LastRow(), 6);
     EXPECT_EQ(BoxTexts(), QStringList{"打印成功"});
 }
@@ -728,11 +755,13 @@ TEST_F(HistoryTest, ExportRunsTheFiltersOnScreenAndReportsTheOutcome)
     form.StateCheck[9]->setChecked(false);
     Desk->SaveAs = Home() + "history.xlsx";
     form.BtnExportClick();
+    ASSERT_TRUE(form.WaitRead());
     EXPECT_EQ(BoxTexts(), QStringList{"导出成功"});
     const QJsonObject book = ReadWorkbook(Desk->SaveAs);
     EXPECT_EQ(book["maxrow"].toInt(), 2 + 3) << "title, headings, three rows without state 9";
 
     Desk->SaveAs.clear(); // cancelled: no box
     form.BtnExportClick();
+    ASSERT_TRUE(form.WaitRead());
     EXPECT_EQ(BoxTexts().size(), 1);
 }

@@ -1,4 +1,4 @@
-#include "notify/sheets/alarmexportsql.h"
+#include "core/alarm/alarmexportsql.h"
 
 #include "core/db/sqldialect.h"
 

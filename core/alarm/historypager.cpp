@@ -1,4 +1,4 @@
-#include "notify/sheets/historypager.h"
+#include "core/alarm/historypager.h"
 
 #include "core/db/dmconnect.h"
 #include "core/db/queries.h"

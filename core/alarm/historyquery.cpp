@@ -1,8 +1,8 @@
-#include "notify/sheets/historyquery.h"
+#include "core/alarm/historyquery.h"
 
+#include "core/base/ipaddress.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
-#include "core/ui/stationutils.h"
 
 #include <functional>
 #include <vector>
@@ -102,6 +102,25 @@ QList<int> StatesOf(const THistoryFilter& f, Part p)
     return out;
 }
 
+// The states a part's rows are read by when split state by state: the
+// ticked ones, and 0 (rows of no state), which every search of the module
+// and device-level rows takes.
+QList<int> IndexStates(const THistoryFilter& f, Part p)
+{
+    const QList<int> states = StatesOf(f, p);
+    return p == Part::Connection || states.isEmpty() ? states : QList<int>{0} + states;
+}
+
+// The states of every part searched (a value's or object's next one is
+// looked for among their rows).
+QList<int> SearchedStates(const THistoryFilter& f)
+{
+    QList<int> states{0};
+    for (Part p : {Part::Module, Part::Connection})
+        states += StatesOf(f, p);
+    return states;
+}
+
 // A few devices: one arm per device and part, over the device's time index.
 // Otherwise, some states: one arm per state, over the state's time index.
 // Otherwise one arm per part over the time index. The other conditions are
@@ -128,6 +147,9 @@ std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
             for (int station : devices.Ids)
                 arms.push_back({p, station, {}});
         } else if (!allStates) {
+            // Rows of no state go with every search of the part.
+            if (p != Part::Connection)
+                arms.push_back({p, {}, 0});
             for (int s : states)
                 arms.push_back({p, {}, s});
         } else {
@@ -353,8 +375,8 @@ SortKind KindOf(int field)
     }
 }
 
-// 1 for a module row, else 0: the second column of the object index (a
-// computed column on SQL Server).
+// 1 for a module row, else 0: the column after the object in the object
+// index (a computed column on SQL Server).
 QString ModuleRow()
 {
     return SqlDialect::IsSqlServer()
@@ -367,11 +389,14 @@ struct ValueLimit
 {
     int Field;
     const THistorySortValue* Value;
+    // The value's rows include the module and device-level rows of no state
+    // (the search takes them: some module state is ticked).
+    bool ZeroState = false;
 };
 
-// More objects than this and a value's rows are checked on the time index
-// instead of read object by object.
-constexpr int MaxOidArms = 30;
+// More objects times states than this and a value's rows are checked on the
+// time index instead of read object by object and state by state.
+constexpr int MaxOidArms = 96;
 
 // Whether rows of a part can carry the value at all.
 bool PartCarries(const ValueLimit& v, Part p)
@@ -435,20 +460,53 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
         return arms;
     if (!limit->Value->Joined && !limit->Value->Empty)
         return {Arm{Part::Module, {}, {}, true}}; // a value no row carries
+    const SortKind kind = KindOf(limit->Field);
     std::vector<Arm> out;
     const QStringList& oids = limit->Value->Oids;
     for (const Arm& arm : arms) {
         if (arm.Nothing || !PartCarries(*limit, arm.Of))
             continue;
-        if (KindOf(limit->Field) == SortKind::Note && arm.Of != Part::Connection && !arm.Station &&
-            !oids.isEmpty() && oids.size() <= MaxOidArms) {
-            for (const QString& oid : oids) {
-                Arm byOid = arm;
-                byOid.Oid = oid;
-                out.push_back(byOid);
-            }
-        } else {
+        const bool byOid =
+            kind == SortKind::Note && arm.Of != Part::Connection && !arm.Station && !oids.isEmpty();
+        const bool byValue = kind == SortKind::Value && arm.Of != Part::Connection && !arm.Station;
+        if (!byOid && !byValue) {
             out.push_back(arm);
+            continue;
+        }
+        // The value's rows state by state, each state's in time order from
+        // one range of its index: a value with few rows in the states
+        // searched costs no walk past rows of other states.
+        const QList<int> states = arm.State ? QList<int>{*arm.State} : IndexStates(f, arm.Of);
+        if (byOid && oids.size() * states.size() > MaxOidArms) {
+            out.push_back(arm);
+            continue;
+        }
+        for (int state : states) {
+            Arm one = arm;
+            one.State = state;
+            if (!byOid) {
+                out.push_back(one);
+                continue;
+            }
+            for (const QString& oid : oids) {
+                one.Oid = oid;
+                out.push_back(one);
+            }
+        }
+    }
+    if (limit->ZeroState) {
+        // The rows of no state, over the state index (or each device's).
+        const bool byDevice =
+            !devices.All && devices.Read && devices.Ids.size() * 2 <= MaxDeviceArms;
+        for (Part p : {Part::Module, Part::Device}) {
+            if (!StatesOf(f, p).isEmpty())
+                continue; // the part's arms take them already
+            if (!byDevice) {
+                out.push_back({p, {}, 0});
+                continue;
+            }
+            for (int station : devices.Ids)
+                out.push_back({p, station, 0});
         }
     }
     if (out.empty())
@@ -472,8 +530,8 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
         if (arm.Nothing)
             b.Add(QStringLiteral(" AND 1 = 0"));
         if (arm.Oid) {
-            // The object's module rows, or its device-level rows, in time
-            // order from one range of the object index.
+            // The object's module rows, or its device-level rows, of the
+            // arm's state in time order from one range of the object index.
             b.Bind(QStringLiteral(" AND t.MIBPOID = ?"), *arm.Oid);
             b.Bind(QStringLiteral(" AND ") + ModuleRow() + QStringLiteral(" = ?"),
                    arm.Of == Part::Module ? 1 : 0);
@@ -842,26 +900,43 @@ SqlStatement THistoryQuery::SortValues() const
     return SqlStatement(b.Text, b.Params);
 }
 
-SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) const
+namespace {
+
+// The least (greatest) value of column after (before) the one given among
+// the rows of the states searched: one look-up per state in the index
+// that leads with the state.
+SqlStatement NextByState(const QString& column, const QList<int>& states, const QVariant& after,
+                         bool descending)
 {
     const QString fn = descending ? QStringLiteral("MAX") : QStringLiteral("MIN");
-    const QString text = fn + QStringLiteral("(t.currentAlarmValue) AS sortvalue FROM "
-                                             "trapAlarmRecord t");
-    if (!value.isValid())
-        return SqlStatement(QStringLiteral("SELECT ") + text);
-    return SqlStatement(QStringLiteral("SELECT ") + text +
-                            QStringLiteral(" WHERE t.currentAlarmValue ") +
-                            (descending ? QStringLiteral("< ?") : QStringLiteral("> ?")),
-                        {value});
+    Builder b;
+    b.Add(QStringLiteral("SELECT %1(v) AS sortvalue FROM (").arg(fn));
+    for (int i = 0; i < states.size(); ++i) {
+        if (i > 0)
+            b.Add(QStringLiteral(" UNION ALL "));
+        b.Bind(QStringLiteral("SELECT %1(%2) AS v FROM trapAlarmRecord t "
+                              "WHERE t.currentAlarmState = ?")
+                   .arg(fn, column),
+               states[i]);
+        if (after.isValid())
+            b.Bind(QStringLiteral(" AND %1 %2 ?")
+                       .arg(column, descending ? QStringLiteral("<") : QStringLiteral(">")),
+                   after);
+    }
+    b.Add(QStringLiteral(") n"));
+    return SqlStatement(b.Text, b.Params);
+}
+
+} // namespace
+
+SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) const
+{
+    return NextByState(QStringLiteral("t.currentAlarmValue"), SearchedStates(F), value, descending);
 }
 
 SqlStatement THistoryQuery::NextOid(const QVariant& oid) const
 {
-    const QString text =
-        QStringLiteral("SELECT MIN(t.MIBPOID) AS sortvalue FROM trapAlarmRecord t");
-    if (!oid.isValid())
-        return SqlStatement(text);
-    return SqlStatement(text + QStringLiteral(" WHERE t.MIBPOID > ?"), {oid});
+    return NextByState(QStringLiteral("t.MIBPOID"), SearchedStates(F), oid, false);
 }
 
 SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVariantList& tail,
@@ -877,7 +952,9 @@ SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVar
         keep(f.ConnectionStates);
     }
     const PartSelect select = [](Builder& b, Part p) { return HistorySelect(b, p, EveryField()); };
-    const ValueLimit limit{Field, &value};
+    const ValueLimit limit{Field, &value,
+                           KindOf(Field) == SortKind::State && value.States.contains(0) &&
+                               !StatesOf(F, Part::Module).isEmpty()};
     Builder b;
     Union(b, f, Devices, select, Range{FromText(), ToText()}, tail, descending, -1, &limit,
           EnglishField(Field));

@@ -3,8 +3,8 @@
 // workbook's headings, every value bound), the job titles and wait texts.
 #pragma once
 
+#include "core/alarm/historyquery.h"
 #include "core/db/sqlstatement.h"
-#include "notify/sheets/historyquery.h"
 
 #include <QDate>
 #include <QDateTime>
