@@ -143,6 +143,11 @@ const std::vector<Condition>& Conditions()
              Year(f);
              OnlyStates(f, {6});
          }},
+        {"state: two module states",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             OnlyStates(f, {1, 5});
+         }},
         {"state: one never stored",
          [](TFrmAlarmHistory& f) {
              Year(f);
@@ -199,6 +204,12 @@ const std::vector<Condition>& Conditions()
              Dates(f, QDate(2026, 1, 1), QDate(2026, 1, 31));
              Kind(f, 2);
              OnlyStates(f, {6});
+         }},
+        {"kind (60 %) + one module state + January",
+         [](TFrmAlarmHistory& f) {
+             Dates(f, QDate(2026, 1, 1), QDate(2026, 1, 31));
+             Kind(f, 2);
+             OnlyStates(f, {3});
          }},
     };
     return all;
@@ -523,55 +534,27 @@ int main(int argc, char** argv)
         // (past the rows kept, so pages are read) and the last (Ctrl+End),
         // with the window thread's longest wait meanwhile; alone and with
         // conditions that leave few rows.
-        const std::pair<const char*, std::function<void(TFrmAlarmHistory&)>> scopes[] = {
-            {"the year", [](TFrmAlarmHistory& f) { Year(f); }},
-            {"one day",
-             [](TFrmAlarmHistory& f) { Dates(f, QDate(2026, 6, 1), QDate(2026, 6, 1)); }},
-            {"name (two devices)",
-             [](TFrmAlarmHistory& f) {
-                 Year(f);
-                 Name(f, historyfixture::DeviceName(7));
-             }},
-            {"one device",
-             [](TFrmAlarmHistory& f) {
-                 Year(f);
-                 f.EdtDeviceIp->setText(historyfixture::DeviceIp(4321));
-             }},
-            {"rare state",
-             [](TFrmAlarmHistory& f) {
-                 Year(f);
-                 OnlyStates(f, {6});
-             }},
-            {"one module state",
-             [](TFrmAlarmHistory& f) {
-                 Year(f);
-                 OnlyStates(f, {3});
-             }},
-            {"two module states",
-             [](TFrmAlarmHistory& f) {
-                 Year(f);
-                 OnlyStates(f, {1, 5});
-             }},
-            {"kind (10 devices) + rare state",
-             [](TFrmAlarmHistory& f) {
-                 Year(f);
-                 Kind(f, 8);
-                 OnlyStates(f, {6, 9});
-             }},
-            {"kind (60 %) + rare state + January",
-             [](TFrmAlarmHistory& f) {
-                 Dates(f, QDate(2026, 1, 1), QDate(2026, 1, 31));
-                 Kind(f, 2);
-                 OnlyStates(f, {6});
-             }},
-        };
+        const char* const scopes[] = {"dates: the year",
+                                      "dates: one day",
+                                      "name (two devices)",
+                                      "address",
+                                      "state: a rare one (1 in 1000)",
+                                      "state: one module state",
+                                      "state: two module states",
+                                      "kind (10 devices)",
+                                      "kind (60 %) + one module state + January"};
         std::printf("\n| sorted by | condition | first screen | Page Down | Ctrl+End | second "
                     "click (descending) | longest stall |\n|---|---|---|---|---|---|---|\n");
         StallWatch watch;
         for (const auto& [column, title] :
              {std::pair{3, "module"}, std::pair{4, "state"}, std::pair{5, "content"},
               std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
-            for (const auto& [scope, set] : scopes) {
+            for (const char* scope : scopes) {
+                const auto& conditions = Conditions();
+                const auto set =
+                    std::find_if(conditions.begin(), conditions.end(), [scope](const Condition& c) {
+                        return qstrcmp(c.Name, scope) == 0;
+                    })->Set;
                 std::vector<double> click, down, end, desc;
                 double stall = 0;
                 for (int i = 0; i < std::max(1, repeat / 2); ++i) {

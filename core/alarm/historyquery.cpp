@@ -110,13 +110,12 @@ QList<int> StatesOf(const THistoryFilter& f, Part p)
 }
 
 // The states a part's rows are read by when split state by state: the
-// ticked ones, and 0 (rows of no state) where every state is ticked, as the
-// part's single arm reads them.
+// ticked ones, and 0 (rows of no state), which every search of the module
+// and device-level rows takes.
 QList<int> IndexStates(const THistoryFilter& f, Part p)
 {
     const QList<int> states = StatesOf(f, p);
-    const QList<int>& codes = p == Part::Connection ? ConnectionStateCodes : ModuleStateCodes;
-    return states.size() == codes.size() ? QList<int>{0} + states : states;
+    return p == Part::Connection || states.isEmpty() ? states : QList<int>{0} + states;
 }
 
 // The states of every part searched (a value's or object's next one is
@@ -155,6 +154,9 @@ std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
             for (int station : devices.Ids)
                 arms.push_back({p, station, {}});
         } else if (!allStates) {
+            // Rows of no state go with every search of the part.
+            if (p != Part::Connection)
+                arms.push_back({p, {}, 0});
             for (int s : states)
                 arms.push_back({p, {}, s});
         } else {
@@ -400,8 +402,8 @@ SortKind KindOf(HistoryField field)
     }
 }
 
-// 1 for a module row, else 0: the second column of the object index (a
-// computed column on SQL Server).
+// 1 for a module row, else 0: the column after the object in the object
+// index (a computed column on SQL Server).
 QString ModuleRow()
 {
     return SqlDialect::IsSqlServer()
@@ -414,6 +416,9 @@ struct ValueLimit
 {
     HistoryField Field;
     const THistorySortValue* Value;
+    // The value's rows include the module and device-level rows of no state
+    // (the search takes them: some module state is ticked).
+    bool ZeroState = false;
 };
 
 // More objects times states than this and a value's rows are checked on the
@@ -517,6 +522,21 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
             }
         }
     }
+    if (limit->ZeroState) {
+        // The rows of no state, over the state index (or each device's).
+        const bool byDevice =
+            !devices.All && devices.Read && devices.Ids.size() * 2 <= MaxDeviceArms;
+        for (Part p : {Part::Module, Part::Device}) {
+            if (!StatesOf(f, p).isEmpty())
+                continue; // the part's arms take them already
+            if (!byDevice) {
+                out.push_back({p, {}, 0});
+                continue;
+            }
+            for (int station : devices.Ids)
+                out.push_back({p, station, 0});
+        }
+    }
     if (out.empty())
         return {Arm{Part::Module, {}, {}, true}};
     return out;
@@ -540,8 +560,8 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
         if (arm.Nothing)
             b.Add(QStringLiteral(" AND 1 = 0"));
         if (arm.Oid) {
-            // The object's module rows, or its device-level rows, in time
-            // order from one range of the object index.
+            // The object's module rows, or its device-level rows, of the
+            // arm's state in time order from one range of the object index.
             b.Bind(QStringLiteral(" AND t.MIBPOID = ?"), *arm.Oid);
             b.Bind(QStringLiteral(" AND ") + ModuleRow() + QStringLiteral(" = ?"),
                    arm.Of == Part::Module ? 1 : 0);
@@ -884,7 +904,9 @@ SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVar
         keep(f.ModuleStates);
         keep(f.ConnectionStates);
     }
-    const ValueLimit limit{Field, &value};
+    const ValueLimit limit{Field, &value,
+                           KindOf(Field) == SortKind::State && value.States.contains(0) &&
+                               !StatesOf(F, Part::Module).isEmpty()};
     Builder b;
     Union(b, f, Devices, EveryField, Range{FromText(), ToText()}, tail, descending,
           HistoryField::Time, &limit, EnglishField(Field));

@@ -334,6 +334,9 @@ protected:
         // Connection rows as the presence poller writes them: no module.
         Exec("UPDATE trapAlarmRecord SET MODULEID = NULL WHERE currentAlarmState = 9 AND "
              "currentAlarmValue % 2 = 0");
+        // Rows of no state, listed when every state is ticked.
+        Exec("UPDATE trapAlarmRecord SET currentAlarmState = 0 WHERE rowid % 101 = 0 AND "
+             "currentAlarmState <= 7");
     }
 
     // The keys of every row of the result read at once, in order.
@@ -375,7 +378,7 @@ TEST_F(LongHistoryTest, SortedPagesToTheEndAndBackAreTheRowsOfOneReadInOrder)
     // Read value by value through the indexes (a result taken as large) or
     // sorted whole (taken as small): both page through exactly the order of
     // one read, over rows of several values in one second, values shared by
-    // two states, rows without a value, module, device and
+    // two states, rows without a value or state, module, device and
     // connection rows; over every device, one device's rows, and some
     // states of every device (values read state by state).
     THistoryFilter some = December();
