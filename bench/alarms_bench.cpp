@@ -451,11 +451,11 @@ int PrintOnly()
     const struct
     {
         Span Of;
-        int Order;
+        HistoryField Order;
         const char* By;
-    } cases[] = {{Spans[0], HistoryTimeField, ""},
-                 {Spans[1], HistoryTimeField, ""},
-                 {Spans[0], 9, " by state"}};
+    } cases[] = {{Spans[0], HistoryField::Time, ""},
+                 {Spans[1], HistoryField::Time, ""},
+                 {Spans[0], HistoryField::StateText, " by state"}};
     for (const auto& c : cases) {
         ResetPeak();
         desk->AllRead = 0;

@@ -102,11 +102,13 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildWidgets();
+    void LayOutWidgets();
+    void ConnectWidgets();
     // The device names of rows with this del, after first (the radio buttons
     // offer the Chinese "all" entry whatever the language).
     void FillDevices(int del, const QString& first);
@@ -137,12 +139,14 @@ private:
     int KindsFill = 0;
     int DevicesFill = 0;
     bool JobLookup = false; // a print's or export's look-up is under way
-    int SortField;
+    HistoryField SortField;
     bool SortDescending = false;
     // The order of the rows shown (the marks go back to it when the read
     // of another order is cancelled).
-    int ShownField;
+    HistoryField ShownField;
     bool ShownDescending = false;
     bool Starting = false; // the read under way replaces the rows (search, title click)
-    bool Moving = false;   // the window itself is replacing the rows
+    // Set while the window itself replaces the rows: the grid's scroll and
+    // row signals then neither read pages nor move the view.
+    bool Moving = false;
 };

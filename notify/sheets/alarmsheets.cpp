@@ -1,5 +1,6 @@
 #include "notify/sheets/alarmsheets.h"
 
+#include "core/alarm/alarmcolumns.h"
 #include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
@@ -107,27 +108,15 @@ TAlarmPrintRow::TAlarmPrintRow(const QStringList& fields, TAlarmListKind kind)
 {
     const bool english = English();
     const bool history = kind == TAlarmListKind::History;
-    const QString names[Columns] = {
-        QStringLiteral("address"),
-        QStringLiteral("name"),
-        QStringLiteral("ip"),
-        english ? QStringLiteral("mdnamee") : QStringLiteral("mdname"),
-        history ? (english ? QStringLiteral("currentAlarmStateValuee")
-                           : QStringLiteral("currentAlarmStateValue"))
-                : (english ? QStringLiteral("currentAlarmStatee")
-                           : QStringLiteral("currentAlarmState")),
-        english ? QStringLiteral("lalbele") : QStringLiteral("lalbel"),
-        QStringLiteral("currentAlarmValue"),
-        QStringLiteral("basalunit"),
-        history ? QStringLiteral("happendate") : QStringLiteral("happentime"),
-    };
+    const QStringList names =
+        AlarmShownFields(history ? AlarmList::History : AlarmList::Current, english);
     TAlarmRows named;
     named.Fields = fields;
     for (int c = 0; c < Columns; ++c) {
         Names[c] = names[c];
         Fields[c] = named.FieldIndex(names[c]);
     }
-    DivisorName = QStringLiteral("divisionvalue");
+    DivisorName = HistoryFieldName(HistoryField::Divisor);
     Divisor = named.FieldIndex(DivisorName);
 }
 

@@ -340,7 +340,8 @@ protected:
     }
 
     // The keys of every row of the result read at once, in order.
-    static QList<QVariantList> AllKeys(const THistoryFilter& f, int field = HistoryTimeField,
+    static QList<QVariantList> AllKeys(const THistoryFilter& f,
+                                       HistoryField field = HistoryField::Time,
                                        bool descending = false)
     {
         THistoryQuery q = *MakeHistoryQuery(f);
@@ -387,20 +388,17 @@ TEST_F(LongHistoryTest, SortedPagesToTheEndAndBackAreTheRowsOfOneReadInOrder)
     THistoryFilter states = December();
     states.ModuleStates = {6, 2};
     states.ConnectionStates = {8};
-    const int fields[] = {6 /* module */,
-                          7 /* module, English */,
-                          9 /* state */,
-                          10 /* state, English */,
-                          12 /* content */,
-                          14 /* value */,
-                          15 /* unit */};
+    const HistoryField fields[] = {HistoryField::Module,    HistoryField::ModuleEnglish,
+                                   HistoryField::StateText, HistoryField::StateTextEnglish,
+                                   HistoryField::Content,   HistoryField::Value,
+                                   HistoryField::Unit};
     TDbConnection& connection = DMConnect->connHFC;
     for (const THistoryFilter& f : {December(), some, states})
-        for (const int field : fields)
+        for (const HistoryField field : fields)
             for (const bool descending : {false, true})
                 for (const qint64 total : {qint64(0), qint64(1) << 40}) {
                     SCOPED_TRACE(QString("field %1%2, %3 states, %4")
-                                     .arg(field)
+                                     .arg(HistoryFieldName(field))
                                      .arg(descending ? " desc" : "")
                                      .arg(f.ModuleStates.size())
                                      .arg(total ? "by value" : "sorted whole")
@@ -449,10 +447,11 @@ TEST_F(LongHistoryTest, TheWindowPagesToTheEndAndBackInEachOrder)
     THistoryFilter byName = December(); // both devices, read device by device
     byName.DeviceName = "TX-A";
     for (const THistoryFilter& f : {December(), byName})
-        for (const int field : {HistoryTimeField, 4 /* name */, 14 /* value */, 9 /* state */}) {
+        for (const HistoryField field : {HistoryField::Time, HistoryField::Name,
+                                         HistoryField::Value, HistoryField::StateText}) {
             for (const bool descending : {false, true}) {
                 SCOPED_TRACE(QString("field %1%2 %3")
-                                 .arg(field)
+                                 .arg(HistoryFieldName(field))
                                  .arg(descending ? " desc" : "")
                                  .arg(f.DeviceName)
                                  .toStdString());
@@ -462,8 +461,8 @@ TEST_F(LongHistoryTest, TheWindowPagesToTheEndAndBackInEachOrder)
                 form.SearchFor(f);
                 ASSERT_TRUE(form.WaitRead());
                 ASSERT_TRUE(form.Alarms()->Open());
-                if (field != HistoryTimeField) {
-                    const int column = form.Alarms()->ColumnOf(HistoryListFields()[field]);
+                if (field != HistoryField::Time) {
+                    const int column = form.Alarms()->ColumnOf(HistoryFieldName(field));
                     form.TitleClick(column);
                     if (descending) {
                         ASSERT_TRUE(form.WaitRead());
@@ -552,7 +551,7 @@ TEST_F(LongHistoryTest, ACancelledReadLeavesTheRowsAndTheWindowUsable)
     // Usable: the next title click reads its order.
     form.TitleClick(4);
     ASSERT_TRUE(form.WaitRead());
-    EXPECT_EQ(m->KeyOf(0), AllKeys(December(), 9).first());
+    EXPECT_EQ(m->KeyOf(0), AllKeys(December(), HistoryField::StateText).first());
     // 退出 during a read closes the window at once.
     form.TitleClick(4);
     form.btnClose->click();
@@ -680,9 +679,9 @@ TEST_F(LongHistoryTest, KeysLandAtOnceAndExactly)
     // From the end, a title click shows the first rows of the new order at
     // the top of the grid, not the place the old order was left at.
     Press(form, Qt::Key_End, Qt::ControlModifier);
-    form.TitleClick(m->ColumnOf(HistoryListFields()[14]));
+    form.TitleClick(m->ColumnOf(HistoryFieldName(HistoryField::Value)));
     ASSERT_TRUE(form.WaitRead());
-    const QList<QVariantList> byValue = AllKeys(f, 14);
+    const QList<QVariantList> byValue = AllKeys(f, HistoryField::Value);
     EXPECT_EQ(form.dbgAlarm->rowAt(0), 0);
     EXPECT_EQ(m->KeyOf(0), byValue.first());
     EXPECT_EQ(form.sbPosition->value(), 0);
