@@ -16,12 +16,12 @@
 #include "console/alarms/alarmgridmodel.h"
 #include "console/alarms/alarmhistoryfrm.h"
 #include "console/alarms/historyreads.h"
+#include "core/alarm/alarmexportsql.h"
 #include "core/base/prompter.h"
 #include "core/db/queries.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
 #include "core/ui/uedit.h"
-#include "notify/sheets/alarmexportsql.h"
 #include "notify/sheets/alarmjobs.h"
 #include "notify/sheets/sheetdesk.h"
 #include "notify/sheets/sheetpreview.h"
@@ -130,6 +130,7 @@ const std::vector<Condition>& Conditions()
          [](TFrmAlarmHistory& f) {
              Year(f);
              f.RdoDelete->click();
+             f.WaitRead();
              Name(f, historyfixture::DeviceName(9005));
          }},
         {"state: one module state",
@@ -141,6 +142,11 @@ const std::vector<Condition>& Conditions()
          [](TFrmAlarmHistory& f) {
              Year(f);
              OnlyStates(f, {6});
+         }},
+        {"state: two module states",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             OnlyStates(f, {1, 5});
          }},
         {"state: one never stored",
          [](TFrmAlarmHistory& f) {
@@ -199,6 +205,12 @@ const std::vector<Condition>& Conditions()
              Kind(f, 2);
              OnlyStates(f, {6});
          }},
+        {"kind (60 %) + one module state + January",
+         [](TFrmAlarmHistory& f) {
+             Dates(f, QDate(2026, 1, 1), QDate(2026, 1, 31));
+             Kind(f, 2);
+             OnlyStates(f, {3});
+         }},
     };
     return all;
 }
@@ -210,11 +222,13 @@ struct Window
     {
         Form.show();
         QApplication::processEvents();
+        Form.WaitRead(); // the lists of kinds and devices
     }
     // Back to the state after opening.
     void Reset()
     {
         Form.RdoExist->click();
+        Form.WaitRead();
         Form.cboDeviceType->setCurrentIndex(0);
         Form.cboDevice->setCurrentIndex(0);
         Form.EdtDeviceIp->clear();
@@ -437,11 +451,11 @@ int PrintOnly()
     const struct
     {
         Span Of;
-        int Order;
+        HistoryField Order;
         const char* By;
-    } cases[] = {{Spans[0], HistoryTimeField, ""},
-                 {Spans[1], HistoryTimeField, ""},
-                 {Spans[0], 9, " by state"}};
+    } cases[] = {{Spans[0], HistoryField::Time, ""},
+                 {Spans[1], HistoryField::Time, ""},
+                 {Spans[0], HistoryField::StateText, " by state"}};
     for (const auto& c : cases) {
         ResetPeak();
         desk->AllRead = 0;
@@ -520,29 +534,28 @@ int main(int argc, char** argv)
         // (past the rows kept, so pages are read) and the last (Ctrl+End),
         // with the window thread's longest wait meanwhile; alone and with
         // conditions that leave few rows.
-        const std::pair<const char*, std::function<void(TFrmAlarmHistory&)>> scopes[] = {
-            {"the year", [](TFrmAlarmHistory& f) { Year(f); }},
-            {"one day",
-             [](TFrmAlarmHistory& f) { Dates(f, QDate(2026, 6, 1), QDate(2026, 6, 1)); }},
-            {"name (two devices)",
-             [](TFrmAlarmHistory& f) {
-                 Year(f);
-                 Name(f, historyfixture::DeviceName(7));
-             }},
-            {"rare state",
-             [](TFrmAlarmHistory& f) {
-                 Year(f);
-                 OnlyStates(f, {6});
-             }},
-        };
-        std::printf("\n| sorted by | condition | first screen | Page Down | Ctrl+End | longest "
-                    "stall |\n|---|---|---|---|---|---|\n");
+        const char* const scopes[] = {"dates: the year",
+                                      "dates: one day",
+                                      "name (two devices)",
+                                      "address",
+                                      "state: a rare one (1 in 1000)",
+                                      "state: one module state",
+                                      "state: two module states",
+                                      "kind (10 devices)",
+                                      "kind (60 %) + one module state + January"};
+        std::printf("\n| sorted by | condition | first screen | Page Down | Ctrl+End | second "
+                    "click (descending) | longest stall |\n|---|---|---|---|---|---|---|\n");
         StallWatch watch;
         for (const auto& [column, title] :
              {std::pair{3, "module"}, std::pair{4, "state"}, std::pair{5, "content"},
               std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
-            for (const auto& [scope, set] : scopes) {
-                std::vector<double> click, down, end;
+            for (const char* scope : scopes) {
+                const auto& conditions = Conditions();
+                const auto set =
+                    std::find_if(conditions.begin(), conditions.end(), [scope](const Condition& c) {
+                        return qstrcmp(c.Name, scope) == 0;
+                    })->Set;
+                std::vector<double> click, down, end, desc;
                 double stall = 0;
                 for (int i = 0; i < std::max(1, repeat / 2); ++i) {
                     w.Reset();
@@ -563,9 +576,13 @@ int main(int argc, char** argv)
                     end.push_back(Settled(
                         w.Form, [&] { CtrlEnd(w.Form); }, &watch));
                     stall = std::max(stall, watch.Result());
+                    desc.push_back(Settled(
+                        w.Form, [&] { w.Form.TitleClick(column); }, &watch));
+                    stall = std::max(stall, watch.Result());
                 }
-                std::printf("| %s | %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms |\n", title, scope,
-                            Median(click), Median(down), Median(end), stall);
+                std::printf("| %s | %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms |\n",
+                            title, scope, Median(click), Median(down), Median(end), Median(desc),
+                            stall);
                 std::fflush(stdout);
             }
         }

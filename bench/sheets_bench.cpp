@@ -9,7 +9,7 @@
 //   sheets_bench --benchmark_filter=Model
 #include "bench/benchdesk.h"
 #include "bench/benchstation.h"
-#include "notify/sheets/alarmexportsql.h"
+#include "core/alarm/alarmexportsql.h"
 #include "notify/sheets/alarmjobs.h"
 #include "notify/sheets/sheetdesk.h"
 

@@ -194,15 +194,16 @@ CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState,
 CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID, happenTime,
     currentAlarmState, MODULEID, HistoryID);
 -- A list sorted by the alarm value, or by a text of the alarm's object
--- (content, unit), is read one sort value at a time, each value's rows in
--- time order: by value, or by the object the texts belong to (module rows
--- and the device's own rows of an object apart).
-CREATE INDEX ix_trapAlarmRecord_ValueTime ON trapAlarmRecord (currentAlarmValue, happenTime,
-    StationID, currentAlarmState, MODULEID, HistoryID);
+-- (content, unit), is read one sort value at a time, each value's rows state
+-- by state in time order: by value, or by the object the texts belong to
+-- (module rows and the device's own rows of an object apart). The state
+-- leads, so a value with few rows in the states searched is found at once.
+CREATE INDEX ix_trapAlarmRecord_StateValueTime ON trapAlarmRecord (currentAlarmState,
+    currentAlarmValue, happenTime, StationID, MODULEID, HistoryID);
 ALTER TABLE trapAlarmRecord ADD ModuleRow AS
     (CASE WHEN MODULEID > 0 THEN 1 ELSE 0 END) PERSISTED;
-CREATE INDEX ix_trapAlarmRecord_OidTime ON trapAlarmRecord (MIBPOID, ModuleRow, happenTime,
-    StationID, currentAlarmState, MODULEID, HistoryID);
+CREATE INDEX ix_trapAlarmRecord_StateOidTime ON trapAlarmRecord (currentAlarmState, MIBPOID,
+    ModuleRow, happenTime, StationID, MODULEID, HistoryID);
 
 CREATE TABLE TrapInfo (
     traptype      INT NULL,

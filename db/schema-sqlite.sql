@@ -190,16 +190,18 @@ CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID,
     (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
     currentAlarmState, MODULEID);
 -- A list sorted by the alarm value, or by a text of the alarm's object
--- (content, unit), is read one sort value at a time, each value's rows in
--- time order: by value, or by the object the texts belong to (module rows
--- and the device's own rows of an object apart).
-CREATE INDEX ix_trapAlarmRecord_ValueTime ON trapAlarmRecord (currentAlarmValue,
+-- (content, unit), is read one sort value at a time, each value's rows state
+-- by state in time order: by value, or by the object the texts belong to
+-- (module rows and the device's own rows of an object apart). The state
+-- leads, so a value with few rows in the states searched is found at once.
+CREATE INDEX ix_trapAlarmRecord_StateValueTime ON trapAlarmRecord (currentAlarmState,
+    currentAlarmValue,
     (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
-    StationID, currentAlarmState, MODULEID);
-CREATE INDEX ix_trapAlarmRecord_OidTime ON trapAlarmRecord (MIBPOID,
+    StationID, MODULEID);
+CREATE INDEX ix_trapAlarmRecord_StateOidTime ON trapAlarmRecord (currentAlarmState, MIBPOID,
     (CASE WHEN MODULEID > 0 THEN 1 ELSE 0 END),
     (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
-    StationID, currentAlarmState, MODULEID);
+    StationID, MODULEID);
 
 CREATE TABLE TrapInfo (
     traptype      INTEGER,

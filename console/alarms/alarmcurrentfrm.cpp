@@ -5,6 +5,7 @@
 #include "console/alarms/alarmlists.h"
 #include "console/consoleui.h"
 #include "console/rights.h"
+#include "core/alarm/alarmexportsql.h"
 #include "core/base/globals.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
@@ -13,7 +14,6 @@
 #include "core/snmp/snmpsend.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
-#include "notify/sheets/alarmexportsql.h"
 #include "notify/sheets/alarmjobs.h"
 
 #include <QHBoxLayout>
@@ -47,11 +47,7 @@ TFrmAlarmCurrent::TFrmAlarmCurrent(QWidget* parent, bool showReport)
     setWindowTitle(QStringLiteral("当前报警信息"));
     setFixedSize(958, 498);
     dbgAlarm = new TUDBGrid(this);
-    SetUpAlarmGrid(dbgAlarm, "dbgAlarm",
-                   {QStringLiteral("设备地址"), QStringLiteral("设备名称"),
-                    QStringLiteral("IP地址"), QStringLiteral("模块名称"),
-                    QStringLiteral("告警状态"), QStringLiteral("告警内容"),
-                    QStringLiteral("告警值"), QStringLiteral("单位"), QStringLiteral("告警时间")});
+    SetUpAlarmGrid(dbgAlarm, "dbgAlarm", AlarmExportHeadings(false));
     dbgAlarm->setACanSort(false);
     dbgAlarm->SetDataSet(adsAlarm);
     pnlBottom = new QFrame(this);
@@ -93,13 +89,7 @@ void TFrmAlarmCurrent::FormShow()
 void TFrmAlarmCurrent::LoadAlarms()
 {
     const bool english = !LanguageName.isEmpty();
-    adsAlarm->SetShownFields(
-        {QStringLiteral("address"), QStringLiteral("name"), QStringLiteral("ip"),
-         english ? QStringLiteral("mdnamee") : QStringLiteral("mdname"),
-         english ? QStringLiteral("currentAlarmStatee") : QStringLiteral("currentAlarmState"),
-         english ? QStringLiteral("lalbele") : QStringLiteral("lalbel"),
-         QStringLiteral("currentAlarmvalue"), QStringLiteral("basalunit"),
-         QStringLiteral("happentime")});
+    adsAlarm->SetShownFields(AlarmShownFields(AlarmList::Current, english));
     if (CurrentOperator.IsManager == 0) {
         const bool mayClear = OperatorRights[RightClearAlarms];
         btnDeleteOne->setEnabled(mayClear);
@@ -131,10 +121,11 @@ void TFrmAlarmCurrent::btnDeleteOneClick()
     if (ok && adsAlarm->rowCount() > 0) {
         // The grid's current row, whatever it is sorted by.
         const int row = current.isValid() ? current.row() : 0;
-        const int id = dbgAlarm->model()
-                           ->index(row, adsAlarm->ColumnOf(QStringLiteral("currentAlarmTbID")))
-                           .data(Qt::EditRole)
-                           .toInt();
+        const int id =
+            dbgAlarm->model()
+                ->index(row, adsAlarm->ColumnOf(CurrentAlarmFieldName(CurrentAlarmField::RowId)))
+                .data(Qt::EditRole)
+                .toInt();
         if (id > 0)
             ok = ClearAlarm(id);
     }
@@ -149,7 +140,9 @@ void TFrmAlarmCurrent::btnDeleteAllClick()
     bool ok = true;
     QList<int> ids;
     for (int r = 0; r < adsAlarm->rowCount(); ++r)
-        if (const int id = adsAlarm->Value(r, QStringLiteral("currentAlarmTbID")).toInt(); id > 0)
+        if (const int id =
+                adsAlarm->Value(r, CurrentAlarmFieldName(CurrentAlarmField::RowId)).toInt();
+            id > 0)
             ids << id;
     if (!ids.isEmpty() && !ClearCurrentAlarms(ids)) {
         ok = false;

@@ -12,7 +12,8 @@ class TUDBGrid;
 // fields first). Called again after each load: a reset shows every column.
 void ShowGridColumns(TUDBGrid* grid, const QList<int>& widths);
 
-// A read-only, whole-row grid with these design titles.
+// A read-only, whole-row grid with these design titles (the alarm windows:
+// their shown columns' export headings).
 void SetUpAlarmGrid(TUDBGrid* grid, const char* name, const QStringList& titles);
 
 // "%s" of key filled with the logged-in operator's name, as a run-log line.

@@ -6,6 +6,8 @@
 #include "console/alarms/historyreads.h"
 #include "console/consoleui.h"
 #include "console/rights.h"
+#include "core/alarm/historypager.h"
+#include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
 #include "core/base/prompter.h"
@@ -17,17 +19,18 @@
 #include "core/ui/uedit.h"
 #include "notify/sheets/alarmjobs.h"
 #include "notify/sheets/alarmsheets.h"
-#include "notify/sheets/historypager.h"
 
+#include <QCoreApplication>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,15 +87,20 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text)
 TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
     : TbForm(parent), ShowReport(showReport), adsAlarm(new TAlarmGridModel(this)),
       RowCounter(new THistoryCounter(this)), Reads(new THistoryReads(this)),
-      SortField(HistoryTimeField), ShownField(HistoryTimeField)
+      Lookups(new THistoryReads(this)), SortField(HistoryField::Time),
+      ShownField(HistoryField::Time)
 {
-    // A busy cursor while a read is under way; the window stays usable.
-    connect(Reads, &THistoryReads::BusyChanged, this, [this](bool busy) {
-        if (busy)
-            setCursor(Qt::BusyCursor);
-        else
-            unsetCursor();
-    });
+    BuildWidgets();
+    LayOutWidgets();
+    ConnectWidgets();
+    FormCreate();
+    OnShow(TOnShow::Each, [this] { FormShow(); });
+}
+
+// The widgets keep the object names of the old forms: the tests and the
+// window gallery find them by those names.
+void TFrmAlarmHistory::BuildWidgets()
+{
     setObjectName(QStringLiteral("FrmAlarmHistory"));
     setWindowTitle(QStringLiteral("历史报警信息"));
     resize(985, 468);
@@ -121,14 +129,43 @@ TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
         StateCheck[s.State]->setObjectName(QString::fromLatin1(s.Check));
         StateCheck[s.State]->setChecked(true);
         StateColour[s.State] = MakeColourBox(grpTop, s.Colour, s.Initial);
-        connect(StateColour[s.State], &QComboBox::currentIndexChanged, this,
-                [this] { dbgAlarm->viewport()->update(); });
     }
     BtnExport = MakeButton(grpTop, "BtnExport", QStringLiteral("导出"));
     btnPrint = MakeButton(grpTop, "btnPrint", QStringLiteral("打印"));
     btnSearch = MakeButton(grpTop, "btnSearch", QStringLiteral("查询"));
     btnClose = MakeButton(grpTop, "btnClose", QStringLiteral("退出"));
 
+    dbgAlarm = new TUDBGrid(this);
+    SetUpAlarmGrid(dbgAlarm, "dbgAlarm", AlarmExportHeadings(false));
+    // The database sorts: a long history is never read whole for a title click.
+    dbgAlarm->setACanSort(false);
+    dbgAlarm->SetDataSet(adsAlarm);
+    // The grid scrolls within the rows it keeps; the bar beside it stands for
+    // the whole result.
+    dbgAlarm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sbPosition = new QScrollBar(Qt::Vertical, this);
+    sbPosition->setObjectName(QStringLiteral("sbPosition"));
+    sbPosition->setRange(0, 0);
+
+    adsAlarm->SetDisplayHook([](const TAlarmGridModel& m, int row, int column) -> QVariant {
+        const QVariant raw = m.index(row, column).data(Qt::EditRole);
+        if (m.FieldOf(column).compare(HistoryFieldName(HistoryField::Value), Qt::CaseInsensitive))
+            return raw;
+        const qint64 divisor = m.Value(row, HistoryFieldName(HistoryField::Divisor)).toLongLong();
+        if (divisor == 0 || raw.isNull())
+            return QString();
+        return HistoryAlarmValueText(raw.toLongLong(), divisor);
+    });
+    adsAlarm->SetForegroundHook([this](const TAlarmGridModel& m, int row) -> QVariant {
+        const int state = m.Value(row, HistoryFieldName(HistoryField::State)).toInt();
+        if (state < 1 || state > 9)
+            return {};
+        return StateColor(state);
+    });
+}
+
+void TFrmAlarmHistory::LayOutWidgets()
+{
     auto* rows = new QGridLayout;
     auto* radios = new QHBoxLayout;
     radios->addWidget(RdoExist);
@@ -164,24 +201,6 @@ TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
     top->addLayout(rows, 1);
     top->addLayout(buttons);
 
-    dbgAlarm = new TUDBGrid(this);
-    SetUpAlarmGrid(dbgAlarm, "dbgAlarm",
-                   {QStringLiteral("设备地址"), QStringLiteral("设备名称"),
-                    QStringLiteral("IP地址"), QStringLiteral("模块名称"),
-                    QStringLiteral("告警状态"), QStringLiteral("告警内容"),
-                    QStringLiteral("告警值"), QStringLiteral("单位"), QStringLiteral("告警时间")});
-    // The database sorts: a long history is never read whole for a title click.
-    dbgAlarm->setACanSort(false);
-    dbgAlarm->SetDataSet(adsAlarm);
-    connect(dbgAlarm->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &TFrmAlarmHistory::TitleClick);
-    dbgAlarm->installEventFilter(this);
-    // The grid scrolls within the rows it keeps; the bar beside it stands for
-    // the whole result.
-    dbgAlarm->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sbPosition = new QScrollBar(Qt::Vertical, this);
-    sbPosition->setObjectName(QStringLiteral("sbPosition"));
-    sbPosition->setRange(0, 0);
     auto* gridRow = new QHBoxLayout;
     gridRow->setSpacing(0);
     gridRow->addWidget(dbgAlarm, 1);
@@ -189,6 +208,25 @@ TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grpTop);
     layout->addLayout(gridRow, 1);
+}
+
+void TFrmAlarmHistory::ConnectWidgets()
+{
+    // A busy cursor while a read is under way; the window stays usable.
+    const auto showBusy = [this] {
+        if (Reading())
+            setCursor(Qt::BusyCursor);
+        else
+            unsetCursor();
+    };
+    connect(Reads, &THistoryReads::BusyChanged, this, showBusy);
+    connect(Lookups, &THistoryReads::BusyChanged, this, showBusy);
+    for (const StateBox& s : StateBoxes)
+        connect(StateColour[s.State], &QComboBox::currentIndexChanged, this,
+                [this] { dbgAlarm->viewport()->update(); });
+    connect(dbgAlarm->horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &TFrmAlarmHistory::TitleClick);
+    dbgAlarm->installEventFilter(this);
 
     QScrollBar* inner = dbgAlarm->verticalScrollBar();
     connect(inner, &QScrollBar::valueChanged, this, [this, inner](int value) {
@@ -243,22 +281,6 @@ TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
         ShowPosition();
     });
 
-    adsAlarm->SetDisplayHook([](const TAlarmGridModel& m, int row, int column) -> QVariant {
-        const QVariant raw = m.index(row, column).data(Qt::EditRole);
-        if (m.FieldOf(column).compare(QStringLiteral("currentAlarmvalue"), Qt::CaseInsensitive))
-            return raw;
-        const qint64 divisor = m.Value(row, QStringLiteral("divisionvalue")).toLongLong();
-        if (divisor == 0 || raw.isNull())
-            return QString();
-        return HistoryAlarmValueText(raw.toLongLong(), divisor);
-    });
-    adsAlarm->SetForegroundHook([this](const TAlarmGridModel& m, int row) -> QVariant {
-        const int state = m.Value(row, QStringLiteral("currentAlarmState")).toInt();
-        if (state < 1 || state > 9)
-            return {};
-        return StateColor(state);
-    });
-
     connect(RdoExist, &QRadioButton::clicked, this, &TFrmAlarmHistory::RdoExistClick);
     connect(RdoDelete, &QRadioButton::clicked, this, &TFrmAlarmHistory::RdoDeleteClick);
     connect(btnSearch, &QPushButton::clicked, this, &TFrmAlarmHistory::btnSearchClick);
@@ -266,14 +288,6 @@ TFrmAlarmHistory::TFrmAlarmHistory(QWidget* parent, bool showReport)
     connect(BtnExport, &QPushButton::clicked, this, &TFrmAlarmHistory::BtnExportClick);
     // 退出 closes at once: the read under way is dropped on the way out.
     connect(btnClose, &QPushButton::clicked, this, &TFrmAlarmHistory::reject);
-    FormCreate();
-}
-
-void TFrmAlarmHistory::showEvent(QShowEvent* event)
-{
-    TbForm::showEvent(event);
-    if (!event->spontaneous())
-        FormShow();
 }
 
 QColor TFrmAlarmHistory::StateColor(int state) const
@@ -298,19 +312,30 @@ void TFrmAlarmHistory::FormShow()
     dtpBeginDate->setDate(QDate::currentDate());
     dtpEndDate->setDate(QDate::currentDate());
 
-    const bool english = !LanguageName.isEmpty();
     cboDeviceType->FreeItemObjects();
     cboDeviceType->clear();
     cboDeviceType->addItem(
         GetUserMessage(QStringLiteral("cs_alarmhistry_alltype"), QStringLiteral("所有设备类型")));
-    DataSet kinds;
-    if (ReopenDataSet(kinds, SqlStatement("SELECT id, label, labele FROM DevType WHERE del = 0"),
-                      false))
-        for (kinds.First(); !kinds.Eof(); kinds.Next())
-            cboDeviceType->AddValueItem(
-                (english ? kinds.Text("labele") : kinds.Text("label")).trimmed(),
-                QString::number(kinds.Int("id")));
     cboDeviceType->setCurrentIndex(0);
+    // The lists are read on the look-up thread and filled when they come;
+    // until then they hold their "all" entries.
+    const int fill = ++KindsFill;
+    Lookups->Run(
+        [](TDbConnection& connection, const std::atomic<bool>&, DataSet& kinds) {
+            return ReopenDataSet(
+                connection, kinds,
+                SqlStatement("SELECT id, label, labele FROM DevType WHERE del = 0"), true);
+        },
+        [this, fill, english = !LanguageName.isEmpty()](bool ok, const DataSet& read,
+                                                        const QString& error) {
+            if (fill != KindsFill || !ListRead(ok, error))
+                return;
+            DataSet kinds = read;
+            for (kinds.First(); !kinds.Eof(); kinds.Next())
+                cboDeviceType->AddValueItem(
+                    (english ? kinds.Text("labele") : kinds.Text("label")).trimmed(),
+                    QString::number(kinds.Int("id")));
+        });
     FillDevices(
         RdoDelete->isChecked() ? 1 : 0,
         GetUserMessage(QStringLiteral("cs_alarmhistry_alldevice"), QStringLiteral("所有设备")));
@@ -320,13 +345,31 @@ void TFrmAlarmHistory::FillDevices(int del, const QString& first)
 {
     cboDevice->clear();
     cboDevice->addItem(first);
-    DataSet devices;
-    if (ReopenDataSet(
-            devices,
-            SqlStatement("SELECT name FROM Devicestation WHERE del = ? ORDER BY id", {del}), false))
-        for (devices.First(); !devices.Eof(); devices.Next())
-            cboDevice->addItem(devices.Text("name").trimmed());
     cboDevice->setCurrentIndex(0);
+    // A list asked for later (the other radio button) replaces this one.
+    const int fill = ++DevicesFill;
+    Lookups->Run(
+        [del](TDbConnection& connection, const std::atomic<bool>&, DataSet& devices) {
+            return ReopenDataSet(
+                connection, devices,
+                SqlStatement("SELECT name FROM Devicestation WHERE del = ? ORDER BY id", {del}),
+                true);
+        },
+        [this, fill](bool ok, const DataSet& read, const QString& error) {
+            if (fill != DevicesFill || !ListRead(ok, error))
+                return;
+            DataSet devices = read;
+            for (devices.First(); !devices.Eof(); devices.Next())
+                cboDevice->addItem(devices.Text("name").trimmed());
+        });
+}
+
+bool TFrmAlarmHistory::ListRead(bool ok, const QString& error)
+{
+    // As the query functions do with raising off: the engine's message.
+    if (!ok && !error.isEmpty())
+        PromptBox(error.left(255), ProgramTitle, MB_OK);
+    return ok;
 }
 
 void TFrmAlarmHistory::RdoExistClick()
@@ -365,24 +408,21 @@ THistoryFilter TFrmAlarmHistory::Filter() const
 void TFrmAlarmHistory::ShowColumns()
 {
     const bool english = !LanguageName.isEmpty();
-    adsAlarm->SetShownFields({QStringLiteral("address"), QStringLiteral("name"),
-                              QStringLiteral("ip"),
-                              english ? QStringLiteral("mdnamee") : QStringLiteral("mdname"),
-                              english ? QStringLiteral("currentAlarmStateValuee")
-                                      : QStringLiteral("currentAlarmStateValue"),
-                              english ? QStringLiteral("lalbele") : QStringLiteral("lalbel"),
-                              QStringLiteral("currentAlarmvalue"), QStringLiteral("basalunit"),
-                              QStringLiteral("happendate")});
+    adsAlarm->SetShownFields(AlarmShownFields(AlarmList::History, english));
 }
 
 bool TFrmAlarmHistory::Reading() const
 {
-    return Reads->Busy();
+    return Reads->Busy() || Lookups->Busy();
 }
 
 bool TFrmAlarmHistory::WaitRead(int milliseconds)
 {
-    return Reads->Wait(milliseconds);
+    QDeadlineTimer deadline(milliseconds);
+    // A look-up's result may start a job whose end is awaited as well.
+    while (Reading() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    return !Reading();
 }
 
 void TFrmAlarmHistory::CancelRead()
@@ -405,7 +445,7 @@ void TFrmAlarmHistory::StartRows(std::optional<THistoryFilter> filter, bool sayE
     else if (!Query)
         return;
     Starting = true;
-    const int field = SortField;
+    const HistoryField field = SortField;
     const bool descending = SortDescending;
     // The query is made on the read thread when the devices of a new filter
     // are to be read first.
@@ -449,15 +489,18 @@ void TFrmAlarmHistory::StartRows(std::optional<THistoryFilter> filter, bool sayE
             Pager = *pager;
             Query = Pager->Query();
             ShowColumns();
-            Moving = true;
-            adsAlarm->StartAsked(
-                rows,
-                [this](TAlarmGridModel::PageAt at, const QVariantList& key) { AskPage(at, key); },
-                Query->KeyFields(), PageSize, KeptRows);
-            // The new rows from their first: the grid keeps its scroll offset
-            // over a reset, which would show a screen from the middle.
-            dbgAlarm->scrollToTop();
-            Moving = false;
+            {
+                const QScopedValueRollback<bool> moving(Moving, true);
+                adsAlarm->StartAsked(
+                    rows,
+                    [this](TAlarmGridModel::PageAt at, const QVariantList& key) {
+                        AskPage(at, key);
+                    },
+                    Query->KeyFields(), PageSize, KeptRows);
+                // The new rows from their first: the grid keeps its scroll
+                // offset over a reset, which would show a screen from the middle.
+                dbgAlarm->scrollToTop();
+            }
             ShowGridColumns(dbgAlarm, Widths);
             if (fresh)
                 RowCounter->Start(*Query);
@@ -491,9 +534,13 @@ void TFrmAlarmHistory::AskPage(TAlarmGridModel::PageAt at, const QVariantList& k
         [this, at, then = std::move(then), pager](bool ok, const DataSet& rows, const QString&) {
             if (pager != Pager)
                 return;
-            Moving = at != At::After && at != At::Before;
-            adsAlarm->Take(at, ok ? rows : DataSet{});
-            Moving = false;
+            {
+                // A page added after or before the rows keeps the view where
+                // it is (the model signals do that); the others replace it.
+                const QScopedValueRollback<bool> moving(Moving,
+                                                        at != At::After && at != At::Before);
+                adsAlarm->Take(at, ok ? rows : DataSet{});
+            }
             if (ok && then)
                 then();
             ShowPosition();
@@ -502,12 +549,12 @@ void TFrmAlarmHistory::AskPage(TAlarmGridModel::PageAt at, const QVariantList& k
 
 void TFrmAlarmHistory::ShowMarks()
 {
-    const int shown = adsAlarm->ColumnOf(HistoryListFields().value(SortField));
+    const int shown = adsAlarm->ColumnOf(HistoryFieldName(SortField));
     for (int c = 0; c < dbgAlarm->ColumnCount(); ++c) {
         QString t = dbgAlarm->ColumnTitle(c);
         if (t.startsWith(TUDBGrid::AscendingMark) || t.startsWith(TUDBGrid::DescendingMark))
             t.remove(0, 1);
-        if (c == shown && SortField != HistoryTimeField)
+        if (c == shown && SortField != HistoryField::Time)
             t.prepend(SortDescending ? TUDBGrid::DescendingMark : TUDBGrid::AscendingMark);
         else if (c == shown && SortDescending)
             t.prepend(TUDBGrid::DescendingMark);
@@ -586,18 +633,18 @@ void TFrmAlarmHistory::ScrollTo(int value)
         return GoFirst();
     if (value >= sbPosition->maximum())
         return GoLast();
-    if (Query->OrderField() != HistoryTimeField)
+    if (Query->OrderField() != HistoryField::Time)
         return; // sorted by another column: only its ends are one jump away
     QString time;
     if (RowCounter->Known()) {
         time = RowCounter->TimeOfRow(Query->Descending() ? RowCounter->Total() - 1 - value : value);
     } else {
-        const QDateTime b = QDateTime::fromString(Query->FromText(), "yyyy-MM-dd hh:mm:ss");
-        const QDateTime e = QDateTime::fromString(Query->ToText(), "yyyy-MM-dd hh:mm:ss");
+        const QDateTime b = QDateTime::fromString(Query->FromText(), DateTimeFormat);
+        const QDateTime e = QDateTime::fromString(Query->ToText(), DateTimeFormat);
         double share = double(value) / TimeSteps;
         if (Query->Descending())
             share = 1.0 - share;
-        time = b.addSecs(qint64(share * double(b.secsTo(e)))).toString("yyyy-MM-dd hh:mm:ss");
+        time = b.addSecs(qint64(share * double(b.secsTo(e)))).toString(DateTimeFormat);
     }
     if (time.isEmpty())
         return;
@@ -627,8 +674,9 @@ void TFrmAlarmHistory::ShowPosition()
         sbPosition->setRange(0, int(std::max<qint64>(0, total - screen)));
         sbPosition->setPageStep(screen);
         qint64 at = adsAlarm->Origin() >= 0 ? adsAlarm->Origin() + top : -1;
-        if (at < 0 && Query->OrderField() == HistoryTimeField) {
-            at = RowCounter->RowOfTime(adsAlarm->Value(top, "happendate").toString());
+        if (at < 0 && Query->OrderField() == HistoryField::Time) {
+            at = RowCounter->RowOfTime(
+                adsAlarm->Value(top, HistoryFieldName(HistoryField::Time)).toString());
             if (Query->Descending())
                 at = total - 1 - at;
         }
@@ -644,11 +692,11 @@ void TFrmAlarmHistory::ShowPosition()
         sbPosition->setValue(0);
     } else if (endShown) {
         sbPosition->setValue(TimeSteps);
-    } else if (Query->OrderField() == HistoryTimeField) {
-        const QDateTime b = QDateTime::fromString(Query->FromText(), "yyyy-MM-dd hh:mm:ss");
-        const QDateTime e = QDateTime::fromString(Query->ToText(), "yyyy-MM-dd hh:mm:ss");
-        const QDateTime t = QDateTime::fromString(adsAlarm->Value(top, "happendate").toString(),
-                                                  "yyyy-MM-dd hh:mm:ss");
+    } else if (Query->OrderField() == HistoryField::Time) {
+        const QDateTime b = QDateTime::fromString(Query->FromText(), DateTimeFormat);
+        const QDateTime e = QDateTime::fromString(Query->ToText(), DateTimeFormat);
+        const QDateTime t = QDateTime::fromString(
+            adsAlarm->Value(top, HistoryFieldName(HistoryField::Time)).toString(), DateTimeFormat);
         double share = b.secsTo(e) > 0 ? double(b.secsTo(t)) / double(b.secsTo(e)) : 0.0;
         if (Query->Descending())
             share = 1.0 - share;
@@ -705,7 +753,7 @@ void TFrmAlarmHistory::SearchFor(const THistoryFilter& filter)
 {
     CancelRead();
     Searched = filter;
-    SortField = HistoryTimeField;
+    SortField = HistoryField::Time;
     SortDescending = false;
     ShowMarks();
     StartRows(filter, true);
@@ -715,9 +763,10 @@ void TFrmAlarmHistory::TitleClick(int column)
 {
     if (!adsAlarm->Open() || column < 0 || column >= dbgAlarm->ColumnCount())
         return;
-    const int field = int(HistoryListFields().indexOf(adsAlarm->FieldOf(column)));
-    if (field < 0)
+    const std::optional<HistoryField> named = HistoryFieldNamed(adsAlarm->FieldOf(column));
+    if (!named)
         return;
+    const HistoryField field = *named;
     CancelRead();
     SortDescending = field == SortField ? !SortDescending : false;
     SortField = field;
@@ -741,6 +790,8 @@ void TFrmAlarmHistory::keyPressEvent(QKeyEvent* event)
 void TFrmAlarmHistory::done(int result)
 {
     CancelRead();
+    Lookups->Cancel();
+    JobLookup = false;
     RowCounter->Stop();
     TbForm::done(result);
 }
@@ -759,28 +810,57 @@ void TFrmAlarmHistory::btnPrintClick()
             ShowAlarmPrintOutcome(outcome);
         return;
     }
-    const std::optional<THistoryQuery> own = MakeHistoryQuery(filter);
-    DataSet first;
-    if (!own || !ReopenDataSet(first, own->Page({}, false, 1), false)) {
-        ShowAlarmPrintOutcome(TJobOutcome::Failed);
+    // No list yet: the devices and a first row are looked up off the window
+    // thread, then the job reads the filters' rows.
+    if (JobLookup)
         return;
-    }
-    if (english && !SqlDialect::IsSqlServer() && first.IsEmpty())
-        SayUserMessage(QStringLiteral("TFrmAlarmHistory_no_result"),
-                       QStringLiteral("未检索到相关信息。"));
-    ShowAlarmPrintOutcome(RunAlarmPrint(own->All(), title, TAlarmListKind::History, wait));
+    JobLookup = true;
+    auto own = std::make_shared<std::optional<THistoryQuery>>();
+    Lookups->Run(
+        [filter, own](TDbConnection& connection, const std::atomic<bool>&, DataSet& first) {
+            *own = MakeHistoryQuery(filter); // a failure is shown by the device read
+            return own->has_value() &&
+                   ReopenDataSet(connection, first, (*own)->Page({}, false, 1), true);
+        },
+        [this, own, english, title, wait](bool ok, const DataSet& first, const QString& error) {
+            JobLookup = false;
+            if (!ok) {
+                ListRead(ok, error);
+                ShowAlarmPrintOutcome(TJobOutcome::Failed);
+                return;
+            }
+            if (english && !SqlDialect::IsSqlServer() && first.IsEmpty())
+                SayUserMessage(QStringLiteral("TFrmAlarmHistory_no_result"),
+                               QStringLiteral("未检索到相关信息。"));
+            ShowAlarmPrintOutcome(
+                RunAlarmPrint((*own)->All(), title, TAlarmListKind::History, wait));
+        });
 }
 
 void TFrmAlarmHistory::BtnExportClick()
 {
+    if (JobLookup)
+        return;
+    JobLookup = true;
     const bool english = !LanguageName.isEmpty();
     const THistoryFilter filter = Filter();
-    const std::optional<THistoryQuery> query = MakeHistoryQuery(filter);
-    if (!query) {
-        ShowAlarmExportOutcome(TJobOutcome::Failed);
-        return;
-    }
-    ShowAlarmExportOutcome(RunAlarmExport(
-        query->Export(english), HistoryJobTitle(filter.Begin, filter.End, english),
-        TAlarmListKind::History, HistoryExportWaitText(english, SqlDialect::IsSqlServer())));
+    // The devices of the filters are looked up off the window thread.
+    auto query = std::make_shared<std::optional<THistoryQuery>>();
+    Lookups->Run(
+        [filter, query](TDbConnection&, const std::atomic<bool>&, DataSet&) {
+            *query = MakeHistoryQuery(filter); // a failure is shown by the device read
+            return query->has_value();
+        },
+        [this, query, filter, english](bool ok, const DataSet&, const QString& error) {
+            JobLookup = false;
+            if (!ok) {
+                ListRead(ok, error);
+                ShowAlarmExportOutcome(TJobOutcome::Failed);
+                return;
+            }
+            ShowAlarmExportOutcome(RunAlarmExport(
+                (*query)->Export(english), HistoryJobTitle(filter.Begin, filter.End, english),
+                TAlarmListKind::History,
+                HistoryExportWaitText(english, SqlDialect::IsSqlServer())));
+        });
 }

@@ -11,9 +11,9 @@
 // click cancel the read under way.
 #pragma once
 
+#include "core/alarm/alarmexportsql.h"
+#include "core/alarm/historyquery.h"
 #include "core/ui/bform.h"
-#include "notify/sheets/alarmexportsql.h"
-#include "notify/sheets/historyquery.h"
 
 #include "console/alarms/alarmgridmodel.h"
 
@@ -102,14 +102,18 @@ public:
     void done(int result) override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void BuildWidgets();
+    void LayOutWidgets();
+    void ConnectWidgets();
     // The device names of rows with this del, after first (the radio buttons
     // offer the Chinese "all" entry whatever the language).
     void FillDevices(int del, const QString& first);
+    // A list's or a look-up's outcome: a failure's message shown, ok passed on.
+    bool ListRead(bool ok, const QString& error);
     // Reads the first page of filter's result (empty: the query's) in the
     // order chosen, then shows it.
     void StartRows(std::optional<THistoryFilter> filter, bool sayEmpty);
@@ -129,12 +133,20 @@ private:
     std::shared_ptr<THistoryPager> Pager;
     THistoryCounter* RowCounter;
     THistoryReads* Reads;
-    int SortField;
+    // The lists' reads and the print's and export's look-ups: never
+    // cancelled by the grid's reads.
+    THistoryReads* Lookups;
+    int KindsFill = 0;
+    int DevicesFill = 0;
+    bool JobLookup = false; // a print's or export's look-up is under way
+    HistoryField SortField;
     bool SortDescending = false;
     // The order of the rows shown (the marks go back to it when the read
     // of another order is cancelled).
-    int ShownField;
+    HistoryField ShownField;
     bool ShownDescending = false;
     bool Starting = false; // the read under way replaces the rows (search, title click)
-    bool Moving = false;   // the window itself is replacing the rows
+    // Set while the window itself replaces the rows: the grid's scroll and
+    // row signals then neither read pages nor move the view.
+    bool Moving = false;
 };

@@ -1,18 +1,11 @@
 #include "console/alarms/alarmlists.h"
 
+#include "core/alarm/alarmcolumns.h"
 #include "core/base/logfile.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
 
 namespace {
-
-QString SelectAs(const QStringList& values, const QStringList& names)
-{
-    QStringList items;
-    for (int i = 0; i < values.size(); ++i)
-        items << values[i] + QStringLiteral(" AS ") + names[i];
-    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
-}
 
 // A text date-time column within the days, both included. On the embedded
 // database old rows carry a two-digit year; their bounds are written alike.
@@ -31,78 +24,74 @@ void TextDateRange(SqlStatement& st, const QString& column, const QDate& begin, 
 
 } // namespace
 
-const QStringList& CurrentAlarmFields()
-{
-    static const QStringList fields = {QStringLiteral("id"),
-                                       QStringLiteral("currentAlarmOid"),
-                                       QStringLiteral("address"),
-                                       QStringLiteral("name"),
-                                       QStringLiteral("ip"),
-                                       QStringLiteral("mdname"),
-                                       QStringLiteral("mdnamee"),
-                                       QStringLiteral("currentAlarmState"),
-                                       QStringLiteral("currentAlarmStatee"),
-                                       QStringLiteral("mdindex"),
-                                       QStringLiteral("lalbel"),
-                                       QStringLiteral("lalbele"),
-                                       QStringLiteral("currentAlarmvalue"),
-                                       QStringLiteral("basalunit"),
-                                       QStringLiteral("happentime"),
-                                       QStringLiteral("currentAlarmTbID")};
-    return fields;
-}
-
 SqlStatement CurrentAlarmStatement()
 {
-    const QStringList& f = CurrentAlarmFields();
+    enum class Part { Module, Device, Connection };
     const QString empty = QStringLiteral("''");
-    const auto row = [](const QString& oid, const QString& module, const QString& moduleE,
-                        const QString& content, const QString& contentE, const QString& unit) {
-        return QStringList{QStringLiteral("d.id"),
-                           oid,
-                           QStringLiteral("d.address"),
-                           QStringLiteral("d.name"),
-                           QStringLiteral("c.ip"),
-                           module,
-                           moduleE,
-                           QStringLiteral("a.lalbel"),
-                           QStringLiteral("a.lalbele"),
-                           QStringLiteral("c.mdindex"),
-                           content,
-                           contentE,
-                           QStringLiteral("c.currentAlarmValue"),
-                           unit,
-                           QStringLiteral("c.happentime"),
-                           QStringLiteral("c.ID")};
+    const auto value = [&empty](Part p, CurrentAlarmField field) -> QString {
+        const bool connection = p == Part::Connection;
+        switch (field) {
+        case CurrentAlarmField::DeviceId:
+            return QStringLiteral("d.id");
+        case CurrentAlarmField::Oid:
+            return connection ? empty : QStringLiteral("c.currentAlarmOID");
+        case CurrentAlarmField::Address:
+            return QStringLiteral("d.address");
+        case CurrentAlarmField::Name:
+            return QStringLiteral("d.name");
+        case CurrentAlarmField::Ip:
+            return QStringLiteral("c.ip");
+        case CurrentAlarmField::Module:
+            return p == Part::Module ? QStringLiteral("m.mdname") : empty;
+        case CurrentAlarmField::ModuleEnglish:
+            return p == Part::Module ? QStringLiteral("m.mdnamee") : empty;
+        case CurrentAlarmField::StateText:
+            return QStringLiteral("a.lalbel");
+        case CurrentAlarmField::StateTextEnglish:
+            return QStringLiteral("a.lalbele");
+        case CurrentAlarmField::ModuleIndex:
+            return QStringLiteral("c.mdindex");
+        case CurrentAlarmField::Content:
+            return connection ? empty : QStringLiteral("n.lalbel");
+        case CurrentAlarmField::ContentEnglish:
+            return connection ? empty : QStringLiteral("n.lalbele");
+        case CurrentAlarmField::Value:
+            return QStringLiteral("c.currentAlarmValue");
+        case CurrentAlarmField::Unit:
+            return connection ? empty : QStringLiteral("n.basalunit");
+        case CurrentAlarmField::Time:
+            return QStringLiteral("c.happentime");
+        case CurrentAlarmField::RowId:
+            return QStringLiteral("c.ID");
+        }
+        return {};
+    };
+    const auto select = [&value](Part p) {
+        QStringList items;
+        for (int i = 0; i < CurrentAlarmFieldCount; ++i) {
+            const auto field = CurrentAlarmField(i);
+            items << value(p, field) + QStringLiteral(" AS ") + CurrentAlarmFieldName(field);
+        }
+        return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
     };
     const QString live =
         QStringLiteral(" FROM currentAlarmTb c"
                        " JOIN Devicestation d ON c.StationID = d.id AND d.ip = c.ip"
                        " JOIN AlarmValueTb a ON a.id = c.currentAlarmType");
     QString text =
-        SelectAs(row(QStringLiteral("c.currentAlarmOID"), QStringLiteral("m.mdname"),
-                     QStringLiteral("m.mdnamee"), QStringLiteral("n.lalbel"),
-                     QStringLiteral("n.lalbele"), QStringLiteral("n.basalunit")),
-                 f) +
-        live +
+        select(Part::Module) + live +
         QStringLiteral(" JOIN moduleinfo m ON m.StationID = c.StationID AND m.mdINDEX = c.mdindex"
                        " JOIN Mibnote n ON n.Oid = c.currentAlarmOID AND n.SORT_INDEX = "
                        "d.SORT_INDEX AND n.tablename = m.tablename"
                        " WHERE c.currentAlarmType <> 1 AND d.del = 0");
     // The device's own objects: no module row, the note found by its OID.
-    text +=
-        QStringLiteral(" UNION ALL ") +
-        SelectAs(row(QStringLiteral("c.currentAlarmOID"), empty, empty, QStringLiteral("n.lalbel"),
-                     QStringLiteral("n.lalbele"), QStringLiteral("n.basalunit")),
-                 f) +
-        live +
-        QStringLiteral(" JOIN Mibnote n ON n.Oid = c.currentAlarmOID"
-                       " WHERE c.mdindex = 0 AND c.currentAlarmType <> 1 AND d.del = 0");
+    text += QStringLiteral(" UNION ALL ") + select(Part::Device) + live +
+            QStringLiteral(" JOIN Mibnote n ON n.Oid = c.currentAlarmOID"
+                           " WHERE c.mdindex = 0 AND c.currentAlarmType <> 1 AND d.del = 0");
     // The connection state of each device.
-    text += QStringLiteral(" UNION ALL ") +
-            SelectAs(row(empty, empty, empty, empty, empty, empty), f) + live +
+    text += QStringLiteral(" UNION ALL ") + select(Part::Connection) + live +
             QStringLiteral(" WHERE c.mdindex = -1 AND c.currentAlarmType <> 8 AND d.del = 0");
-    text += QStringLiteral(" ORDER BY 15");
+    text += QStringLiteral(" ORDER BY %1").arg(int(CurrentAlarmField::Time) + 1);
     return SqlStatement(text);
 }
 

@@ -2,6 +2,7 @@
 // list, clearing current alarms, and the run-log search.
 #pragma once
 
+#include "core/alarm/alarmcolumns.h"
 #include "core/db/sqlstatement.h"
 
 #include <QDate>
@@ -10,9 +11,8 @@
 #include <QStringList>
 
 // The current alarms of live devices: module, device-level (module index 0)
-// and connection rows, sixteen fields, ordered by time.
+// and connection rows with the fields of CurrentAlarmField, ordered by time.
 SqlStatement CurrentAlarmStatement();
-const QStringList& CurrentAlarmFields();
 
 // Sets the current-alarm rows back to normal (state 1, "正常") in one
 // transaction on connHFC. False when any update or the commit failed: then

@@ -1,5 +1,6 @@
 #include "console/alarms/historycounter.h"
 
+#include "core/base/convert.h"
 #include "core/base/logfile.h"
 #include "core/db/dmconnect.h"
 #include "core/db/queries.h"
@@ -13,21 +14,19 @@
 
 namespace {
 
-const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-
 std::vector<THistoryCounter::Slice> Cut(const QString& from, const QString& to, int parts)
 {
     std::vector<THistoryCounter::Slice> out;
-    const QDateTime b = QDateTime::fromString(from, TimeFormat);
-    const QDateTime e = QDateTime::fromString(to, TimeFormat);
+    const QDateTime b = QDateTime::fromString(from, DateTimeFormat);
+    const QDateTime e = QDateTime::fromString(to, DateTimeFormat);
     if (!b.isValid() || !e.isValid() || b > e)
         return out;
     const qint64 span = b.secsTo(e) + 1;
     const qint64 step = std::max<qint64>(1, (span + parts - 1) / parts);
     for (qint64 s = 0; s < span; s += step) {
         THistoryCounter::Slice slice;
-        slice.From = b.addSecs(s).toString(TimeFormat);
-        slice.To = b.addSecs(std::min(span, s + step) - 1).toString(TimeFormat);
+        slice.From = b.addSecs(s).toString(DateTimeFormat);
+        slice.To = b.addSecs(std::min(span, s + step) - 1).toString(DateTimeFormat);
         out.push_back(slice);
     }
     return out;
@@ -155,11 +154,11 @@ QString THistoryCounter::TimeOfRow(qint64 position) const
         if (position >= s.Before + s.Rows && &s != &Parts.back())
             continue;
         // Within the slice the rows are taken as spread evenly over its time.
-        const QDateTime b = QDateTime::fromString(s.From, TimeFormat);
-        const qint64 span = b.secsTo(QDateTime::fromString(s.To, TimeFormat)) + 1;
+        const QDateTime b = QDateTime::fromString(s.From, DateTimeFormat);
+        const qint64 span = b.secsTo(QDateTime::fromString(s.To, DateTimeFormat)) + 1;
         const double share =
             s.Rows > 0 ? std::clamp(double(position - s.Before) / double(s.Rows), 0.0, 1.0) : 0.0;
-        return b.addSecs(qint64(share * double(span - 1))).toString(TimeFormat);
+        return b.addSecs(qint64(share * double(span - 1))).toString(DateTimeFormat);
     }
     return {};
 }
@@ -173,9 +172,9 @@ qint64 THistoryCounter::RowOfTime(const QString& time) const
             continue;
         if (time < s.From)
             return s.Before;
-        const QDateTime b = QDateTime::fromString(s.From, TimeFormat);
-        const qint64 span = b.secsTo(QDateTime::fromString(s.To, TimeFormat)) + 1;
-        const qint64 into = b.secsTo(QDateTime::fromString(time, TimeFormat));
+        const QDateTime b = QDateTime::fromString(s.From, DateTimeFormat);
+        const qint64 span = b.secsTo(QDateTime::fromString(s.To, DateTimeFormat)) + 1;
+        const qint64 into = b.secsTo(QDateTime::fromString(time, DateTimeFormat));
         return s.Before + qint64(double(s.Rows) * double(into) / double(span));
     }
     return Count;

@@ -5,7 +5,7 @@
 // near that row.
 #pragma once
 
-#include "notify/sheets/historyquery.h"
+#include "core/alarm/historyquery.h"
 
 #include <QObject>
 #include <QString>

@@ -2,6 +2,8 @@
 // of the station. None keeps state; wrong input gives the result noted.
 #pragma once
 
+#include "core/base/ipaddress.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QDateTime>
@@ -32,12 +34,7 @@ std::int64_t DateTimeToUnixSeconds(const QDateTime& local);
 
 // ---- Addresses ----
 
-// Four decimal numbers 0..255 separated by "."; blanks around a number are
-// ignored.
-bool IsValidIP(const QString& text);
-// -100 when either is not valid; -55 when the texts before the last "."
-// differ (without case); else 1, 0 or -1 as the last numbers compare.
-int CompareIP(const QString& first, const QString& second);
+// IsValidIP and CompareIP: core/base/ipaddress.h.
 // True for a usable range; otherwise shows why (a box) and gives false.
 bool CheckIPRange(const QString& first, const QString& last);
 // The workstation's own IPv4 addresses (the loopback address only when there

@@ -1,11 +1,13 @@
 #include "notify/sheets/alarmsheets.h"
 
+#include "core/alarm/alarmcolumns.h"
 #include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
 #include "core/base/texts.h"
 #include "core/db/dataset.h"
 #include "core/db/dbexec.h"
+#include "notify/sheets/rowpipe.h"
 
 #include <QAbstractProxyModel>
 #include <QDateTime>
@@ -106,27 +108,15 @@ TAlarmPrintRow::TAlarmPrintRow(const QStringList& fields, TAlarmListKind kind)
 {
     const bool english = English();
     const bool history = kind == TAlarmListKind::History;
-    const QString names[Columns] = {
-        QStringLiteral("address"),
-        QStringLiteral("name"),
-        QStringLiteral("ip"),
-        english ? QStringLiteral("mdnamee") : QStringLiteral("mdname"),
-        history ? (english ? QStringLiteral("currentAlarmStateValuee")
-                           : QStringLiteral("currentAlarmStateValue"))
-                : (english ? QStringLiteral("currentAlarmStatee")
-                           : QStringLiteral("currentAlarmState")),
-        english ? QStringLiteral("lalbele") : QStringLiteral("lalbel"),
-        QStringLiteral("currentAlarmValue"),
-        QStringLiteral("basalunit"),
-        history ? QStringLiteral("happendate") : QStringLiteral("happentime"),
-    };
+    const QStringList names =
+        AlarmShownFields(history ? AlarmList::History : AlarmList::Current, english);
     TAlarmRows named;
     named.Fields = fields;
     for (int c = 0; c < Columns; ++c) {
         Names[c] = names[c];
         Fields[c] = named.FieldIndex(names[c]);
     }
-    DivisorName = QStringLiteral("divisionvalue");
+    DivisorName = HistoryFieldName(HistoryField::Divisor);
     Divisor = named.FieldIndex(DivisorName);
 }
 
@@ -313,22 +303,31 @@ bool ExportAlarmQuery(TExcelApp& app, QSqlQuery& query, int sheetRows)
             fit[c] = TextWidthUnits(record.fieldName(c));
         }
         writer.AppendHeading(names);
-        QVariantList row;
+        // The rows are read here, on the thread of the query's connection,
+        // and written on the pipe's thread: the database and the workbook
+        // each take about half of the time.
+        TRowPipe pipe([&writer, &fit](const QVariantList& row) {
+            for (qsizetype c = 0; c < row.size(); ++c)
+                if (!row[c].isNull())
+                    fit[std::size_t(c)] = std::max(fit[std::size_t(c)], ShownWidth(row[c]));
+            writer.AppendRow(row);
+        });
         while (query.next()) {
-            row.clear();
+            QVariantList row;
+            row.reserve(columns);
             for (int c = 0; c < columns; ++c) {
                 QVariant v = query.value(c);
                 if (v.typeId() == QMetaType::QByteArray)
                     v = QString::fromUtf8(v.toByteArray());
                 // An empty text leaves its cell empty, as a null does.
-                if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+                if (v.typeId() == QMetaType::QString &&
+                    static_cast<const QString*>(v.constData())->isEmpty())
                     v = QVariant();
-                if (!v.isNull())
-                    fit[c] = std::max(fit[c], ShownWidth(v));
-                row.append(v);
+                row.append(std::move(v));
             }
-            writer.AppendRow(row);
+            pipe.Push(std::move(row));
         }
+        pipe.Finish();
         if (query.lastError().isValid())
             throw DbError(SqlErrorText(query.lastError()));
         // The result's columns take the widths their contents need.

@@ -1,8 +1,8 @@
 // The print preview of an alarm-history list.
 #include "tests/gallery/gallery.h"
 
+#include "core/alarm/alarmexportsql.h"
 #include "core/base/globals.h"
-#include "notify/sheets/alarmexportsql.h"
 #include "notify/sheets/alarmsheets.h"
 #include "notify/sheets/sheetpreview.h"
 

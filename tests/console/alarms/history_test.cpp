@@ -7,13 +7,13 @@
 #include "console/alarms/alarmhistoryfrm.h"
 #include "console/alarms/historycounter.h"
 #include "console/alarms/historyreads.h"
+#include "core/alarm/alarmexportsql.h"
+#include "core/alarm/historypager.h"
 #include "core/db/dmconnect.h"
 #include "core/db/queries.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
 #include "core/ui/uedit.h"
-#include "notify/sheets/alarmexportsql.h"
-#include "notify/sheets/historypager.h"
 #include "tests/console/alarms/alarmfixture.h"
 
 #include <QApplication>
@@ -213,14 +213,25 @@ TEST_F(HistoryTest, WindowBuildsItsFilterFromTheScreenAndShowsValuesAndColours)
 {
     TFrmAlarmHistory form(nullptr, true);
     form.FormShow();
+    // The lists are read off the window thread: their "all" entries at once,
+    // the rest when the reads come back.
+    EXPECT_EQ(form.cboDeviceType->count(), 1);
+    EXPECT_EQ(form.cboDevice->count(), 1);
+    EXPECT_TRUE(form.Reading());
+    ASSERT_TRUE(form.WaitRead());
     // Kinds: the "all" entry and the live kinds; devices: live ones by id.
     EXPECT_EQ(form.cboDeviceType->itemText(0), "所有设备类型");
     EXPECT_EQ(form.cboDevice->count(), 3);
+    // A radio button clicked twice before its list comes: the list of the
+    // last click, once.
+    form.RdoExist->click();
     form.RdoDelete->click();
+    ASSERT_TRUE(form.WaitRead());
     EXPECT_EQ(form.cboDevice->count(), 2);
     EXPECT_EQ(form.cboDevice->itemText(0), "所有设备");
     EXPECT_EQ(form.cboDevice->itemText(1), "TX-A");
     form.RdoExist->click();
+    ASSERT_TRUE(form.WaitRead());
 
     form.dtpBeginDate->setDate(QDate(2026, 12, 1));
     form.dtpEndDate->setDate(QDate(2026, 12, 2));
@@ -262,9 +273,11 @@ TEST_F(HistoryTest, EnglishGridShowsTheEnglishColumns)
     UseEnglish();
     TFrmAlarmHistory form(nullptr, false);
     form.FormShow();
+    ASSERT_TRUE(form.WaitRead());
     EXPECT_EQ(form.cboDevice->itemText(0), "All devices");
     EXPECT_EQ(form.cboDeviceType->itemText(1), "Direct modulation optical transmitter");
     form.RdoExist->click();
+    ASSERT_TRUE(form.WaitRead());
     EXPECT_EQ(form.cboDevice->itemText(0), "所有设备");
     EXPECT_EQ(form.btnSearch->text(), "Search");
     EXPECT_EQ(form.dbgAlarm->ColumnTitle(8), "Alarm time");
@@ -321,10 +334,14 @@ protected:
         // Connection rows as the presence poller writes them: no module.
         Exec("UPDATE trapAlarmRecord SET MODULEID = NULL WHERE currentAlarmState = 9 AND "
              "currentAlarmValue % 2 = 0");
+        // Rows of no state, listed when every state is ticked.
+        Exec("UPDATE trapAlarmRecord SET currentAlarmState = 0 WHERE rowid % 101 = 0 AND "
+             "currentAlarmState <= 7");
     }
 
     // The keys of every row of the result read at once, in order.
-    static QList<QVariantList> AllKeys(const THistoryFilter& f, int field = HistoryTimeField,
+    static QList<QVariantList> AllKeys(const THistoryFilter& f,
+                                       HistoryField field = HistoryField::Time,
                                        bool descending = false)
     {
         THistoryQuery q = *MakeHistoryQuery(f);
@@ -361,25 +378,27 @@ TEST_F(LongHistoryTest, SortedPagesToTheEndAndBackAreTheRowsOfOneReadInOrder)
     // Read value by value through the indexes (a result taken as large) or
     // sorted whole (taken as small): both page through exactly the order of
     // one read, over rows of several values in one second, values shared by
-    // two states, rows without a value, module, device and connection rows.
+    // two states, rows without a value or state, module, device and
+    // connection rows; over every device, one device's rows, and some
+    // states of every device (values read state by state).
     THistoryFilter some = December();
     some.DeviceName = "TX-A";
     some.ModuleStates = {3, 5, 1};
     some.ConnectionStates = {9};
-    const int fields[] = {6 /* module */,
-                          7 /* module, English */,
-                          9 /* state */,
-                          10 /* state, English */,
-                          12 /* content */,
-                          14 /* value */,
-                          15 /* unit */};
+    THistoryFilter states = December();
+    states.ModuleStates = {6, 2};
+    states.ConnectionStates = {8};
+    const HistoryField fields[] = {HistoryField::Module,    HistoryField::ModuleEnglish,
+                                   HistoryField::StateText, HistoryField::StateTextEnglish,
+                                   HistoryField::Content,   HistoryField::Value,
+                                   HistoryField::Unit};
     TDbConnection& connection = DMConnect->connHFC;
-    for (const THistoryFilter& f : {December(), some})
-        for (const int field : fields)
+    for (const THistoryFilter& f : {December(), some, states})
+        for (const HistoryField field : fields)
             for (const bool descending : {false, true})
                 for (const qint64 total : {qint64(0), qint64(1) << 40}) {
                     SCOPED_TRACE(QString("field %1%2, %3 states, %4")
-                                     .arg(field)
+                                     .arg(HistoryFieldName(field))
                                      .arg(descending ? " desc" : "")
                                      .arg(f.ModuleStates.size())
                                      .arg(total ? "by value" : "sorted whole")
@@ -428,10 +447,11 @@ TEST_F(LongHistoryTest, TheWindowPagesToTheEndAndBackInEachOrder)
     THistoryFilter byName = December(); // both devices, read device by device
     byName.DeviceName = "TX-A";
     for (const THistoryFilter& f : {December(), byName})
-        for (const int field : {HistoryTimeField, 4 /* name */, 14 /* value */, 9 /* state */}) {
+        for (const HistoryField field : {HistoryField::Time, HistoryField::Name,
+                                         HistoryField::Value, HistoryField::StateText}) {
             for (const bool descending : {false, true}) {
                 SCOPED_TRACE(QString("field %1%2 %3")
-                                 .arg(field)
+                                 .arg(HistoryFieldName(field))
                                  .arg(descending ? " desc" : "")
                                  .arg(f.DeviceName)
                                  .toStdString());
@@ -441,8 +461,8 @@ TEST_F(LongHistoryTest, TheWindowPagesToTheEndAndBackInEachOrder)
                 form.SearchFor(f);
                 ASSERT_TRUE(form.WaitRead());
                 ASSERT_TRUE(form.Alarms()->Open());
-                if (field != HistoryTimeField) {
-                    const int column = form.Alarms()->ColumnOf(HistoryListFields()[field]);
+                if (field != HistoryField::Time) {
+                    const int column = form.Alarms()->ColumnOf(HistoryFieldName(field));
                     form.TitleClick(column);
                     if (descending) {
                         ASSERT_TRUE(form.WaitRead());
@@ -531,7 +551,7 @@ TEST_F(LongHistoryTest, ACancelledReadLeavesTheRowsAndTheWindowUsable)
     // Usable: the next title click reads its order.
     form.TitleClick(4);
     ASSERT_TRUE(form.WaitRead());
-    EXPECT_EQ(m->KeyOf(0), AllKeys(December(), 9).first());
+    EXPECT_EQ(m->KeyOf(0), AllKeys(December(), HistoryField::StateText).first());
     // 退出 during a read closes the window at once.
     form.TitleClick(4);
     form.btnClose->click();
@@ -659,9 +679,9 @@ TEST_F(LongHistoryTest, KeysLandAtOnceAndExactly)
     // From the end, a title click shows the first rows of the new order at
     // the top of the grid, not the place the old order was left at.
     Press(form, Qt::Key_End, Qt::ControlModifier);
-    form.TitleClick(m->ColumnOf(HistoryListFields()[14]));
+    form.TitleClick(m->ColumnOf(HistoryFieldName(HistoryField::Value)));
     ASSERT_TRUE(form.WaitRead());
-    const QList<QVariantList> byValue = AllKeys(f, 14);
+    const QList<QVariantList> byValue = AllKeys(f, HistoryField::Value);
     EXPECT_EQ(form.dbgAlarm->rowAt(0), 0);
     EXPECT_EQ(m->KeyOf(0), byValue.first());
     EXPECT_EQ(form.sbPosition->value(), 0);
@@ -712,9 +732,15 @@ TEST_F(HistoryTest, PrintAfterSearchPrintsTheRowsInTheOrderShown)
     fresh.dtpEndDate->setDate(QDate(2026, 12, 2));
     Desk->PreviewAnswer = TTestSheetDesk::Preview::Close;
     fresh.btnPrintClick();
+    // The devices are looked up off the window thread; a second click
+    // meanwhile starts no second print.
+    fresh.btnPrintClick();
+    ASSERT_TRUE(fresh.WaitRead());
+    EXPECT_EQ(Desk->PreviewsShown(), 2);
     EXPECT_EQ(Prompter->Count(), 0);
     Desk->PreviewAnswer = TTestSheetDesk::Preview::Print;
     fresh.btnPrintClick();
+    ASSERT_TRUE(fresh.WaitRead());
     EXPECT_EQ(Desk->LastSheet()->LastRow(), 6);
     EXPECT_EQ(BoxTexts(), QStringList{"打印成功"});
 }
@@ -728,11 +754,13 @@ TEST_F(HistoryTest, ExportRunsTheFiltersOnScreenAndReportsTheOutcome)
     form.StateCheck[9]->setChecked(false);
     Desk->SaveAs = Home() + "history.xlsx";
     form.BtnExportClick();
+    ASSERT_TRUE(form.WaitRead());
     EXPECT_EQ(BoxTexts(), QStringList{"导出成功"});
     const QJsonObject book = ReadWorkbook(Desk->SaveAs);
     EXPECT_EQ(book["maxrow"].toInt(), 2 + 3) << "title, headings, three rows without state 9";
 
     Desk->SaveAs.clear(); // cancelled: no box
     form.BtnExportClick();
+    ASSERT_TRUE(form.WaitRead());
     EXPECT_EQ(BoxTexts().size(), 1);
 }

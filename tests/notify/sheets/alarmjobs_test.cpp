@@ -2,10 +2,10 @@
 // window's statement again on its own thread and openpyxl reads the workbook
 // back; the print fills the sheet from the rows as shown and pdftotext reads
 // the printed pages.
+#include "core/alarm/alarmexportsql.h"
 #include "core/base/globals.h"
 #include "core/db/queries.h"
 #include "core/ui/udbgrid.h"
-#include "notify/sheets/alarmexportsql.h"
 #include "notify/sheets/alarmjobs.h"
 #include "tests/notify/sheets/sheetpeers.h"
 #include "tests/support/dbfixture.h"

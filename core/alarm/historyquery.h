@@ -21,6 +21,7 @@
 // sorted whole instead.
 #pragma once
 
+#include "core/alarm/alarmcolumns.h"
 #include "core/db/sqlstatement.h"
 
 #include <QDate>
@@ -65,12 +66,19 @@ struct THistorySortValue
     QStringList Oids;   // content and unit: the objects whose note carries it
 };
 
-// The headings of the alarm exports' nine columns.
-QStringList AlarmExportHeadings(bool english);
-
-// The eighteen fields of a history row, then the row's own key "rowkey".
-const QStringList& HistoryListFields();
-inline constexpr int HistoryTimeField = 17;
+// The part of an alarm list a row comes from: a module's object, a device's
+// own object (module index 0) or the device's connection.
+enum class AlarmPart { Module, Device, Connection };
+// The export columns a list fills from its own table: the others come from
+// the device (d), module (m) and note (n) joined alike in every list.
+struct TAlarmExportOwn
+{
+    QString Ip, State, Value, Time;
+};
+// An export part's select list, each column under its heading.
+QString AlarmExportSelect(AlarmPart part, const TAlarmExportOwn& own, bool english);
+// " ORDER BY" an export's time.
+QString AlarmExportOrder();
 
 class THistoryQuery
 {
@@ -80,10 +88,10 @@ public:
 
     const THistoryFilter& Filter() const { return F; }
 
-    // The order: a field of HistoryListFields() (time by default), then the
-    // row's key, ascending or descending.
-    void SetOrder(int field, bool descending);
-    int OrderField() const { return Field; }
+    // The order: a field (time by default; the row key is not one), then
+    // the row's key, ascending or descending.
+    void SetOrder(HistoryField field, bool descending);
+    HistoryField OrderField() const { return Field; }
     bool Descending() const { return Desc; }
     // The fields of a row that make its key in the current order.
     QStringList KeyFields() const;
@@ -136,7 +144,7 @@ private:
 
     THistoryFilter F;
     THistoryDevices Devices;
-    int Field = HistoryTimeField;
+    HistoryField Field = HistoryField::Time;
     bool Desc = false;
 };
 

@@ -10,8 +10,8 @@
 // rows. Both give the same order.
 #pragma once
 
+#include "core/alarm/historyquery.h"
 #include "core/db/dataset.h"
-#include "notify/sheets/historyquery.h"
 
 #include <QHash>
 

@@ -1,8 +1,9 @@
-#include "notify/sheets/historyquery.h"
+#include "core/alarm/historyquery.h"
 
+#include "core/alarm/keybound.h"
+#include "core/base/ipaddress.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
-#include "core/ui/stationutils.h"
 
 #include <functional>
 #include <vector>
@@ -23,6 +24,12 @@ struct Builder
     {
         Text += text;
         Params << value;
+        return *this;
+    }
+    Builder& Add(const SqlStatement& part)
+    {
+        Text += part.text;
+        Params += part.params;
         return *this;
     }
 };
@@ -72,7 +79,7 @@ QString StateText(Builder& b, bool english)
         QStringLiteral("?"));
 }
 
-enum class Part { Module, Device, Connection };
+using Part = AlarmPart;
 
 const QList<int> ModuleStateCodes = {1, 2, 3, 4, 5, 6, 7};
 const QList<int> ConnectionStateCodes = {8, 9};
@@ -102,6 +109,25 @@ QList<int> StatesOf(const THistoryFilter& f, Part p)
     return out;
 }
 
+// The states a part's rows are read by when split state by state: the
+// ticked ones, and 0 (rows of no state), which every search of the module
+// and device-level rows takes.
+QList<int> IndexStates(const THistoryFilter& f, Part p)
+{
+    const QList<int> states = StatesOf(f, p);
+    return p == Part::Connection || states.isEmpty() ? states : QList<int>{0} + states;
+}
+
+// The states of every part searched (a value's or object's next one is
+// looked for among their rows).
+QList<int> SearchedStates(const THistoryFilter& f)
+{
+    QList<int> states{0};
+    for (Part p : {Part::Module, Part::Connection})
+        states += StatesOf(f, p);
+    return states;
+}
+
 // A few devices: one arm per device and part, over the device's time index.
 // Otherwise, some states: one arm per state, over the state's time index.
 // Otherwise one arm per part over the time index. The other conditions are
@@ -128,6 +154,9 @@ std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
             for (int station : devices.Ids)
                 arms.push_back({p, station, {}});
         } else if (!allStates) {
+            // Rows of no state go with every search of the part.
+            if (p != Part::Connection)
+                arms.push_back({p, {}, 0});
             for (int s : states)
                 arms.push_back({p, {}, s});
         } else {
@@ -204,17 +233,11 @@ QString PartFrom(Part p, bool byDeviceColumn, bool bare = false)
     return {};
 }
 
-// The device columns a sort can read in index order (address, name, ip).
-bool IsDeviceColumn(int field)
+// The device columns a sort can read in index order.
+bool IsDeviceColumn(HistoryField field)
 {
-    return field >= 3 && field <= 5;
-}
-
-QString DeviceColumn(int field)
-{
-    return field == 3   ? QStringLiteral("d.address")
-           : field == 4 ? QStringLiteral("d.name")
-                        : QStringLiteral("d.ip");
+    return field == HistoryField::Address || field == HistoryField::Name ||
+           field == HistoryField::Ip;
 }
 
 // The device conditions as a condition on Devicestation (under alias).
@@ -243,79 +266,105 @@ QString DateTo(const QDate& d)
     return SqlDialect::DateBoundText(d, true).toString();
 }
 
-// The columns of a row's key in time order, in the history table or in a
-// derived table of history rows.
-struct KeyColumns
+// The expression of a field in a part, for every field that binds nothing.
+QString FieldText(Part p, HistoryField field)
 {
-    QString Time, Station, State, Module, Row;
-};
-
-KeyColumns TableKey()
-{
-    return {HistoryTime(), QStringLiteral("t.StationID"), QStringLiteral("t.currentAlarmState"),
-            QStringLiteral("t.MODULEID"), RowKey()};
+    const QString empty = QStringLiteral("''");
+    const bool connection = p == Part::Connection;
+    const bool module = p == Part::Module;
+    switch (field) {
+    case HistoryField::DeviceId:
+        return QStringLiteral("t.StationID"); // Devicestation.id, by the join
+    case HistoryField::Oid:
+        return connection ? empty : QStringLiteral("t.currentAlarmOID");
+    case HistoryField::ObjectOid:
+        return connection ? empty : QStringLiteral("t.MIBPOID");
+    case HistoryField::Address:
+        return QStringLiteral("d.address");
+    case HistoryField::Name:
+        return QStringLiteral("d.name");
+    case HistoryField::Ip:
+        return QStringLiteral("d.ip");
+    case HistoryField::Module:
+        return module ? QStringLiteral("m.mdname") : empty;
+    case HistoryField::ModuleEnglish:
+        return module ? QStringLiteral("m.mdnamee") : empty;
+    case HistoryField::State:
+        return QStringLiteral("t.currentAlarmState");
+    case HistoryField::StateText:
+    case HistoryField::StateTextEnglish:
+        break; // FieldValue: they bind their default
+    case HistoryField::ModuleIndex:
+        return QStringLiteral("t.MODULEID");
+    case HistoryField::Content:
+        return connection ? empty : QStringLiteral("n.lalbel");
+    case HistoryField::ContentEnglish:
+        return connection ? empty : QStringLiteral("n.lalbele");
+    case HistoryField::Value:
+        return QStringLiteral("t.currentAlarmValue");
+    case HistoryField::Unit:
+        return connection ? empty : QStringLiteral("n.basalunit");
+    case HistoryField::Divisor:
+        return connection ? QStringLiteral("0") : QStringLiteral("n.divisionvalue");
+    case HistoryField::Time:
+        return HistoryTime();
+    case HistoryField::RowKey:
+        return RowKey();
+    }
+    return {};
 }
 
-// The key bound of an arm in time order: after (or before) key, which is
-// (time, device id, state, module, row id). The module may be null (the
-// first in ascending order).
-void TimeKeyCondition(Builder& b, const QVariantList& key, bool descending,
-                      const KeyColumns& c = TableKey())
+// The fields of a row's key in time order, the order of the time indexes.
+constexpr HistoryField TimeKey[] = {HistoryField::Time, HistoryField::DeviceId, HistoryField::State,
+                                    HistoryField::ModuleIndex, HistoryField::RowKey};
+
+// The fields of a row's key in the order of field.
+QList<HistoryField> KeyOf(HistoryField field)
 {
-    if (key.isEmpty())
-        return;
-    const QString& time = c.Time;
-    const QString ge = descending ? QStringLiteral(" <= ") : QStringLiteral(" >= ");
-    const QString gt = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
-    b.Bind(QStringLiteral(" AND ") + time + ge + u'?', key.value(0).toString());
-    if (key.value(1).isNull())
-        return;
-    b.Bind(QStringLiteral(" AND (") + time + gt + u'?', key.value(0).toString());
-    b.Bind(QStringLiteral(" OR ") + c.Station + gt + u'?', key.value(1));
-    b.Bind(QStringLiteral(" OR (") + c.Station + QStringLiteral(" = ?"), key.value(1));
-    b.Bind(QStringLiteral(" AND (") + c.State + gt + u'?', key.value(2));
-    b.Bind(QStringLiteral(" OR (") + c.State + QStringLiteral(" = ? AND "), key.value(2));
-    const QString row = c.Row + gt + u'?';
-    const QVariant module = key.value(3);
-    if (module.isNull() && !descending)
-        b.Bind(u'(' + c.Module + QStringLiteral(" IS NOT NULL OR ") + row + u')', key.value(4));
-    else if (module.isNull())
-        b.Bind(c.Module + QStringLiteral(" IS NULL AND ") + row, key.value(4));
-    else {
-        b.Bind(u'(' + c.Module + gt + u'?', module);
-        if (descending)
-            b.Add(QStringLiteral(" OR ") + c.Module + QStringLiteral(" IS NULL"));
-        b.Bind(QStringLiteral(" OR (") + c.Module + QStringLiteral(" = ?"), module);
-        b.Bind(QStringLiteral(" AND ") + row + QStringLiteral("))"), key.value(4));
-    }
-    b.Add(QStringLiteral("))))"));
+    QList<HistoryField> key(std::begin(TimeKey), std::end(TimeKey));
+    if (field == HistoryField::Time)
+        return key;
+    // By a device column: the devices in its order, each device's rows by time.
+    if (IsDeviceColumn(field))
+        key.move(key.indexOf(HistoryField::DeviceId), 0);
+    key.prepend(field);
+    return key;
 }
 
-// The key bound in the order of a device column: after (or before) key,
-// which is (column, device id, time, state, module, row id).
-void DeviceKeyCondition(Builder& b, const QString& column, const QVariantList& key, bool descending)
+// The key in time order with values (in the order of TimeKey), each field
+// as column gives it. A key whose later values are null bounds by its time
+// alone, that time included.
+std::vector<TKeyColumn> TimeKeyColumns(const std::function<QString(HistoryField)>& column,
+                                       const QVariantList& values)
+{
+    std::vector<TKeyColumn> key;
+    const int used = values.value(1).isNull() ? 1 : int(std::size(TimeKey));
+    for (int i = 0; i < used; ++i) {
+        const HistoryField f = TimeKey[i];
+        const bool time = f == HistoryField::Time;
+        // Connection rows may have no module.
+        key.push_back({column(f), time ? QVariant(values.value(i).toString()) : values.value(i),
+                       f == HistoryField::ModuleIndex, time});
+    }
+    return key;
+}
+
+// The bound after (or before) key in the history's own columns; key holds
+// the values of KeyOf(order), order being time or a device column.
+SqlStatement TableKeyCondition(HistoryField order, const QVariantList& key, bool descending)
 {
     if (key.isEmpty())
-        return;
-    const QString gt = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
-    const QVariant value = key.value(0);
-    // Nulls come first in ascending order.
-    if (value.isNull()) {
-        b.Add(descending ? QStringLiteral(" AND ((") + column + QStringLiteral(" IS NULL")
-                         : QStringLiteral(" AND (") + column + QStringLiteral(" IS NOT NULL OR (") +
-                               column + QStringLiteral(" IS NULL"));
-    } else {
-        b.Bind(QStringLiteral(" AND (") + column + gt + u'?', value);
-        if (descending)
-            b.Add(QStringLiteral(" OR ") + column + QStringLiteral(" IS NULL"));
-        b.Bind(QStringLiteral(" OR (") + column + QStringLiteral(" = ?"), value);
-    }
-    b.Bind(QStringLiteral(" AND (d.id") + gt + u'?', key.value(1));
-    b.Bind(QStringLiteral(" OR (d.id = ?"), key.value(1));
-    // The rest as in time order, within the device.
-    TimeKeyCondition(b, {key.value(2), key.value(1), key.value(3), key.value(4), key.value(5)},
-                     descending);
-    b.Add(QStringLiteral("))))"));
+        return {};
+    const auto column = [](HistoryField f) { return FieldText(Part::Module, f); };
+    if (!IsDeviceColumn(order))
+        return AfterKeyCondition(TimeKeyColumns(column, key), descending);
+    // The column, the device, then the rest as in time order within the device.
+    std::vector<TKeyColumn> byDevice{{FieldText(Part::Module, order), key.value(0), true},
+                                     {QStringLiteral("d.id"), key.value(1)}};
+    for (TKeyColumn& c : TimeKeyColumns(
+             column, {key.value(2), key.value(1), key.value(3), key.value(4), key.value(5)}))
+        byDevice.push_back(std::move(c));
+    return AfterKeyCondition(byDevice, descending);
 }
 
 // A select list of a part, which may bind values of its own first.
@@ -331,30 +380,30 @@ struct Range
 // What a sorted column's value is made of.
 enum class SortKind { Time, Device, Module, State, Note, Value };
 
-SortKind KindOf(int field)
+SortKind KindOf(HistoryField field)
 {
     switch (field) {
-    case HistoryTimeField:
+    case HistoryField::Time:
         return SortKind::Time;
-    case 3:
-    case 4:
-    case 5:
+    case HistoryField::Address:
+    case HistoryField::Name:
+    case HistoryField::Ip:
         return SortKind::Device;
-    case 6:
-    case 7:
+    case HistoryField::Module:
+    case HistoryField::ModuleEnglish:
         return SortKind::Module;
-    case 9:
-    case 10:
+    case HistoryField::StateText:
+    case HistoryField::StateTextEnglish:
         return SortKind::State;
-    case 14:
+    case HistoryField::Value:
         return SortKind::Value;
     default:
-        return SortKind::Note; // content (12, 13) and unit (15)
+        return SortKind::Note; // content and unit
     }
 }
 
-// 1 for a module row, else 0: the second column of the object index (a
-// computed column on SQL Server).
+// 1 for a module row, else 0: the column after the object in the object
+// index (a computed column on SQL Server).
 QString ModuleRow()
 {
     return SqlDialect::IsSqlServer()
@@ -365,13 +414,16 @@ QString ModuleRow()
 // The rows of one value of a sorted column.
 struct ValueLimit
 {
-    int Field;
+    HistoryField Field;
     const THistorySortValue* Value;
+    // The value's rows include the module and device-level rows of no state
+    // (the search takes them: some module state is ticked).
+    bool ZeroState = false;
 };
 
-// More objects than this and a value's rows are checked on the time index
-// instead of read object by object.
-constexpr int MaxOidArms = 30;
+// More objects times states than this and a value's rows are checked on the
+// time index instead of read object by object and state by state.
+constexpr int MaxOidArms = 96;
 
 // Whether rows of a part can carry the value at all.
 bool PartCarries(const ValueLimit& v, Part p)
@@ -407,7 +459,8 @@ void ValueCondition(Builder& b, const ValueLimit& v, Part p, bool english)
     case SortKind::Note:
         if (p != Part::Connection)
             IsValue(b,
-                    v.Field == 15 ? QStringLiteral("n.basalunit") : QStringLiteral("n.lalbel") + e,
+                    v.Field == HistoryField::Unit ? QStringLiteral("n.basalunit")
+                                                  : QStringLiteral("n.lalbel") + e,
                     v.Value->Value);
         break;
     case SortKind::State:
@@ -435,20 +488,53 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
         return arms;
     if (!limit->Value->Joined && !limit->Value->Empty)
         return {Arm{Part::Module, {}, {}, true}}; // a value no row carries
+    const SortKind kind = KindOf(limit->Field);
     std::vector<Arm> out;
     const QStringList& oids = limit->Value->Oids;
     for (const Arm& arm : arms) {
         if (arm.Nothing || !PartCarries(*limit, arm.Of))
             continue;
-        if (KindOf(limit->Field) == SortKind::Note && arm.Of != Part::Connection && !arm.Station &&
-            !oids.isEmpty() && oids.size() <= MaxOidArms) {
-            for (const QString& oid : oids) {
-                Arm byOid = arm;
-                byOid.Oid = oid;
-                out.push_back(byOid);
-            }
-        } else {
+        const bool byOid =
+            kind == SortKind::Note && arm.Of != Part::Connection && !arm.Station && !oids.isEmpty();
+        const bool byValue = kind == SortKind::Value && arm.Of != Part::Connection && !arm.Station;
+        if (!byOid && !byValue) {
             out.push_back(arm);
+            continue;
+        }
+        // The value's rows state by state, each state's in time order from
+        // one range of its index: a value with few rows in the states
+        // searched costs no walk past rows of other states.
+        const QList<int> states = arm.State ? QList<int>{*arm.State} : IndexStates(f, arm.Of);
+        if (byOid && oids.size() * states.size() > MaxOidArms) {
+            out.push_back(arm);
+            continue;
+        }
+        for (int state : states) {
+            Arm one = arm;
+            one.State = state;
+            if (!byOid) {
+                out.push_back(one);
+                continue;
+            }
+            for (const QString& oid : oids) {
+                one.Oid = oid;
+                out.push_back(one);
+            }
+        }
+    }
+    if (limit->ZeroState) {
+        // The rows of no state, over the state index (or each device's).
+        const bool byDevice =
+            !devices.All && devices.Read && devices.Ids.size() * 2 <= MaxDeviceArms;
+        for (Part p : {Part::Module, Part::Device}) {
+            if (!StatesOf(f, p).isEmpty())
+                continue; // the part's arms take them already
+            if (!byDevice) {
+                out.push_back({p, {}, 0});
+                continue;
+            }
+            for (int station : devices.Ids)
+                out.push_back({p, station, 0});
         }
     }
     if (out.empty())
@@ -457,23 +543,25 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
 }
 
 // The arms of the search, each with its conditions, joined by UNION ALL.
+// key holds the values of KeyOf(order), order being time or a device column.
 void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
            const PartSelect& select, const Range& range, const QVariantList& key = {},
-           bool descending = false, int deviceColumn = -1, const ValueLimit* limit = nullptr,
-           bool english = false)
+           bool descending = false, HistoryField order = HistoryField::Time,
+           const ValueLimit* limit = nullptr, bool english = false)
 {
+    const bool byDeviceColumn = IsDeviceColumn(order);
     bool first = true;
     for (const Arm& arm : LimitedArms(f, devices, limit)) {
         if (!first)
             b.Add(QStringLiteral(" UNION ALL "));
         first = false;
         b.Add(select(b, arm.Of));
-        b.Add(PartFrom(arm.Of, deviceColumn >= 0, range.Bare));
+        b.Add(PartFrom(arm.Of, byDeviceColumn, range.Bare));
         if (arm.Nothing)
             b.Add(QStringLiteral(" AND 1 = 0"));
         if (arm.Oid) {
-            // The object's module rows, or its device-level rows, in time
-            // order from one range of the object index.
+            // The object's module rows, or its device-level rows, of the
+            // arm's state in time order from one range of the object index.
             b.Bind(QStringLiteral(" AND t.MIBPOID = ?"), *arm.Oid);
             b.Bind(QStringLiteral(" AND ") + ModuleRow() + QStringLiteral(" = ?"),
                    arm.Of == Part::Module ? 1 : 0);
@@ -482,7 +570,7 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
             ValueCondition(b, *limit, arm.Of, english);
         if (arm.Station) {
             b.Bind(QStringLiteral(" AND t.StationID = ?"), *arm.Station);
-        } else if (!devices.All && deviceColumn >= 0) {
+        } else if (!devices.All && byDeviceColumn) {
             // The devices drive: they are the ones checked.
             DeviceConditions(b, f, QStringLiteral("d"));
         } else if (!devices.All) {
@@ -503,196 +591,135 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
         }
         b.Bind(QStringLiteral(" AND ") + HistoryTime() + QStringLiteral(" BETWEEN ?"), range.From);
         b.Bind(QStringLiteral(" AND ?"), range.To);
-        if (deviceColumn >= 0)
-            DeviceKeyCondition(b, DeviceColumn(deviceColumn), key, descending);
-        else
-            TimeKeyCondition(b, key, descending);
+        b.Add(TableKeyCondition(order, key, descending));
     }
 }
 
-// The expression of field i of HistoryListFields() in a part, binding its
-// values (the state texts' defaults) as it goes.
-QString FieldValue(Builder& b, Part p, int i)
+// The expression of a field in a part, binding its values (the state texts'
+// defaults) as it goes.
+QString FieldValue(Builder& b, Part p, HistoryField field)
 {
-    const QString empty = QStringLiteral("''");
-    const bool connection = p == Part::Connection;
-    const bool module = p == Part::Module;
-    switch (i) {
-    case 0:
-        return QStringLiteral("t.StationID"); // Devicestation.id, by the join
-    case 1:
-        return connection ? empty : QStringLiteral("t.currentAlarmOID");
-    case 2:
-        return connection ? empty : QStringLiteral("t.MIBPOID");
-    case 3:
-        return QStringLiteral("d.address");
-    case 4:
-        return QStringLiteral("d.name");
-    case 5:
-        return QStringLiteral("d.ip");
-    case 6:
-        return module ? QStringLiteral("m.mdname") : empty;
-    case 7:
-        return module ? QStringLiteral("m.mdnamee") : empty;
-    case 8:
-        return QStringLiteral("t.currentAlarmState");
-    case 9:
-        return connection ? QStringLiteral("a.lalbel") : StateText(b, false);
-    case 10:
-        return connection ? QStringLiteral("a.lalbele") : StateText(b, true);
-    case 11:
-        return QStringLiteral("t.MODULEID");
-    case 12:
-        return connection ? empty : QStringLiteral("n.lalbel");
-    case 13:
-        return connection ? empty : QStringLiteral("n.lalbele");
-    case 14:
-        return QStringLiteral("t.currentAlarmValue");
-    case 15:
-        return connection ? empty : QStringLiteral("n.basalunit");
-    case 16:
-        return connection ? QStringLiteral("0") : QStringLiteral("n.divisionvalue");
-    case HistoryTimeField:
-        return HistoryTime();
+    switch (field) {
+    case HistoryField::StateText:
+        return p == Part::Connection ? QStringLiteral("a.lalbel") : StateText(b, false);
+    case HistoryField::StateTextEnglish:
+        return p == Part::Connection ? QStringLiteral("a.lalbele") : StateText(b, true);
     default:
-        return RowKey();
+        return FieldText(p, field);
     }
 }
 
-// The select list of the given fields of a part, each under its name.
-QString HistorySelect(Builder& b, Part p, const QList<int>& fields)
+// The select list of a history list's part: every field under its name.
+QString EveryField(Builder& b, Part p)
 {
-    const QStringList& names = HistoryListFields();
     QStringList items;
-    for (int i : fields)
-        items << FieldValue(b, p, i) + QStringLiteral(" AS ") + names[i];
+    for (int i = 0; i < HistoryFieldCount; ++i) {
+        const auto field = HistoryField(i);
+        items << FieldValue(b, p, field) + QStringLiteral(" AS ") + HistoryFieldName(field);
+    }
     return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
 }
 
-QList<int> EveryField()
+// " ORDER BY" the fields by their place in the select list.
+QString OrderByPlaces(const QList<HistoryField>& fields, bool descending)
 {
-    QList<int> all;
-    for (int i = 0; i < HistoryListFields().size(); ++i)
-        all << i;
-    return all;
+    const QString dir = descending ? QStringLiteral(" DESC") : QString();
+    QStringList items;
+    for (HistoryField f : fields)
+        items << QString::number(int(f) + 1) + dir;
+    return QStringLiteral(" ORDER BY ") + items.join(QStringLiteral(", "));
 }
 
-// The sort column in a derived table q of history rows: texts compared as
-// the columns they come from compare them (without case on the embedded
-// database, whose text columns are declared so).
-QString SortColumn(int field)
+// A field in a derived table q of history rows.
+QString Derived(HistoryField field)
 {
-    QString c = QStringLiteral("q.") + HistoryListFields()[field];
+    return QStringLiteral("q.") + HistoryFieldName(field);
+}
+
+// The sort column in the derived table: texts compared as the columns they
+// come from compare them (without case on the embedded database, whose text
+// columns are declared so).
+QString SortColumn(HistoryField field)
+{
+    QString c = Derived(field);
     if (KindOf(field) != SortKind::Value && !SqlDialect::IsSqlServer())
         c += QStringLiteral(" COLLATE NOCASE");
     return c;
 }
 
-const KeyColumns& DerivedKey()
-{
-    static const KeyColumns q{QStringLiteral("q.happendate"), QStringLiteral("q.id"),
-                              QStringLiteral("q.currentAlarmState"), QStringLiteral("q.moduleid"),
-                              QStringLiteral("q.rowkey")};
-    return q;
-}
-
-// The bound after (or before) key in an order by column c, then the key in
-// time order: key is (value of c, time, device id, state, module, row id).
-// Nulls come first in ascending order.
-void RankKeyCondition(Builder& b, const QString& c, const QVariantList& key, bool descending)
-{
-    if (key.isEmpty())
-        return;
-    const QString gt = descending ? QStringLiteral(" < ") : QStringLiteral(" > ");
-    const QVariantList tail = key.mid(1);
-    if (key.value(0).isNull()) {
-        b.Add(QStringLiteral(" AND ((") + c + QStringLiteral(" IS NULL"));
-        TimeKeyCondition(b, tail, descending, DerivedKey());
-        b.Add(QStringLiteral(")"));
-        if (!descending)
-            b.Add(QStringLiteral(" OR ") + c + QStringLiteral(" IS NOT NULL"));
-        b.Add(QStringLiteral(")"));
-        return;
-    }
-    b.Bind(QStringLiteral(" AND (") + c + gt + u'?', key.value(0));
-    if (descending)
-        b.Add(QStringLiteral(" OR ") + c + QStringLiteral(" IS NULL"));
-    b.Bind(QStringLiteral(" OR (") + c + QStringLiteral(" = ?"), key.value(0));
-    TimeKeyCondition(b, tail, descending, DerivedKey());
-    b.Add(QStringLiteral("))"));
-}
-
 // The result ordered by field then by time, after (or before) key: read
-// whole and sorted, one screen kept.
-SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, int field,
-                      const PartSelect& select, const Range& range, const QVariantList& key,
-                      bool descending)
+// whole and sorted, one screen kept. key holds the values of KeyOf(field).
+SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, HistoryField field,
+                      const Range& range, const QVariantList& key, bool descending)
 {
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
     Builder b;
     b.Add(QStringLiteral("SELECT * FROM ("));
-    Union(b, f, devices, select, range);
+    Union(b, f, devices, EveryField, range);
     // On the embedded database the arms are read as one stream into one
     // sort that keeps only the rows asked for, not sorted each in full.
     if (!SqlDialect::IsSqlServer())
         b.Add(QStringLiteral(" LIMIT -1"));
     b.Add(QStringLiteral(") q WHERE 1 = 1"));
     const QString c = SortColumn(field);
-    RankKeyCondition(b, c, key, descending);
-    const KeyColumns& k = DerivedKey();
+    if (!key.isEmpty()) {
+        std::vector<TKeyColumn> ranked{{c, key.value(0), true}};
+        for (TKeyColumn& k : TimeKeyColumns(Derived, key.mid(1)))
+            ranked.push_back(std::move(k));
+        b.Add(AfterKeyCondition(ranked, descending));
+    }
     b.Add(QStringLiteral(" ORDER BY ") + c + dir);
-    for (const QString& col : {k.Time, k.Station, k.State, k.Module, k.Row})
-        b.Add(QStringLiteral(", ") + col + dir);
+    for (HistoryField k : TimeKey)
+        b.Add(QStringLiteral(", ") + Derived(k) + dir);
     return SqlStatement(b.Text, b.Params);
 }
 
-// The sort order's direction in SQL.
-QString Direction(bool descending)
+bool EnglishField(HistoryField field)
 {
-    return descending ? QStringLiteral(" DESC") : QString();
-}
-
-bool EnglishField(int field)
-{
-    return field == 7 || field == 10 || field == 13;
+    return field == HistoryField::ModuleEnglish || field == HistoryField::StateTextEnglish ||
+           field == HistoryField::ContentEnglish;
 }
 
 } // namespace
 
-QStringList AlarmExportHeadings(bool english)
+QString AlarmExportSelect(AlarmPart part, const TAlarmExportOwn& own, bool english)
 {
-    if (english)
-        return {
-            QStringLiteral("Address"),     QStringLiteral("Caption"), QStringLiteral("IP"),
-            QStringLiteral("AlarmModule"), QStringLiteral("Status"),  QStringLiteral("Content"),
-            QStringLiteral("AlarmValue"),  QStringLiteral("Unit"),    QStringLiteral("AlarmTime")};
-    return {QStringLiteral("设备地址"), QStringLiteral("设备名称"), QStringLiteral("IP地址"),
-            QStringLiteral("模块名称"), QStringLiteral("告警状态"), QStringLiteral("告警内容"),
-            QStringLiteral("告警值"),   QStringLiteral("单位"),     QStringLiteral("告警时间")};
+    const QString e = english ? QStringLiteral("e") : QString();
+    const QString empty = QStringLiteral("''");
+    const bool connection = part == AlarmPart::Connection;
+    const auto value = [&](AlarmExportField field) -> QString {
+        switch (field) {
+        case AlarmExportField::Address:
+            return QStringLiteral("d.address");
+        case AlarmExportField::Name:
+            return QStringLiteral("d.name");
+        case AlarmExportField::Ip:
+            return own.Ip;
+        case AlarmExportField::Module:
+            return part == AlarmPart::Module ? QStringLiteral("m.mdname") + e : empty;
+        case AlarmExportField::State:
+            return own.State;
+        case AlarmExportField::Content:
+            return connection ? empty : QStringLiteral("n.lalbel") + e;
+        case AlarmExportField::Value:
+            return own.Value;
+        case AlarmExportField::Unit:
+            return connection ? empty : QStringLiteral("n.basalunit");
+        case AlarmExportField::Time:
+            return own.Time;
+        }
+        return {};
+    };
+    const QStringList names = AlarmExportHeadings(english);
+    QStringList items;
+    for (int i = 0; i < AlarmExportFieldCount; ++i)
+        items << value(AlarmExportField(i)) + QStringLiteral(" AS \"") + names[i] + u'"';
+    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
 }
 
-const QStringList& HistoryListFields()
+QString AlarmExportOrder()
 {
-    static const QStringList fields = {QStringLiteral("id"),
-                                       QStringLiteral("currentAlarmOID"),
-                                       QStringLiteral("MIBPOID"),
-                                       QStringLiteral("address"),
-                                       QStringLiteral("name"),
-                                       QStringLiteral("ip"),
-                                       QStringLiteral("mdname"),
-                                       QStringLiteral("mdnamee"),
-                                       QStringLiteral("currentAlarmState"),
-                                       QStringLiteral("currentAlarmStateValue"),
-                                       QStringLiteral("currentAlarmStateValuee"),
-                                       QStringLiteral("moduleid"),
-                                       QStringLiteral("lalbel"),
-                                       QStringLiteral("lalbele"),
-                                       QStringLiteral("currentAlarmvalue"),
-                                       QStringLiteral("basalunit"),
-                                       QStringLiteral("divisionvalue"),
-                                       QStringLiteral("happendate"),
-                                       QStringLiteral("rowkey")};
-    return fields;
+    return QStringLiteral(" ORDER BY %1").arg(int(AlarmExportField::Time) + 1);
 }
 
 bool ReadHistoryDevices(const THistoryFilter& f, THistoryDevices& devices)
@@ -719,21 +746,20 @@ THistoryQuery::THistoryQuery(THistoryFilter filter, THistoryDevices devices)
 {
 }
 
-void THistoryQuery::SetOrder(int field, bool descending)
+void THistoryQuery::SetOrder(HistoryField field, bool descending)
 {
-    const int last = int(HistoryListFields().size()) - 1; // rowkey: not a column to sort by
-    Field = field >= 0 && field < last ? field : HistoryTimeField;
+    const bool sortable =
+        int(field) >= 0 && int(field) < HistoryFieldCount && field != HistoryField::RowKey;
+    Field = sortable ? field : HistoryField::Time;
     Desc = descending;
 }
 
 QStringList THistoryQuery::KeyFields() const
 {
-    const QStringList& f = HistoryListFields();
-    if (Field == HistoryTimeField)
-        return {f[HistoryTimeField], f[0], f[8], f[11], f.last()};
-    if (IsDeviceColumn(Field))
-        return {f[Field], f[0], f[HistoryTimeField], f[8], f[11], f.last()};
-    return {f[Field], f[HistoryTimeField], f[0], f[8], f[11], f.last()};
+    QStringList names;
+    for (HistoryField k : KeyOf(Field))
+        names << HistoryFieldName(k);
+    return names;
 }
 
 QString THistoryQuery::FromText() const
@@ -753,42 +779,27 @@ SqlStatement THistoryQuery::Page(const QVariantList& key, bool backward, int cou
 
 bool THistoryQuery::Ranked() const
 {
-    return Field != HistoryTimeField && !IsDeviceColumn(Field);
+    return Field != HistoryField::Time && !IsDeviceColumn(Field);
 }
 
 SqlStatement THistoryQuery::Ordered(const QVariantList& key, bool backward) const
 {
     const bool descending = Desc != backward;
-    const QString dir = descending ? QStringLiteral(" DESC") : QString();
-    const PartSelect select = [](Builder& b, Part p) { return HistorySelect(b, p, EveryField()); };
-    Builder b;
-    const Range range{FromText(), ToText()};
-    const int n = int(HistoryListFields().size());
-    if (Field == HistoryTimeField) {
-        Union(b, F, Devices, select, range, key, descending);
-        b.Add(QStringLiteral(" ORDER BY %1%2, 1%2, 9%2, 12%2, %3%2")
-                  .arg(HistoryTimeField + 1)
-                  .arg(dir)
-                  .arg(n));
-    } else if (IsDeviceColumn(Field)) {
-        // The devices in the column's order, each device's rows by time.
-        Union(b, F, Devices, select, range, key, descending, Field);
-        b.Add(QStringLiteral(" ORDER BY %1%2, 1%2, %3%2, 9%2, 12%2, %4%2")
-                  .arg(Field + 1)
-                  .arg(dir)
-                  .arg(HistoryTimeField + 1)
-                  .arg(n));
-    } else {
-        // Another column: the result read whole and ordered by the database.
+    // Another column than time or a device's: the result read whole and
+    // ordered by the database.
+    if (Ranked())
         return Ranked(key, descending);
-    }
+    // In time order, or the devices in the column's order, each device's
+    // rows by time.
+    Builder b;
+    Union(b, F, Devices, EveryField, Range{FromText(), ToText()}, key, descending, Field);
+    b.Add(OrderByPlaces(KeyOf(Field), descending));
     return SqlStatement(b.Text, b.Params);
 }
 
 SqlStatement THistoryQuery::Ranked(const QVariantList& key, bool descending) const
 {
-    const PartSelect select = [](Builder& b, Part p) { return HistorySelect(b, p, EveryField()); };
-    return RankedOf(F, Devices, Field, select, Range{FromText(), ToText()}, key, descending);
+    return RankedOf(F, Devices, Field, Range{FromText(), ToText()}, key, descending);
 }
 
 SqlStatement THistoryQuery::SortValues() const
@@ -829,8 +840,8 @@ SqlStatement THistoryQuery::SortValues() const
         b.Add(QStringLiteral(" GROUP BY m.mdname%1 ORDER BY m.mdname%1").arg(e) + nocase);
         break;
     case SortKind::Note: {
-        const QString column =
-            Field == 15 ? QStringLiteral("n.basalunit") : QStringLiteral("n.lalbel") + e;
+        const QString column = Field == HistoryField::Unit ? QStringLiteral("n.basalunit")
+                                                           : QStringLiteral("n.lalbel") + e;
         b.Add(QStringLiteral("SELECT ") + column +
               QStringLiteral(" AS sortvalue, n.Oid AS oid FROM Mibnote n ORDER BY ") + column +
               nocase + QStringLiteral(", n.Oid"));
@@ -842,26 +853,43 @@ SqlStatement THistoryQuery::SortValues() const
     return SqlStatement(b.Text, b.Params);
 }
 
-SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) const
+namespace {
+
+// The least (greatest) value of column after (before) the one given among
+// the rows of the states searched: one look-up per state in the index
+// that leads with the state.
+SqlStatement NextByState(const QString& column, const QList<int>& states, const QVariant& after,
+                         bool descending)
 {
     const QString fn = descending ? QStringLiteral("MAX") : QStringLiteral("MIN");
-    const QString text = fn + QStringLiteral("(t.currentAlarmValue) AS sortvalue FROM "
-                                             "trapAlarmRecord t");
-    if (!value.isValid())
-        return SqlStatement(QStringLiteral("SELECT ") + text);
-    return SqlStatement(QStringLiteral("SELECT ") + text +
-                            QStringLiteral(" WHERE t.currentAlarmValue ") +
-                            (descending ? QStringLiteral("< ?") : QStringLiteral("> ?")),
-                        {value});
+    Builder b;
+    b.Add(QStringLiteral("SELECT %1(v) AS sortvalue FROM (").arg(fn));
+    for (int i = 0; i < states.size(); ++i) {
+        if (i > 0)
+            b.Add(QStringLiteral(" UNION ALL "));
+        b.Bind(QStringLiteral("SELECT %1(%2) AS v FROM trapAlarmRecord t "
+                              "WHERE t.currentAlarmState = ?")
+                   .arg(fn, column),
+               states[i]);
+        if (after.isValid())
+            b.Bind(QStringLiteral(" AND %1 %2 ?")
+                       .arg(column, descending ? QStringLiteral("<") : QStringLiteral(">")),
+                   after);
+    }
+    b.Add(QStringLiteral(") n"));
+    return SqlStatement(b.Text, b.Params);
+}
+
+} // namespace
+
+SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) const
+{
+    return NextByState(QStringLiteral("t.currentAlarmValue"), SearchedStates(F), value, descending);
 }
 
 SqlStatement THistoryQuery::NextOid(const QVariant& oid) const
 {
-    const QString text =
-        QStringLiteral("SELECT MIN(t.MIBPOID) AS sortvalue FROM trapAlarmRecord t");
-    if (!oid.isValid())
-        return SqlStatement(text);
-    return SqlStatement(text + QStringLiteral(" WHERE t.MIBPOID > ?"), {oid});
+    return NextByState(QStringLiteral("t.MIBPOID"), SearchedStates(F), oid, false);
 }
 
 SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVariantList& tail,
@@ -876,16 +904,13 @@ SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVar
         keep(f.ModuleStates);
         keep(f.ConnectionStates);
     }
-    const PartSelect select = [](Builder& b, Part p) { return HistorySelect(b, p, EveryField()); };
-    const ValueLimit limit{Field, &value};
+    const ValueLimit limit{Field, &value,
+                           KindOf(Field) == SortKind::State && value.States.contains(0) &&
+                               !StatesOf(F, Part::Module).isEmpty()};
     Builder b;
-    Union(b, f, Devices, select, Range{FromText(), ToText()}, tail, descending, -1, &limit,
-          EnglishField(Field));
-    const QString dir = Direction(descending);
-    b.Add(QStringLiteral(" ORDER BY %1%2, 1%2, 9%2, 12%2, %3%2")
-              .arg(HistoryTimeField + 1)
-              .arg(dir)
-              .arg(HistoryListFields().size()));
+    Union(b, f, Devices, EveryField, Range{FromText(), ToText()}, tail, descending,
+          HistoryField::Time, &limit, EnglishField(Field));
+    b.Add(OrderByPlaces(KeyOf(HistoryField::Time), descending));
     return SqlDialect::PageOf(SqlStatement(b.Text, b.Params), 0, count);
 }
 
@@ -924,39 +949,20 @@ SqlStatement THistoryQuery::Count(const QString& from, const QString& to) const
 
 SqlStatement THistoryQuery::Export(bool english) const
 {
-    const QStringList names = AlarmExportHeadings(english);
-    const QString e = english ? QStringLiteral("e") : QString();
-    const PartSelect select = [&names, e, english](Builder& b, Part p) {
-        const QString empty = QStringLiteral("''");
-        QStringList values;
-        if (p == Part::Connection)
-            values = {QStringLiteral("d.address"),
-                      QStringLiteral("d.name"),
-                      QStringLiteral("d.ip"),
-                      empty,
-                      QStringLiteral("a.lalbel") + e,
-                      empty,
-                      QStringLiteral("NULL"),
-                      empty,
-                      HistoryTime()};
-        else
-            values = {QStringLiteral("d.address"),
-                      QStringLiteral("d.name"),
-                      QStringLiteral("d.ip"),
-                      p == Part::Module ? QStringLiteral("m.mdname") + e : empty,
-                      StateText(b, english),
-                      QStringLiteral("n.lalbel") + e,
-                      HistoryValue(),
-                      QStringLiteral("n.basalunit"),
-                      HistoryTime()};
-        QStringList items;
-        for (int i = 0; i < values.size(); ++i)
-            items << values[i] + QStringLiteral(" AS \"") + names[i] + u'"';
-        return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
+    const PartSelect select = [english](Builder& b, Part p) {
+        const bool connection = p == Part::Connection;
+        const QString state =
+            connection ? QStringLiteral("a.lalbel") + (english ? QStringLiteral("e") : QString())
+                       : StateText(b, english);
+        return AlarmExportSelect(p,
+                                 {QStringLiteral("d.ip"), state,
+                                  connection ? QStringLiteral("NULL") : HistoryValue(),
+                                  HistoryTime()},
+                                 english);
     };
     Builder b;
     Union(b, F, Devices, select, Range{FromText(), ToText()});
-    b.Add(QStringLiteral(" ORDER BY 9"));
+    b.Add(AlarmExportOrder());
     return SqlStatement(b.Text, b.Params);
 }
 

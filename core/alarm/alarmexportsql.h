@@ -1,10 +1,11 @@
 // What the alarm windows hand to the alarm-list jobs: the export statements
-// of the alarm history and of the current alarms (nine columns under the
-// workbook's headings, every value bound), the job titles and wait texts.
+// of the alarm history and of the current alarms (the columns of
+// AlarmExportField under the workbook's headings, every value bound), the
+// job titles and wait texts.
 #pragma once
 
+#include "core/alarm/historyquery.h"
 #include "core/db/sqlstatement.h"
-#include "notify/sheets/historyquery.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,9 +13,10 @@
 #include <QString>
 #include <QStringList>
 
-// The history window's list, ordered by the field at orderField (0-based),
-// then by the row's key; the devices of the filter read first.
-SqlStatement HistoryListStatement(const THistoryFilter& filter, int orderField = HistoryTimeField,
+// The history window's list, ordered by orderField, then by the row's key;
+// the devices of the filter read first.
+SqlStatement HistoryListStatement(const THistoryFilter& filter,
+                                  HistoryField orderField = HistoryField::Time,
                                   bool descending = false);
 
 // The history export: module rows, device-level rows (module index 0) and

@@ -1,4 +1,4 @@
-#include "notify/sheets/historypager.h"
+#include "core/alarm/historypager.h"
 
 #include "core/db/dmconnect.h"
 #include "core/db/queries.h"
@@ -177,7 +177,7 @@ bool THistoryPager::Read(TDbConnection& connection, const QVariantList& key, boo
             Open(connection, whole, Q.All());
             int place = 0;
             for (whole.First(); !whole.Eof(); whole.Next())
-                Places.insert(whole.Int64(QStringLiteral("rowkey")), place++);
+                Places.insert(whole.Int64(HistoryFieldName(HistoryField::RowKey)), place++);
             Whole = std::move(whole);
         }
         const int size = Whole->RecordCount();

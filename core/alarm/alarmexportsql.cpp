@@ -1,19 +1,10 @@
-#include "notify/sheets/alarmexportsql.h"
+#include "core/alarm/alarmexportsql.h"
 
 #include "core/db/sqldialect.h"
 
 #include <QStringList>
 
 namespace {
-
-// One part's select list: nine expressions under the headings.
-QString SelectList(const QStringList& expressions, const QStringList& names)
-{
-    QStringList items;
-    for (int i = 0; i < expressions.size(); ++i)
-        items << expressions[i] + QStringLiteral(" AS \"") + names[i] + u'"';
-    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
-}
 
 // The query of a filter; when its devices cannot be read the history is
 // filtered by the device conditions themselves.
@@ -29,7 +20,7 @@ THistoryQuery QueryOf(const THistoryFilter& f)
 
 } // namespace
 
-SqlStatement HistoryListStatement(const THistoryFilter& f, int orderField, bool descending)
+SqlStatement HistoryListStatement(const THistoryFilter& f, HistoryField orderField, bool descending)
 {
     THistoryQuery q = QueryOf(f);
     q.SetOrder(orderField, descending);
@@ -43,45 +34,27 @@ SqlStatement HistoryExportStatement(const THistoryFilter& f, bool english)
 
 SqlStatement CurrentExportStatement(bool english)
 {
-    const QStringList names = AlarmExportHeadings(english);
-    const QString e = english ? QStringLiteral("e") : QString();
+    const TAlarmExportOwn own{
+        QStringLiteral("c.ip"),
+        QStringLiteral("a.lalbel") + (english ? QStringLiteral("e") : QString()),
+        QStringLiteral("c.currentAlarmValue"), QStringLiteral("c.happentime")};
+    const auto select = [&own, english](AlarmPart p) { return AlarmExportSelect(p, own, english); };
     const QString live =
         QStringLiteral(" FROM currentAlarmTb c"
                        " JOIN Devicestation d ON c.StationID = d.id AND d.ip = c.ip"
                        " JOIN AlarmValueTb a ON a.id = c.currentAlarmType");
-    QString text;
-    text +=
-        SelectList({QStringLiteral("d.address"), QStringLiteral("d.name"), QStringLiteral("c.ip"),
-                    QStringLiteral("m.mdname") + e, QStringLiteral("a.lalbel") + e,
-                    QStringLiteral("n.lalbel") + e, QStringLiteral("c.currentAlarmValue"),
-                    QStringLiteral("n.basalunit"), QStringLiteral("c.happentime")},
-                   names);
-    text += live;
+    QString text = select(AlarmPart::Module) + live;
     text += QStringLiteral(
         " JOIN moduleinfo m ON m.StationID = c.StationID AND m.mdINDEX = c.mdindex"
         " JOIN Mibnote n ON n.Oid = c.currentAlarmOID AND n.SORT_INDEX = d.SORT_INDEX"
         " AND n.tablename = m.tablename"
         " WHERE c.currentAlarmType <> 1 AND d.del = 0");
-    text += QStringLiteral(" UNION ALL ");
-    text +=
-        SelectList({QStringLiteral("d.address"), QStringLiteral("d.name"), QStringLiteral("c.ip"),
-                    QStringLiteral("''"), QStringLiteral("a.lalbel") + e,
-                    QStringLiteral("n.lalbel") + e, QStringLiteral("c.currentAlarmValue"),
-                    QStringLiteral("n.basalunit"), QStringLiteral("c.happentime")},
-                   names);
-    text += live;
+    text += QStringLiteral(" UNION ALL ") + select(AlarmPart::Device) + live;
     text += QStringLiteral(" JOIN Mibnote n ON n.Oid = c.currentAlarmOID"
                            " WHERE c.mdindex = 0 AND c.currentAlarmType <> 1 AND d.del = 0");
-    text += QStringLiteral(" UNION ALL ");
-    text +=
-        SelectList({QStringLiteral("d.address"), QStringLiteral("d.name"), QStringLiteral("c.ip"),
-                    QStringLiteral("''"), QStringLiteral("a.lalbel") + e, QStringLiteral("''"),
-                    QStringLiteral("c.currentAlarmValue"), QStringLiteral("''"),
-                    QStringLiteral("c.happentime")},
-                   names);
-    text += live;
+    text += QStringLiteral(" UNION ALL ") + select(AlarmPart::Connection) + live;
     text += QStringLiteral(" WHERE c.mdindex = -1 AND c.currentAlarmType <> 8 AND d.del = 0");
-    text += QStringLiteral(" ORDER BY 9");
+    text += AlarmExportOrder();
     return SqlStatement(text);
 }
 
