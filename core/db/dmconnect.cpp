@@ -139,6 +139,15 @@ constexpr int DefaultCheckpointPages = 1000;
 // of traps (about 15 MB), so it is not cut and regrown in ordinary use.
 constexpr qint64 LogFileLimitBytes = 32LL * 1024 * 1024;
 
+// The SQLite engine's handle under an open connection; null on other drivers.
+sqlite3* EngineOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 // Opens an existing SQLite file (never creates one) in WAL mode.
 void OpenSqlite(QSqlDatabase& db, const QString& file, int busyTimeoutMs)
 {
@@ -160,11 +169,9 @@ void OpenSqlite(QSqlDatabase& db, const QString& file, int busyTimeoutMs)
         throw DbError(text);
     }
     probe.finish();
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        if (sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData()))
-            sqlite3_busy_handler(engine, &BusyWait,
-                                 reinterpret_cast<void*>(std::intptr_t(qMax(0, busyTimeoutMs))));
+    if (sqlite3* engine = EngineOf(db))
+        sqlite3_busy_handler(engine, &BusyWait,
+                             reinterpret_cast<void*>(std::intptr_t(qMax(0, busyTimeoutMs))));
     // Normally set once by the initializer; a failure here (another writer
     // holds the file) is not a reason to refuse the connection.
     QSqlQuery wal(db);
@@ -297,10 +304,8 @@ void TDbConnection::SetCheckpointPages(int pages)
     ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
     if (!entry || entry->Kind != DbTarget::SqliteFile || !Connected())
         return;
-    const QVariant handle = Database().driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        if (sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData()))
-            sqlite3_wal_autocheckpoint(engine, pages > 0 ? pages : DefaultCheckpointPages);
+    if (sqlite3* engine = EngineOf(Database()))
+        sqlite3_wal_autocheckpoint(engine, pages > 0 ? pages : DefaultCheckpointPages);
 }
 
 bool TDbConnection::BeginTrans()
