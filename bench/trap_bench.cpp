@@ -29,9 +29,12 @@
 //                           rate 0: as fast as it can)
 //   trap_bench --ack-peer PORT   (the devices' side of the acknowledgements)
 #include "bench/benchstation.h"
+#include "core/alarm/noticerelay.h"
 #include "core/alarm/trapack.h"
 #include "core/alarm/traphandler.h"
 #include "core/alarm/traplist.h"
+#include "core/alarm/trapqueue.h"
+#include "core/alarm/trapstore.h"
 #include "core/alarm/trapthread.h"
 #include "core/base/globals.h"
 #include "core/db/dmconnect.h"
@@ -51,6 +54,7 @@
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -326,6 +330,11 @@ public:
             return -1;
         std::sort(Seconds.begin(), Seconds.end());
         return Seconds[std::min(Seconds.size() - 1, std::size_t(q * double(Seconds.size())))];
+    }
+    void Clear()
+    {
+        std::lock_guard lock(Lock);
+        std::vector<double>().swap(Seconds);
     }
 
 private:
@@ -637,12 +646,16 @@ TResult RunCase(const TCase& c, TStation& station)
     r.Acked = ack.Answered();
     r.Logged += station.Trapd->Take();
     r.RssPeak = std::max(r.RssPeak, ResidentMb());
+    r.AckP95 = delays.Quantile(0.95);
+    r.AckWorst = delays.Quantile(1.0);
+    delays.Clear();
+    // What the bench itself held (a time per trap) is given back to the
+    // system too: the station's own trimming ran before it was freed.
+    ::malloc_trim(0);
     // The station goes on running: what the case left in memory.
     std::this_thread::sleep_for(std::chrono::seconds(station.Settle));
     r.RssAfter = ResidentMb();
     receiver.Stop();
-    r.AckP95 = delays.Quantile(0.95);
-    r.AckWorst = delays.Quantile(1.0);
     return r;
 }
 
@@ -654,35 +667,43 @@ public:
     quint64 Count = 0;
 };
 
-// The storer's work alone: count traps decoded beforehand (as the socket
-// thread does), handed to the handler in the receiver's batches.
+// The storing thread's work alone: count datagrams waiting in the
+// receiver's queue, stored by its storer in its batches (decoded ahead on
+// their own thread, notices composed on theirs), no sockets. Timed until
+// the last commit, and until the last notice is made.
 int Drain(int count)
 {
     TQuery q;
     ExcuteQuery(q, SqlStatement("delete from trapAlarmRecord"), true);
     ExcuteQuery(q, SqlStatement("delete from currentAlarmTb"), true);
     const std::vector<QByteArray> traps = MakeTraps(count);
-    std::vector<TSNMPRec> messages(traps.size());
-    for (std::size_t i = 0; i < traps.size(); ++i)
-        messages[i].Decode(traps[i]);
+    TTrapQueue queue(std::size_t(count) + 1, std::size_t(1) << 34);
+    for (std::size_t i = 0; i < traps.size(); ++i) {
+        in_addr a{};
+        ::inet_pton(AF_INET, SourceAddress(int(i) % Devices).toLatin1().constData(), &a);
+        const TTrapQueue::TIncoming item{a.s_addr, traps[i].constData(),
+                                         std::size_t(traps[i].size())};
+        queue.Push(&item, 1);
+    }
+    while (!queue.Flush()) {
+    }
     TCountingAck ack;
-    quint64 notices = 0;
     TTrapHandler handler(&ack);
+    TNoticeRelay relay(handler.Notifier());
+    handler.RelayNotices(&relay);
+    TTrapStore store(queue, handler);
     const auto start = Steady::now();
-    for (std::size_t i = 0; i < messages.size();) {
-        handler.BeginBatch();
-        for (std::size_t n = 0; n < TTrapThread::MaxBatch && i < messages.size(); ++n, ++i)
-            handler.HandleMessage(messages[i], traps[i], SourceAddress(int(i) % Devices));
-        handler.EndBatch();
-        notices += quint64(TrapList.Count());
-        TrapList.Clear();
+    while (store.StoreBatch() == TTrapStore::TPass::Stored) {
     }
     const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
+    relay.WaitIdle(600000);
+    const double noticed = std::chrono::duration<double>(Steady::now() - start).count();
     handler.ReleaseStatements();
-    std::printf("%d traps stored in %.3f s: %.0f/s; %lld rows, %llu notices, %llu acks\n", count,
-                seconds, count / seconds,
+    std::printf("%d traps stored in %.3f s: %.0f/s; notices made by %.3f s; %lld rows, %d "
+                "notices, %llu acks\n",
+                count, seconds, count / seconds, noticed,
                 (long long)BenchCount(QStringLiteral("select count(*) as n from trapAlarmRecord")),
-                (unsigned long long)notices, (unsigned long long)ack.Count);
+                TrapList.Count(), (unsigned long long)ack.Count);
     return 0;
 }
 

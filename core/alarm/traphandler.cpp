@@ -2,10 +2,12 @@
 
 #include "core/alarm/alarmdb.h"
 #include "core/alarm/notedelay.h"
+#include "core/alarm/noticerelay.h"
 #include "core/alarm/trapack.h"
 #include "core/base/convert.h"
 #include "core/base/logfile.h"
 #include "core/db/dbexec.h"
+#include "core/db/sqlitedirect.h"
 #include "core/snmp/ber.h"
 #include "core/snmp/snmprec.h"
 
@@ -22,6 +24,8 @@ namespace {
 const QString LogSource = QStringLiteral("uSnmpThread");
 constexpr int UnmatchedStation = -99;
 constexpr int NoState = -1;
+// The log's bound while traps wait: 16,000 pages of 4 KB, about 64 MB.
+constexpr int BacklogCheckpointPages = 16000;
 
 QByteArray OctetsOf(const TSNMPRec& message, int index)
 {
@@ -186,7 +190,7 @@ struct TTrapHandler::TStatements
         throw DbError(text);
     }
 
-    QSqlQuery& Run(TStatementKey key, const QVariantList& values)
+    QSqlQuery& Prepare(TStatementKey key)
     {
         if (!Checked) {
             TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
@@ -212,7 +216,12 @@ struct TTrapHandler::TStatements
                 Fail(q.lastError(), SqlErrorText(q.lastError()));
             it = Prepared.emplace(key, std::move(q)).first;
         }
-        QSqlQuery& q = it->second;
+        return it->second;
+    }
+
+    QSqlQuery& Run(TStatementKey key, const QVariantList& values)
+    {
+        QSqlQuery& q = Prepare(key);
         for (int i = 0; i < values.size(); ++i)
             q.bindValue(i, values.at(i));
         if (!q.exec()) {
@@ -238,6 +247,18 @@ struct TTrapHandler::TStatements
     }
     int Exec(TStatementKey key, const QVariantList& values)
     {
+        QSqlQuery& prepared = Prepare(key);
+        int rows = 0;
+        QSqlError error;
+        switch (RunOnSqlite(prepared, values, rows, error)) {
+        case TDirectRun::Done:
+            return rows;
+        case TDirectRun::Failed:
+            Fail(error, SqlErrorText(error));
+            break;
+        case TDirectRun::NotDirect:
+            break;
+        }
         QSqlQuery& q = Run(key, values);
         const int n = q.numRowsAffected();
         q.finish();
@@ -516,10 +537,12 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
     // the row was written with a state the station knows (the same test as
     // the notice's own query); anything else is left to that query.
     const bool stateKnown = StateKnown(Alarm.AlarmState);
-    if (Batching)
-        PendingNotices.append({event, rowKey, stateKnown});
-    else
+    if (Batching) {
+        PendingNotices.push_back({std::move(event), false});
+        PendingKeys.append({rowKey, stateKnown});
+    } else {
         PassOn(event, written && stateKnown);
+    }
 
     try {
         Statements->Exec(InsHistory,
@@ -562,6 +585,7 @@ bool TTrapHandler::BeginBatch()
     BatchStates.clear();
     BatchRows.clear();
     PendingNotices.clear();
+    PendingKeys.clear();
     PendingAcks.clear();
     LastBatchError.clear();
     try {
@@ -581,7 +605,7 @@ bool TTrapHandler::BatchBroken() const
     return Batching && Statements->Outage;
 }
 
-bool TTrapHandler::EndBatch()
+bool TTrapHandler::EndBatch(bool moreWaiting)
 {
     Statements->Checked = false;
     if (!Batching)
@@ -594,6 +618,11 @@ bool TTrapHandler::EndBatch()
         if (Statements->Outage) {
             LastBatchError = Statements->OutageText;
         } else {
+            // While traps wait, the commits let the log gather more pages
+            // before they copy it into the database file: index pages written
+            // by batch after batch are copied once instead of every few
+            // batches. The batch that empties the queue copies it all back.
+            conn.SetCheckpointPages(moreWaiting ? BacklogCheckpointPages : 0);
             stored = conn.CommitTrans();
             if (!stored)
                 LastBatchError = conn.LastError();
@@ -611,11 +640,21 @@ bool TTrapHandler::EndBatch()
     if (stored) {
         if (Ack)
             Ack->AcknowledgeAll(PendingAcks);
-        for (const TPendingNotice& n : std::as_const(PendingNotices))
-            PassOn(n.Event,
-                   n.StateKnown && BatchStates.value(n.RowKey, NoState) == n.Event.AlarmState);
+        for (std::size_t i = 0; i < PendingNotices.size(); ++i) {
+            TNoticeRelay::TNotice& n = PendingNotices[i];
+            const TNoticeKey& key = PendingKeys[qsizetype(i)];
+            n.Holds =
+                key.StateKnown && BatchStates.value(key.RowKey, NoState) == n.Event.AlarmState;
+        }
+        if (Relay) {
+            Relay->Post(PendingNotices);
+        } else {
+            for (const TNoticeRelay::TNotice& n : PendingNotices)
+                PassOn(n.Event, n.Holds);
+        }
     }
     PendingNotices.clear();
+    PendingKeys.clear();
     PendingAcks.clear();
     BatchStates.clear();
     BatchRows.clear();

@@ -8,6 +8,7 @@
 #include "core/alarm/alarminfo.h"
 #include "core/alarm/alarmstate.h"
 #include "core/alarm/loglimit.h"
+#include "core/alarm/noticerelay.h"
 #include "core/alarm/trapack.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TSNMPRec;
 
@@ -52,6 +54,12 @@ public:
     TTrapOutcome HandleMessage(const TSNMPRec& message, const QByteArray& datagram,
                                const QString& sourceAddress);
 
+    // The notices of stored batches go to relay (composed on its thread, in
+    // order) instead of being passed on here; null passes them on here.
+    void RelayNotices(TNoticeRelay* relay) { Relay = relay; }
+    // What the notices are passed on to.
+    const Notify& Notifier() const { return PassOn; }
+
     // Traps that arrive together are stored in one transaction: one commit
     // instead of one per statement. Their notices and acknowledgements wait
     // for the commit, so nothing is told of rows that were rolled back.
@@ -59,8 +67,10 @@ public:
     // (BatchError tells why).
     bool BeginBatch();
     // Commits; false when the batch was rolled back: it could not commit,
-    // or the database failed under it (BatchBroken).
-    bool EndBatch();
+    // or the database failed under it (BatchBroken). moreWaiting: traps are
+    // still waiting behind this batch, so copying the engine's log into the
+    // database file can wait for a later commit (see EndBatch).
+    bool EndBatch(bool moreWaiting = false);
     // The database failed under the batch (locked, busy, full, read-only,
     // gone): the batch can only be rolled back and stored again later.
     bool BatchBroken() const;
@@ -90,9 +100,9 @@ public:
 private:
     struct TCache;
     struct TStatements;
-    struct TPendingNotice
+    // What decides whether a pending notice's alarm holds at the commit.
+    struct TNoticeKey
     {
-        TAlarmEvent Event;
         QString RowKey;
         bool StateKnown = false;
     };
@@ -109,6 +119,7 @@ private:
     ITrapAcknowledger* Ack;
     std::shared_ptr<IAlarmClock> Clock;
     Notify PassOn;
+    TNoticeRelay* Relay = nullptr;
     TLogLimiter Limiter;
     TAlarmRecord Alarm;
     std::unique_ptr<TCache> Cache;
@@ -116,7 +127,10 @@ private:
     bool Batching = false;
     QString LastBatchError;
     QHash<QString, quint64> UndecodableCounts;
-    QList<TPendingNotice> PendingNotices;
+    // The batch's notices (their Holds set at the commit) and, beside them,
+    // what decides it: handed over as they are, without a copy.
+    std::vector<TNoticeRelay::TNotice> PendingNotices;
+    QList<TNoticeKey> PendingKeys;
     QHash<QString, int> BatchStates;
     // Current-alarm rows the batch has written, by key, with the values of
     // a later trap still to be written (empty when none).

@@ -101,22 +101,23 @@ TTrapStore::TPass TTrapStore::StoreBatch()
         return TPass::Failed;
     }
     Queue.Take(Batch, MaxBatch);
+    Decoder.Start(Batch);
     const auto started = Clock->Steady();
     std::size_t handled = 0;
-    TSNMPRec message;
     while (handled < Batch.size() && !Handler.BatchBroken()) {
         // The time bound is checked every few traps: reading the clock costs.
         if (handled % 64 == 63 && Clock->Steady() - started >= MaxBatchTime)
             break;
         const QByteArray datagram = Batch.Datagram(handled);
         const QString source = SourceText(Batch.Source(handled));
-        if (message.Decode(datagram))
-            Handler.HandleMessage(message, datagram, source);
+        if (const TSNMPRec* message = Decoder.Message(handled))
+            Handler.HandleMessage(*message, datagram, source);
         else
             Handler.Undecodable(datagram, source);
         ++handled;
     }
-    if (!Handler.EndBatch()) {
+    Decoder.Finish();
+    if (!Handler.EndBatch(handled < Batch.size() || Queue.Waiting() > 0)) {
         // Rolled back: the whole batch goes back in front, in its order.
         Queue.Finish(Batch, 0);
         OutageBegins(Handler.BatchError());

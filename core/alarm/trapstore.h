@@ -8,6 +8,7 @@
 #pragma once
 
 #include "core/alarm/alarmclock.h"
+#include "core/alarm/decodeahead.h"
 #include "core/alarm/trapqueue.h"
 
 #include <QDateTime>
@@ -26,7 +27,7 @@ class TTrapStore
 public:
     // A batch ends after this many traps or this long, whichever is first:
     // it bounds how long the database's write lock is held.
-    static constexpr std::size_t MaxBatch = 2000;
+    static constexpr std::size_t MaxBatch = 4000;
     static constexpr std::chrono::milliseconds MaxBatchTime{100};
     static constexpr std::chrono::seconds RetryAfter{1};
     // The write lock is left free this long after a batch while more wait
@@ -54,6 +55,10 @@ public:
     // One batch of the oldest waiting traps.
     TPass StoreBatch();
 
+    // Frees what is kept from batch to batch (traps have stopped coming
+    // for a while).
+    void Release() { Decoder.Release(); }
+
     bool InOutage() const { return Outage; }
     // Traps whose handling has ended (stored or dropped by the handler).
     quint64 Handled() const { return HandledCount; }
@@ -70,6 +75,7 @@ private:
     std::shared_ptr<IAlarmClock> Clock;
     RunLog WriteRunLog;
     TTrapBatch Batch;
+    TDecodeAhead Decoder;
     QHash<quint32, QString> Sources;
     std::atomic<quint64> HandledCount{0};
 

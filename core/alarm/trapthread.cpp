@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <malloc.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -43,10 +44,11 @@ quint16 TTrapThread::ConfiguredPort()
 }
 
 TTrapThread::TTrapThread(std::unique_ptr<TTrapHandler> handler, TTrapThreadOptions options)
-    : Handler(std::move(handler)), Options(std::move(options)),
+    : Handler(std::move(handler)), Relay(Handler->Notifier()), Options(std::move(options)),
       Clock(Options.Clock ? Options.Clock : SystemAlarmClock()), Queue(Options.MaxWaiting),
       Storer(Queue, *Handler, Clock, Options.RunLog, [this] { return SocketDrops.load(); })
 {
+    Handler->RelayNotices(&Relay);
 }
 
 TTrapThread::~TTrapThread()
@@ -142,6 +144,9 @@ void TTrapThread::Stop()
         Queue.Wake();
         StoreThread.join();
     }
+    // The stored traps' notices are all passed on before the receiver is
+    // reported stopped.
+    Relay.WaitIdle(std::numeric_limits<int>::max());
     for (int* fd : {&Socket, &WakePipe[0], &WakePipe[1]}) {
         if (*fd >= 0)
             ::close(*fd);
@@ -255,6 +260,7 @@ void TTrapThread::Store(std::stop_token stop)
             if (!Queue.WaitForTraps(stop, std::chrono::milliseconds(500)) &&
                 Storer.Handled() - trimmedAt >= TrimAfter) {
                 Queue.Release();
+                Storer.Release();
                 ::malloc_trim(0);
                 trimmedAt = Storer.Handled();
             }

@@ -3,11 +3,13 @@
 // through a TTrapHandler in batches (TTrapStore). The listening thread only
 // moves datagrams from the socket into memory, many per system call, so a
 // burst waits in memory rather than overflowing the socket's buffer; the
-// storing thread decodes and stores them. A port that cannot be bound is
+// storing thread decodes and stores them, and a third composes the notices
+// of each stored batch (TNoticeRelay). A port that cannot be bound is
 // shown to the operator once and tried again every BindRetry.
 #pragma once
 
 #include "core/alarm/alarmclock.h"
+#include "core/alarm/noticerelay.h"
 #include "core/alarm/traphandler.h"
 #include "core/alarm/trapqueue.h"
 #include "core/alarm/trapstore.h"
@@ -66,6 +68,10 @@ public:
     // Datagrams the system dropped on the socket before they were read
     // (its buffer was full), as the socket last told.
     quint64 SystemDropped() const { return SocketDrops; }
+    // Notices of stored traps not yet passed on (made on a thread of their
+    // own), and a wait until there are none (tests, benchmarks).
+    std::size_t NoticesWaiting() const { return Relay.Waiting(); }
+    bool WaitNotices(int timeoutMs) { return Relay.WaitIdle(timeoutMs); }
 
 private:
     int OpenSocket(quint16 port, QString& why);
@@ -74,6 +80,7 @@ private:
     void Store(std::stop_token stop);
 
     std::unique_ptr<TTrapHandler> Handler;
+    TNoticeRelay Relay;
     TTrapThreadOptions Options;
     std::shared_ptr<IAlarmClock> Clock;
     TTrapQueue Queue;

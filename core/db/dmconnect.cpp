@@ -130,6 +130,24 @@ int BusyWait(void* arg, int count)
     return 1;
 }
 
+#ifdef SQLITE_DEFAULT_WAL_AUTOCHECKPOINT
+constexpr int DefaultCheckpointPages = SQLITE_DEFAULT_WAL_AUTOCHECKPOINT;
+#else
+constexpr int DefaultCheckpointPages = 1000;
+#endif
+// Above what the log reaches with the default checkpoint and a full batch
+// of traps (about 15 MB), so it is not cut and regrown in ordinary use.
+constexpr qint64 LogFileLimitBytes = 32LL * 1024 * 1024;
+
+// The SQLite engine's handle under an open connection; null on other drivers.
+sqlite3* EngineOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 // Opens an existing SQLite file (never creates one) in WAL mode.
 void OpenSqlite(QSqlDatabase& db, const QString& file, int busyTimeoutMs)
 {
@@ -151,15 +169,16 @@ void OpenSqlite(QSqlDatabase& db, const QString& file, int busyTimeoutMs)
         throw DbError(text);
     }
     probe.finish();
-    const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
-        if (sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData()))
-            sqlite3_busy_handler(engine, &BusyWait,
-                                 reinterpret_cast<void*>(std::intptr_t(qMax(0, busyTimeoutMs))));
+    if (sqlite3* engine = EngineOf(db))
+        sqlite3_busy_handler(engine, &BusyWait,
+                             reinterpret_cast<void*>(std::intptr_t(qMax(0, busyTimeoutMs))));
     // Normally set once by the initializer; a failure here (another writer
     // holds the file) is not a reason to refuse the connection.
     QSqlQuery wal(db);
     wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // The log may grow during a trap flood (SetCheckpointPages); once it is
+    // copied back, the next write cuts the file down to this size again.
+    wal.exec(QStringLiteral("PRAGMA journal_size_limit=%1").arg(LogFileLimitBytes));
 }
 
 void OpenOdbc(QSqlDatabase& db, const QString& odbcConnect, bool readCommitted, int lockTimeoutMs)
@@ -278,6 +297,15 @@ QString TDbConnection::LastError() const
 {
     ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
     return entry ? entry->LastError : QString();
+}
+
+void TDbConnection::SetCheckpointPages(int pages)
+{
+    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
+    if (!entry || entry->Kind != DbTarget::SqliteFile || !Connected())
+        return;
+    if (sqlite3* engine = EngineOf(Database()))
+        sqlite3_wal_autocheckpoint(engine, pages > 0 ? pages : DefaultCheckpointPages);
 }
 
 bool TDbConnection::BeginTrans()

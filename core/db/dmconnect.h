@@ -48,6 +48,11 @@ public:
     bool RollbackTrans();
     bool InTransaction() const;
 
+    // SQLite: a commit on this thread's connection copies the engine's log
+    // into the database file once the log holds this many pages (0: the
+    // engine's default). Nothing on other databases or when not connected.
+    void SetCheckpointPages(int pages);
+
     // The engine's text of the last failed connect or transaction call here.
     QString LastError() const;
 

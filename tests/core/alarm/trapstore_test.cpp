@@ -8,6 +8,8 @@
 #include "trapbuilder.h"
 
 #include "core/alarm/alarmdb.h"
+#include "core/alarm/alarminfo.h"
+#include "core/alarm/noticerelay.h"
 #include "core/alarm/traphandler.h"
 #include "core/alarm/trapqueue.h"
 #include "core/alarm/trapstore.h"
@@ -17,7 +19,11 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <set>
+#include <thread>
 
 namespace {
 
@@ -266,6 +272,86 @@ TEST_F(TrapStoreTest, SystemDropsReachTheLogOnceAMinute)
     pass(60, std::chrono::seconds(120)); // no more drops: nothing
     EXPECT_EQ(LogCount(marker), 2);
     EXPECT_EQ(RunLog.size(), 2);
+}
+
+// With a relay the notices are made on its thread, after the commit and in
+// arrival order; a batch the database rolled back hands over none of them.
+TEST_F(TrapStoreTest, NoticesFollowTheCommitOnTheRelaysThreadInOrder)
+{
+    std::mutex lock;
+    QStringList noticed;
+    std::set<std::thread::id> threads;
+    TTrapHandler handler(&Acks, Clock, [&](const TAlarmEvent& event, bool) {
+        std::lock_guard guard(lock);
+        noticed << event.ValueText;
+        threads.insert(std::this_thread::get_id());
+    });
+    TNoticeRelay relay(handler.Notifier());
+    handler.RelayNotices(&relay);
+    TTrapStore store(*Queue, handler, Clock);
+
+    TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+    conn.Connect();
+    QSqlQuery trapConn(conn.Database());
+    trapConn.exec("pragma page_count");
+    trapConn.next();
+    const int pages = trapConn.value(0).toInt();
+    trapConn.finish();
+    trapConn.exec(QStringLiteral("pragma max_page_count = %1").arg(pages)); // disk full
+    PushTraps(1, 300);
+    ASSERT_EQ(store.StoreBatch(), TTrapStore::TPass::Failed);
+    ASSERT_TRUE(relay.WaitIdle(5000));
+    EXPECT_TRUE(noticed.isEmpty());
+
+    trapConn.exec("pragma max_page_count = 1073741823");
+    PushTraps(301, 2500); // more than one batch
+    Clock->Advance(std::chrono::seconds(1));
+    for (int i = 0; i < 10 && Queue->Waiting() > 0; ++i)
+        ASSERT_EQ(store.StoreBatch(), TTrapStore::TPass::Stored);
+    ASSERT_TRUE(relay.WaitIdle(10000));
+    std::lock_guard guard(lock);
+    ASSERT_EQ(noticed.size(), 2500);
+    for (int n = 1; n <= 2500; ++n)
+        ASSERT_EQ(noticed[n - 1], ScaledValueText(n, 10)) << n; // the level is in tenths
+    EXPECT_EQ(AckedValues(), Range(1, 2500));
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_EQ(threads.count(std::this_thread::get_id()), 0u);
+}
+
+// Notices handed over are all passed on before the relay is gone, in order,
+// however far behind it is when it is ended.
+TEST(NoticeRelay, EndingPassesOnEverythingHandedOver)
+{
+    std::atomic<bool> open{false};
+    QList<int> passed;
+    std::thread opener;
+    {
+        TNoticeRelay relay([&](const TAlarmEvent& event, bool holds) {
+            while (!open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            passed << event.StationId * (holds ? 1 : -1);
+        });
+        for (int b = 0; b < 3; ++b) {
+            std::vector<TNoticeRelay::TNotice> batch;
+            for (int i = 1; i <= 100; ++i) {
+                TAlarmEvent event;
+                event.StationId = b * 100 + i;
+                batch.push_back({event, i % 2 == 0});
+            }
+            relay.Post(batch);
+            EXPECT_TRUE(batch.empty());
+        }
+        EXPECT_FALSE(relay.WaitIdle(20));
+        EXPECT_EQ(relay.Waiting(), 300u);
+        opener = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            open = true;
+        });
+    } // the relay ends here, its first notice still held at the gate
+    opener.join();
+    ASSERT_EQ(passed.size(), 300);
+    for (int n = 1; n <= 300; ++n)
+        EXPECT_EQ(passed[n - 1], (n % 100) % 2 == 0 ? n : -n) << n;
 }
 
 // The queue alone: a batch being stored is never dropped for the bound, and
