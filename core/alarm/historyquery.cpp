@@ -598,7 +598,9 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
             const bool valueArm = limit && KindOf(limit->Field) == SortKind::Value;
             if (arm.Row || (!arm.Oid && !arm.Station && !valueArm))
                 b.Bind(QStringLiteral(" AND ") + ModuleRow() + QStringLiteral(" = ?"),
-                       arm.Row ? *arm.Row : arm.Of == Part::Module ? 1 : 0);
+                       arm.Row                  ? *arm.Row
+                       : arm.Of == Part::Module ? 1
+                                                : 0);
         } else {
             // Every state of the part: a check, not an index to read by.
             b.Add(QStringLiteral(" AND +t.currentAlarmState IN (0"));
