@@ -189,8 +189,6 @@ ALTER TABLE trapAlarmRecord ADD happenTime AS
     PERSISTED;
 CREATE INDEX ix_trapAlarmRecord_happenTime ON trapAlarmRecord (happenTime, StationID,
     currentAlarmState, MODULEID, HistoryID);
-CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState, happenTime,
-    StationID, MODULEID, HistoryID);
 CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID, happenTime,
     currentAlarmState, MODULEID, HistoryID);
 -- A list sorted by the alarm value, or by a text of the alarm's object
@@ -202,6 +200,9 @@ CREATE INDEX ix_trapAlarmRecord_StateValueTime ON trapAlarmRecord (currentAlarmS
     currentAlarmValue, happenTime, StationID, MODULEID, HistoryID);
 ALTER TABLE trapAlarmRecord ADD ModuleRow AS
     (CASE WHEN MODULEID > 0 THEN 1 ELSE 0 END) PERSISTED;
+-- Within one state, module rows apart from the others, each in time order.
+CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState, ModuleRow,
+    happenTime, StationID, MODULEID, HistoryID);
 CREATE INDEX ix_trapAlarmRecord_StateOidTime ON trapAlarmRecord (currentAlarmState, MIBPOID,
     ModuleRow, happenTime, StationID, MODULEID, HistoryID);
 

@@ -183,7 +183,9 @@ CREATE TABLE trapAlarmRecord (
 CREATE INDEX ix_trapAlarmRecord_happenTime ON trapAlarmRecord (
     (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
     StationID, currentAlarmState, MODULEID);
+-- Within one state, module rows apart from the others, each in time order.
 CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState,
+    (CASE WHEN MODULEID > 0 THEN 1 ELSE 0 END),
     (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
     StationID, MODULEID);
 CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID,

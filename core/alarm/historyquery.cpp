@@ -92,6 +92,9 @@ struct Arm
     std::optional<int> State;
     bool Nothing = false;       // matches no row (no device met the conditions)
     std::optional<QString> Oid; // one object's rows (a list sorted by content or unit)
+    // Module rows (1) or the others (0) of a connection state: the state index
+    // holds them apart, so each is one range in time order.
+    std::optional<int> Row;
 };
 
 // More arms than this and the devices are filtered instead of split: each
@@ -157,8 +160,14 @@ std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
             // Rows of no state go with every search of the part.
             if (p != Part::Connection)
                 arms.push_back({p, {}, 0});
-            for (int s : states)
-                arms.push_back({p, {}, s});
+            for (int s : states) {
+                if (p != Part::Connection) {
+                    arms.push_back({p, {}, s});
+                    continue;
+                }
+                for (int row : {0, 1})
+                    arms.push_back({p, {}, s, false, {}, row});
+            }
         } else {
             arms.push_back({p, {}, {}});
         }
@@ -582,6 +591,16 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
         }
         if (arm.State) {
             b.Bind(QStringLiteral(" AND t.currentAlarmState = ?"), *arm.State);
+            // The state index lists a state's module rows apart from the
+            // others: naming which keeps a part whose rows are rare in the
+            // state from walking past the other part's.
+            // (A value's arms keep to the value's own index.)
+            const bool valueArm = limit && KindOf(limit->Field) == SortKind::Value;
+            if (arm.Row || (!arm.Oid && !arm.Station && !valueArm))
+                b.Bind(QStringLiteral(" AND ") + ModuleRow() + QStringLiteral(" = ?"),
+                       arm.Row                  ? *arm.Row
+                       : arm.Of == Part::Module ? 1
+                                                : 0);
         } else {
             // Every state of the part: a check, not an index to read by.
             b.Add(QStringLiteral(" AND +t.currentAlarmState IN (0"));
