@@ -88,13 +88,13 @@ const QList<int> ConnectionStateCodes = {8, 9};
 struct Arm
 {
     Part Of;
-    std::optional<int> Station;
-    std::optional<int> State;
-    bool Nothing = false;       // matches no row (no device met the conditions)
-    std::optional<QString> Oid; // one object's rows (a list sorted by content or unit)
+    std::optional<int> Station{};
+    std::optional<int> State{};
+    bool Nothing = false;         // matches no row (no device met the conditions)
+    std::optional<QString> Oid{}; // one object's rows (a list sorted by content or unit)
     // Module rows (1) or the others (0) of a connection state: the state index
     // holds them apart, so each is one range in time order.
-    std::optional<int> Row;
+    std::optional<int> Row{};
 };
 
 // More arms than this and the devices are filtered instead of split: each
@@ -139,7 +139,7 @@ std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
 {
     const Part parts[] = {Part::Module, Part::Device, Part::Connection};
     if (!devices.All && devices.Read && devices.Ids.isEmpty())
-        return {Arm{Part::Module, {}, {}, true}};
+        return {Arm{.Of = Part::Module, .Nothing = true}};
     int partsUsed = 0;
     for (Part p : parts)
         partsUsed += StatesOf(f, p).isEmpty() ? 0 : 1;
@@ -155,25 +155,25 @@ std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
             (p == Part::Connection ? ConnectionStateCodes : ModuleStateCodes).size();
         if (byDevice) {
             for (int station : devices.Ids)
-                arms.push_back({p, station, {}});
+                arms.push_back({.Of = p, .Station = station});
         } else if (!allStates) {
             // Rows of no state go with every search of the part.
             if (p != Part::Connection)
-                arms.push_back({p, {}, 0});
+                arms.push_back({.Of = p, .State = 0});
             for (int s : states) {
                 if (p != Part::Connection) {
-                    arms.push_back({p, {}, s});
+                    arms.push_back({.Of = p, .State = s});
                     continue;
                 }
                 for (int row : {0, 1})
-                    arms.push_back({p, {}, s, false, {}, row});
+                    arms.push_back({.Of = p, .State = s, .Row = row});
             }
         } else {
-            arms.push_back({p, {}, {}});
+            arms.push_back({.Of = p});
         }
     }
     if (arms.empty())
-        return {Arm{Part::Module, {}, {}, true}};
+        return {Arm{.Of = Part::Module, .Nothing = true}};
     return arms;
 }
 
@@ -496,7 +496,7 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
     if (!limit)
         return arms;
     if (!limit->Value->Joined && !limit->Value->Empty)
-        return {Arm{Part::Module, {}, {}, true}}; // a value no row carries
+        return {Arm{.Of = Part::Module, .Nothing = true}}; // a value no row carries
     const SortKind kind = KindOf(limit->Field);
     std::vector<Arm> out;
     const QStringList& oids = limit->Value->Oids;
@@ -539,15 +539,15 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
             if (!StatesOf(f, p).isEmpty())
                 continue; // the part's arms take them already
             if (!byDevice) {
-                out.push_back({p, {}, 0});
+                out.push_back({.Of = p, .State = 0});
                 continue;
             }
             for (int station : devices.Ids)
-                out.push_back({p, station, 0});
+                out.push_back({.Of = p, .Station = station, .State = 0});
         }
     }
     if (out.empty())
-        return {Arm{Part::Module, {}, {}, true}};
+        return {Arm{.Of = Part::Module, .Nothing = true}};
     return out;
 }
 

@@ -23,9 +23,17 @@ void TNoticeRelay::Post(std::vector<TNotice>& notices)
         std::lock_guard lock(Lock);
         Queued += notices.size();
         Batches.push_back(std::move(notices));
+        notices = std::move(Spare);
+        Spare = {};
     }
     notices.clear();
     Wakeup.notify_one();
+}
+
+void TNoticeRelay::Release()
+{
+    std::lock_guard lock(Lock);
+    Spare = {};
 }
 
 bool TNoticeRelay::WaitIdle(int timeoutMs)
@@ -63,8 +71,12 @@ void TNoticeRelay::Run(std::stop_token stop)
                 LogException(e, QStringLiteral("TNoticeRelay"));
             }
         }
+        const std::size_t passed = batch.size();
+        batch.clear();
         lock.lock();
-        Queued -= batch.size();
+        Queued -= passed;
+        if (batch.capacity() > Spare.capacity())
+            Spare = std::move(batch);
         Busy = false;
         if (Batches.empty())
             Idle.notify_all();

@@ -32,8 +32,11 @@ public:
     TNoticeRelay(const TNoticeRelay&) = delete;
     TNoticeRelay& operator=(const TNoticeRelay&) = delete;
 
-    // Queues a stored batch's notices (emptied), in order.
+    // Queues a stored batch's notices in order; notices comes back empty,
+    // with the room of a batch already passed on when there is one.
     void Post(std::vector<TNotice>& notices);
+    // Frees the room kept for the next batch (once a burst is over).
+    void Release();
     // Waits until everything handed over has been passed on (tests,
     // benchmarks); false at the time-out.
     bool WaitIdle(int timeoutMs);
@@ -48,6 +51,9 @@ private:
     std::condition_variable_any Wakeup;
     std::condition_variable Idle;
     std::deque<std::vector<TNotice>> Batches;
+    // A passed-on batch's vector, emptied: the storing thread fills it next
+    // instead of growing a new one for every batch.
+    std::vector<TNotice> Spare;
     std::size_t Queued = 0;
     bool Busy = false;
     std::jthread Thread;

@@ -26,6 +26,11 @@ constexpr int UnmatchedStation = -99;
 constexpr int NoState = -1;
 // The log's bound while traps wait: 16,000 pages of 4 KB, about 64 MB.
 constexpr int BacklogCheckpointPages = 16000;
+// The trap connection's page cache. A batch of 4,000 traps dirties more than
+// the engine's default 2 MB (the history row and five index entries each),
+// which made it write pages to the log before the commit and read them back
+// again; 16 MB holds a batch and the indexes' hot pages.
+constexpr int TrapPageCacheKiB = 16384;
 
 QByteArray OctetsOf(const TSNMPRec& message, int index)
 {
@@ -304,6 +309,18 @@ void TTrapHandler::ReleaseStatements()
     Statements->Prepared.clear();
     Statements->Connection.clear();
     Statements->Checked = false;
+}
+
+void TTrapHandler::ReleaseMemory()
+{
+    PendingNotices = {};
+    if (Relay)
+        Relay->Release();
+    try {
+        AlarmConnection(&TDMConnect::connTrap).ReleaseMemory();
+    } catch (const std::exception&) {
+        // No data module or connection: nothing is held.
+    }
 }
 
 void TTrapHandler::Log(const QString& source, const QString& message, const QString& logSource)
@@ -593,6 +610,8 @@ bool TTrapHandler::BeginBatch()
         Batching = conn.BeginTrans();
         if (!Batching)
             LastBatchError = conn.LastError();
+        else
+            conn.SetPageCacheKiB(TrapPageCacheKiB);
     } catch (const std::exception& e) {
         LastBatchError = QString::fromLocal8Bit(e.what());
         Batching = false;

@@ -261,6 +261,7 @@ void TTrapThread::Store(std::stop_token stop)
                 Storer.Handled() - trimmedAt >= TrimAfter) {
                 Queue.Release();
                 Storer.Release();
+                Handler->ReleaseMemory();
                 ::malloc_trim(0);
                 trimmedAt = Storer.Handled();
             }

@@ -308,6 +308,27 @@ void TDbConnection::SetCheckpointPages(int pages)
         sqlite3_wal_autocheckpoint(engine, pages > 0 ? pages : DefaultCheckpointPages);
 }
 
+void TDbConnection::SetPageCacheKiB(int kib)
+{
+    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
+    if (!entry || entry->Kind != DbTarget::SqliteFile || !Connected())
+        return;
+    if (sqlite3* engine = EngineOf(Database())) {
+        // A negative size counts KiB; the engine's default is -2000.
+        const QByteArray pragma = "PRAGMA cache_size=-" + QByteArray::number(kib > 0 ? kib : 2000);
+        sqlite3_exec(engine, pragma.constData(), nullptr, nullptr, nullptr);
+    }
+}
+
+void TDbConnection::ReleaseMemory()
+{
+    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
+    if (!entry || entry->Kind != DbTarget::SqliteFile || !Connected())
+        return;
+    if (sqlite3* engine = EngineOf(Database()))
+        sqlite3_db_release_memory(engine);
+}
+
 bool TDbConnection::BeginTrans()
 {
     try {

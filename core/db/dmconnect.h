@@ -53,6 +53,13 @@ public:
     // engine's default). Nothing on other databases or when not connected.
     void SetCheckpointPages(int pages);
 
+    // SQLite: the most this thread's connection keeps of the file in its own
+    // page cache, in KiB (0: the engine's default), and a call that hands the
+    // pages it keeps but does not use back to the heap. Nothing on other
+    // databases or when not connected.
+    void SetPageCacheKiB(int kib);
+    void ReleaseMemory();
+
     // The engine's text of the last failed connect or transaction call here.
     QString LastError() const;
 

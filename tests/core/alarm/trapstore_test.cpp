@@ -354,6 +354,35 @@ TEST(NoticeRelay, EndingPassesOnEverythingHandedOver)
         EXPECT_EQ(passed[n - 1], (n % 100) % 2 == 0 ? n : -n) << n;
 }
 
+// A passed-on batch's room is handed back to the poster for its next batch;
+// what is filled into it is passed on whole and in order.
+TEST(NoticeRelay, PostedVectorComesBackWithThePassedOnBatchsRoom)
+{
+    QList<int> passed;
+    TNoticeRelay relay([&](const TAlarmEvent& event, bool) { passed << event.StationId; });
+    std::vector<TNoticeRelay::TNotice> batch;
+    int next = 1;
+    for (int b = 0; b < 4; ++b) {
+        for (int i = 0; i < 500; ++i) {
+            TAlarmEvent event;
+            event.StationId = next++;
+            event.AlarmText = QString::number(event.StationId);
+            batch.push_back({event, false});
+        }
+        ASSERT_TRUE(relay.WaitIdle(5000));
+        relay.Post(batch);
+        EXPECT_TRUE(batch.empty());
+        if (b > 0) {
+            EXPECT_GE(batch.capacity(), 500u) << "batch " << b;
+        }
+    }
+    relay.Release();
+    ASSERT_TRUE(relay.WaitIdle(5000));
+    ASSERT_EQ(passed.size(), 2000);
+    for (int n = 1; n <= 2000; ++n)
+        ASSERT_EQ(passed[n - 1], n);
+}
+
 // The queue alone: a batch being stored is never dropped for the bound, and
 // one that failed comes back first; an emptied queue gives its memory back.
 TEST(TrapQueue, BatchInStoreIsKeptAndFailedOnesComeFirst)

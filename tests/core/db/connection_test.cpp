@@ -12,7 +12,10 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlQuery>
+
+#include <sqlite3.h>
 
 #include <set>
 #include <thread>
@@ -192,6 +195,45 @@ TEST_F(ConnectionTest, TwoThreadsWritingAtOnceUseTheirOwnConnectionsAndLoseNoRow
     }
     ASSERT_TRUE(ReopenDataSet(ds, "select count(*) as n from TrapInfo", false));
     EXPECT_EQ(ds.Int("n"), 2 * 3);
+}
+
+// A writer of large transactions (the trap store) sets a larger page cache on
+// its own connection and hands the cache's pages back once a burst is stored.
+TEST_F(ConnectionTest, PageCacheIsSetPerConnectionAndItsPagesGoBack)
+{
+    TDbConnection& conn = Dm->connTrap;
+    conn.SetPageCacheKiB(16384); // not connected yet: nothing to set, no failure
+    ASSERT_TRUE(conn.BeginTrans());
+    conn.SetPageCacheKiB(16384);
+    auto cacheSize = [](TDbConnection& c) {
+        QSqlQuery q(c.Database());
+        return q.exec("PRAGMA cache_size") && q.next() ? q.value(0).toInt() : 0;
+    };
+    EXPECT_EQ(cacheSize(conn), -16384);
+    TQuery q;
+    for (int i = 0; i < 20000; ++i)
+        ASSERT_TRUE(ExcuteQuery(conn, q,
+                                {"insert into trapAlarmRecord (StationID, MIBPOID, happenDate) "
+                                 "values (?, ?, ?)",
+                                 {i % 97, QString("1.3.6.1.4.1.%1").arg(i), "2026-12-15 06:00:00"}},
+                                false));
+    ASSERT_TRUE(conn.CommitTrans());
+    Dm->connThread.Connect();
+    EXPECT_EQ(cacheSize(Dm->connThread), -2000) << "other connections keep the default";
+
+    sqlite3* engine = *static_cast<sqlite3* const*>(conn.Database().driver()->handle().data());
+    auto cacheUsed = [engine] {
+        int used = 0, highest = 0;
+        sqlite3_db_status(engine, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+        return used;
+    };
+    const int before = cacheUsed();
+    EXPECT_GT(before, 4 * 1024 * 1024) << "the transaction's pages stayed in the larger cache";
+    conn.ReleaseMemory();
+    EXPECT_LT(cacheUsed(), before / 4);
+    EXPECT_EQ(cacheSize(conn), -16384) << "the setting outlives the release";
+    conn.SetPageCacheKiB(0);
+    EXPECT_EQ(cacheSize(conn), -2000);
 }
 
 TEST_F(ConnectionTest, ANewStringAppliesOnlyToConnectionsMadeAfterIt)
