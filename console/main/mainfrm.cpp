@@ -422,10 +422,18 @@ void TFrmMain::AddAlarmLine(const QString& caption, const QString& chinese, cons
 
 void TFrmMain::AddAlarmLines(const QList<TAlarmLine>& lines, bool englishCaption)
 {
+    // The list keeps its lines long after a burst; their texts are copied
+    // here, on the window's thread, instead of sharing the composing
+    // thread's: kept texts scattered among that thread's freed notices held
+    // its memory for good after a trap flood.
+    const auto own = [](const QString& s) { return QString(s.constData(), s.size()); };
     QList<QStringList> texts;
     texts.reserve(lines.size());
-    for (const TAlarmLine& l : lines)
-        texts.append({englishCaption ? l.English : l.Chinese, l.Chinese, l.English});
+    for (const TAlarmLine& l : lines) {
+        const QString chinese = own(l.Chinese);
+        const QString english = own(l.English);
+        texts.append({englishCaption ? english : chinese, chinese, english});
+    }
     const int first = lvAlarm->topLevelItemCount();
     lvAlarm->AddLines(texts);
     AlarmLinesAdded(first);

@@ -27,6 +27,10 @@ constexpr std::size_t SlotSize = 65536;
 // Traps stored since the heaps were last trimmed before they are trimmed
 // again, once nothing waits.
 constexpr quint64 TrimAfter = 10000;
+// The notices of a burst are still passed on, listed and sent for a while
+// after its last trap is stored; what they free then is given back by two
+// later trims.
+constexpr std::chrono::seconds LateTrims[] = {std::chrono::seconds(5), std::chrono::seconds(30)};
 
 // Goes into the operator's box and the run log, in the interface language.
 QString ErrnoText()
@@ -251,19 +255,28 @@ void TTrapThread::Store(std::stop_token stop)
 {
     ::pthread_setname_np(::pthread_self(), "trap-store");
     quint64 trimmedAt = 0;
+    std::size_t lateTrim = std::size(LateTrims);
+    IAlarmClock::Monotonic trimmedWhen{};
     while (!stop.stop_requested()) {
         switch (Storer.StoreBatch()) {
         case TTrapStore::TPass::Idle:
             // What a burst took in the heaps (decoding, statements, notices,
             // acknowledgements) goes back to the system once it is stored
             // and half a second has passed without a trap.
-            if (!Queue.WaitForTraps(stop, std::chrono::milliseconds(500)) &&
-                Storer.Handled() - trimmedAt >= TrimAfter) {
+            if (Queue.WaitForTraps(stop, std::chrono::milliseconds(500)))
+                break;
+            if (Storer.Handled() - trimmedAt >= TrimAfter) {
                 Queue.Release();
                 Storer.Release();
                 Handler->ReleaseMemory();
                 ::malloc_trim(0);
                 trimmedAt = Storer.Handled();
+                trimmedWhen = Clock->Steady();
+                lateTrim = 0;
+            } else if (lateTrim < std::size(LateTrims) &&
+                       Clock->Steady() - trimmedWhen >= LateTrims[lateTrim]) {
+                ::malloc_trim(0);
+                ++lateTrim;
             }
             break;
         case TTrapStore::TPass::Stored:

@@ -178,6 +178,12 @@ TEST_F(MainAlarms, ABurstOfLinesIsListedAndLaidOutAfterIt)
     ::AddAlarmLines(batch);
     ASSERT_EQ(w->AlarmList()->topLevelItemCount(), before + 801);
     EXPECT_EQ(Lines(*w).at(before + 301), QStringLiteral("设备'头端0'断开连接"));
+    // The list keeps texts of its own, not the composing thread's: shared,
+    // they would hold that thread's memory as long as the lines are listed.
+    const QTreeWidgetItem* listed = w->AlarmList()->topLevelItem(before + 301);
+    EXPECT_NE(listed->text(1).constData(), batch[0].Chinese.constData());
+    EXPECT_NE(listed->text(2).constData(), batch[0].English.constData());
+    EXPECT_EQ(listed->text(2), batch[0].English);
     EXPECT_EQ(Lines(*w).at(before + 551), wider);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
