@@ -90,8 +90,9 @@ public:
     // Frees the prepared statements of the calling thread's connection (the
     // receiver calls it before its thread ends).
     void ReleaseStatements();
-    // Hands what the connection's page cache keeps unused back to the heap
-    // (the receiver calls it once a burst is stored).
+    // Frees what a burst left behind: the room kept for the next batch's
+    // notices and the unused pages of the connection's page cache (the
+    // receiver calls it once the burst is stored).
     void ReleaseMemory();
 
     // The alarm of the last alarm trap (tests).
