@@ -514,8 +514,9 @@ TEST_F(TrapHandlerTest, PerDeviceBoundDropsOnlyThatDevicesOldest)
         // Fill what may be in flight, four (the room that waits) at a time.
         for (int i = 0; i < TTrapAcknowledger::InFlight; ++i) {
             ack.Acknowledge(mute, "AA", octets(i));
-            if (i % 4 == 3)
+            if (i % 4 == 3) {
                 ASSERT_TRUE(silent.WaitForRequests(i + 1, 3000));
+            }
         }
         // In flight is full: 7 more wait in a room for 4, the 3 oldest go.
         QList<QByteArray> expected, others;
@@ -529,8 +530,9 @@ TEST_F(TrapHandlerTest, PerDeviceBoundDropsOnlyThatDevicesOldest)
         for (int i = 0; i < 12; ++i) {
             ack.Acknowledge(HostOf(answering, "127.0.0.1"), "BB", octets(i));
             others << octets(i);
-            if (i % 4 == 3)
+            if (i % 4 == 3) {
                 ASSERT_TRUE(answering.WaitForRequests(i + 1, 3000));
+            }
         }
         ASSERT_TRUE(ack.WaitIdle(10000));
         EXPECT_EQ(OctetsSent(silent), expected);
