@@ -35,6 +35,7 @@ struct ThreadEntry
     DbTarget::Kind Kind = DbTarget::Unsupported;
     bool InTransaction = false;
     QString LastError;
+    int CacheKiB = 0; // page cache set on the connection (0: the engine's default)
 };
 
 // The connections this thread opened, by (data module, role). Qt requires a
@@ -299,33 +300,36 @@ QString TDbConnection::LastError() const
     return entry ? entry->LastError : QString();
 }
 
+sqlite3* TDbConnection::SqliteEngine() const
+{
+    const ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
+    if (!entry || entry->Kind != DbTarget::SqliteFile || !Connected())
+        return nullptr;
+    return EngineOf(Database());
+}
+
 void TDbConnection::SetCheckpointPages(int pages)
 {
-    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
-    if (!entry || entry->Kind != DbTarget::SqliteFile || !Connected())
-        return;
-    if (sqlite3* engine = EngineOf(Database()))
+    if (sqlite3* engine = SqliteEngine())
         sqlite3_wal_autocheckpoint(engine, pages > 0 ? pages : DefaultCheckpointPages);
 }
 
 void TDbConnection::SetPageCacheKiB(int kib)
 {
+    sqlite3* engine = SqliteEngine();
     ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
-    if (!entry || entry->Kind != DbTarget::SqliteFile || !Connected())
+    // Set once per connection: a new one (after a failure) starts from 0.
+    if (!engine || !entry || entry->CacheKiB == qMax(0, kib))
         return;
-    if (sqlite3* engine = EngineOf(Database())) {
-        // A negative size counts KiB; the engine's default is -2000.
-        const QByteArray pragma = "PRAGMA cache_size=-" + QByteArray::number(kib > 0 ? kib : 2000);
-        sqlite3_exec(engine, pragma.constData(), nullptr, nullptr, nullptr);
-    }
+    // A negative size counts KiB; the engine's default is -2000.
+    const QByteArray pragma = "PRAGMA cache_size=-" + QByteArray::number(kib > 0 ? kib : 2000);
+    if (sqlite3_exec(engine, pragma.constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
+        entry->CacheKiB = qMax(0, kib);
 }
 
 void TDbConnection::ReleaseMemory()
 {
-    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
-    if (!entry || entry->Kind != DbTarget::SqliteFile || !Connected())
-        return;
-    if (sqlite3* engine = EngineOf(Database()))
+    if (sqlite3* engine = SqliteEngine())
         sqlite3_db_release_memory(engine);
 }
 

@@ -18,6 +18,7 @@
 #include <set>
 
 class TDMConnect;
+struct sqlite3;
 
 class TDbConnection
 {
@@ -66,6 +67,8 @@ public:
 private:
     friend class TDMConnect;
     TDbConnection(TDMConnect& owner, int role, QString name);
+    // This thread's connection's engine when it is an open SQLite one.
+    sqlite3* SqliteEngine() const;
 
     TDMConnect& Owner;
     const int Role;
