@@ -377,34 +377,41 @@ QVariantList TimeKeyValues(const QVariantList& key, HistoryField order)
     return values;
 }
 
+// A key whose later values are null bounds by its time alone, that time included.
+bool TimeAlone(const QVariantList& timeKey)
+{
+    return KeyValue(timeKey, HistoryField::Time, HistoryField::DeviceId).isNull();
+}
+
 // The key in time order with values (in the order of TimeKey), each field
-// as column gives it. A key whose later values are null bounds by its time
-// alone, that time included.
+// as column gives it. A key of its time alone bounds by that time, included.
+// timeRangeGiven: the caller's time range starts (ends) at the key's time.
 std::vector<TKeyColumn> TimeKeyColumns(const std::function<QString(HistoryField)>& column,
-                                       const QVariantList& values)
+                                       const QVariantList& values, bool timeRangeGiven = false)
 {
     std::vector<TKeyColumn> key;
-    const bool timeAlone = KeyValue(values, HistoryField::Time, HistoryField::DeviceId).isNull();
-    const int used = timeAlone ? 1 : int(std::size(TimeKey));
+    const int used = TimeAlone(values) ? 1 : int(std::size(TimeKey));
     for (int i = 0; i < used; ++i) {
         const HistoryField f = TimeKey[i];
         const bool time = f == HistoryField::Time;
         // Connection rows may have no module.
         key.push_back({column(f), time ? QVariant(values.value(i).toString()) : values.value(i),
-                       f == HistoryField::ModuleIndex, time});
+                       f == HistoryField::ModuleIndex, time, time && timeRangeGiven});
     }
     return key;
 }
 
 // The bound after (or before) key in the history's own columns; key holds
-// the values of KeyOf(order), order being time or a device column.
+// the values of KeyOf(order), order being time or a device column. In time
+// order the key's time is not bounded here: KeyRange narrows the arm's time
+// range to it.
 SqlStatement TableKeyCondition(HistoryField order, const QVariantList& key, bool descending)
 {
     if (key.isEmpty())
         return {};
     const auto column = [](HistoryField f) { return FieldText(Part::Module, f); };
     if (!IsDeviceColumn(order))
-        return AfterKeyCondition(TimeKeyColumns(column, key), descending);
+        return AfterKeyCondition(TimeKeyColumns(column, key, true), descending);
     // The column, the device, then the rest as in time order within the device.
     std::vector<TKeyColumn> byDevice{
         {FieldText(Part::Module, order), KeyValue(key, order, order), true},
@@ -607,9 +614,28 @@ struct UnionOf
     bool English = false;              // that value is an English text
 };
 
+// The time range of a read in time order that goes on from a key: it starts
+// (ends, descending) at the key's time. A second range on the time beside
+// the searched one would lead the planner off an arm's own index: with two
+// lower bounds it took the narrower state-time index for an object's arm,
+// and walked every row of the state after the key to find the object's.
+Range KeyRange(const UnionOf& u)
+{
+    Range span = u.Span;
+    if (u.Key.isEmpty() || IsDeviceColumn(u.Order))
+        return span;
+    const QString at = KeyValue(u.Key, u.Order, HistoryField::Time).toString();
+    if (u.Descending)
+        span.To = std::min(span.To, at);
+    else
+        span.From = std::max(span.From, at);
+    return span;
+}
+
 // The arms of the search, each with its conditions, joined by UNION ALL.
 void Union(Builder& b, const UnionOf& u)
 {
+    const Range span = KeyRange(u);
     const THistoryFilter& f = u.Filter;
     const THistoryDevices& devices = u.Devices;
     const ValueLimit* limit = u.Limit;
@@ -665,8 +691,8 @@ void Union(Builder& b, const UnionOf& u)
                 b.Bind(QStringLiteral(", ?"), s);
             b.Add(QStringLiteral(")"));
         }
-        b.Bind(QStringLiteral(" AND ") + HistoryTime() + QStringLiteral(" BETWEEN ?"), u.Span.From);
-        b.Bind(QStringLiteral(" AND ?"), u.Span.To);
+        b.Bind(QStringLiteral(" AND ") + HistoryTime() + QStringLiteral(" BETWEEN ?"), span.From);
+        b.Bind(QStringLiteral(" AND ?"), span.To);
         b.Add(TableKeyCondition(u.Order, u.Key, u.Descending));
     }
 }
