@@ -1,5 +1,6 @@
 #include "console/alarms/historycounter.h"
 
+#include "console/alarms/threadreturn.h"
 #include "core/base/convert.h"
 #include "core/base/logfile.h"
 #include "core/db/dmconnect.h"
@@ -34,13 +35,15 @@ std::vector<THistoryCounter::Slice> Cut(const QString& from, const QString& to, 
 
 } // namespace
 
-THistoryCounter::THistoryCounter(QObject* parent) : QObject(parent) {}
+THistoryCounter::THistoryCounter(QObject* parent)
+    : QObject(parent), Return(std::make_shared<TThreadReturn>(this))
+{
+}
 
 THistoryCounter::~THistoryCounter()
 {
+    Return->Cut();
     Stop();
-    for (auto& t : Retired)
-        t->wait();
 }
 
 void THistoryCounter::Stop()
@@ -49,9 +52,13 @@ void THistoryCounter::Stop()
     if (Stopping)
         Stopping->store(true);
     Stopping.reset();
-    if (Worker)
-        Retired.push_back(std::move(Worker));
-    std::erase_if(Retired, [](const std::unique_ptr<QThread>& t) { return t->isFinished(); });
+    if (!Worker)
+        return;
+    // The thread ends at the end of its slice and then goes.
+    QThread* thread = Worker.release();
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (thread->isFinished())
+        thread->deleteLater();
 }
 
 void THistoryCounter::Start(const THistoryQuery& query)
@@ -64,59 +71,60 @@ void THistoryCounter::Start(const THistoryQuery& query)
     auto stopping = std::make_shared<std::atomic<bool>>(false);
     Stopping = stopping;
     std::vector<Slice> slices = Cut(query.FromText(), query.ToText(), SliceCount);
-    Worker.reset(QThread::create([this, query, generation, stopping, slices]() mutable {
-        const auto count = [&](Slice& s) {
-            if (stopping->load())
-                return false;
-            DataSet ds;
-            try {
-                if (!DMConnect ||
-                    !ReopenDataSet(DMConnect->connThread, ds, query.Count(s.From, s.To), true))
+    Worker.reset(
+        QThread::create([this, back = Return, query, generation, stopping, slices]() mutable {
+            const auto count = [&](Slice& s) {
+                if (stopping->load())
                     return false;
-            } catch (const DbError& e) {
-                WriteLog(e.text(), QStringLiteral("OpenDataSet"));
-                return false;
-            }
-            ds.First();
-            s.Rows = ds.Int64(QStringLiteral("rowsfound"));
-            return true;
-        };
-        qint64 total = 0;
-        for (Slice& s : slices) {
-            if (!count(s))
-                return;
-            total += s.Rows;
-        }
-        // Where the rows crowd in a few slices, those are cut finer, so a
-        // row position maps to a time near its row.
-        for (int round = 0; round < 3; ++round) {
-            const qint64 crowded = std::max<qint64>(8, 2 * total / SliceCount);
-            std::vector<Slice> finer;
-            bool cut = false;
-            for (const Slice& s : slices) {
-                if (s.Rows <= crowded || s.From == s.To) {
-                    finer.push_back(s);
-                    continue;
+                DataSet ds;
+                try {
+                    if (!DMConnect ||
+                        !ReopenDataSet(DMConnect->connThread, ds, query.Count(s.From, s.To), true))
+                        return false;
+                } catch (const DbError& e) {
+                    WriteLog(e.text(), QStringLiteral("OpenDataSet"));
+                    return false;
                 }
-                cut = true;
-                for (Slice& part : Cut(s.From, s.To, 16)) {
-                    if (!count(part))
-                        return;
-                    finer.push_back(part);
-                }
+                ds.First();
+                s.Rows = ds.Int64(QStringLiteral("rowsfound"));
+                return true;
+            };
+            qint64 total = 0;
+            for (Slice& s : slices) {
+                if (!count(s))
+                    return;
+                total += s.Rows;
             }
-            slices = std::move(finer);
-            if (!cut)
-                break;
-        }
-        qint64 before = 0;
-        for (Slice& s : slices) {
-            s.Before = before;
-            before += s.Rows;
-        }
-        QMetaObject::invokeMethod(
-            this, [this, generation, slices] { Finish(generation, slices); }, Qt::QueuedConnection);
-    }));
+            // Where the rows crowd in a few slices, those are cut finer, so a
+            // row position maps to a time near its row.
+            for (int round = 0; round < 3; ++round) {
+                const qint64 crowded = std::max<qint64>(8, 2 * total / SliceCount);
+                std::vector<Slice> finer;
+                bool cut = false;
+                for (const Slice& s : slices) {
+                    if (s.Rows <= crowded || s.From == s.To) {
+                        finer.push_back(s);
+                        continue;
+                    }
+                    cut = true;
+                    for (Slice& part : Cut(s.From, s.To, 16)) {
+                        if (!count(part))
+                            return;
+                        finer.push_back(part);
+                    }
+                }
+                slices = std::move(finer);
+                if (!cut)
+                    break;
+            }
+            qint64 before = 0;
+            for (Slice& s : slices) {
+                s.Before = before;
+                before += s.Rows;
+            }
+            // this is only reached on its own thread, through the return path.
+            back->Post([this, generation, slices] { Finish(generation, slices); });
+        }));
     Worker->start();
 }
 

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class TThreadReturn;
+
 class THistoryCounter : public QObject
 {
     Q_OBJECT
@@ -32,7 +34,8 @@ public:
 
     // Counts query's rows; a count still running is stopped first.
     void Start(const THistoryQuery& query);
-    // Stops the count; its thread ends at the end of its slice, unwaited.
+    // Stops the count; its thread ends at the end of its slice, unwaited,
+    // and frees itself (also when the counter goes).
     void Stop();
     // Waits until the count has ended and its result arrived (tests, benchmarks).
     bool Wait(int milliseconds);
@@ -54,8 +57,8 @@ signals:
 private:
     void Finish(int generation, std::vector<Slice> slices);
 
+    std::shared_ptr<TThreadReturn> Return;
     std::unique_ptr<QThread> Worker;
-    std::vector<std::unique_ptr<QThread>> Retired; // stopped, maybe still ending
     std::shared_ptr<std::atomic<bool>> Stopping;
     int Generation = 0;
     bool Done = false;

@@ -26,6 +26,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -619,6 +623,38 @@ TEST_F(HistoryTest, ACancelInterruptsTheStatementUnderWay)
     EXPECT_EQ(answer, "free");
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_FALSE(slowDone) << "a cancelled read's result never arrives";
+}
+
+TEST_F(HistoryTest, ReadsGoneLeaveTheirThreadToEndOnItsOwn)
+{
+    // A read that runs on after its cancel (as a statement on SQL Server
+    // does): the reads object goes without waiting for it, the read ends
+    // later on its own, and its result goes nowhere.
+    auto reads = std::make_unique<THistoryReads>();
+    std::atomic<bool> started = false;
+    std::atomic<bool> release = false;
+    std::atomic<bool> ended = false;
+    bool delivered = false;
+    reads->Run(
+        [&](TDbConnection&, const std::atomic<bool>&, DataSet&) {
+            started = true;
+            for (int i = 0; i < 1000 && !release; ++i)
+                QThread::msleep(10);
+            ended = true;
+            return true;
+        },
+        [&](bool, const DataSet&, const QString&) { delivered = true; });
+    for (int i = 0; i < 500 && !started; ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(started);
+    reads.reset();
+    EXPECT_FALSE(ended) << "the reads' end waited for the read under way";
+    release = true;
+    for (int i = 0; i < 500 && !ended; ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(ended);
+    QTest::qWait(50); // a result would be handed over by now
+    EXPECT_FALSE(delivered);
 }
 
 TEST_F(LongHistoryTest, KeysLandAtOnceAndExactly)
