@@ -881,32 +881,51 @@ int main(int argc, char** argv)
         // A drop of the scroll bar at a quarter, the middle and three
         // quarters of the year's result once it is counted, in time order
         // and sorted by a column title: from the drop to the painted rows.
-        std::printf("\n| jump of the scroll bar over the year | to a quarter | to the middle | to "
-                    "three quarters | longest stall |\n|---|---|---|---|---|\n");
+        std::printf(
+            "\n| jump of the scroll bar over the year | to a quarter | to the middle | to "
+            "three quarters | longest stall | counts known after |\n|---|---|---|---|---|---|\n");
         StallWatch watch;
         for (const auto& [column, title] :
              {std::pair{-1, "time"}, std::pair{3, "module"}, std::pair{4, "state"},
               std::pair{5, "content"}, std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
-            std::vector<double> at[3];
+            std::vector<double> at[3], counted;
             double stall = 0;
             for (int i = 0; i < std::max(1, repeat / 2); ++i) {
                 w.Reset();
                 Year(w.Form);
+                QElapsedTimer counting;
+                counting.start();
                 Settled(w.Form, [&] { w.Form.btnSearchClick(); });
-                if (column >= 0)
-                    Settled(w.Form, [&] { w.Form.TitleClick(column); });
                 if (!w.Form.Counter()->Wait(300000))
                     std::fprintf(stderr, "the count did not end\n");
+                if (column >= 0) {
+                    counting.restart();
+                    Settled(w.Form, [&] { w.Form.TitleClick(column); });
+                    if (!w.Form.Counter()->WaitValues(300000))
+                        std::fprintf(stderr, "the count of values did not end\n");
+                }
+                counted.push_back(counting.nsecsElapsed() / 1e9);
                 for (int q = 1; q <= 3; ++q) {
                     const int value = int(qint64(w.Form.sbPosition->maximum()) * q / 4);
+                    const QVariantList before = w.Form.Alarms()->KeyOf(0);
                     at[q - 1].push_back(Settled(
                         w.Form, [&] { w.Form.ScrollTo(value); }, &watch));
                     stall = std::max(stall, watch.Result());
+                    if (w.Form.Alarms()->KeyOf(0) == before)
+                        std::fprintf(stderr, "%s: the jump to %d/4 moved no row\n", title, q);
+                    else if (i == 0)
+                        std::fprintf(stderr, "%s: %d/4 -> %s, bar at %d of %d\n", title, q,
+                                     qPrintable(w.Form.Alarms()->KeyOf(0).value(0).toString() +
+                                                u' ' +
+                                                w.Form.Alarms()
+                                                    ->Value(0, HistoryFieldName(HistoryField::Time))
+                                                    .toString()),
+                                     w.Form.sbPosition->value(), w.Form.sbPosition->maximum());
                 }
             }
-            std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms |\n",
+            std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f s |\n",
                         column < 0 ? "in time order" : (std::string("sorted by ") + title).c_str(),
-                        Median(at[0]), Median(at[1]), Median(at[2]), stall);
+                        Median(at[0]), Median(at[1]), Median(at[2]), stall, Median(counted));
             std::fflush(stdout);
             for (const auto& ms : at)
                 targets.Jump.Take(Median(ms));

@@ -44,21 +44,120 @@ THistoryCounter::~THistoryCounter()
 {
     Return->Cut();
     Stop();
+    StopValues();
 }
+
+namespace {
+
+// Stops a count: its thread ends at the end of its statement and then goes.
+void Retire(std::unique_ptr<QThread>& worker, std::shared_ptr<std::atomic<bool>>& stopping)
+{
+    if (stopping)
+        stopping->store(true);
+    stopping.reset();
+    if (!worker)
+        return;
+    QThread* thread = worker.release();
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    if (thread->isFinished())
+        thread->deleteLater();
+}
+
+} // namespace
 
 void THistoryCounter::Stop()
 {
     ++Generation;
-    if (Stopping)
-        Stopping->store(true);
-    Stopping.reset();
-    if (!Worker)
-        return;
-    // The thread ends at the end of its slice and then goes.
-    QThread* thread = Worker.release();
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    if (thread->isFinished())
-        thread->deleteLater();
+    Retire(Worker, Stopping);
+}
+
+void THistoryCounter::StopValues()
+{
+    ++ValuesGeneration;
+    ValuesDone = false;
+    Values.clear();
+    ValuesBefore.clear();
+    Retire(ValuesWorker, ValuesStopping);
+}
+
+void THistoryCounter::StartValues(const THistoryQuery& query)
+{
+    StopValues();
+    const int generation = ValuesGeneration;
+    auto stopping = std::make_shared<std::atomic<bool>>(false);
+    ValuesStopping = stopping;
+    ValuesWorker.reset(QThread::create([this, back = Return, query, generation, stopping] {
+        THistoryPager pager(query);
+        std::vector<THistoryPager::TValueRows> counts;
+        try {
+            if (!DMConnect || !pager.CountValues(DMConnect->connThread, counts, stopping.get()))
+                return;
+        } catch (const DbError& e) {
+            WriteLog(e.text(), QStringLiteral("OpenDataSet"));
+            return;
+        }
+        // this is only reached on its own thread, through the return path.
+        back->Post([this, generation, counts] {
+            if (generation != ValuesGeneration)
+                return;
+            Values = counts;
+            qint64 before = 0;
+            for (const THistoryPager::TValueRows& v : Values) {
+                ValuesBefore.push_back(before);
+                before += v.Rows;
+            }
+            ValuesDone = true;
+            emit Counted(Count);
+        });
+    }));
+    ValuesWorker->start();
+}
+
+bool THistoryCounter::WaitValues(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!ValuesDone && ValuesWorker && !deadline.hasExpired()) {
+        const bool ended = ValuesWorker->isFinished();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (ended)
+            break;
+        QThread::msleep(1);
+    }
+    return ValuesDone;
+}
+
+int THistoryCounter::ValueIndex(const QVariant& value) const
+{
+    for (int i = 0; i < int(Values.size()); ++i) {
+        const QVariant& v = Values[std::size_t(i)].Value;
+        const bool same = v.isNull() || value.isNull()
+                              ? v.isNull() && value.isNull()
+                              : v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
+        if (same)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<std::pair<QVariant, QString>> THistoryCounter::PlaceOfRow(qint64 position) const
+{
+    if (!Done || !ValuesDone || Count <= 0 || Values.empty())
+        return std::nullopt;
+    std::size_t i = 0;
+    while (i + 1 < Values.size() && position >= ValuesBefore[i] + Values[i].Rows)
+        ++i;
+    const qint64 rows = std::max<qint64>(1, Values[i].Rows);
+    const double share = std::clamp(double(position - ValuesBefore[i]) / double(rows), 0.0, 1.0);
+    return std::pair{Values[i].Value, TimeOfRow(qint64(share * double(Count - 1)))};
+}
+
+qint64 THistoryCounter::RowOfPlace(const QVariant& value, const QString& time) const
+{
+    const int i = ValueIndex(value);
+    if (!Done || !ValuesDone || i < 0 || Count <= 0)
+        return -1;
+    const double share = double(RowOfTime(time)) / double(Count);
+    return ValuesBefore[std::size_t(i)] + qint64(share * double(Values[std::size_t(i)].Rows));
 }
 
 void THistoryCounter::Start(const THistoryQuery& query)

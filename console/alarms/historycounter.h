@@ -5,6 +5,7 @@
 // near that row.
 #pragma once
 
+#include "core/alarm/historypager.h"
 #include "core/alarm/historyquery.h"
 
 #include <QObject>
@@ -13,6 +14,8 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class TThreadReturn;
@@ -51,15 +54,40 @@ public:
     // The time range cut into this many slices.
     static constexpr int SliceCount = 64;
 
+    // Counts the rows of each sort value of query (ordered by a column of few
+    // values or the alarm value), on a thread of its own beside the count of
+    // the slices; a count of values still running is stopped first.
+    void StartValues(const THistoryQuery& query);
+    void StopValues();
+    bool ValuesKnown() const { return ValuesDone; }
+    // Waits until the count of values has ended and arrived (tests, benchmarks).
+    bool WaitValues(int milliseconds);
+    // Where a row position (in ascending order) lies when sorted by the
+    // values: the value and the time within its rows, the value's rows taken
+    // as spread over the time range like the whole result's. Empty when the
+    // counts are not known.
+    std::optional<std::pair<QVariant, QString>> PlaceOfRow(qint64 position) const;
+    // The row position (ascending) of the first row of value at time; -1
+    // when not known.
+    qint64 RowOfPlace(const QVariant& value, const QString& time) const;
+
 signals:
     void Counted(qint64 total);
 
 private:
     void Finish(int generation, std::vector<Slice> slices);
+    // The index of value among the counted values, -1 when none.
+    int ValueIndex(const QVariant& value) const;
 
     std::shared_ptr<TThreadReturn> Return;
     std::unique_ptr<QThread> Worker;
     std::shared_ptr<std::atomic<bool>> Stopping;
+    std::unique_ptr<QThread> ValuesWorker;
+    std::shared_ptr<std::atomic<bool>> ValuesStopping;
+    int ValuesGeneration = 0;
+    bool ValuesDone = false;
+    std::vector<THistoryPager::TValueRows> Values; // ascending
+    std::vector<qint64> ValuesBefore;              // rows of the values before each
     int Generation = 0;
     bool Done = false;
     qint64 Count = 0;

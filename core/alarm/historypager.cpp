@@ -227,3 +227,18 @@ bool THistoryPager::Read(TDbConnection& connection, const QVariantList& key, boo
     page.First();
     return true;
 }
+
+bool THistoryPager::CountValues(TDbConnection& connection, std::vector<TValueRows>& counts,
+                                const std::atomic<bool>* stop)
+{
+    counts.clear();
+    for (std::optional<THistorySortValue> value = FirstValue(connection, false); value;
+         value = NextValue(connection, *value, false)) {
+        if (stop && stop->load())
+            return false;
+        counts.push_back(
+            {value->Value,
+             ReadOne(connection, Q.ValueCount(*value), QStringLiteral("rowsfound")).toLongLong()});
+    }
+    return true;
+}

@@ -40,6 +40,17 @@ public:
     bool Read(TDbConnection& connection, const QVariantList& key, bool backward, int count,
               DataSet& page, const std::atomic<bool>* stop = nullptr);
 
+    // The rows of each sort value, in ascending order (a list by a column of
+    // few values or the alarm value); false when stop was set first.
+    // Throws DbError.
+    struct TValueRows
+    {
+        QVariant Value;
+        qint64 Rows = 0;
+    };
+    bool CountValues(TDbConnection& connection, std::vector<TValueRows>& counts,
+                     const std::atomic<bool>* stop = nullptr);
+
 private:
     bool Decide(TDbConnection& connection);
     void ReadValues(TDbConnection& connection);

@@ -962,11 +962,16 @@ SqlStatement THistoryQuery::NextOid(const QVariant& oid) const
     return NextByState(QStringLiteral("t.MIBPOID"), SearchedStates(F), oid, false);
 }
 
-SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVariantList& tail,
-                                      bool descending, int count) const
+namespace {
+
+// The rows of one sort value (value.Value of field), after tail in time
+// order when given, each arm's select list from select.
+void ValueUnion(Builder& b, const THistoryFilter& filter, const THistoryDevices& devices,
+                HistoryField field, const THistorySortValue& value, const PartSelect& select,
+                const Range& span, const QVariantList& tail, bool descending)
 {
-    THistoryFilter f = F;
-    if (KindOf(Field) == SortKind::State) {
+    THistoryFilter f = filter;
+    if (KindOf(field) == SortKind::State) {
         // Only the value's states: each is read over its own index.
         const auto keep = [&value](QList<int>& states) {
             states.removeIf([&value](int s) { return !value.States.contains(s); });
@@ -974,20 +979,42 @@ SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVar
         keep(f.ModuleStates);
         keep(f.ConnectionStates);
     }
-    const ValueLimit limit{Field, &value,
-                           KindOf(Field) == SortKind::State && value.States.contains(NoState) &&
-                               !StatesOf(F, Part::Module).isEmpty()};
-    Builder b;
+    const ValueLimit limit{field, &value,
+                           KindOf(field) == SortKind::State && value.States.contains(NoState) &&
+                               !StatesOf(filter, Part::Module).isEmpty()};
     Union(b, {.Filter = f,
-              .Devices = Devices,
-              .Select = EveryField,
-              .Span = {FromText(), ToText()},
+              .Devices = devices,
+              .Select = select,
+              .Span = span,
               .Key = tail,
               .Descending = descending,
               .Limit = &limit,
-              .English = EnglishField(Field)});
+              .English = EnglishField(field)});
+}
+
+} // namespace
+
+SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVariantList& tail,
+                                      bool descending, int count) const
+{
+    Builder b;
+    ValueUnion(b, F, Devices, Field, value, EveryField, {FromText(), ToText()}, tail, descending);
     b.Add(OrderByPlaces(KeyOf(HistoryField::Time), descending));
     return SqlDialect::PageOf(SqlStatement(b.Text, b.Params), 0, count);
+}
+
+SqlStatement THistoryQuery::ValueCount(const THistorySortValue& value) const
+{
+    const PartSelect select = [](Builder&, Part) { return QStringLiteral("SELECT 1 AS one"); };
+    // A state or an alarm value is a column of the history itself: its rows
+    // are counted without their texts' tables.
+    const SortKind kind = KindOf(Field);
+    const bool bare = kind == SortKind::State || kind == SortKind::Value;
+    Builder b;
+    b.Add(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM ("));
+    ValueUnion(b, F, Devices, Field, value, select, {FromText(), ToText(), bare}, {}, false);
+    b.Add(QStringLiteral(") c"));
+    return SqlStatement(b.Text, b.Params);
 }
 
 SqlStatement THistoryQuery::CountUpTo(int limit) const

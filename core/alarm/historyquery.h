@@ -106,6 +106,8 @@ public:
     // start), nearest first.
     SqlStatement ValuePage(const THistorySortValue& value, const QVariantList& tail,
                            bool descending, int count) const;
+    // The rows of one sort value ("rowsfound").
+    SqlStatement ValueCount(const THistorySortValue& value) const;
     // The result's rows counted up to limit ("rowsfound"), the texts'
     // tables left out: an estimate of its size.
     SqlStatement CountUpTo(int limit) const;

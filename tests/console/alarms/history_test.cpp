@@ -592,6 +592,37 @@ TEST_F(LongHistoryTest, RowsAreNumberedByTheirPlaceInTheWholeResult)
     EXPECT_EQ(number(0), "");
 }
 
+TEST_F(LongHistoryTest, ADropOfTheBarSortedByAColumnLandsNearItsPlace)
+{
+    // Sorted by the state (two states share one text, rows of no state
+    // among them), once the values' rows are counted, a drop in the middle
+    // of the bar reads the rows from about the middle of the sorted result,
+    // their numbers blank, the numbers' column as wide as before.
+    TFrmAlarmHistory form(nullptr, false);
+    form.show();
+    form.SearchFor(December());
+    ASSERT_TRUE(form.WaitRead());
+    ASSERT_TRUE(form.Counter()->Wait(10000));
+    QHeaderView* numbers = form.dbgAlarm->verticalHeader();
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        form.TitleClick(4); // the second click sorts descending
+        ASSERT_TRUE(form.WaitRead());
+        ASSERT_TRUE(form.Counter()->WaitValues(10000));
+        QApplication::processEvents();
+        const int width = numbers->width();
+        form.ScrollTo(Count / 2);
+        ASSERT_TRUE(form.WaitRead());
+        QApplication::processEvents();
+        const QList<QVariantList> all = AllKeys(December(), HistoryField::StateText, descending);
+        const qsizetype at = all.indexOf(form.Alarms()->KeyOf(0));
+        ASSERT_GE(at, 0);
+        EXPECT_NEAR(double(at), Count / 2.0, Count / 20.0);
+        EXPECT_EQ(form.Alarms()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "");
+        EXPECT_EQ(numbers->width(), width);
+    }
+}
+
 TEST_F(HistoryTest, ACancelInterruptsTheStatementUnderWay)
 {
     // A statement that would run for minutes; the read after the cancel
