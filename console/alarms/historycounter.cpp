@@ -73,6 +73,7 @@ void THistoryCounter::Stop()
 
 void THistoryCounter::StopValues()
 {
+    ValuesField.reset();
     ++ValuesGeneration;
     ValuesDone = false;
     Values.clear();
@@ -82,7 +83,11 @@ void THistoryCounter::StopValues()
 
 void THistoryCounter::StartValues(const THistoryQuery& query)
 {
+    // The other direction of the same column has the same counts.
+    if (ValuesField == query.OrderField())
+        return;
     StopValues();
+    ValuesField = query.OrderField();
     const int generation = ValuesGeneration;
     auto stopping = std::make_shared<std::atomic<bool>>(false);
     ValuesStopping = stopping;

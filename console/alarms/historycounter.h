@@ -56,7 +56,8 @@ public:
 
     // Counts the rows of each sort value of query (ordered by a column of few
     // values or the alarm value), on a thread of its own beside the count of
-    // the slices; a count of values still running is stopped first.
+    // the slices; a count of another column's values is stopped first, the
+    // same column's kept. A new search stops it (StopValues).
     void StartValues(const THistoryQuery& query);
     void StopValues();
     bool ValuesKnown() const { return ValuesDone; }
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<QThread> ValuesWorker;
     std::shared_ptr<std::atomic<bool>> ValuesStopping;
     int ValuesGeneration = 0;
+    std::optional<HistoryField> ValuesField; // the column counted or being counted
     bool ValuesDone = false;
     std::vector<THistoryPager::TValueRows> Values; // ascending
     std::vector<qint64> ValuesBefore;              // rows of the values before each
