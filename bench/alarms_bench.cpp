@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QScrollBar>
@@ -46,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -356,6 +358,14 @@ struct Targets
             t->Print();
     }
 };
+
+// The application's end as the station's: threads a closed window left to
+// end on their own are awaited before the data module goes.
+void EndThreads(QApplication& app)
+{
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    app.exec();
+}
 
 // The peak from here on: a run's own, not a fixture build's or an earlier run's.
 void ResetPeak()
@@ -742,6 +752,7 @@ int CloseOnX()
                     qPrintable(cell(gone[1])));
         std::fflush(stdout);
     }
+    EndThreads(*qApp);
     return 0;
 }
 #endif
@@ -783,7 +794,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no fixture database\n");
         return 1;
     }
-    Window w;
+    std::optional<Window> window;
+    window.emplace();
+    Window& w = *window;
     Targets targets;
     std::printf("%d history rows, %d devices, median of %d\n\n", rows, historyfixture::Devices,
                 repeat);
@@ -826,6 +839,13 @@ int main(int argc, char** argv)
                     "second click (descending) | Page Down (descending) | longest stall "
                     "|\n|---|---|---|---|---|---|---|---|---|\n");
         StallWatch watch;
+        // Enough presses to read past the rows kept, so Page Up reads the
+        // pages dropped before them again.
+        const int screen = std::max(1, w.Form.dbgAlarm->viewport()->height() /
+                                           w.Form.dbgAlarm->verticalHeader()->defaultSectionSize());
+        const int presses = (TFrmAlarmHistory::KeptRows + 2 * TFrmAlarmHistory::PageSize) / screen;
+        std::printf("(Page Down and Page Up: the slowest of %d presses, %d rows a screen)\n",
+                    presses, screen);
         for (const auto& [column, title] :
              {std::pair{3, "module"}, std::pair{4, "state"}, std::pair{5, "content"},
               std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
@@ -837,10 +857,9 @@ int main(int argc, char** argv)
                     })->Set;
                 std::vector<double> click, down, up, end, desc, descDown;
                 double stall = 0;
-                // The slowest of enough presses of key to read past the rows kept.
                 const auto slowestOf = [&](int key) {
                     double slowest = 0;
-                    for (int k = 0; k < 2 * TFrmAlarmHistory::PageSize / 10; ++k) {
+                    for (int k = 0; k < presses; ++k) {
                         slowest = std::max(slowest, Settled(
                                                         w.Form, [&] { Key(w.Form, key); }, &watch));
                         stall = std::max(stall, watch.Result());
@@ -885,9 +904,12 @@ int main(int argc, char** argv)
             "\n| jump of the scroll bar over the year | to a quarter | to the middle | to "
             "three quarters | longest stall | counts known after |\n|---|---|---|---|---|---|\n");
         StallWatch watch;
+        // -2: in time order before the count is known (the bar then stands
+        // for the time range).
         for (const auto& [column, title] :
-             {std::pair{-1, "time"}, std::pair{3, "module"}, std::pair{4, "state"},
-              std::pair{5, "content"}, std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
+             {std::pair{-2, "time"}, std::pair{-1, "time"}, std::pair{3, "module"},
+              std::pair{4, "state"}, std::pair{5, "content"}, std::pair{6, "alarm value"},
+              std::pair{7, "unit"}}) {
             std::vector<double> at[3], counted;
             double stall = 0;
             for (int i = 0; i < std::max(1, repeat / 2); ++i) {
@@ -896,7 +918,7 @@ int main(int argc, char** argv)
                 QElapsedTimer counting;
                 counting.start();
                 Settled(w.Form, [&] { w.Form.btnSearchClick(); });
-                if (!w.Form.Counter()->Wait(300000))
+                if (column != -2 && !w.Form.Counter()->Wait(300000))
                     std::fprintf(stderr, "the count did not end\n");
                 if (column >= 0) {
                     counting.restart();
@@ -904,7 +926,8 @@ int main(int argc, char** argv)
                     if (!w.Form.Counter()->WaitValues(300000))
                         std::fprintf(stderr, "the count of values did not end\n");
                 }
-                counted.push_back(counting.nsecsElapsed() / 1e9);
+                if (column != -2)
+                    counted.push_back(counting.nsecsElapsed() / 1e9);
                 for (int q = 1; q <= 3; ++q) {
                     const int value = int(qint64(w.Form.sbPosition->maximum()) * q / 4);
                     const QVariantList before = w.Form.Alarms()->KeyOf(0);
@@ -923,9 +946,14 @@ int main(int argc, char** argv)
                                      w.Form.sbPosition->value(), w.Form.sbPosition->maximum());
                 }
             }
-            std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f s |\n",
-                        column < 0 ? "in time order" : (std::string("sorted by ") + title).c_str(),
-                        Median(at[0]), Median(at[1]), Median(at[2]), stall, Median(counted));
+            std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %s |\n",
+                        column == -2   ? "in time order, before the count"
+                        : column == -1 ? "in time order"
+                                       : (std::string("sorted by ") + title).c_str(),
+                        Median(at[0]), Median(at[1]), Median(at[2]), stall,
+                        counted.empty()
+                            ? "not awaited"
+                            : qPrintable(QStringLiteral("%1 s").arg(Median(counted), 0, 'f', 1)));
             std::fflush(stdout);
             for (const auto& ms : at)
                 targets.Jump.Take(Median(ms));
@@ -1007,5 +1035,8 @@ int main(int argc, char** argv)
         }
     }
     targets.Print();
+    std::fflush(stdout);
+    window.reset();
+    EndThreads(app);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/base/logfile.h"
 #include "core/db/dmconnect.h"
 #include "core/db/queries.h"
+#include "core/db/statementbreaker.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -47,18 +48,45 @@ THistoryCounter::~THistoryCounter()
     StopValues();
 }
 
+// How a count is stopped: asked to, and its statement interrupted.
+struct TCountStop
+{
+    std::atomic<bool> Stop = false;
+    TStatementBreaker Breaker;
+};
+
 namespace {
 
-// Stops a count: its thread ends at the end of its statement and then goes.
-void Retire(std::unique_ptr<QThread>& worker, std::shared_ptr<std::atomic<bool>>& stopping)
+// A count's statements run on its thread's connection, interruptible while
+// it is attached (throws DbError when it cannot connect).
+class TAttached
 {
-    if (stopping)
-        stopping->store(true);
+public:
+    explicit TAttached(TCountStop& stop) : S(stop) { S.Breaker.Attach(DMConnect->connThread); }
+    ~TAttached() { S.Breaker.Detach(); }
+    TAttached(const TAttached&) = delete;
+    TAttached& operator=(const TAttached&) = delete;
+
+private:
+    TCountStop& S;
+};
+
+// Stops a count: its statement is interrupted, its thread ends on its own
+// and then goes; at the application's end it is awaited, before the data
+// module goes.
+void Retire(std::unique_ptr<QThread>& worker, std::shared_ptr<TCountStop>& stopping)
+{
+    if (stopping) {
+        stopping->Stop = true;
+        stopping->Breaker.Interrupt();
+    }
     stopping.reset();
     if (!worker)
         return;
     QThread* thread = worker.release();
     QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, thread,
+                     [thread] { thread->wait(QDeadlineTimer(10000)); });
     if (thread->isFinished())
         thread->deleteLater();
 }
@@ -89,16 +117,20 @@ void THistoryCounter::StartValues(const THistoryQuery& query)
     StopValues();
     ValuesField = query.OrderField();
     const int generation = ValuesGeneration;
-    auto stopping = std::make_shared<std::atomic<bool>>(false);
+    auto stopping = std::make_shared<TCountStop>();
     ValuesStopping = stopping;
     ValuesWorker.reset(QThread::create([this, back = Return, query, generation, stopping] {
         THistoryPager pager(query);
         std::vector<THistoryPager::TValueRows> counts;
         try {
-            if (!DMConnect || !pager.CountValues(DMConnect->connThread, counts, stopping.get()))
+            if (!DMConnect)
+                return;
+            const TAttached attached(*stopping);
+            if (!pager.CountValues(DMConnect->connThread, counts, &stopping->Stop))
                 return;
         } catch (const DbError& e) {
-            WriteLog(e.text(), QStringLiteral("OpenDataSet"));
+            if (!stopping->Stop)
+                WriteLog(e.text(), QStringLiteral("OpenDataSet"));
             return;
         }
         // this is only reached on its own thread, through the return path.
@@ -172,21 +204,26 @@ void THistoryCounter::Start(const THistoryQuery& query)
     Count = 0;
     Parts.clear();
     const int generation = Generation;
-    auto stopping = std::make_shared<std::atomic<bool>>(false);
+    auto stopping = std::make_shared<TCountStop>();
     Stopping = stopping;
     std::vector<Slice> slices = Cut(query.FromText(), query.ToText(), SliceCount);
     Worker.reset(
         QThread::create([this, back = Return, query, generation, stopping, slices]() mutable {
+            std::optional<TAttached> attached;
             const auto count = [&](Slice& s) {
-                if (stopping->load())
+                if (stopping->Stop)
                     return false;
                 DataSet ds;
                 try {
-                    if (!DMConnect ||
-                        !ReopenDataSet(DMConnect->connThread, ds, query.Count(s.From, s.To), true))
+                    if (!DMConnect)
+                        return false;
+                    if (!attached)
+                        attached.emplace(*stopping);
+                    if (!ReopenDataSet(DMConnect->connThread, ds, query.Count(s.From, s.To), true))
                         return false;
                 } catch (const DbError& e) {
-                    WriteLog(e.text(), QStringLiteral("OpenDataSet"));
+                    if (!stopping->Stop)
+                        WriteLog(e.text(), QStringLiteral("OpenDataSet"));
                     return false;
                 }
                 ds.First();

@@ -19,6 +19,7 @@
 #include <vector>
 
 class TThreadReturn;
+struct TCountStop;
 
 class THistoryCounter : public QObject
 {
@@ -82,9 +83,9 @@ private:
 
     std::shared_ptr<TThreadReturn> Return;
     std::unique_ptr<QThread> Worker;
-    std::shared_ptr<std::atomic<bool>> Stopping;
+    std::shared_ptr<TCountStop> Stopping;
     std::unique_ptr<QThread> ValuesWorker;
-    std::shared_ptr<std::atomic<bool>> ValuesStopping;
+    std::shared_ptr<TCountStop> ValuesStopping;
     int ValuesGeneration = 0;
     std::optional<HistoryField> ValuesField; // the column counted or being counted
     bool ValuesDone = false;

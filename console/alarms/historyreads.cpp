@@ -29,6 +29,9 @@ THistoryReads::~THistoryReads()
     Context.release()->deleteLater();
     QThread* thread = Thread.release();
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // At the application's end it is awaited, before the data module goes.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, thread,
+            [thread] { thread->wait(QDeadlineTimer(10000)); });
     thread->quit();
 }
 
