@@ -22,6 +22,7 @@ struct TKeyColumn
     // Bounded, but the caller's own range on the column starts (ends, when
     // descending) at the key's value, so the condition leaves that range out:
     // a second range on one column can lead the planner to another index.
+    // Only for the key's first column.
     bool RangeGiven = false;
 };
 
