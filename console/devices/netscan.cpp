@@ -116,6 +116,7 @@ bool TNbt::Start()
         Thread.join();
     StopFlag = false;
     Ended = false;
+    RunOut = 0;
     Announced = 0;
     Thread =
         std::thread(&TNbt::Run, this, ScanAddresses(FirstAddress, LastAddress), qMax(1, Interval));
@@ -183,7 +184,8 @@ void TNbt::Run(QStringList addresses, int interval)
             });
             continue;
         }
-        Await(address, interval);
+        if (!Await(address, interval) && !StopFlag)
+            ++RunOut;
     }
     finished();
 }
