@@ -29,16 +29,25 @@ QVariant StoredValue(const QString& type, const QString& text)
     return IsLengthRule(type) ? QVariant(RuleLengthOf(text)) : QVariant(text);
 }
 
+// Reads columns of the rules of the type that hold the value, then what
+// follows the condition (an order).
+bool ReadRulesHolding(DataSet& ds, const QString& columns, const QString& type, const QString& text,
+                      const QString& tail = QString())
+{
+    return ReopenDataSet(ds,
+                         SqlStatement(QStringLiteral("select ") + columns +
+                                          QStringLiteral(" from m_Config_Phone where "
+                                                         "PhoneType = ? and ") +
+                                          ValueColumn(type) + QStringLiteral(" = ?") + tail,
+                                      {type, StoredValue(type, text)}),
+                         false);
+}
+
 // True when a row of the type holds the value; nullopt when the query failed.
 std::optional<bool> RuleExists(const QString& type, const QString& text)
 {
     DataSet ds;
-    if (!ReopenDataSet(ds,
-                       SqlStatement(QStringLiteral("select count(*) as n from m_Config_Phone "
-                                                   "where PhoneType = ? and ") +
-                                        ValueColumn(type) + QStringLiteral(" = ?"),
-                                    {type, StoredValue(type, text)}),
-                       false))
+    if (!ReadRulesHolding(ds, QStringLiteral("count(*) as n"), type, text))
         return std::nullopt;
     return ds.Int(QStringLiteral("n")) > 0;
 }
@@ -117,12 +126,7 @@ TRuleOutcome ReplaceRule(const QString& type, const QString& current, const QStr
     if (current.isEmpty())
         return TRuleOutcome::NoCurrent;
     DataSet ds;
-    if (!ReopenDataSet(ds,
-                       SqlStatement(QStringLiteral("select ID from m_Config_Phone where "
-                                                   "PhoneType = ? and ") +
-                                        ValueColumn(type) + QStringLiteral(" = ? order by ID"),
-                                    {type, StoredValue(type, current)}),
-                       false))
+    if (!ReadRulesHolding(ds, QStringLiteral("ID"), type, current, QStringLiteral(" order by ID")))
         return TRuleOutcome::Failed;
     if (ds.IsEmpty())
         return TRuleOutcome::NoCurrent;
