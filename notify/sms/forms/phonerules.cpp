@@ -52,6 +52,20 @@ std::optional<bool> RuleExists(const QString& type, const QString& text)
     return ds.Int(QStringLiteral("n")) > 0;
 }
 
+// What stops a new value of the type from being stored (empty, held by a
+// rule already, or a failed look-up); nullopt when it may be.
+std::optional<TRuleOutcome> RefusedNewValue(const QString& type, const QString& value)
+{
+    if (value.isEmpty())
+        return TRuleOutcome::Empty;
+    const auto exists = RuleExists(type, value);
+    if (!exists)
+        return TRuleOutcome::Failed;
+    if (*exists)
+        return TRuleOutcome::Exists;
+    return std::nullopt;
+}
+
 bool Run(const SqlStatement& statement)
 {
     TQuery query;
@@ -98,13 +112,8 @@ bool LoadPhoneRules(TPhoneRules& rules)
 TRuleOutcome AddRule(const QString& type, const QString& text)
 {
     const QString value = text.trimmed();
-    if (value.isEmpty())
-        return TRuleOutcome::Empty;
-    const auto exists = RuleExists(type, value);
-    if (!exists)
-        return TRuleOutcome::Failed;
-    if (*exists)
-        return TRuleOutcome::Exists;
+    if (const auto refused = RefusedNewValue(type, value))
+        return *refused;
     const bool length = IsLengthRule(type);
     const bool ok = Run(SqlStatement(
         QStringLiteral("insert into m_Config_Phone (PhoneType, PhoneLength, PhoneValue) "
@@ -116,13 +125,8 @@ TRuleOutcome AddRule(const QString& type, const QString& text)
 TRuleOutcome ReplaceRule(const QString& type, const QString& current, const QString& text)
 {
     const QString value = text.trimmed();
-    if (value.isEmpty())
-        return TRuleOutcome::Empty;
-    const auto exists = RuleExists(type, value);
-    if (!exists)
-        return TRuleOutcome::Failed;
-    if (*exists)
-        return TRuleOutcome::Exists;
+    if (const auto refused = RefusedNewValue(type, value))
+        return *refused;
     if (current.isEmpty())
         return TRuleOutcome::NoCurrent;
     DataSet ds;
