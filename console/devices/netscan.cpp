@@ -184,8 +184,7 @@ void TNbt::Run(QStringList addresses, int interval)
             });
             continue;
         }
-        if (!Await(address, interval) && !StopFlag)
-            ++RunOut;
+        Await(address, interval);
     }
     finished();
 }
@@ -196,8 +195,10 @@ bool TNbt::Await(const QString& current, int ms)
     bool reacted = false;
     while (!reacted && !StopFlag) {
         const qint64 left = deadline.remainingTime();
-        if (left <= 0)
+        if (left <= 0) {
+            ++RunOut;
             break;
+        }
         pollfd p{Socket, POLLIN, 0};
         if (::poll(&p, 1, int(left)) <= 0)
             continue;

@@ -54,7 +54,7 @@ public:
     QString CurrentAddress() const { return Current; }
     bool Running() const { return Thread.joinable() && !Ended; }
     // How many addresses of the latest scan waited out their whole interval
-    // without a reaction (a stop ending a wait is not counted).
+    // (a wait a reaction or a stop ends is not counted).
     int WaitsRunOut() const { return RunOut; }
 
     // Starts a scan of the range (after a previous one has ended).
