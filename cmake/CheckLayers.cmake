@@ -139,8 +139,20 @@ foreach(_top ${_floor_tops})
     without_widgets("${_folder}")
     file(STRINGS ${_file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(_line ${_lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"](\\.\\./)*([^>\"]*)[>\"].*" "\\2" _header "${_line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" _header "${_line}")
       string(STRIP "${_line}" _shown)
+      # A relative include ("./", "../") names a file from the including
+      # file's folder, and so does a quoted one found beside it, as the
+      # compiler reads them: it is resolved against that folder before the
+      # rule is applied ("../ui/runlog.h" in core/alarm is core/ui/runlog.h).
+      # One that leads out of the floors is none of their business.
+      if(_header MATCHES "^\\.\\.?/" OR
+         (_line MATCHES "include[ \t]*\"" AND EXISTS "${ROOT}/${_folder}/${_header}"))
+        cmake_path(SET _header NORMALIZE "${_folder}/${_header}")
+        if(_header MATCHES "^\\.\\./" OR NOT _header MATCHES "/")
+          continue()
+        endif()
+      endif()
       if(_header MATCHES "/")
         string(REGEX REPLACE "/.*" "" _head "${_header}")
         if(_head IN_LIST _floor_tops OR (_head IN_LIST _tops AND IS_DIRECTORY ${ROOT}/${_head}))

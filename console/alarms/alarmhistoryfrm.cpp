@@ -6,6 +6,7 @@
 #include "console/alarms/historyreads.h"
 #include "console/consoleui.h"
 #include "console/rights.h"
+#include "core/alarm/alarmstate.h"
 #include "core/alarm/historypager.h"
 #include "core/base/convert.h"
 #include "core/base/globals.h"
@@ -111,14 +112,7 @@ void TFrmAlarmHistory::BuildWidgets()
     RdoExist->setChecked(true);
     RdoDelete = new QRadioButton(QStringLiteral("删除的设备"), grpTop);
     RdoDelete->setObjectName(QStringLiteral("RdoDelete"));
-    dtpBeginDate = new QDateEdit(grpTop);
-    dtpBeginDate->setObjectName(QStringLiteral("dtpBeginDate"));
-    dtpEndDate = new QDateEdit(grpTop);
-    dtpEndDate->setObjectName(QStringLiteral("dtpEndDate"));
-    for (QDateEdit* d : {dtpBeginDate, dtpEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    MakeDatePair(grpTop, dtpBeginDate, dtpEndDate);
     EdtDeviceIp = MakeEdit(grpTop, "EdtDeviceIp", 15);
     cboDeviceType = new TUComboBox(grpTop);
     cboDeviceType->setObjectName(QStringLiteral("cboDeviceType"));
@@ -158,7 +152,7 @@ void TFrmAlarmHistory::BuildWidgets()
     });
     adsAlarm->SetForegroundHook([this](const TAlarmGridModel& m, int row) -> QVariant {
         const int state = m.Value(row, HistoryFieldName(HistoryField::State)).toInt();
-        if (state < 1 || state > 9)
+        if (!IsAlarmStateCode(state))
             return {};
         return StateColor(state);
     });
@@ -292,14 +286,14 @@ void TFrmAlarmHistory::ConnectWidgets()
 
 QColor TFrmAlarmHistory::StateColor(int state) const
 {
-    if (state < 1 || state > 9)
+    if (!IsAlarmStateCode(state))
         return {};
     return StateColour[state]->currentData().value<QColor>();
 }
 
 void TFrmAlarmHistory::SetStateColor(int state, const QColor& color)
 {
-    if (state >= 1 && state <= 9)
+    if (IsAlarmStateCode(state))
         StateColour[state]->setCurrentIndex(StateColour[state]->findData(color));
 }
 
@@ -309,8 +303,7 @@ void TFrmAlarmHistory::FormShow()
         btnPrint->setEnabled(OperatorRights[RightReports]);
     btnPrint->setVisible(ShowReport);
     BtnExport->setVisible(ShowReport);
-    dtpBeginDate->setDate(QDate::currentDate());
-    dtpEndDate->setDate(QDate::currentDate());
+    SetDatePairToday(dtpBeginDate, dtpEndDate);
 
     cboDeviceType->FreeItemObjects();
     cboDeviceType->clear();

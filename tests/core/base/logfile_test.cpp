@@ -44,8 +44,15 @@ protected:
 
 TEST_F(LogFileTest, FileNameIsDailyInTheStationFolder)
 {
-    EXPECT_EQ(GetLogFileName(),
-              Home() + "LogFiles/Halvex" + QDate::currentDate().toString("yyyyMMdd") + ".log");
+    // The name reads the date itself: read between two readings of the
+    // date, it is the file of one of them, midnight or not.
+    const QDate before = QDate::currentDate();
+    const QString name = GetLogFileName();
+    const QDate after = QDate::currentDate();
+    const auto fileOf = [this](const QDate& day) {
+        return Home() + "LogFiles/Halvex" + day.toString("yyyyMMdd") + ".log";
+    };
+    EXPECT_TRUE(name == fileOf(before) || name == fileOf(after)) << name.toStdString();
 }
 
 TEST_F(LogFileTest, FirstLineCreatesFolderAndLaterLinesAppend)
