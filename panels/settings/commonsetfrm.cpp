@@ -230,8 +230,7 @@ void TFrmConfigCommonSet::CboParameterSetChange()
     Target = multicast ? Param->Oid : Param->Oid + QStringLiteral(".0");
     SetAddressEditable(multicast);
     EdtAnalogName->setReadOnly(multicast);
-    Items = Param->Analog() ? QList<TEnumItem>()
-                            : EnumItems(Param->Oid, DeviceClass == 2 && UseEnglish());
+    Items = Param->Analog() ? QList<TEnumItem>() : EnumItems(Param->Oid, UseEnglish());
     if (Items.isEmpty()) {
         NBNewValue->setCurrentIndex(0);
         EdtAnalogName->clear();
