@@ -16,7 +16,8 @@ QString SystemErrorText(int code);
 // the process locale). A text that is no such text is returned as it stands.
 QString SystemErrorText(const QString& systemText);
 
-// The English text of an error number, for the daily log.
+// The English text of an error number, for the daily log and the other
+// English texts (the database initializer's messages).
 QString SystemErrorLogText(int code);
 // The same for a text the system gave for an error.
 QString SystemErrorLogText(const QString& systemText);
