@@ -1,6 +1,7 @@
 #include "notify/sms/forms/configmessagefrm.h"
 
 #include "core/base/logfile.h"
+#include "core/base/syserror.h"
 #include "core/base/texts.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
@@ -183,7 +184,7 @@ void TFrmConfigMessage::TakeOverModem()
     btnConfig->setVisible(CurrentOperator.IsManager == 1);
 
     if (!QFileInfo::exists(MessageIniFile) && !created)
-        WriteLog(error, QStringLiteral("CreateIniFile"));
+        WriteLog(SystemErrorLogText(error), QStringLiteral("CreateIniFile"));
     SelectText(cboCom, settings.Com);
     SelectText(cboBandRate, settings.BandRate);
     Loading = false;

@@ -259,7 +259,10 @@ TEST_F(TrapReceiverTest, TakenPortIsShownOnceAndTakenWhenFreed)
     // The system's reason in the interface's language.
     EXPECT_TRUE(Prompter->Boxes()[0].Text.contains("（地址已被占用）"))
         << Prompter->Boxes()[0].Text.toStdString();
-    EXPECT_EQ(LogLines().filter("tried again").size(), 1);
+    // The daily log's line is English in a Chinese run too.
+    const QStringList logged = LogLines().filter("tried again");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(" Address already in use;")) << logged[0].toStdString();
 
     Receiver.reset(); // the port is free
     {

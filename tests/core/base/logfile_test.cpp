@@ -145,6 +145,31 @@ TEST_F(LogFileTest, FailureShowsOneBoxAndIsNotLogged)
     EXPECT_EQ(Prompter->Boxes()[0].Text, "无法创建日志文件夹 " + Home() + "plain/LogFiles");
 }
 
+// The system's reason is in the interface language: a folder at the log
+// file's place once gave "Is a directory" inside the Chinese box.
+TEST_F(LogFileTest, FailureGivesTheSystemsReasonInTheInterfaceLanguage)
+{
+    ASSERT_TRUE(QDir().mkpath(GetLogFileName()));
+    ASSERT_TRUE(QDir().mkpath(Home() + "language"));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/language/english.lng",
+                            Home() + "language/english.lng"));
+    const struct
+    {
+        const char* language;
+        QString text;
+    } cases[] = {
+        {"", "无法打开日志文件 " + GetLogFileName() + "：是一个目录"},
+        {"english", "Cannot open the log file " + GetLogFileName() + ": Is a directory"},
+    };
+    for (const auto& c : cases) {
+        LanguageName = c.language;
+        const int before = Prompter->Count();
+        WriteLog("lost line", "Src");
+        ASSERT_EQ(Prompter->Count(), before + 1) << c.language;
+        EXPECT_EQ(Prompter->Boxes().back().Text, c.text);
+    }
+}
+
 TEST_F(LogFileTest, FailureOnAWorkerIsPostedWithoutWaiting)
 {
     WriteFile("plain", "not a folder");
