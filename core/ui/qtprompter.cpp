@@ -19,6 +19,30 @@ int QtPrompter::Show(const QString& text, const QString& caption, int flags)
     opened->setAttribute(Qt::WA_DeleteOnClose);
     PlaceAboveStationWindows(*opened);
     QMessageBox& box = *opened;
+    SetUpStationBox(box, text, caption, flags);
+    using B = QMessageBox::StandardButton;
+    switch (box.exec()) {
+    case B::Ok:
+        return IDOK;
+    case B::Cancel:
+        return IDCANCEL;
+    case B::Abort:
+        return IDABORT;
+    case B::Retry:
+        return IDRETRY;
+    case B::Ignore:
+        return IDIGNORE;
+    case B::Yes:
+        return IDYES;
+    case B::No:
+        return IDNO;
+    default:
+        return NeutralAnswer(flags);
+    }
+}
+
+void SetUpStationBox(QMessageBox& box, const QString& text, const QString& caption, int flags)
+{
     box.setWindowTitle(caption);
     box.setText(WrappableText(text));
     switch (flags & 0xF0) {
@@ -62,22 +86,4 @@ int QtPrompter::Show(const QString& text, const QString& caption, int flags)
     box.setStandardButtons(buttons);
     if ((flags & 0x0F) == MB_YESNO)
         box.setEscapeButton(B::No);
-    switch (box.exec()) {
-    case B::Ok:
-        return IDOK;
-    case B::Cancel:
-        return IDCANCEL;
-    case B::Abort:
-        return IDABORT;
-    case B::Retry:
-        return IDRETRY;
-    case B::Ignore:
-        return IDIGNORE;
-    case B::Yes:
-        return IDYES;
-    case B::No:
-        return IDNO;
-    default:
-        return NeutralAnswer(flags);
-    }
 }

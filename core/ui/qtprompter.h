@@ -4,9 +4,14 @@
 
 #include "core/base/prompter.h"
 
+class QMessageBox;
+
 class QtPrompter : public IPrompter
 {
 public:
     // Without a QApplication the box goes to stderr with the neutral answer.
     int Show(const QString& text, const QString& caption, int flags) override;
 };
+
+// Gives a box its caption, text, icon and buttons from the prompter's flags.
+void SetUpStationBox(QMessageBox& box, const QString& text, const QString& caption, int flags);
