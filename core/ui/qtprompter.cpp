@@ -3,6 +3,7 @@
 #include "core/ui/boxplace.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -86,4 +87,14 @@ void SetUpStationBox(QMessageBox& box, const QString& text, const QString& capti
     box.setStandardButtons(buttons);
     if ((flags & 0x0F) == MB_YESNO)
         box.setEscapeButton(B::No);
+    // Qt sizes a box by its text and only 50 px beside the title; the
+    // layout's minimum width is what it keeps to. Added last: a new icon or
+    // button set lays the box out afresh.
+    const int titled = QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 120;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins m = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(titled - m.left() - m.right(), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
 }

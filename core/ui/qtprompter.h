@@ -13,5 +13,7 @@ public:
     int Show(const QString& text, const QString& caption, int flags) override;
 };
 
-// Gives a box its caption, text, icon and buttons from the prompter's flags.
+// Gives a box its caption, text, icon and buttons from the prompter's flags,
+// and makes it at least as wide as its caption in the application font plus
+// the 120 px the title bar's buttons take, so the title shows whole.
 void SetUpStationBox(QMessageBox& box, const QString& text, const QString& caption, int flags);
