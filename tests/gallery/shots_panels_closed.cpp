@@ -37,12 +37,12 @@ void AddNote(const TMainNode& node, int index, const char* table, const char* co
                 false);
 }
 
-// The picture band over the panel, in a window of the device area's size: a
-// panel that needs more is cut at the edge, as at a station.
+// The picture band over the panel, in a window of the device area's size,
+// widened to the panel's smallest width as the main window widens for it.
 std::unique_ptr<QWidget> Window(const QImage& picture, QWidget* panel, int height)
 {
     auto w = std::make_unique<QWidget>();
-    w->resize(640, height);
+    w->resize(std::max(640, panel->minimumSizeHint().width() + 24), height);
     auto* v = new QVBoxLayout(w.get());
     v->setContentsMargins(0, 0, 0, 0);
     auto* band = new QLabel(w.get());

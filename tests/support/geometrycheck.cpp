@@ -507,9 +507,11 @@ private:
         }
     }
 
-    // The cells in view, each measured by the view's delegate (text, icon,
-    // check box and margins) against the part of its cell that shows: one
-    // fault per column, naming its first cut cell and how many there are.
+    // The rows in view, each cell measured by the view's delegate (text,
+    // icon, check box and margins) against its cell: one fault per column,
+    // naming its first cut cell and how many there are. A cell cut by the
+    // list's edge is its column's fault, found by the header above; a list
+    // without a header scrolls its lines sideways by design.
     void CheckCells(const QAbstractItemView* view)
     {
         const QAbstractItemModel* model = view->model();
@@ -540,7 +542,7 @@ private:
                     opt.rect = cell;
                     const int need =
                         view->itemDelegateForIndex(index)->sizeHint(opt, index).width();
-                    if (need <= seen.width())
+                    if (need <= cell.width())
                         continue;
                     Cut& cut = cuts[column];
                     if (cut.Count++ == 0) {
@@ -549,14 +551,14 @@ private:
                         if (f.canConvert<QFont>())
                             font = f.value<QFont>();
                         const int textRoom =
-                            seen.width() - (need - QFontMetrics(font).horizontalAdvance(text));
+                            cell.width() - (need - QFontMetrics(font).horizontalAdvance(text));
                         cut.First =
                             QStringLiteral("row %1 \"%2\" shows \"%3\", needs %4 px, has %5")
                                 .arg(row)
                                 .arg(text, ShownPart(QFontMetrics(font), text,
                                                      view->textElideMode(), textRoom))
                                 .arg(need)
-                                .arg(seen.width());
+                                .arg(cell.width());
                     }
                 }
                 const QModelIndex first = model->index(row, 0, parent);
