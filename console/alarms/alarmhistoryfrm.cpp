@@ -104,7 +104,7 @@ void TFrmAlarmHistory::BuildWidgets()
 {
     setObjectName(QStringLiteral("FrmAlarmHistory"));
     setWindowTitle(QStringLiteral("历史报警信息"));
-    resize(985, 468);
+    resize(1056, 468);
     grpTop = new TUGroupBox(QStringLiteral("查询条件"), this);
     grpTop->setObjectName(QStringLiteral("grpTop"));
     RdoExist = new QRadioButton(QStringLiteral("现存的设备"), grpTop);

@@ -393,7 +393,9 @@ void TFmeAddQDW::ShowDeviceData(const TMainNode& node, const QStringList& ports,
         BottomStrip->setObjectName(QStringLiteral("TFmeIdentBottom"));
         BottomStrip->setFixedHeight(95);
         auto* row = new QHBoxLayout(BottomStrip);
-        row->setContentsMargins(0, 0, 0, 0);
+        // The settings group ends short of the panel's right edge, where the
+        // device area ends: its right border shows.
+        row->setContentsMargins(0, 0, 4, 0);
         column->addWidget(BottomStrip);
         SettingsFrame = new TFmeAddDeviceSet(BottomStrip, node, this);
         SettingsFrame->ShowSettings(settings);

@@ -227,7 +227,9 @@ void TFmeOtdJBM2400::ShowDeviceData(const TMainNode& node, const QStringList& mo
             BottomStrip = new QFrame(this);
             BottomStrip->setObjectName(QStringLiteral("TFmeIdentBottom"));
             auto* row = new QHBoxLayout(BottomStrip);
-            row->setContentsMargins(0, 0, 0, 0);
+            // The chassis group ends short of the panel's right edge, where the
+            // device area ends: its right border shows.
+            row->setContentsMargins(0, 0, 4, 0);
             column->addWidget(BottomStrip);
             column->addStretch(1);
             PowerStrip = new TPowerStrip(BottomStrip, OtdPowerKind);

@@ -256,7 +256,9 @@ void TFmeUporZKT3600::ShowDeviceData(const TMainNode& node, const QString& tempe
         BottomStrip->setObjectName(QStringLiteral("TFmeIdentBottom"));
         BottomStrip->setFixedHeight(90);
         auto* row = new QHBoxLayout(BottomStrip);
-        row->setContentsMargins(0, 0, 0, 0);
+        // The chassis group ends short of the panel's right edge, where the
+        // device area ends: its right border shows.
+        row->setContentsMargins(0, 0, 4, 0);
         column->addWidget(BottomStrip);
         PowerStrip = new TPowerStrip(BottomStrip, UporPowerKind);
         MachineFrame = new TFmeUporMachine(BottomStrip);

@@ -32,7 +32,7 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
 {
     setObjectName(QStringLiteral("FrmConfigMessage"));
     setWindowTitle(QStringLiteral("短信报警设置"));
-    resize(765, 515);
+    resize(870, 515);
     BuildWidgets();
     LayOutWidgets();
     ConnectWidgets();
@@ -78,7 +78,7 @@ void TFrmConfigMessage::BuildWidgets()
     lvPhone->setObjectName(QStringLiteral("lvPhone"));
     lvPhone->SetColumns({QStringLiteral("姓名"), QStringLiteral("电话"), QStringLiteral("报警类型"),
                          QStringLiteral("联系方式")});
-    const int widths[] = {100, 125, 140, 150};
+    const int widths[] = {100, 130, 140, 150};
     for (int i = 0; i < 4; ++i)
         lvPhone->setColumnWidth(i, widths[i]);
 }
