@@ -23,6 +23,33 @@ namespace {
 constexpr int HoldMs = 2000;
 constexpr int AskEveryMs = 20;
 
+// The station's database held open as the station holds it: SQLite in WAL
+// mode, its -shm file mapped and its DMS byte locked until it closes.
+class TLiveDatabase
+{
+public:
+    explicit TLiveDatabase(const QString& file)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", Name);
+        db.setDatabaseName(file);
+        EXPECT_TRUE(db.open());
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec("pragma journal_mode=wal"));
+        EXPECT_TRUE(q.exec("create table if not exists trapAlarmRecord (id integer primary key)"));
+        EXPECT_TRUE(q.exec("insert into trapAlarmRecord default values"));
+    }
+    ~TLiveDatabase()
+    {
+        QSqlDatabase::database(Name).close();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    TLiveDatabase(const TLiveDatabase&) = delete;
+    TLiveDatabase& operator=(const TLiveDatabase&) = delete;
+
+private:
+    const QString Name = QStringLiteral("station");
+};
+
 class ToolFileDialogs : public ToolFixture
 {
 protected:
@@ -31,23 +58,8 @@ protected:
         ToolFixture::SetUp();
         ASSERT_TRUE(Station.isValid());
         Folder = QDir(Station.path()).absolutePath();
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", Connection);
-        db.setDatabaseName(Folder + "/dat.mdb");
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec("pragma journal_mode=wal"));
-        ASSERT_TRUE(q.exec("create table trapAlarmRecord (id integer primary key)"));
-        ASSERT_TRUE(q.exec("insert into trapAlarmRecord default values"));
-        ASSERT_TRUE(QFileInfo::exists(Folder + "/dat.mdb-shm"));
-    }
-    void TearDown() override
-    {
-        QSqlDatabase::database(Connection).close();
-        QSqlDatabase::removeDatabase(Connection);
-        ToolFixture::TearDown();
     }
 
-    const QString Connection = QStringLiteral("station");
     QTemporaryDir Station;
     QString Folder;
 };
@@ -68,6 +80,10 @@ TEST_F(ToolFileDialogs, EveryDialogLeavesTheStationsDatabaseLocked)
     };
     for (const auto& d : dialogs) {
         SCOPED_TRACE(d.dialog);
+        // Opened afresh for each dialog: a lock lost under one does not count
+        // against the next.
+        TLiveDatabase live(Folder + "/dat.mdb");
+        ASSERT_TRUE(QFileInfo::exists(Folder + "/dat.mdb-shm"));
         QString shown;
         OnModal<QFileDialog>([&shown](QFileDialog& dialog) {
             shown = QDir(dialog.directory()).absolutePath();
