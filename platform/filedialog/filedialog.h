@@ -42,8 +42,10 @@ void ListByNamesWithin(QWidget& window);
 
 // Installs once, on the application, a watch that gives every window shown
 // (before its first paint, while its listings have reached nobody yet) the
-// name-only types of ListByNames, and turns native dialogs off. The programs
-// install it at start for the dialogs Qt opens from its own windows.
+// name-only types of ListByNames, and turns native dialogs off for the whole
+// program (Qt has no switch for file dialogs alone, and a native one would
+// sniff the files out of our reach). The programs install it at start for
+// the dialogs Qt opens from its own windows.
 void GuardFileListings();
 
 } // namespace filedialog
