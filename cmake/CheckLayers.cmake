@@ -20,6 +20,7 @@ endif()
 # or with "/**" a folder and all below it; a folder always uses its own files.
 set(FLOORS
   "core/base        |                                                | no"
+  "platform/filedialog |                                              | yes"
   "platform         | core/base                                      | no"
   "core/db/initdb   | core/base core/db                              | no"
   "core/db          | core/base                                      | no"
@@ -30,17 +31,17 @@ set(FLOORS
   "core/generic     | core/base core/db core/snmp                    | yes"
   "core/jobs        | core/base core/db core/snmp core/ui core/devices | yes"
   "core             | core/**                                        | yes"
-  "panels/common    | core/** platform                               | yes"
+  "panels/common    | core/** platform platform/filedialog           | yes"
   "panels/*         | core/** platform panels/common                 | yes"
   "panels           | core/** platform panels/**                     | yes"
   "notify/sms/forms | core/** platform notify/sms                    | yes"
   "notify/sms       | core/** platform                               | no"
-  "notify/sheets    | core/** platform                               | yes"
+  "notify/sheets    | core/** platform platform/filedialog           | yes"
   "notify/reports   | core/** platform notify/sheets                 | yes"
   "notify           | core/** platform notify/**                     | yes"
-  "console          | core/** platform panels/** notify/** console/** | yes"
+  "console          | core/** platform platform/filedialog panels/** notify/** console/** | yes"
   "oidsmith/reader  | oidsmith                                       | no"
-  "oidsmith/ui      | oidsmith oidsmith/reader platform              | yes"
+  "oidsmith/ui      | oidsmith oidsmith/reader platform platform/filedialog | yes"
   "oidsmith/windows | oidsmith/ui                                    | yes"
   "oidsmith         |                                                | no")
 
