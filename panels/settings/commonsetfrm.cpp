@@ -81,7 +81,7 @@ TFrmConfigCommonSet::TFrmConfigCommonSet(QWidget* owner, const TMainNode& node, 
         dgMulticastAddress->setHorizontalHeaderLabels(
             {QStringLiteral("索引"), QStringLiteral("组播地址")});
         dgMulticastAddress->setColumnWidth(0, 40);
-        dgMulticastAddress->setColumnWidth(1, 133);
+        dgMulticastAddress->setColumnWidth(1, 130);
         dgMulticastAddress->verticalHeader()->hide();
         top->addWidget(dgMulticastAddress, 0, 1, 2, 1);
         connect(dgMulticastAddress, &QTableWidget::cellChanged, this,
