@@ -111,8 +111,19 @@ private:
         bool StateKnown = false;
     };
 
+    struct TAlarmSteps;
+    // An alarm trap, step by step (see TAlarmSteps).
     TTrapOutcome HandleAlarm(const TSNMPRec& message, const QByteArray& datagram,
                              const QString& source);
+    bool DecodeAlarm(const TSNMPRec& message, const QByteArray& datagram, TAlarmSteps& step);
+    void SplitModuleIndex(TAlarmSteps& step);
+    void FindLabels(TAlarmSteps& step);
+    void FindValueText(TAlarmSteps& step);
+    bool WriteCurrentRow(const TAlarmSteps& step);
+    bool PassesGate(const TAlarmSteps& step);
+    void QueueNotice(const TAlarmSteps& step);
+    bool WriteHistoryRow(const TAlarmSteps& step);
+    void Acknowledge(const TAlarmSteps& step);
     TTrapOutcome HandleEvent(const TSNMPRec& message, const QString& source);
     std::optional<int> FindStation(const QString& source, const QString& phys);
     void FreshCache();
