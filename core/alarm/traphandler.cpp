@@ -63,6 +63,7 @@ enum TStatementKey {
     SelNote,
     SelDescribed,
     SelStateKnown,
+    SelDataVersion,
     UpdCurrent,
     InsCurrent,
     InsHistory,
@@ -89,6 +90,8 @@ const char* StatementText(TStatementKey key)
         return "select OID from mibp where OID = ?";
     case SelStateKnown:
         return "select id from AlarmValueTb where id = ?";
+    case SelDataVersion:
+        return "PRAGMA data_version";
     case UpdCurrent:
         return "update currentAlarmTb set currentAlarmState = ?, currentAlarmType = ?, "
                "currentAlarmValue = ?, happentime = ? "
@@ -688,7 +691,29 @@ bool TTrapHandler::BeginBatch()
         LastBatchError = QString::fromLocal8Bit(e.what());
         Batching = false;
     }
+    if (Batching)
+        NoteOtherWriters();
     return Batching;
+}
+
+// The engine's data version moves when another connection commits (a
+// writer of the station or of another process), not with this one's own
+// commits.
+void TTrapHandler::NoteOtherWriters()
+{
+    OthersWrote = false;
+    try {
+        if (AlarmConnection(&TDMConnect::connTrap).TargetKind() != DbTarget::SqliteFile)
+            return;
+        const QList<QVariantList> rows = Statements->Rows(SelDataVersion, {}, 1);
+        if (rows.isEmpty())
+            return;
+        const qint64 version = rows[0].at(0).toLongLong();
+        OthersWrote = DataVersion && *DataVersion != version;
+        DataVersion = version;
+    } catch (const DbError&) {
+        // Not known: the batch goes on as if nobody else wrote.
+    }
 }
 
 bool TTrapHandler::BatchBroken() const
@@ -731,12 +756,7 @@ bool TTrapHandler::EndBatch(bool moreWaiting)
     if (stored) {
         if (Ack)
             Ack->AcknowledgeAll(PendingAcks);
-        for (std::size_t i = 0; i < PendingNotices.size(); ++i) {
-            TNoticeRelay::TNotice& n = PendingNotices[i];
-            const TNoticeKey& key = PendingKeys[qsizetype(i)];
-            n.Holds =
-                key.StateKnown && BatchStates.value(key.RowKey, NoState) == n.Event.AlarmState;
-        }
+        KeepStandingNotices();
         if (Relay) {
             Relay->Post(PendingNotices);
         } else {
@@ -752,6 +772,30 @@ bool TTrapHandler::EndBatch(bool moreWaiting)
     return stored;
 }
 
+// Each notice learns whether its alarm holds at the commit. One whose row a
+// later trap of the batch wrote with another state is left out: the
+// notice's own check would find that state and tell nothing (about three
+// in four of a plant's traps, whose objects change state trap by trap), and
+// a delayed notice of the key would be merged with the later one anyway.
+// Where the batch could not write the row, or the state is not one the
+// station knows, the notice's own check decides as before.
+void TTrapHandler::KeepStandingNotices()
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < PendingNotices.size(); ++i) {
+        TNoticeRelay::TNotice& n = PendingNotices[i];
+        const TNoticeKey& key = PendingKeys[qsizetype(i)];
+        const int last = BatchStates.value(key.RowKey, NoState);
+        if (key.StateKnown && last != NoState && last != n.Event.AlarmState)
+            continue;
+        n.Holds = key.StateKnown && last == n.Event.AlarmState;
+        if (kept != i)
+            PendingNotices[kept] = std::move(n);
+        ++kept;
+    }
+    PendingNotices.resize(kept);
+}
+
 // The current-alarm rows the batch updated more than once get their last
 // values. A row that cannot be written is logged like any current alarm
 // that cannot; a failure of the database itself rolls the batch back.
@@ -764,6 +808,8 @@ void TTrapHandler::WriteHeldRows()
             Statements->Exec(UpdCurrent, it->Values);
         } catch (const DbError& e) {
             Log(it->Source, e.text(), LogSource);
+            // The row keeps an earlier trap's state: the notices' own checks decide.
+            BatchStates.insert(it.key(), NoState);
         }
     }
 }

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TSNMPRec;
@@ -76,6 +77,9 @@ public:
     bool BatchBroken() const;
     // Why the last batch could not begin or was rolled back.
     QString BatchError() const { return LastBatchError; }
+    // Another connection wrote to the database between the last batch and
+    // this one (embedded database only).
+    bool OthersWroteBeforeBatch() const { return OthersWrote; }
 
     // A datagram that is no SNMP message: counted for its source address
     // and logged at most once a minute per address, with the count.
@@ -129,6 +133,8 @@ private:
     void FreshCache();
     bool StateKnown(int state);
     void WriteHeldRows();
+    void KeepStandingNotices();
+    void NoteOtherWriters();
     void Log(const QString& source, const QString& message, const QString& logSource);
 
     ITrapAcknowledger* Ack;
@@ -140,6 +146,8 @@ private:
     std::unique_ptr<TCache> Cache;
     std::unique_ptr<TStatements> Statements;
     bool Batching = false;
+    bool OthersWrote = false;
+    std::optional<qint64> DataVersion;
     QString LastBatchError;
     QHash<QString, quint64> UndecodableCounts;
     // The batch's notices (their Holds set at the commit) and, beside them,

@@ -103,10 +103,14 @@ TTrapStore::TPass TTrapStore::StoreBatch()
     Queue.Take(Batch, MaxBatch);
     Decoder.Start(Batch);
     const auto started = Clock->Steady();
+    if (Handler.OthersWroteBeforeBatch())
+        OtherWriter = started;
+    const bool sharing = OtherWriter && started - *OtherWriter < SharingFor;
+    const auto bound = sharing ? SharedBatchTime : MaxBatchTime;
     std::size_t handled = 0;
     while (handled < Batch.size() && !Handler.BatchBroken()) {
         // The time bound is checked every few traps: reading the clock costs.
-        if (handled % 64 == 63 && Clock->Steady() - started >= MaxBatchTime)
+        if (handled % 64 == 63 && Clock->Steady() - started >= bound)
             break;
         const QByteArray datagram = Batch.Datagram(handled);
         const QString source = SourceText(Batch.Source(handled));
@@ -130,7 +134,7 @@ TTrapStore::TPass TTrapStore::StoreBatch()
     // writer (the presence poller, an operator's edit) waiting for it gets
     // its turn during a flood instead of after it.
     if (Queue.Waiting() > 0)
-        Clock->Wait(std::stop_token(), YieldBetweenBatches);
+        Clock->Wait(std::stop_token(), sharing ? SharedGap : YieldBetweenBatches);
     if (Outage)
         OutageEnds();
     return TPass::Stored;

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TTrapHandler;
 
@@ -31,8 +32,19 @@ public:
     static constexpr std::chrono::milliseconds MaxBatchTime{100};
     static constexpr std::chrono::seconds RetryAfter{1};
     // The write lock is left free this long after a batch while more wait
-    // (other writers' turn; they look for it every millisecond).
+    // (other writers' turn; the station's look for it every millisecond).
     static constexpr std::chrono::milliseconds YieldBetweenBatches{2};
+    // Once another connection has written during the last SharingFor, the
+    // batches are shorter and the lock is left free longer between them: a
+    // writer with the engine's own busy handler (an operator's sqlite3
+    // shell) looks again only after 1-25 ms at first and later every 100 ms,
+    // so it would seldom find a 2 ms gap. A batch of at most SharedBatchTime
+    // and a gap of SharedGap let it in within a few of its looks (worst about
+    // a third of a second), for about a fifth of the storing rate while
+    // such a writer is about.
+    static constexpr std::chrono::milliseconds SharedBatchTime{80};
+    static constexpr std::chrono::milliseconds SharedGap{30};
+    static constexpr std::chrono::seconds SharingFor{5};
 
     // Writes a run-log line: the station gives WriteSystemLog (core/ui/runlog.h);
     // none when empty, the daily log has them all the same.
@@ -78,6 +90,9 @@ private:
     TDecodeAhead Decoder;
     QHash<quint32, QString> Sources;
     std::atomic<quint64> HandledCount{0};
+
+    // When another connection was last seen to have written.
+    std::optional<IAlarmClock::Monotonic> OtherWriter;
 
     bool Outage = false;
     QDateTime OutageStart;
