@@ -17,8 +17,23 @@
 
 namespace outsidewriter {
 
-// Writes until its standard input closes, then prints
-// "<writes> <failed> <p90 s> <worst s>"; 2 when the database cannot be opened.
+namespace detail {
+
+inline double Quantile(std::vector<double>& values, double q)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(q * double(values.size())))];
+}
+
+} // namespace detail
+
+// Writes until its standard input closes, then prints "<writes> <failed>
+// <p90 s> <worst s> <lock p90 s> <lock worst s>": each write whole (its
+// wait for the lock, the insert and its commit, which syncs the log as the
+// shell's does), and its wait for the write lock alone. 2 when the database
+// cannot be opened.
 inline int Run(const QString& file)
 {
     sqlite3* db = nullptr;
@@ -30,25 +45,35 @@ inline int Run(const QString& file)
     sqlite3_busy_timeout(db, 20000);
     std::printf("ready\n");
     std::fflush(stdout);
-    std::vector<double> waits;
+    std::vector<double> writes;
+    std::vector<double> locks;
     int failed = 0;
+    const auto since = [](std::chrono::steady_clock::time_point t) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+    };
     pollfd input{0, POLLIN, 0};
     while (::poll(&input, 1, 200) == 0) {
         const auto begun = std::chrono::steady_clock::now();
-        if (sqlite3_exec(db, "INSERT INTO TrapInfo (traptype) VALUES (98)", nullptr, nullptr,
-                         nullptr) != SQLITE_OK)
+        // The shell's autocommit insert takes the write lock the same way.
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
             ++failed;
-        waits.push_back(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count());
+            continue;
+        }
+        locks.push_back(since(begun));
+        if (sqlite3_exec(db, "INSERT INTO TrapInfo (traptype) VALUES (98); COMMIT", nullptr,
+                         nullptr, nullptr) != SQLITE_OK) {
+            ++failed;
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        writes.push_back(since(begun));
     }
     sqlite3_close(db);
-    std::sort(waits.begin(), waits.end());
-    const auto at = [&](double q) {
-        return waits.empty() ? -1.0
-                             : waits[std::min(waits.size() - 1, std::size_t(q * waits.size()))];
-    };
-    std::printf("%zu %d %.3f %.3f\n", waits.size(), failed, at(0.9),
-                waits.empty() ? -1.0 : waits.back());
+    const std::size_t count = writes.size();
+    const double p90 = detail::Quantile(writes, 0.9);
+    const double worst = detail::Quantile(writes, 1.0);
+    const double lockP90 = detail::Quantile(locks, 0.9);
+    const double lockWorst = detail::Quantile(locks, 1.0);
+    std::printf("%zu %d %.3f %.3f %.3f %.3f\n", count, failed, p90, worst, lockP90, lockWorst);
     return 0;
 }
 

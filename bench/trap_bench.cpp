@@ -280,6 +280,8 @@ struct TResult
     int OutsideFailed = 0;
     double OutsideP90 = -1;
     double OutsideMax = -1;
+    double OutsideLockP90 = -1; // its waits for the write lock alone
+    double OutsideLockMax = -1;
     double Load = -1; // the machine's one-minute load average as the run began
     double RssStart = -1;
     double RssPeak = -1;
@@ -614,6 +616,8 @@ TResult RunCase(const TCase& c, TStation& station)
         r.OutsideFailed = o.value(1).toInt();
         r.OutsideP90 = o.value(2, QStringLiteral("-1")).toDouble();
         r.OutsideMax = o.value(3, QStringLiteral("-1")).toDouble();
+        r.OutsideLockP90 = o.value(4, QStringLiteral("-1")).toDouble();
+        r.OutsideLockMax = o.value(5, QStringLiteral("-1")).toDouble();
     }
     r.SystemDropped = receiver.SystemDropped();
     r.DrainSeconds = std::chrono::duration<double>(lastRow - firstTrap.value_or(start)).count();
@@ -909,11 +913,11 @@ int main(int argc, char** argv)
                     r.RssPeak, r.RssAfter, r.Load);
         std::printf("%-22s trap to row p50/p99/max %.2f/%.2f/%.2f s, trap to answer "
                     "%.2f/%.2f/%.2f s, dropped by the system %llu, second writer's longest "
-                    "write %.3f s, outside writer's p90/longest %.3f/%.3f s (%d writes, %d "
-                    "failed)\n",
+                    "write %.3f s, outside writer's p90/longest %.3f/%.3f s (its wait for the "
+                    "lock %.3f/%.3f s; %d writes, %d failed)\n",
                     "", r.RowP50, r.RowP99, r.RowMax, r.AckP50, r.AckP99, r.AckMax,
                     (unsigned long long)r.SystemDropped, r.WriterMax, r.OutsideP90, r.OutsideMax,
-                    r.OutsideWrites, r.OutsideFailed);
+                    r.OutsideLockP90, r.OutsideLockMax, r.OutsideWrites, r.OutsideFailed);
         std::fflush(stdout);
     }
     peer.closeWriteChannel();

@@ -35,15 +35,17 @@ public:
     // (other writers' turn; the station's look for it every millisecond).
     static constexpr std::chrono::milliseconds YieldBetweenBatches{2};
     // Once another connection has written during the last SharingFor, the
-    // batches are shorter and the lock is left free longer between them: a
-    // writer with the engine's own busy handler (an operator's sqlite3
-    // shell) looks again only after 1-25 ms at first and later every 100 ms,
-    // so it would seldom find a 2 ms gap. A batch of at most SharedBatchTime
-    // and a gap of SharedGap let it in within a few of its looks (worst about
-    // a third of a second), for about a fifth of the storing rate while
-    // such a writer is about.
-    static constexpr std::chrono::milliseconds SharedBatchTime{80};
-    static constexpr std::chrono::milliseconds SharedGap{30};
+    // lock is left free for SharedGap after the batch that brings the time
+    // it was held since the last such gap to SharedHold. A writer with the
+    // engine's own busy handler (an operator's sqlite3 shell) looks again
+    // after 1-25 ms at first and later only every 100 ms, so it would
+    // seldom find a 2 ms gap, and gaps shorter than its looks' spacing are
+    // missed by chance, again and again under load. A gap longer than that
+    // spacing is never missed: such a writer waits at most about
+    // SharedHold + SharedGap (0.4 s), for about a quarter of the storing
+    // rate while it is about.
+    static constexpr std::chrono::milliseconds SharedHold{300};
+    static constexpr std::chrono::milliseconds SharedGap{110};
     static constexpr std::chrono::seconds SharingFor{5};
 
     // Writes a run-log line: the station gives WriteSystemLog (core/ui/runlog.h);
@@ -76,6 +78,7 @@ public:
     quint64 Handled() const { return HandledCount; }
 
 private:
+    std::chrono::milliseconds GapAfter(IAlarmClock::Monotonic started);
     void OutageBegins(const QString& why);
     void OutageEnds();
     QString SourceText(quint32 address);
@@ -91,8 +94,10 @@ private:
     QHash<quint32, QString> Sources;
     std::atomic<quint64> HandledCount{0};
 
-    // When another connection was last seen to have written.
+    // When another connection was last seen to have written, and how long
+    // the lock was held since the last long gap.
     std::optional<IAlarmClock::Monotonic> OtherWriter;
+    std::chrono::steady_clock::duration HeldSinceGap{};
 
     bool Outage = false;
     QDateTime OutageStart;
