@@ -1,8 +1,9 @@
 // The trap receiver under floods and database outages, open loop: a second
-// process sends SNMPv1 alarm traps from ten loopback source addresses
-// (several alarmed objects each) at a fixed offered rate, or as fast as it
-// can (a burst), whatever the receiver does, and sends each datagram to
-// net-snmp's snmptrapd as well, which logs it to a file as the reference.
+// process sends SNMPv1 alarm traps from the devices' loopback addresses (the
+// plant's mix or the uniform traffic, bench/trapmix.h) at a fixed offered
+// rate, or as fast as it can (a burst), whatever the receiver does, and
+// sends each datagram to net-snmp's snmptrapd as well, which logs it to a
+// file as the reference.
 // The station stores into SQLite (current alarm, history row, notice) and
 // acknowledges to the devices, played by a third process that answers every
 // set at once (a native peer, so the devices are never the limit).
@@ -18,17 +19,24 @@
 // devices had all their acknowledgements, the 95th percentile and worst
 // delay from a row's commit to its device's answer, the station process's
 // resident memory before the case, at its peak and SETTLE seconds after the
-// case ended, and the machine's load average as the case began.
+// case ended, and the machine's load average as the case began; beside the
+// station's own second writer, a writer in another process with the
+// engine's default busy handler (bench/outsidewriter.h) times its writes.
 //
 //   trap_bench [--count N] [--rates 40000,...] [--burst N] [--lock 15,60]
 //              [--lock-traps N] [--lock-rate R] [--settle S] [--cases rate,burst,lock]
-//              [--passes answer|silent|both] [--rcvbuf BYTES]
-//   trap_bench --drain N   (the storing alone: N decoded traps handed to the
+//              [--passes answer|silent|both] [--rcvbuf BYTES] [--mix plant|uniform]
+//   trap_bench --drain N [--mix M]   (the storing alone: N decoded traps handed to the
 //                           handler in the receiver's batches, no sockets)
-//   trap_bench --send-traps STATION_PORT TRAPD_PORT COUNT RATE   (the sender;
-//                           rate 0: as fast as it can)
+//   trap_bench --send-traps STATION_PORT TRAPD_PORT COUNT RATE [MIX]   (the
+//                           sender; rate 0: as fast as it can; TRAPD_PORT 0: none)
 //   trap_bench --ack-peer PORT   (the devices' side of the acknowledgements)
+//   trap_bench --write-devices STATION_FOLDER [MIX]   (the mix's devices into
+//                           a station's database, to flood the running station)
+//   trap_bench --outside-writer DATABASE   (the writer in another process)
 #include "bench/benchstation.h"
+#include "bench/outsidewriter.h"
+#include "bench/trapmix.h"
 #include "core/alarm/noticerelay.h"
 #include "core/alarm/trapack.h"
 #include "core/alarm/traphandler.h"
@@ -41,7 +49,6 @@
 #include "core/db/initdb.h"
 #include "core/db/queries.h"
 #include "core/snmp/snmprec.h"
-#include "tests/core/alarm/trapbuilder.h"
 #include "tests/support/agentprocess.h"
 
 #include <QCoreApplication>
@@ -74,36 +81,7 @@
 namespace {
 
 using Steady = std::chrono::steady_clock;
-constexpr int Devices = 10;
-constexpr int ObjectsPerDevice = 4;
-
-QString SourceAddress(int device)
-{
-    return QStringLiteral("127.0.0.%1").arg(111 + device);
-}
-
-QByteArray PhysOf(int device)
-{
-    return QByteArray::fromHex(
-        QStringLiteral("0011AABB2A%1").arg(device, 2, 10, QChar('0')).toLatin1());
-}
-
-// Trap i comes from device i % Devices, for one of its objects in turn; its
-// time octets make every trap's alarm information unique.
-std::vector<QByteArray> MakeTraps(int count)
-{
-    std::vector<QByteArray> traps;
-    traps.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const int device = i % Devices;
-        const int object = (i / Devices) % ObjectsPerDevice;
-        const QString oid = QStringLiteral("1.3.6.1.4.1.39652.1.7.3.1.12.%1").arg(1 + object);
-        traps.push_back(
-            AlarmTrap(PhysOf(device), QStringLiteral("bench"),
-                      AlarmInformation(1700000000u + i, 2 + i % 4, oid, ValueOctets(i))));
-    }
-    return traps;
-}
+using namespace trapmix;
 
 int BindTo(const QString& address, quint16 port)
 {
@@ -121,10 +99,11 @@ int BindTo(const QString& address, quint16 port)
 
 // ---- The sender process: keeps the rate, never waits for the receiver ----
 
-int SendTraps(quint16 stationPort, quint16 trapdPort, int count, int rate)
+int SendTraps(quint16 stationPort, quint16 trapdPort, int count, int rate, TMix mix)
 {
+    const int devices = int(MixDevices(mix).size());
     std::vector<int> sockets;
-    for (int d = 0; d < Devices; ++d) {
+    for (int d = 0; d < devices; ++d) {
         const int s = BindTo(SourceAddress(d), 0);
         if (s < 0)
             return 2;
@@ -140,7 +119,7 @@ int SendTraps(quint16 stationPort, quint16 trapdPort, int count, int rate)
     const sockaddr_in station = target(stationPort);
     const sockaddr_in trapd = target(trapdPort);
     // Made before the clock starts, so making them costs no rate.
-    const std::vector<QByteArray> traps = MakeTraps(count);
+    const std::vector<QByteArray> traps = MakeTraps(mix, count);
     const auto start = Steady::now();
     for (int i = 0; i < count; ++i) {
         if (rate > 0) {
@@ -148,7 +127,7 @@ int SendTraps(quint16 stationPort, quint16 trapdPort, int count, int rate)
             if (Steady::now() < due)
                 std::this_thread::sleep_until(due);
         }
-        const int s = sockets[size_t(i % Devices)];
+        const int s = sockets[size_t(i % devices)];
         const QByteArray& t = traps[size_t(i)];
         ::sendto(s, t.constData(), size_t(t.size()), 0, reinterpret_cast<const sockaddr*>(&station),
                  sizeof station);
@@ -171,7 +150,7 @@ int SendTraps(quint16 stationPort, quint16 trapdPort, int count, int rate)
 int AckPeer(quint16 port)
 {
     std::vector<pollfd> fds;
-    for (int d = 0; d < Devices; ++d) {
+    for (int d = 0; d < MaxDevices; ++d) {
         const int s = BindTo(SourceAddress(d), port);
         if (s < 0)
             return 2;
@@ -295,7 +274,15 @@ struct TResult
     double AckP50 = -1, AckP99 = -1, AckMax = -1;
     quint64 SystemDropped = 0; // by the system before the receiver read them
     double WriterMax = -1;     // a second connection's longest write during the case
-    double Load = -1;          // the machine's one-minute load average as the run began
+    // The writer in another process (default busy handler): its writes, the
+    // failed ones, the 90th percentile and the longest of its writes.
+    int OutsideWrites = 0;
+    int OutsideFailed = 0;
+    double OutsideP90 = -1;
+    double OutsideMax = -1;
+    double OutsideLockP90 = -1; // its waits for the write lock alone
+    double OutsideLockMax = -1;
+    double Load = -1; // the machine's one-minute load average as the run began
     double RssStart = -1;
     double RssPeak = -1;
     double RssAfter = -1;
@@ -504,6 +491,7 @@ private:
 
 struct TStation
 {
+    TMix Mix = TMix::Plant;
     QString DbFile;
     QHash<QString, QString> Answering; // source -> peer "address:port"
     QHash<QString, QString> OneSilent;
@@ -554,8 +542,15 @@ TResult RunCase(const TCase& c, TStation& station)
     }
 
     TSecondWriter writer;
-    if (c.LockSeconds == 0)
+    QProcess outside;
+    if (c.LockSeconds == 0) {
         writer.Start();
+        outside.start(QCoreApplication::applicationFilePath(),
+                      {"--outside-writer", station.DbFile});
+        if (!outside.waitForReadyRead(10000))
+            std::fprintf(stderr, "the outside writer did not start\n");
+        outside.readAllStandardOutput();
+    }
     TProgress rows;
     TProgress answers;
 
@@ -563,7 +558,7 @@ TResult RunCase(const TCase& c, TStation& station)
     sender.start(QCoreApplication::applicationFilePath(),
                  {"--send-traps", QString::number(receiver.BoundPort()),
                   QString::number(station.Trapd->Port), QString::number(c.Count),
-                  QString::number(c.Rate)});
+                  QString::number(c.Rate), QString::fromLatin1(MixName(station.Mix))});
     const auto start = Steady::now();
     sender.waitForStarted(5000);
 
@@ -612,6 +607,18 @@ TResult RunCase(const TCase& c, TStation& station)
     r.SendSeconds = sent.value(0).toDouble();
     const Steady::time_point sendStart{std::chrono::nanoseconds(sent.value(1).toLongLong())};
     r.WriterMax = writer.Stop();
+    if (outside.state() != QProcess::NotRunning) {
+        outside.closeWriteChannel();
+        outside.waitForFinished(30000);
+        const QStringList o =
+            QString::fromLatin1(outside.readAllStandardOutput()).trimmed().split(u' ');
+        r.OutsideWrites = o.value(0).toInt();
+        r.OutsideFailed = o.value(1).toInt();
+        r.OutsideP90 = o.value(2, QStringLiteral("-1")).toDouble();
+        r.OutsideMax = o.value(3, QStringLiteral("-1")).toDouble();
+        r.OutsideLockP90 = o.value(4, QStringLiteral("-1")).toDouble();
+        r.OutsideLockMax = o.value(5, QStringLiteral("-1")).toDouble();
+    }
     r.SystemDropped = receiver.SystemDropped();
     r.DrainSeconds = std::chrono::duration<double>(lastRow - firstTrap.value_or(start)).count();
     r.Stored = BenchCount(QStringLiteral("select count(*) as n from trapAlarmRecord"));
@@ -671,16 +678,17 @@ public:
 // receiver's queue, stored by its storer in its batches (decoded ahead on
 // their own thread, notices composed on theirs), no sockets. Timed until
 // the last commit, and until the last notice is made.
-int Drain(int count)
+int Drain(int count, TMix mix)
 {
     TQuery q;
     ExcuteQuery(q, SqlStatement("delete from trapAlarmRecord"), true);
     ExcuteQuery(q, SqlStatement("delete from currentAlarmTb"), true);
-    const std::vector<QByteArray> traps = MakeTraps(count);
+    const int devices = int(MixDevices(mix).size());
+    const std::vector<QByteArray> traps = MakeTraps(mix, count);
     TTrapQueue queue(std::size_t(count) + 1, std::size_t(1) << 34);
     for (std::size_t i = 0; i < traps.size(); ++i) {
         in_addr a{};
-        ::inet_pton(AF_INET, SourceAddress(int(i) % Devices).toLatin1().constData(), &a);
+        ::inet_pton(AF_INET, SourceAddress(int(i) % devices).toLatin1().constData(), &a);
         const TTrapQueue::TIncoming item{a.s_addr, traps[i].constData(),
                                          std::size_t(traps[i].size())};
         queue.Push(&item, 1);
@@ -699,11 +707,35 @@ int Drain(int count)
     relay.WaitIdle(600000);
     const double noticed = std::chrono::duration<double>(Steady::now() - start).count();
     handler.ReleaseStatements();
-    std::printf("%d traps stored in %.3f s: %.0f/s; notices made by %.3f s; %lld rows, %d "
+    std::printf("mix %s: %d traps stored in %.3f s: %.0f/s; notices made by %.3f s; %lld rows, %d "
                 "notices, %llu acks\n",
-                count, seconds, count / seconds, noticed,
+                MixName(mix), count, seconds, count / seconds, noticed,
                 (long long)BenchCount(QStringLiteral("select count(*) as n from trapAlarmRecord")),
                 TrapList.Count(), (unsigned long long)ack.Count);
+    return 0;
+}
+
+TMix MixNamed(const char* name)
+{
+    return std::strcmp(name, "uniform") == 0 ? TMix::Uniform : TMix::Plant;
+}
+
+// The mix's devices added to a station folder's database, for a flood of
+// the running station.
+int WriteStationDevices(const QString& folder, TMix mix)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("dat.mdb"));
+    if (!QFileInfo::exists(file)) {
+        std::fprintf(stderr, "%s does not exist\n", qPrintable(file));
+        return 1;
+    }
+    qputenv("HALVEX_HOME", folder.toUtf8());
+    InitGlobals();
+    ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file;
+    TDMConnect dm;
+    WriteDevices(mix);
+    std::printf("%d devices of the %s mix written into %s\n", int(MixDevices(mix).size()),
+                MixName(mix), qPrintable(file));
     return 0;
 }
 
@@ -719,25 +751,42 @@ QList<int> IntList(const char* text)
 
 int main(int argc, char** argv)
 {
-    if (argc == 6 && std::strcmp(argv[1], "--send-traps") == 0)
+    if ((argc == 6 || argc == 7) && std::strcmp(argv[1], "--send-traps") == 0)
         return SendTraps(quint16(std::atoi(argv[2])), quint16(std::atoi(argv[3])),
-                         std::atoi(argv[4]), std::atoi(argv[5]));
+                         std::atoi(argv[4]), std::atoi(argv[5]),
+                         MixNamed(argc == 7 ? argv[6] : "plant"));
     if (argc == 3 && std::strcmp(argv[1], "--ack-peer") == 0)
         return AckPeer(quint16(std::atoi(argv[2])));
+    if (argc == 3 && std::strcmp(argv[1], "--outside-writer") == 0)
+        return outsidewriter::Run(QString::fromLocal8Bit(argv[2]));
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--write-devices") == 0)
+        return WriteStationDevices(QString::fromLocal8Bit(argv[2]),
+                                   MixNamed(argc == 4 ? argv[3] : "plant"));
     if (argc > 1 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("trap_bench [--cases rate,burst,lock] [--count N] [--rates 40000,...]\n"
-                    "           [--burst N] [--lock 15,60] [--lock-traps N] [--lock-rate R]\n"
-                    "           [--settle S] [--rcvbuf BYTES] [--passes answer|silent|both]\n"
-                    "    rate: N traps (200000) at each rate (40000), open loop from ten devices\n"
-                    "    to the receiver and to snmptrapd; burst: N traps (100000) at full speed;\n"
-                    "    lock: 20000 traps at 2000/s starting 5 s into an exclusive lock held by\n"
-                    "    a second connection for each time given (15,60 s). The memory is read\n"
-                    "    S seconds (60) after each case. Passes: all devices answer (answer),\n"
-                    "    one silent (silent), or both (rate and burst only). --rcvbuf: the\n"
-                    "    receive buffer the trap socket asks for (the system caps it)\n"
-                    "trap_bench --drain N\n"
-                    "    the storing alone: N decoded traps handed to the handler in batches\n"
-                    "HALVEX_SOURCE_DIR names the source tree (schema).\n");
+        std::printf(
+            "trap_bench [--cases rate,burst,lock] [--count N] [--rates 40000,...]\n"
+            "           [--burst N] [--lock 15,60] [--lock-traps N] [--lock-rate R]\n"
+            "           [--settle S] [--rcvbuf BYTES] [--passes answer|silent|both]\n"
+            "    rate: N traps (200000) at each rate (40000), open loop from ten devices\n"
+            "    to the receiver and to snmptrapd; burst: N traps (100000) at full speed;\n"
+            "    lock: 20000 traps at 2000/s starting 5 s into an exclusive lock held by\n"
+            "    a second connection for each time given (15,60 s). The memory is read\n"
+            "    S seconds (60) after each case. Passes: all devices answer (answer),\n"
+            "    one silent (silent), or both (rate and burst only). --rcvbuf: the\n"
+            "    receive buffer the trap socket asks for (the system caps it)\n"
+            "           [--mix plant|uniform]\n"
+            "    mix: the plant's nine devices of seven kinds, states cycling\n"
+            "    1,4,5,4,1,3,2,3 per object (plant, the default), or ten transmitters\n"
+            "    of four objects in fixed states 2-5 (uniform)\n"
+            "trap_bench --drain N [--mix plant|uniform]\n"
+            "    the storing alone: N decoded traps handed to the handler in batches\n"
+            "trap_bench --write-devices STATION_FOLDER [plant|uniform]\n"
+            "    writes the mix's devices into the folder's database (dat.mdb)\n"
+            "trap_bench --send-traps STATION_PORT 0 COUNT RATE [plant|uniform]\n"
+            "    floods a station (port 162 for a running one) from the devices' addresses\n"
+            "trap_bench --ack-peer PORT\n"
+            "    answers the acknowledgements on the devices' addresses (161 for a station)\n"
+            "HALVEX_SOURCE_DIR names the source tree (schema).\n");
         return 0;
     }
     QCoreApplication app(argc, argv);
@@ -749,6 +798,7 @@ int main(int argc, char** argv)
     int settle = 60;
     int receiveBuffer = 0;
     QString passes = QStringLiteral("answer");
+    TMix mix = TMix::Plant;
     QStringList cases{"rate", "burst", "lock"};
     QList<int> rates{40000};
     QList<int> locks{15, 60};
@@ -767,6 +817,8 @@ int main(int argc, char** argv)
             drain = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--rcvbuf") == 0)
             receiveBuffer = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--mix") == 0)
+            mix = MixNamed(argv[i + 1]);
         else if (std::strcmp(argv[i], "--passes") == 0)
             passes = QString::fromLatin1(argv[i + 1]);
         else if (std::strcmp(argv[i], "--cases") == 0)
@@ -795,24 +847,10 @@ int main(int argc, char** argv)
     station.DbFile = file;
     station.Settle = settle;
     station.ReceiveBuffer = receiveBuffer;
-    TQuery q;
-    for (int d = 0; d < Devices; ++d) {
-        const QString phys = QString::fromLatin1(PhysOf(d).toHex().toUpper());
-        ExcuteQuery(
-            q,
-            SqlStatement("insert into Devicestation (SORT_INDEX, ip, mac, name, model, "
-                         "mode, del) values (7, ?, ?, ?, 'OTX', 2, 0)",
-                         {SourceAddress(d), phys.toLower(), QStringLiteral("bench%1").arg(d)}),
-            true);
-        for (int m = 1; m <= ObjectsPerDevice; ++m)
-            ExcuteQuery(q,
-                        SqlStatement("insert into moduleinfo (StationID, mdINDEX, mdname, mdnamee, "
-                                     "tablename) values (?, ?, 'm', 'm', 'otxModuleTable')",
-                                     {d + 1, m}),
-                        true);
-    }
+    station.Mix = mix;
+    WriteDevices(mix);
     if (drain)
-        return Drain(drain);
+        return Drain(drain, mix);
 
     // The devices: one peer process answering on each device's address.
     const quint16 peerPort = FreeUdpPort(SourceAddress(0));
@@ -822,7 +860,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the acknowledgement peer did not start\n");
         return 1;
     }
-    for (int d = 0; d < Devices; ++d)
+    for (int d = 0; d < MaxDevices; ++d)
         station.Answering.insert(SourceAddress(d),
                                  SourceAddress(d) + u':' + QString::number(peerPort));
     // The silent pass: device 0's address has nobody listening.
@@ -836,8 +874,11 @@ int main(int argc, char** argv)
         return 1;
     }
     station.Trapd = &trapd;
-    std::printf("traps from %d devices, %d objects each; memory read %d s after each case\n",
-                Devices, ObjectsPerDevice, settle);
+    int objects = 0;
+    for (const TMixDevice& d : MixDevices(mix))
+        objects += int(d.Objects.size());
+    std::printf("mix %s: traps from %d devices, %d objects; memory read %d s after each case\n",
+                MixName(mix), int(MixDevices(mix).size()), objects, settle);
     std::printf("%-22s %7s %7s %7s %8s %8s %8s %8s %9s %10s %8s %8s %6s %6s %6s %5s\n", "case",
                 "rate/s", "send s", "sent", "stored", "drain s", "store/s", "acked", "snmptrapd",
                 "acks after", "ack p95", "ack max", "rss0", "peak", "after", "load");
@@ -872,9 +913,11 @@ int main(int argc, char** argv)
                     r.RssPeak, r.RssAfter, r.Load);
         std::printf("%-22s trap to row p50/p99/max %.2f/%.2f/%.2f s, trap to answer "
                     "%.2f/%.2f/%.2f s, dropped by the system %llu, second writer's longest "
-                    "write %.3f s\n",
+                    "write %.3f s, outside writer's p90/longest %.3f/%.3f s (its wait for the "
+                    "lock %.3f/%.3f s; %d writes, %d failed)\n",
                     "", r.RowP50, r.RowP99, r.RowMax, r.AckP50, r.AckP99, r.AckMax,
-                    (unsigned long long)r.SystemDropped, r.WriterMax);
+                    (unsigned long long)r.SystemDropped, r.WriterMax, r.OutsideP90, r.OutsideMax,
+                    r.OutsideLockP90, r.OutsideLockMax, r.OutsideWrites, r.OutsideFailed);
         std::fflush(stdout);
     }
     peer.closeWriteChannel();

@@ -20,6 +20,7 @@ endif()
 # or with "/**" a folder and all below it; a folder always uses its own files.
 set(FLOORS
   "core/base        |                                                | no"
+  "platform/filedialog |                                              | yes"
   "platform         | core/base                                      | no"
   "core/db/initdb   | core/base core/db                              | no"
   "core/db          | core/base                                      | no"
@@ -30,17 +31,17 @@ set(FLOORS
   "core/generic     | core/base core/db core/snmp                    | yes"
   "core/jobs        | core/base core/db core/snmp core/ui core/devices | yes"
   "core             | core/**                                        | yes"
-  "panels/common    | core/** platform                               | yes"
+  "panels/common    | core/** platform platform/filedialog           | yes"
   "panels/*         | core/** platform panels/common                 | yes"
   "panels           | core/** platform panels/**                     | yes"
   "notify/sms/forms | core/** platform notify/sms                    | yes"
   "notify/sms       | core/** platform                               | no"
-  "notify/sheets    | core/** platform                               | yes"
+  "notify/sheets    | core/** platform platform/filedialog           | yes"
   "notify/reports   | core/** platform notify/sheets                 | yes"
   "notify           | core/** platform notify/**                     | yes"
-  "console          | core/** platform panels/** notify/** console/** | yes"
+  "console          | core/** platform platform/filedialog panels/** notify/** console/** | yes"
   "oidsmith/reader  | oidsmith                                       | no"
-  "oidsmith/ui      | oidsmith oidsmith/reader platform              | yes"
+  "oidsmith/ui      | oidsmith oidsmith/reader platform platform/filedialog | yes"
   "oidsmith/windows | oidsmith/ui                                    | yes"
   "oidsmith         |                                                | no")
 
@@ -139,8 +140,20 @@ foreach(_top ${_floor_tops})
     without_widgets("${_folder}")
     file(STRINGS ${_file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(_line ${_lines})
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"](\\.\\./)*([^>\"]*)[>\"].*" "\\2" _header "${_line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]*)[>\"].*" "\\1" _header "${_line}")
       string(STRIP "${_line}" _shown)
+      # A relative include ("./", "../") names a file from the including
+      # file's folder, and so does a quoted one found beside it, as the
+      # compiler reads them: it is resolved against that folder before the
+      # rule is applied ("../ui/runlog.h" in core/alarm is core/ui/runlog.h).
+      # One that leads out of the floors is none of their business.
+      if(_header MATCHES "^\\.\\.?/" OR
+         (_line MATCHES "include[ \t]*\"" AND EXISTS "${ROOT}/${_folder}/${_header}"))
+        cmake_path(SET _header NORMALIZE "${_folder}/${_header}")
+        if(_header MATCHES "^\\.\\./" OR NOT _header MATCHES "/")
+          continue()
+        endif()
+      endif()
       if(_header MATCHES "/")
         string(REGEX REPLACE "/.*" "" _head "${_header}")
         if(_head IN_LIST _floor_tops OR (_head IN_LIST _tops AND IS_DIRECTORY ${ROOT}/${_head}))

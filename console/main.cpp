@@ -2,6 +2,7 @@
 #include "console/programblock.h"
 #include "core/base/globals.h"
 #include "core/ui/qtprompter.h"
+#include "platform/filedialog/filedialog.h"
 
 #include <QApplication>
 
@@ -10,6 +11,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Before any window: Qt's own file dialogs list by names too.
+    filedialog::GuardFileListings();
     SetPrompter(std::make_shared<QtPrompter>());
     InitGlobals();
     ProgramOptions options;

@@ -137,6 +137,40 @@ bool ReadFileBytes(const std::string& path, std::string& bytes)
     return true;
 }
 
+bool ReadPlainFileAtMost(const std::string& path, size_t limit, std::string& bytes)
+{
+    bytes.clear();
+    // Without blocking: opening a pipe for reading would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+        std::uint64_t(st.st_size) > limit) {
+        ::close(fd);
+        return false;
+    }
+    // The size may have changed since: read to the end, but never past limit.
+    bytes.resize(size_t(st.st_size));
+    size_t done = 0;
+    bool whole = false;
+    while (done <= limit) {
+        if (done == bytes.size())
+            bytes.resize(std::min(limit + 1, done + 65536));
+        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            whole = n == 0;
+            break;
+        }
+        done += size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(whole ? done : 0);
+    return whole;
+}
+
 bool ReadFileBytes(const std::string& path, tfilebuffer& bytes)
 {
     struct stat st = {};

@@ -32,6 +32,11 @@ bool IsPlainFile(const std::string& path);
 // The whole file; false when it cannot be read.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 
+// The bytes of a regular file standing at the path itself, of at most limit
+// bytes; false for anything else there (a link, a pipe, a device, a folder, a
+// larger file), which is neither waited on nor read.
+bool ReadPlainFileAtMost(const std::string& path, size_t limit, std::string& bytes);
+
 // A file's bytes in a buffer kept for the next file: unlike a string it is
 // not cleared to zeros before the read writes over it.
 struct tfilebuffer

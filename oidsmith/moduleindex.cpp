@@ -17,6 +17,10 @@ namespace {
 constexpr std::string_view Definitions = "DEFINITIONS";
 constexpr std::string_view IndexHeader = "oidsmith module index 3";
 constexpr size_t ChecksumDigits = 16;
+// The index of a folder of thousands of modules is a few hundred kilobytes.
+constexpr size_t MostIndexBytes = size_t(64) << 20;
+// A save renames its temporary file within moments of making it.
+constexpr std::int64_t StaleTempNs = std::int64_t(60) * 1000000000;
 
 bool IsNameSeparator(char c)
 {
@@ -320,12 +324,51 @@ bool TakeRecord(std::string_view& text, tindexrecord& record)
            text.size() >= size_t(record.nameSize) + record.moduleSize;
 }
 
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+// "<name>.index.<6 hex digits>": the temporary file of an index's save.
+bool IsIndexTemp(std::string_view name)
+{
+    constexpr std::string_view Index = ".index.";
+    constexpr size_t Digits = 6;
+    if (name.size() <= Index.size() + Digits)
+        return false;
+    const std::string_view digits = name.substr(name.size() - Digits);
+    return name.substr(name.size() - Digits - Index.size(), Index.size()) == Index &&
+           std::all_of(digits.begin(), digits.end(), IsHexDigit);
+}
+
+// A save killed between making its temporary file and renaming it leaves
+// the file behind. One not written to for a minute has no live owner; a
+// younger one may be another process's save under way and stays.
+void RemoveStaleTemps(const std::string& keptFolder, std::int64_t nowNs)
+{
+    for (const std::string& name : FolderNames(keptFolder)) {
+        if (!IsIndexTemp(name))
+            continue;
+        const std::string path = JoinPath(keptFolder, name);
+        struct stat st = {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const std::int64_t modifiedNs =
+            std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        if (modifiedNs < nowNs - StaleTempNs)
+            ::unlink(path.c_str());
+    }
+}
+
 } // namespace
 
 bool tmoduleindex::Load(const std::string& folder, const std::string& keptFile)
 {
     std::string bytes;
-    if (keptFile.empty() || !ReadFileBytes(keptFile, bytes))
+    // Anything but a plain file of a sensible size at the index's place is
+    // no index, and is replaced: a pipe there would be waited on for ever, a
+    // link to a device read without end.
+    if (keptFile.empty() || !ReadPlainFileAtMost(keptFile, MostIndexBytes, bytes))
         return false;
     return LoadKept(folder, std::move(bytes));
 }
@@ -406,7 +449,8 @@ void tmoduleindex::Save(const std::string& folder, const std::string& keptFile) 
     if (!file.Open(keptFile, error, nullptr, treplacingfile::tpathuse::Entry))
         return;
     file.Write(SealModuleIndex(folder, out));
-    file.Commit(error, false);
+    if (file.Commit(error, false))
+        RemoveStaleTemps(FolderOf(keptFile), NowNs());
 }
 
 std::string KeptIndexFolder()

@@ -1,5 +1,7 @@
 #include "platform/speech.h"
 
+#include "core/base/syserror.h"
+
 #include <espeak-ng/espeak_ng.h>
 
 #include <atomic>
@@ -29,6 +31,10 @@ espeak_ng_STATUS InitializeEngineOnce()
 
 QString StatusText(espeak_ng_STATUS status)
 {
+    // The engine words an error number as the C library does, in the process
+    // locale; its failures go to the daily log, whose lines are English.
+    if ((status & ENS_GROUP_MASK) == ENS_GROUP_ERRNO)
+        return SystemErrorLogText(int(status));
     char buffer[512] = {};
     espeak_ng_GetStatusCodeMessage(status, buffer, sizeof buffer);
     return QString::fromLocal8Bit(buffer);

@@ -45,7 +45,7 @@ TFrmAlarmCurrent::TFrmAlarmCurrent(QWidget* parent, bool showReport)
 {
     setObjectName(QStringLiteral("FrmAlarmCurrent"));
     setWindowTitle(QStringLiteral("当前报警信息"));
-    setFixedSize(958, 498);
+    setFixedSize(1024, 498);
     dbgAlarm = new TUDBGrid(this);
     SetUpAlarmGrid(dbgAlarm, "dbgAlarm", AlarmExportHeadings(false));
     dbgAlarm->setACanSort(false);

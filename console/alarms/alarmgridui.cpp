@@ -5,6 +5,7 @@
 #include "core/ui/runlog.h"
 #include "core/ui/udbgrid.h"
 
+#include <QDateEdit>
 #include <QHeaderView>
 
 void ShowGridColumns(TUDBGrid* grid, const QList<int>& widths)
@@ -25,6 +26,24 @@ void SetUpAlarmGrid(TUDBGrid* grid, const char* name, const QStringList& titles)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setDefaultSectionSize(20);
     grid->SetColumns(titles);
+}
+
+void MakeDatePair(QWidget* parent, QDateEdit*& begin, QDateEdit*& end)
+{
+    begin = new QDateEdit(parent);
+    begin->setObjectName(QStringLiteral("dtpBeginDate"));
+    end = new QDateEdit(parent);
+    end->setObjectName(QStringLiteral("dtpEndDate"));
+    for (QDateEdit* d : {begin, end}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    }
+}
+
+void SetDatePairToday(QDateEdit* begin, QDateEdit* end)
+{
+    begin->setDate(QDate::currentDate());
+    end->setDate(QDate::currentDate());
 }
 
 void WriteOperatorLine(const QString& key, const QString& def)

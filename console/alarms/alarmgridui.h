@@ -1,10 +1,12 @@
-// Grid set-up shared by the alarm and log windows.
+// Grid and date set-up shared by the alarm and log windows.
 #pragma once
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class QDateEdit;
+class QWidget;
 class TUDBGrid;
 
 // Shows the first widths.size() columns of the grid's data set at these
@@ -15,6 +17,12 @@ void ShowGridColumns(TUDBGrid* grid, const QList<int>& widths);
 // A read-only, whole-row grid with these design titles (the alarm windows:
 // their shown columns' export headings).
 void SetUpAlarmGrid(TUDBGrid* grid, const char* name, const QStringList& titles);
+
+// The begin and end date boxes of a search, "dtpBeginDate" and
+// "dtpEndDate": a calendar pop-up, shown as "yyyy-MM-dd".
+void MakeDatePair(QWidget* parent, QDateEdit*& begin, QDateEdit*& end);
+// Both boxes to today, as each showing of the window starts.
+void SetDatePairToday(QDateEdit* begin, QDateEdit* end);
 
 // "%s" of key filled with the logged-in operator's name, as a run-log line.
 void WriteOperatorLine(const QString& key, const QString& def);

@@ -6,6 +6,7 @@
 #include "console/alarms/historyreads.h"
 #include "console/consoleui.h"
 #include "console/rights.h"
+#include "core/alarm/alarmstate.h"
 #include "core/alarm/historypager.h"
 #include "core/base/convert.h"
 #include "core/base/globals.h"
@@ -104,7 +105,7 @@ void TFrmAlarmHistory::BuildWidgets()
 {
     setObjectName(QStringLiteral("FrmAlarmHistory"));
     setWindowTitle(QStringLiteral("历史报警信息"));
-    resize(985, 468);
+    resize(1056, 468);
     grpTop = new TUGroupBox(QStringLiteral("查询条件"), this);
     grpTop->setObjectName(QStringLiteral("grpTop"));
     RdoExist = new QRadioButton(QStringLiteral("现存的设备"), grpTop);
@@ -112,14 +113,7 @@ void TFrmAlarmHistory::BuildWidgets()
     RdoExist->setChecked(true);
     RdoDelete = new QRadioButton(QStringLiteral("删除的设备"), grpTop);
     RdoDelete->setObjectName(QStringLiteral("RdoDelete"));
-    dtpBeginDate = new QDateEdit(grpTop);
-    dtpBeginDate->setObjectName(QStringLiteral("dtpBeginDate"));
-    dtpEndDate = new QDateEdit(grpTop);
-    dtpEndDate->setObjectName(QStringLiteral("dtpEndDate"));
-    for (QDateEdit* d : {dtpBeginDate, dtpEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    MakeDatePair(grpTop, dtpBeginDate, dtpEndDate);
     EdtDeviceIp = MakeEdit(grpTop, "EdtDeviceIp", 15);
     cboDeviceType = new TUComboBox(grpTop);
     cboDeviceType->setObjectName(QStringLiteral("cboDeviceType"));
@@ -159,7 +153,7 @@ void TFrmAlarmHistory::BuildWidgets()
     });
     adsAlarm->SetForegroundHook([this](const TAlarmGridModel& m, int row) -> QVariant {
         const int state = m.Value(row, HistoryFieldName(HistoryField::State)).toInt();
-        if (state < 1 || state > 9)
+        if (!IsAlarmStateCode(state))
             return {};
         return StateColor(state);
     });
@@ -293,14 +287,14 @@ void TFrmAlarmHistory::ConnectWidgets()
 
 QColor TFrmAlarmHistory::StateColor(int state) const
 {
-    if (state < 1 || state > 9)
+    if (!IsAlarmStateCode(state))
         return {};
     return StateColour[state]->currentData().value<QColor>();
 }
 
 void TFrmAlarmHistory::SetStateColor(int state, const QColor& color)
 {
-    if (state >= 1 && state <= 9)
+    if (IsAlarmStateCode(state))
         StateColour[state]->setCurrentIndex(StateColour[state]->findData(color));
 }
 
@@ -310,8 +304,7 @@ void TFrmAlarmHistory::FormShow()
         btnPrint->setEnabled(OperatorRights[RightReports]);
     btnPrint->setVisible(ShowReport);
     BtnExport->setVisible(ShowReport);
-    dtpBeginDate->setDate(QDate::currentDate());
-    dtpEndDate->setDate(QDate::currentDate());
+    SetDatePairToday(dtpBeginDate, dtpEndDate);
 
     cboDeviceType->FreeItemObjects();
     cboDeviceType->clear();

@@ -23,14 +23,7 @@ TFrmSystemRunLog::TFrmSystemRunLog(QWidget* parent)
     resize(781, 559);
     grpTop = new TUGroupBox(QStringLiteral("查询条件"), this);
     grpTop->setObjectName(QStringLiteral("grpTop"));
-    dtpBeginDate = new QDateEdit(grpTop);
-    dtpBeginDate->setObjectName(QStringLiteral("dtpBeginDate"));
-    dtpEndDate = new QDateEdit(grpTop);
-    dtpEndDate->setObjectName(QStringLiteral("dtpEndDate"));
-    for (QDateEdit* d : {dtpBeginDate, dtpEndDate}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    MakeDatePair(grpTop, dtpBeginDate, dtpEndDate);
     chkOpeName = new TUCheckBox(QStringLiteral("登录用户"), grpTop);
     chkOpeName->setObjectName(QStringLiteral("chkOpeName"));
     edtOpeName = MakeEdit(grpTop, "edtOpeName", 40);
@@ -79,8 +72,7 @@ TFrmSystemRunLog::TFrmSystemRunLog(QWidget* parent)
 
 void TFrmSystemRunLog::FormShow()
 {
-    dtpBeginDate->setDate(QDate::currentDate());
-    dtpEndDate->setDate(QDate::currentDate());
+    SetDatePairToday(dtpBeginDate, dtpEndDate);
 }
 
 TRunLogFilter TFrmSystemRunLog::Filter() const

@@ -34,7 +34,7 @@ TFrmDeviceMan::TFrmDeviceMan(QWidget* parent) : TbForm(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LvDeviceList);
     layout->addLayout(buttons);
-    resize(860, 420);
+    resize(944, 420);
 
     connect(BtnAdd, &QPushButton::clicked, this, &TFrmDeviceMan::BtnAddClick);
     connect(BtnQuery, &QPushButton::clicked, this, &TFrmDeviceMan::BtnQueryClick);

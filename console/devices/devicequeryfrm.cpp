@@ -102,7 +102,7 @@ TFrmDeviceQuery::TFrmDeviceQuery(QWidget* parent, std::vector<TDeviceNode>& chos
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(conditions);
     layout->addWidget(results, 1);
-    resize(860, 480);
+    resize(944, 480);
 
     connect(BtnQuery, &QPushButton::clicked, this, &TFrmDeviceQuery::BtnQueryClick);
     connect(BtnChoice, &QPushButton::clicked, this, &TFrmDeviceQuery::BtnChoiceClick);

@@ -116,7 +116,9 @@ void SetDeviceColumns(TUListview* list)
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setRootIsDecorated(false);
-    const int widths[] = {40, 105, 120, 85, 150, 90, 135, 60};
+    // The kind column holds the longest English kind label
+    // ("External modulation optical transmitter") whole.
+    const int widths[] = {40, 105, 120, 85, English() ? 250 : 150, 90, 135, 60};
     for (int i = 0; i < 8; ++i)
         list->setColumnWidth(i, widths[i]);
 }

@@ -116,6 +116,7 @@ bool TNbt::Start()
         Thread.join();
     StopFlag = false;
     Ended = false;
+    RunOut = 0;
     Announced = 0;
     Thread =
         std::thread(&TNbt::Run, this, ScanAddresses(FirstAddress, LastAddress), qMax(1, Interval));
@@ -194,8 +195,10 @@ bool TNbt::Await(const QString& current, int ms)
     bool reacted = false;
     while (!reacted && !StopFlag) {
         const qint64 left = deadline.remainingTime();
-        if (left <= 0)
+        if (left <= 0) {
+            ++RunOut;
             break;
+        }
         pollfd p{Socket, POLLIN, 0};
         if (::poll(&p, 1, int(left)) <= 0)
             continue;

@@ -53,6 +53,9 @@ public:
 
     QString CurrentAddress() const { return Current; }
     bool Running() const { return Thread.joinable() && !Ended; }
+    // How many addresses of the latest scan waited out their whole interval
+    // (a wait a reaction or a stop ends is not counted).
+    int WaitsRunOut() const { return RunOut; }
 
     // Starts a scan of the range (after a previous one has ended).
     bool Start();
@@ -74,6 +77,7 @@ private:
     QString Current;
     std::atomic<bool> StopFlag{false};
     std::atomic<bool> Ended{true};
+    std::atomic<int> RunOut{0};
     // The progress of an address is handed over before it is queried.
     std::mutex HandOver;
     std::condition_variable_any HandedOver;

@@ -180,6 +180,7 @@ void OpenStartupWizard(TFrmMain& main)
     wizard->setAttribute(Qt::WA_DeleteOnClose);
     Fsyxd = wizard;
     wizard->show();
+    wizard->TakeFocusFrom(&main);
 }
 
 bool StartupWizardAvailable()

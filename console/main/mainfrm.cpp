@@ -26,12 +26,12 @@
 #include "core/ui/ucontrols.h"
 #include "notify/sms/smsactivity.h"
 #include "notify/sms/smsmodemsender.h"
+#include "platform/filedialog/filedialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -93,8 +93,7 @@ TFrmMain::TFrmMain(TMainWindowOptions options, QWidget* parent)
         };
     if (!Options.PickLanguageFile)
         Options.PickLanguageFile = [this] {
-            return QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                QStringLiteral("*.lng"));
+            return filedialog::ChooseOpenFile(this, QString(), QString(), QStringLiteral("*.lng"));
         };
     Work = std::make_unique<TMainThreads>(Options.Threads);
     Switch = std::make_unique<TStationSwitches>(*Work);

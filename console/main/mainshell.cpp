@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -368,6 +369,12 @@ void TFrmMain::BuildDocks()
     pnlNetDevice->setObjectName(QStringLiteral("pnlNetDevice"));
     tvNetDevice = new TUTreeView(devices);
     tvNetDevice->setObjectName(QStringLiteral("tvNetDevice"));
+    // A name deeper in the tree than the dock is wide scrolls sideways, whole,
+    // instead of being cut short.
+    for (QTreeWidget* tree : {tvDevice, tvNetDevice}) {
+        tree->header()->setStretchLastSection(false);
+        tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    }
     column->addWidget(pnlAllDevice);
     column->addWidget(tvDevice, 1);
     column->addWidget(pnlNetDevice);

@@ -47,7 +47,7 @@ TFrmSevDeviceManage::TFrmSevDeviceManage(QWidget* parent, IPlantTreeHost* trees)
     SpLeft->addWidget(LvManage);
     SpLeft->addWidget(LvDevice);
     SpLeft->setStretchFactor(1, 1);
-    SpLeft->setSizes({220, 640});
+    SpLeft->setSizes({220, 730});
     BtnAdd = MakeButton(this, "BtnAdd", QStringLiteral("新增"));
     BtnQuery = MakeButton(this, "BtnQuery", QStringLiteral("查询"));
     BtnModify = MakeButton(this, "BtnModify", QStringLiteral("修改"));
@@ -57,7 +57,7 @@ TFrmSevDeviceManage::TFrmSevDeviceManage(QWidget* parent, IPlantTreeHost* trees)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(SpLeft);
     layout->addLayout(ButtonRow({BtnAdd, BtnQuery, BtnModify, BtnDelete, BtnExit}));
-    resize(860, 400);
+    resize(950, 400);
 
     connect(LvManage, &QTreeWidget::itemClicked, this, &TFrmSevDeviceManage::LvManageClick);
     connect(LvManage, &QTreeWidget::itemDoubleClicked, this,
@@ -237,7 +237,7 @@ TFrmSevDeviceEdit::TFrmSevDeviceEdit(QWidget* parent, const char* name, const QS
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(lvDevice, 1);
-    resize(840, 400);
+    resize(920, 400);
 
     connect(BtnOK, &QPushButton::clicked, this, [this] { BtnOKClick(); });
     connect(BtnExit, &QPushButton::clicked, this, &QDialog::reject);

@@ -64,7 +64,7 @@ TFrmHEMan::TFrmHEMan(QWidget* parent, IPlantTreeHost* trees) : TbForm(parent), T
     Splitter1->addWidget(LvHE);
     Splitter1->addWidget(LvDevice);
     Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({340, 560});
+    Splitter1->setSizes({420, 800});
     BtnAdd = MakeButton(this, "BtnAdd", QStringLiteral("增加HE"));
     BtnAddImage = MakeArrow(this, "BtnAddImage");
     BtnQuery = MakeButton(this, "BtnQuery", QStringLiteral("查询HE"));
@@ -96,7 +96,7 @@ TFrmHEMan::TFrmHEMan(QWidget* parent, IPlantTreeHost* trees) : TbForm(parent), T
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Splitter1);
     layout->addLayout(buttons);
-    resize(900, 420);
+    resize(1220, 420);
 
     connect(LvHE, &QTreeWidget::itemClicked, this, &TFrmHEMan::LvHEClick);
     connect(LvHE, &QTreeWidget::itemDoubleClicked, this, &TFrmHEMan::LvHEDblClick);

@@ -72,8 +72,28 @@ TFsyxd::TFsyxd(std::function<void(const QString&)> openItem, QWidget* parent)
     connect(cbx_next, &QCheckBox::clicked, this, &TFsyxd::cbx_nextClick);
 }
 
+void TFsyxd::TakeFocusFrom(QWidget* owner)
+{
+    if (!owner || owner->isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    FocusOwner = owner;
+    owner->installEventFilter(this);
+}
+
 bool TFsyxd::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == FocusOwner && event->type() == QEvent::WindowActivate) {
+        FocusOwner->removeEventFilter(this);
+        FocusOwner.clear();
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
+        return TbForm::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         if (watched == lb_step1)
@@ -144,18 +164,29 @@ void TFsyxd::cbx_nextClick()
 
 void TFsyxd::lb_step1Click()
 {
-    if (OpenItem)
-        OpenItem(QStringLiteral("miManage_City"));
+    OpenStep(QStringLiteral("miManage_City"));
 }
 
 void TFsyxd::lb_step2Click()
 {
-    if (OpenItem)
-        OpenItem(QStringLiteral("miManage_Viliage"));
+    OpenStep(QStringLiteral("miManage_Viliage"));
 }
 
 void TFsyxd::lb_step3Click()
 {
-    if (OpenItem)
-        OpenItem(QStringLiteral("miManage_Machine"));
+    OpenStep(QStringLiteral("miManage_Machine"));
+}
+
+void TFsyxd::OpenStep(const QString& item)
+{
+    if (!OpenItem)
+        return;
+    const QPointer<TFsyxd> self(this);
+    OpenItem(item);
+    // The step's window has closed: the operator goes on with the wizard,
+    // not with the main window that window stood over.
+    if (self && isVisible()) {
+        raise();
+        activateWindow();
+    }
 }

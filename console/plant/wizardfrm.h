@@ -34,6 +34,11 @@ public:
     void lb_step3Click();
     // The step the marker shows (1 to 3), 0 when hidden.
     int MarkedStep() const;
+    // Takes the keyboard focus from the shown wizard's owner: now when owner
+    // is up, else once the window manager has first activated owner. Shown
+    // before the main window, the wizard would stand in front of a main
+    // window that has the focus, and Escape would go behind it.
+    void TakeFocusFrom(QWidget* owner);
 
 protected:
     bool event(QEvent* event) override;
@@ -42,7 +47,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens a step's window (modal) and takes the focus back once it is closed.
+    void OpenStep(const QString& item);
+
     std::function<void(const QString&)> OpenItem;
+    QPointer<QWidget> FocusOwner;
 };
 
 // The window last opened (the global form reference of the wizard).

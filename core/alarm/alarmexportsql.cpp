@@ -84,6 +84,9 @@ SqlStatement CurrentExportStatement(bool english)
         QStringLiteral(" FROM currentAlarmTb c"
                        " JOIN Devicestation d ON c.StationID = d.id AND d.ip = c.ip"
                        " JOIN AlarmValueTb a ON a.id = c.currentAlarmType");
+    // The codes stay as the stored rows spell them: currentAlarmType 1 is
+    // AlarmNormal and 8 AlarmConnected (core/alarm/alarmstate.h), an mdindex
+    // of 0 is the device itself and -1 its connection.
     QString text = select(AlarmPart::Module) + live;
     text += QStringLiteral(
         " JOIN moduleinfo m ON m.StationID = c.StationID AND m.mdINDEX = c.mdindex"
@@ -113,6 +116,9 @@ QString CurrentExportTitle(const QDateTime& now, bool english)
            (english ? QStringLiteral(" Current Alarm") : QStringLiteral("当前的告警"));
 }
 
+// The English wait texts below are kept as the station has always shown
+// them, "waite", "Exportting" and each engine's spacing included: operators
+// know them so, and no language-file key carries them.
 QString HistoryPrintWaitText(bool english)
 {
     return english ? QStringLiteral("Processing,Please waite...")

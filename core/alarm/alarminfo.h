@@ -7,6 +7,14 @@
 
 #include <cstdint>
 
+// The variables of a device's trap, in the order it sends them: an alarm
+// trap carries all three, a cold start and a link down the first two.
+enum class TrapVar {
+    PhysAddress = 0,      // 1.3.6.1.4.1.39652.1.3.3.1.1.0, octets
+    LogicalId = 1,        // 1.3.6.1.4.1.39652.1.3.1.1.0, text
+    AlarmInformation = 2, // 1.3.6.1.4.1.39652.1.3.3.1.6.0, the octets below
+};
+
 struct TAlarmRecord
 {
     std::int64_t Time = 0; // seconds since 1970-01-01 00:00:00 as the device sent it

@@ -17,6 +17,12 @@ enum TAlarmState : int {
     AlarmDisconnected = 9,
 };
 
+// True for the codes above: the first to the last.
+constexpr bool IsAlarmStateCode(int state)
+{
+    return state >= AlarmNormal && state <= AlarmDisconnected;
+}
+
 // The label stored in currentAlarmTb.currentAlarmState; empty outside 1..9.
 QString AlarmStateLabel(int state);
 

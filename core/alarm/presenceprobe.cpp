@@ -146,7 +146,6 @@ void TPresenceProbes::Run(const std::vector<TPresenceTarget>& targets, std::stop
                           const Done& done)
 {
     Targets = &targets;
-    Report = &done;
     Slots.clear();
     FreeSlots.clear();
     ByRequest.clear();

@@ -56,7 +56,8 @@ TTrapAcknowledger::TTrapAcknowledger(int capacity, AnswerObserver observer)
             ::inet_pton(AF_INET, LocalIP.trimmed().toLatin1().constData(), &local.sin_addr) != 1)
             local.sin_addr.s_addr = htonl(INADDR_ANY);
         if (::bind(Socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-            WriteLog(QStringLiteral("acknowledgement socket: %1").arg(SystemErrorText(errno)), LogSource);
+            WriteLog(QStringLiteral("acknowledgement socket: %1").arg(SystemErrorLogText(errno)),
+                     LogSource);
             ::close(Socket);
             Socket = -1;
         }

@@ -32,17 +32,17 @@ constexpr int BacklogCheckpointPages = 16000;
 // again; 16 MB holds a batch and the indexes' hot pages.
 constexpr int TrapPageCacheKiB = 16384;
 
-QByteArray OctetsOf(const TSNMPRec& message, int index)
+QByteArray OctetsOf(const TSNMPRec& message, TrapVar var)
 {
-    const TSNMPMib* v = message.VarbindAt(index);
+    const TSNMPMib* v = message.VarbindAt(int(var));
     if (!v)
         throw std::runtime_error("trap carries too few variables");
     return SnmpTextToBytes(v->Value);
 }
 
-QString TextOf(const TSNMPRec& message, int index)
+QString TextOf(const TSNMPRec& message, TrapVar var)
 {
-    const TSNMPMib* v = message.VarbindAt(index);
+    const TSNMPMib* v = message.VarbindAt(int(var));
     if (!v)
         throw std::runtime_error("trap carries too few variables");
     return v->Value;
@@ -63,6 +63,7 @@ enum TStatementKey {
     SelNote,
     SelDescribed,
     SelStateKnown,
+    SelDataVersion,
     UpdCurrent,
     InsCurrent,
     InsHistory,
@@ -89,6 +90,8 @@ const char* StatementText(TStatementKey key)
         return "select OID from mibp where OID = ?";
     case SelStateKnown:
         return "select id from AlarmValueTb where id = ?";
+    case SelDataVersion:
+        return "PRAGMA data_version";
     case UpdCurrent:
         return "update currentAlarmTb set currentAlarmState = ?, currentAlarmType = ?, "
                "currentAlarmValue = ?, happentime = ? "
@@ -410,54 +413,112 @@ std::optional<int> TTrapHandler::FindStation(const QString& source, const QStrin
     return UnmatchedStation;
 }
 
+// What one alarm trap's steps find and hand on to the next.
+struct TTrapHandler::TAlarmSteps
+{
+    QByteArray Info; // the alarm information, acknowledged as it came
+    QString Source;
+    int Station = 0;
+    QString IndexText;   // the module index as the OID carries it
+    bool Device = false; // the device's own object (module index 0)
+    QString StateLabel;
+    QString TableName;
+    QString ValueText;
+    QDateTime Now;
+    QString NowText;
+    QString RowKey;       // station, module index and object of the current row
+    bool Written = false; // the current row holds this trap's values
+};
+
 TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray& datagram,
                                        const QString& source)
 {
-    Alarm = TAlarmRecord();
-    Alarm.PhysAddress = CleanText(HexText(OctetsOf(message, 0)));
-    const QByteArray info = OctetsOf(message, 2);
-    if (info.isEmpty()) {
-        Log(source, HexDump(datagram), QStringLiteral("Trap数据无法解析"));
+    TAlarmSteps step;
+    step.Source = source;
+    if (!DecodeAlarm(message, datagram, step))
         return TTrapOutcome::Dropped;
-    }
-    QString error;
-    if (!ParseAlarmInformation(info, Alarm, &error))
-        throw std::runtime_error(error.toStdString());
-    Alarm.LogicalId = TextOf(message, 1);
-    const QString stateLabel = TrapStateLabel(Alarm.AlarmState);
-
     const std::optional<int> found = FindStation(source, Alarm.PhysAddress);
     if (!found)
         return TTrapOutcome::Unregistered;
-    const int station = *found;
+    step.Station = *found;
+    SplitModuleIndex(step);
+    FindLabels(step);
+    FindValueText(step);
+    step.Now = Clock->Now();
+    step.NowText = AlarmRowTime(step.Now);
+    step.RowKey = QString::number(step.Station) + u'|' + QString::number(Alarm.ModuleIndex) + u'|' +
+                  Alarm.ObjectOid;
+    step.Written = WriteCurrentRow(step);
+    if (!PassesGate(step))
+        return TTrapOutcome::CurrentOnly;
+    QueueNotice(step);
+    if (!WriteHistoryRow(step))
+        return TTrapOutcome::Failed;
+    Acknowledge(step);
+    return TTrapOutcome::Stored;
+}
 
+// The trap's variables and its alarm information; false when it carries no
+// alarm information (logged), throws when that cannot be read.
+bool TTrapHandler::DecodeAlarm(const TSNMPRec& message, const QByteArray& datagram,
+                               TAlarmSteps& step)
+{
+    Alarm = TAlarmRecord();
+    Alarm.PhysAddress = CleanText(HexText(OctetsOf(message, TrapVar::PhysAddress)));
+    step.Info = OctetsOf(message, TrapVar::AlarmInformation);
+    if (step.Info.isEmpty()) {
+        Log(step.Source, HexDump(datagram), QStringLiteral("Trap数据无法解析"));
+        return false;
+    }
+    QString error;
+    if (!ParseAlarmInformation(step.Info, Alarm, &error))
+        throw std::runtime_error(error.toStdString());
+    Alarm.LogicalId = TextOf(message, TrapVar::LogicalId);
+    step.StateLabel = TrapStateLabel(Alarm.AlarmState);
+    return true;
+}
+
+// The OID's last arc is the module index, 0 for the device's own object.
+void TTrapHandler::SplitModuleIndex(TAlarmSteps& step)
+{
     const qsizetype dot = Alarm.Oid.lastIndexOf(u'.');
-    const QString indexText = dot < 0 ? Alarm.Oid : Alarm.Oid.mid(dot + 1);
+    step.IndexText = dot < 0 ? Alarm.Oid : Alarm.Oid.mid(dot + 1);
     Alarm.ObjectOid = dot < 0 ? QString() : Alarm.Oid.left(dot);
     bool numeric = false;
-    Alarm.ModuleIndex = indexText.toInt(&numeric);
+    Alarm.ModuleIndex = step.IndexText.toInt(&numeric);
     if (!numeric)
         throw std::runtime_error("module index of the alarmed OID is not a number");
-    const bool device = indexText == QStringLiteral("0");
+    step.Device = step.IndexText == QStringLiteral("0");
+}
 
-    const QString labelKey = Alarm.ObjectOid + u'|' + (device ? QStringLiteral("0") : indexText);
-    auto labels = Cache->Labels.constFind(labelKey);
+// The object's labels and its table: the device's own, or the module's.
+void TTrapHandler::FindLabels(TAlarmSteps& step)
+{
+    const QString key =
+        Alarm.ObjectOid + u'|' + (step.Device ? QStringLiteral("0") : step.IndexText);
+    auto labels = Cache->Labels.constFind(key);
     if (labels == Cache->Labels.cend()) {
         const QList<QVariantList> rows =
-            device ? Statements->Rows(SelLabelsDevice, {Alarm.ObjectOid}, 3)
-                   : Statements->Rows(SelLabelsModule, {Alarm.ObjectOid, Alarm.ModuleIndex}, 3);
+            step.Device
+                ? Statements->Rows(SelLabelsDevice, {Alarm.ObjectOid}, 3)
+                : Statements->Rows(SelLabelsModule, {Alarm.ObjectOid, Alarm.ModuleIndex}, 3);
         TLabels l;
         if (!rows.isEmpty())
             l = {rows[0].at(0).toString(), rows[0].at(1).toString(), rows[0].at(2).toString()};
-        labels = Cache->Labels.insert(labelKey, l);
+        labels = Cache->Labels.insert(key, l);
     }
     Alarm.LabelCn = labels->Cn;
     Alarm.LabelEn = labels->En;
-    const QString tableName = labels->Table;
+    step.TableName = labels->Table;
+}
 
-    QString valueText = QString::number(Alarm.Value);
+// A discrete state's value by its meaning, any other scaled by the
+// object's note, with its unit.
+void TTrapHandler::FindValueText(TAlarmSteps& step)
+{
+    step.ValueText = QString::number(Alarm.Value);
     if (Alarm.AlarmState == AlarmMajor || Alarm.AlarmState == AlarmMinor) {
-        const QString key = Alarm.ObjectOid + u'|' + valueText;
+        const QString key = Alarm.ObjectOid + u'|' + step.ValueText;
         auto meaning = Cache->Meanings.constFind(key);
         if (meaning == Cache->Meanings.cend()) {
             const QList<QVariantList> rows =
@@ -465,119 +526,133 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
             meaning =
                 Cache->Meanings.insert(key, rows.isEmpty() ? QString() : rows[0].at(0).toString());
         }
-        valueText = *meaning;
-    } else {
-        auto note = Cache->Notes.constFind(Alarm.ObjectOid);
-        if (note == Cache->Notes.cend()) {
-            const QList<QVariantList> rows = Statements->Rows(SelNote, {Alarm.ObjectOid}, 2);
-            std::optional<TNote> n;
-            if (!rows.isEmpty()) {
-                bool ok = false;
-                const int divisor = rows[0].at(0).toString().trimmed().toInt(&ok);
-                n = TNote{ok ? divisor : 1, rows[0].at(1).toString()};
-            }
-            note = Cache->Notes.insert(Alarm.ObjectOid, n);
-        }
-        if (*note) {
-            valueText = ScaledValueText(Alarm.Value, (*note)->Divisor);
-            Alarm.Unit = (*note)->Unit;
-        }
+        step.ValueText = *meaning;
+        return;
     }
+    auto note = Cache->Notes.constFind(Alarm.ObjectOid);
+    if (note == Cache->Notes.cend()) {
+        const QList<QVariantList> rows = Statements->Rows(SelNote, {Alarm.ObjectOid}, 2);
+        std::optional<TNote> n;
+        if (!rows.isEmpty()) {
+            bool ok = false;
+            const int divisor = rows[0].at(0).toString().trimmed().toInt(&ok);
+            n = TNote{ok ? divisor : 1, rows[0].at(1).toString()};
+        }
+        note = Cache->Notes.insert(Alarm.ObjectOid, n);
+    }
+    if (*note) {
+        step.ValueText = ScaledValueText(Alarm.Value, (*note)->Divisor);
+        Alarm.Unit = (*note)->Unit;
+    }
+}
 
-    const QDateTime now = Clock->Now();
-    const QString nowText = AlarmRowTime(now);
-    const QString rowKey = QString::number(station) + u'|' + QString::number(Alarm.ModuleIndex) +
-                           u'|' + Alarm.ObjectOid;
-    // The row of this device, object and module index is updated (a failure
-    // there is the failure of finding it); the first alarm of the key
-    // inserts it. Within a batch a row this batch has written already is
-    // updated once, with its last trap's values, just before the commit: no
-    // one else sees it before then, and a flood repeats few keys.
+// The row of this device, object and module index is updated (a failure
+// there is the failure of finding it); the first alarm of the key inserts
+// it. Within a batch a row this batch has written already is updated once,
+// with its last trap's values, just before the commit: no one else sees it
+// before then, and a flood repeats few keys. False when the row could not
+// be written (logged: the current alarm is the receiver's best effort).
+bool TTrapHandler::WriteCurrentRow(const TAlarmSteps& step)
+{
     bool written = true;
-    const QVariantList update{stateLabel,      Alarm.AlarmState,  valueText, nowText,
-                              Alarm.ObjectOid, Alarm.ModuleIndex, station};
-    if (auto held = BatchRows.find(rowKey); Batching && held != BatchRows.end()) {
-        *held = {update, source};
+    const QVariantList update{step.StateLabel, Alarm.AlarmState,  step.ValueText, step.NowText,
+                              Alarm.ObjectOid, Alarm.ModuleIndex, step.Station};
+    if (auto held = BatchRows.find(step.RowKey); Batching && held != BatchRows.end()) {
+        *held = {update, step.Source};
     } else if (Statements->Exec(UpdCurrent, update) > 0) {
         if (Batching)
-            BatchRows.insert(rowKey, {});
+            BatchRows.insert(step.RowKey, {});
     } else {
         try {
             Statements->Exec(InsCurrent,
-                             {station, source, Alarm.ObjectOid, Alarm.ModuleIndex, Alarm.AlarmState,
-                              stateLabel, valueText, nowText,
+                             {step.Station, step.Source, Alarm.ObjectOid, Alarm.ModuleIndex,
+                              Alarm.AlarmState, step.StateLabel, step.ValueText, step.NowText,
                               NewCurrentAlarmId(AlarmConnection(&TDMConnect::connTrap))});
             if (Batching)
-                BatchRows.insert(rowKey, {});
+                BatchRows.insert(step.RowKey, {});
         } catch (const DbError& e) {
-            // The current alarm is the receiver's best effort; the road goes on.
-            Log(source, e.text(), LogSource);
+            Log(step.Source, e.text(), LogSource);
             written = false;
         }
     }
     // What the current alarm of this key is at the end of the batch: a later
     // trap of the same key overwrites it.
     if (Batching)
-        BatchStates.insert(rowKey, written ? Alarm.AlarmState : NoState);
+        BatchStates.insert(step.RowKey, written ? Alarm.AlarmState : NoState);
+    return written;
+}
 
-    // The gate: a module object the station does not describe is kept as a
-    // current alarm only.
-    if (!device) {
-        try {
-            auto described = Cache->Described.constFind(Alarm.ObjectOid);
-            if (described == Cache->Described.cend())
-                described = Cache->Described.insert(
-                    Alarm.ObjectOid,
-                    !Statements->Rows(SelDescribed, {Alarm.ObjectOid}, 1).isEmpty());
-            if (!*described)
-                return TTrapOutcome::CurrentOnly;
-        } catch (const DbError& e) {
-            Log(source, e.text(), LogSource);
-            return TTrapOutcome::CurrentOnly;
-        }
+// The gate: a module object the station does not describe is kept as a
+// current alarm only.
+bool TTrapHandler::PassesGate(const TAlarmSteps& step)
+{
+    if (step.Device)
+        return true;
+    try {
+        auto described = Cache->Described.constFind(Alarm.ObjectOid);
+        if (described == Cache->Described.cend())
+            described = Cache->Described.insert(
+                Alarm.ObjectOid, !Statements->Rows(SelDescribed, {Alarm.ObjectOid}, 1).isEmpty());
+        return *described;
+    } catch (const DbError& e) {
+        Log(step.Source, e.text(), LogSource);
+        return false;
     }
+}
 
+// The notice: passed on at once outside a batch, else when it commits.
+void TTrapHandler::QueueNotice(const TAlarmSteps& step)
+{
     TAlarmEvent event;
-    event.StationId = station;
+    event.StationId = step.Station;
     event.ModuleIndex = Alarm.ModuleIndex;
     event.AlarmState = Alarm.AlarmState;
-    event.TableName = tableName;
+    event.TableName = step.TableName;
     event.Oid = Alarm.Oid;
     event.PhysAddress = Alarm.PhysAddress;
     event.AlarmText = Alarm.AlarmText;
-    event.ValueText = valueText;
+    event.ValueText = step.ValueText;
     event.Unit = Alarm.Unit;
     event.LabelCn = Alarm.LabelCn;
     event.LabelEn = Alarm.LabelEn;
-    event.Time = now;
+    event.Time = step.Now;
     // The notice's check that the alarm still holds is answered here when
     // the row was written with a state the station knows (the same test as
     // the notice's own query); anything else is left to that query.
     const bool stateKnown = StateKnown(Alarm.AlarmState);
     if (Batching) {
         PendingNotices.push_back({std::move(event), false});
-        PendingKeys.append({rowKey, stateKnown});
+        PendingKeys.append({step.RowKey, stateKnown});
     } else {
-        PassOn(event, written && stateKnown);
+        PassOn(event, step.Written && stateKnown);
     }
+}
 
+// False when the history row was refused (logged): not stored, so not
+// acknowledged, and the device keeps the alarm.
+bool TTrapHandler::WriteHistoryRow(const TAlarmSteps& step)
+{
     try {
         Statements->Exec(InsHistory,
-                         {station, Alarm.Oid, Alarm.ObjectOid, Alarm.PhysAddress,
+                         {step.Station, Alarm.Oid, Alarm.ObjectOid, Alarm.PhysAddress,
                           CleanText(Alarm.LogicalId), CleanText(Alarm.AlarmText), Alarm.AlarmState,
-                          Alarm.Value, Alarm.TimeText, nowText, Alarm.ModuleIndex});
+                          Alarm.Value, Alarm.TimeText, step.NowText, Alarm.ModuleIndex});
+        return true;
     } catch (const DbError& e) {
-        // Not stored, so not acknowledged: the device keeps the alarm.
-        Log(source, e.text(), QStringLiteral("InsertTrapAlarmRecord"));
-        return TTrapOutcome::Failed;
+        Log(step.Source, e.text(), QStringLiteral("InsertTrapAlarmRecord"));
+        return false;
     }
-    if (Ack) {
-        if (Batching)
-            PendingAcks.append({source, Alarm.PhysAddress, info});
-        else
-            Ack->Acknowledge(source, Alarm.PhysAddress, info);
-    }
-    return TTrapOutcome::Stored;
+}
+
+// Sent at once outside a batch, else after its commit.
+void TTrapHandler::Acknowledge(const TAlarmSteps& step)
+{
+    if (!Ack)
+        return;
+    if (Batching)
+        PendingAcks.append({step.Source, Alarm.PhysAddress, step.Info});
+    else
+        Ack->Acknowledge(step.Source, Alarm.PhysAddress, step.Info);
 }
 
 bool TTrapHandler::StateKnown(int state)
@@ -616,7 +691,29 @@ bool TTrapHandler::BeginBatch()
         LastBatchError = QString::fromLocal8Bit(e.what());
         Batching = false;
     }
+    if (Batching)
+        NoteOtherWriters();
     return Batching;
+}
+
+// The engine's data version moves when another connection commits (a
+// writer of the station or of another process), not with this one's own
+// commits.
+void TTrapHandler::NoteOtherWriters()
+{
+    OthersWrote = false;
+    try {
+        if (AlarmConnection(&TDMConnect::connTrap).TargetKind() != DbTarget::SqliteFile)
+            return;
+        const QList<QVariantList> rows = Statements->Rows(SelDataVersion, {}, 1);
+        if (rows.isEmpty())
+            return;
+        const qint64 version = rows[0].at(0).toLongLong();
+        OthersWrote = DataVersion && *DataVersion != version;
+        DataVersion = version;
+    } catch (const DbError&) {
+        // Not known: the batch goes on as if nobody else wrote.
+    }
 }
 
 bool TTrapHandler::BatchBroken() const
@@ -659,12 +756,7 @@ bool TTrapHandler::EndBatch(bool moreWaiting)
     if (stored) {
         if (Ack)
             Ack->AcknowledgeAll(PendingAcks);
-        for (std::size_t i = 0; i < PendingNotices.size(); ++i) {
-            TNoticeRelay::TNotice& n = PendingNotices[i];
-            const TNoticeKey& key = PendingKeys[qsizetype(i)];
-            n.Holds =
-                key.StateKnown && BatchStates.value(key.RowKey, NoState) == n.Event.AlarmState;
-        }
+        KeepStandingNotices();
         if (Relay) {
             Relay->Post(PendingNotices);
         } else {
@@ -680,6 +772,30 @@ bool TTrapHandler::EndBatch(bool moreWaiting)
     return stored;
 }
 
+// Each notice learns whether its alarm holds at the commit. One whose row a
+// later trap of the batch wrote with another state is left out: the
+// notice's own check would find that state and tell nothing (about three
+// in four of a plant's traps, whose objects change state trap by trap), and
+// a delayed notice of the key would be merged with the later one anyway.
+// Where the batch could not write the row, or the state is not one the
+// station knows, the notice's own check decides as before.
+void TTrapHandler::KeepStandingNotices()
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < PendingNotices.size(); ++i) {
+        TNoticeRelay::TNotice& n = PendingNotices[i];
+        const TNoticeKey& key = PendingKeys[qsizetype(i)];
+        const int last = BatchStates.value(key.RowKey, NoState);
+        if (key.StateKnown && last != NoState && last != n.Event.AlarmState)
+            continue;
+        n.Holds = key.StateKnown && last == n.Event.AlarmState;
+        if (kept != i)
+            PendingNotices[kept] = std::move(n);
+        ++kept;
+    }
+    PendingNotices.resize(kept);
+}
+
 // The current-alarm rows the batch updated more than once get their last
 // values. A row that cannot be written is logged like any current alarm
 // that cannot; a failure of the database itself rolls the batch back.
@@ -692,6 +808,8 @@ void TTrapHandler::WriteHeldRows()
             Statements->Exec(UpdCurrent, it->Values);
         } catch (const DbError& e) {
             Log(it->Source, e.text(), LogSource);
+            // The row keeps an earlier trap's state: the notices' own checks decide.
+            BatchStates.insert(it.key(), NoState);
         }
     }
 }
@@ -718,8 +836,8 @@ quint64 TTrapHandler::UndecodableCount(const QString& sourceAddress) const
 
 TTrapOutcome TTrapHandler::HandleEvent(const TSNMPRec& message, const QString& source)
 {
-    const QString mac = HexText(OctetsOf(message, 0));
-    const QString logicalId = CleanText(TextOf(message, 1));
+    const QString mac = HexText(OctetsOf(message, TrapVar::PhysAddress));
+    const QString logicalId = CleanText(TextOf(message, TrapVar::LogicalId));
     // Nothing is recorded from an address without a live device.
     if (!FindStation(source, mac))
         return TTrapOutcome::Unregistered;

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TSNMPRec;
@@ -76,6 +77,9 @@ public:
     bool BatchBroken() const;
     // Why the last batch could not begin or was rolled back.
     QString BatchError() const { return LastBatchError; }
+    // Another connection wrote to the database between the last batch and
+    // this one (embedded database only).
+    bool OthersWroteBeforeBatch() const { return OthersWrote; }
 
     // A datagram that is no SNMP message: counted for its source address
     // and logged at most once a minute per address, with the count.
@@ -111,13 +115,26 @@ private:
         bool StateKnown = false;
     };
 
+    struct TAlarmSteps;
+    // An alarm trap, step by step (see TAlarmSteps).
     TTrapOutcome HandleAlarm(const TSNMPRec& message, const QByteArray& datagram,
                              const QString& source);
+    bool DecodeAlarm(const TSNMPRec& message, const QByteArray& datagram, TAlarmSteps& step);
+    void SplitModuleIndex(TAlarmSteps& step);
+    void FindLabels(TAlarmSteps& step);
+    void FindValueText(TAlarmSteps& step);
+    bool WriteCurrentRow(const TAlarmSteps& step);
+    bool PassesGate(const TAlarmSteps& step);
+    void QueueNotice(const TAlarmSteps& step);
+    bool WriteHistoryRow(const TAlarmSteps& step);
+    void Acknowledge(const TAlarmSteps& step);
     TTrapOutcome HandleEvent(const TSNMPRec& message, const QString& source);
     std::optional<int> FindStation(const QString& source, const QString& phys);
     void FreshCache();
     bool StateKnown(int state);
     void WriteHeldRows();
+    void KeepStandingNotices();
+    void NoteOtherWriters();
     void Log(const QString& source, const QString& message, const QString& logSource);
 
     ITrapAcknowledger* Ack;
@@ -129,6 +146,8 @@ private:
     std::unique_ptr<TCache> Cache;
     std::unique_ptr<TStatements> Statements;
     bool Batching = false;
+    bool OthersWrote = false;
+    std::optional<qint64> DataVersion;
     QString LastBatchError;
     QHash<QString, quint64> UndecodableCounts;
     // The batch's notices (their Holds set at the commit) and, beside them,

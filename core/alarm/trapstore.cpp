@@ -103,6 +103,8 @@ TTrapStore::TPass TTrapStore::StoreBatch()
     Queue.Take(Batch, MaxBatch);
     Decoder.Start(Batch);
     const auto started = Clock->Steady();
+    if (Handler.OthersWroteBeforeBatch())
+        OtherWriter = started;
     std::size_t handled = 0;
     while (handled < Batch.size() && !Handler.BatchBroken()) {
         // The time bound is checked every few traps: reading the clock costs.
@@ -130,10 +132,25 @@ TTrapStore::TPass TTrapStore::StoreBatch()
     // writer (the presence poller, an operator's edit) waiting for it gets
     // its turn during a flood instead of after it.
     if (Queue.Waiting() > 0)
-        Clock->Wait(std::stop_token(), YieldBetweenBatches);
+        Clock->Wait(std::stop_token(), GapAfter(started));
     if (Outage)
         OutageEnds();
     return TPass::Stored;
+}
+
+// How long the write lock is left free after a batch begun at started.
+std::chrono::milliseconds TTrapStore::GapAfter(IAlarmClock::Monotonic started)
+{
+    const IAlarmClock::Monotonic now = Clock->Steady();
+    if (!OtherWriter || now - *OtherWriter >= SharingFor) {
+        HeldSinceGap = {};
+        return YieldBetweenBatches;
+    }
+    HeldSinceGap += now - started;
+    if (HeldSinceGap < SharedHold)
+        return YieldBetweenBatches;
+    HeldSinceGap = {};
+    return SharedGap;
 }
 
 void TTrapStore::OutageBegins(const QString& why)

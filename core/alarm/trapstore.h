@@ -19,6 +19,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TTrapHandler;
 
@@ -31,8 +32,21 @@ public:
     static constexpr std::chrono::milliseconds MaxBatchTime{100};
     static constexpr std::chrono::seconds RetryAfter{1};
     // The write lock is left free this long after a batch while more wait
-    // (other writers' turn; they look for it every millisecond).
+    // (other writers' turn; the station's look for it every millisecond).
     static constexpr std::chrono::milliseconds YieldBetweenBatches{2};
+    // Once another connection has written during the last SharingFor, the
+    // lock is left free for SharedGap after the batch that brings the time
+    // it was held since the last such gap to SharedHold. A writer with the
+    // engine's own busy handler (an operator's sqlite3 shell) looks again
+    // after 1-25 ms at first and later only every 100 ms, so it would
+    // seldom find a 2 ms gap, and gaps shorter than its looks' spacing are
+    // missed by chance, again and again under load. A gap longer than that
+    // spacing is never missed: such a writer waits at most about
+    // SharedHold + SharedGap (0.4 s), for about a quarter of the storing
+    // rate while it is about.
+    static constexpr std::chrono::milliseconds SharedHold{300};
+    static constexpr std::chrono::milliseconds SharedGap{110};
+    static constexpr std::chrono::seconds SharingFor{5};
 
     // Writes a run-log line: the station gives WriteSystemLog (core/ui/runlog.h);
     // none when empty, the daily log has them all the same.
@@ -64,6 +78,7 @@ public:
     quint64 Handled() const { return HandledCount; }
 
 private:
+    std::chrono::milliseconds GapAfter(IAlarmClock::Monotonic started);
     void OutageBegins(const QString& why);
     void OutageEnds();
     QString SourceText(quint32 address);
@@ -78,6 +93,11 @@ private:
     TDecodeAhead Decoder;
     QHash<quint32, QString> Sources;
     std::atomic<quint64> HandledCount{0};
+
+    // When another connection was last seen to have written, and how long
+    // the lock was held since the last long gap.
+    std::optional<IAlarmClock::Monotonic> OtherWriter;
+    std::chrono::steady_clock::duration HeldSinceGap{};
 
     bool Outage = false;
     QDateTime OutageStart;

@@ -32,10 +32,22 @@ constexpr quint64 TrimAfter = 10000;
 // later trims.
 constexpr std::chrono::seconds LateTrims[] = {std::chrono::seconds(5), std::chrono::seconds(30)};
 
-// Goes into the operator's box and the run log, in the interface language.
-QString ErrnoText()
+// Why the trap socket could not be had: an error number, or this.
+constexpr int NotAnAddress = -1;
+
+// The daily log's lines are English.
+QString LogReason(int error)
 {
-    return SystemErrorText(errno);
+    return error == NotAnAddress ? QStringLiteral("not an IPv4 address")
+                                 : SystemErrorLogText(error);
+}
+
+// The operator's box is in the interface language.
+QString BoxReason(int error)
+{
+    return error == NotAnAddress ? GetUserMessage(QStringLiteral("TrapThread_not_ipv4"),
+                                                  QStringLiteral("不是IPv4地址"))
+                                 : SystemErrorText(error);
 }
 
 } // namespace
@@ -61,18 +73,18 @@ TTrapThread::~TTrapThread()
 }
 
 // A socket bound to the local address and port, or -1 with why.
-int TTrapThread::OpenSocket(quint16 port, QString& why)
+int TTrapThread::OpenSocket(quint16 port, int& why)
 {
     sockaddr_in local{};
     local.sin_family = AF_INET;
     local.sin_port = htons(port);
     if (::inet_pton(AF_INET, Address.toLatin1().constData(), &local.sin_addr) != 1) {
-        why = QStringLiteral("not an IPv4 address");
+        why = NotAnAddress;
         return -1;
     }
     const int s = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (s < 0) {
-        why = ErrnoText();
+        why = errno;
         return -1;
     }
     // A burst waits here while the reading thread is not running; the
@@ -84,7 +96,7 @@ int TTrapThread::OpenSocket(quint16 port, QString& why)
     const int on = 1;
     ::setsockopt(s, SOL_SOCKET, SO_RXQ_OVFL, &on, sizeof on);
     if (::bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        why = ErrnoText();
+        why = errno;
         ::close(s);
         return -1;
     }
@@ -114,16 +126,16 @@ bool TTrapThread::Start(quint16 port)
     const quint16 wanted = port ? port : ConfiguredPort();
     Address = LocalIP.trimmed().isEmpty() ? QStringLiteral("0.0.0.0") : LocalIP.trimmed();
     if (::pipe2(WakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        WriteLog(QStringLiteral("trap receiver: %1").arg(ErrnoText()), LogSource);
+        WriteLog(QStringLiteral("trap receiver: %1").arg(SystemErrorLogText(errno)), LogSource);
         return false;
     }
-    QString why;
+    int why = 0;
     Socket = OpenSocket(wanted, why);
     if (Socket < 0)
         WriteLog(QStringLiteral("trap port %1:%2 %3; tried again every %4 s")
                      .arg(Address)
                      .arg(wanted)
-                     .arg(why)
+                     .arg(LogReason(why))
                      .arg(BindRetry.count()),
                  LogSource);
     else
@@ -160,15 +172,15 @@ void TTrapThread::Stop()
 
 // The port is taken: one box (posted, this is a worker), then a bind every
 // BindRetry; a run-log line once it is bound.
-bool TTrapThread::BindLater(std::stop_token stop, quint16 port, const QString& why)
+bool TTrapThread::BindLater(std::stop_token stop, quint16 port, int why)
 {
     PromptBox(GetUserMessage(QStringLiteral("TrapThread_port_busy"),
                              QStringLiteral("告警接收端口%s:%d无法打开（%s），本站收不到设备告警；"
                                             "每%d秒重试一次"),
-                             {Address, int(port), why, int(BindRetry.count())}),
+                             {Address, int(port), BoxReason(why), int(BindRetry.count())}),
               ProgramTitle, MB_OK | MB_ICONWARNING);
     while (Clock->Wait(stop, BindRetry)) {
-        QString again;
+        int again = 0;
         const int s = OpenSocket(port, again);
         if (s < 0)
             continue;
@@ -185,7 +197,7 @@ bool TTrapThread::BindLater(std::stop_token stop, quint16 port, const QString& w
     return false;
 }
 
-void TTrapThread::Receive(std::stop_token stop, quint16 port, QString why)
+void TTrapThread::Receive(std::stop_token stop, quint16 port, int why)
 {
     // Named for top and the profilers.
     ::pthread_setname_np(::pthread_self(), "trap-receive");

@@ -74,9 +74,11 @@ public:
     bool WaitNotices(int timeoutMs) { return Relay.WaitIdle(timeoutMs); }
 
 private:
-    int OpenSocket(quint16 port, QString& why);
-    bool BindLater(std::stop_token stop, quint16 port, const QString& why);
-    void Receive(std::stop_token stop, quint16 port, QString why);
+    // why: the error number of a failure, or -1 for a local address that is
+    // not an IPv4 address.
+    int OpenSocket(quint16 port, int& why);
+    bool BindLater(std::stop_token stop, quint16 port, int why);
+    void Receive(std::stop_token stop, quint16 port, int why);
     void Store(std::stop_token stop);
 
     std::unique_ptr<TTrapHandler> Handler;

@@ -1,6 +1,7 @@
 #include "core/base/inifile.h"
 
 #include "core/base/logfile.h"
+#include "core/base/syserror.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -347,6 +348,7 @@ bool UpdateIniFileItem(const QString& file, const QString& section, const QStrin
         ok = ini.Save(file, &error);
     lock.unlock();
     if (!ok)
-        WriteLog(QStringLiteral("%1: %2").arg(file, error), QStringLiteral("UpdateIniFileItem"));
+        WriteLog(QStringLiteral("%1: %2").arg(file, SystemErrorLogText(error)),
+                 QStringLiteral("UpdateIniFileItem"));
     return ok;
 }

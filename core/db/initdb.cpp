@@ -1,5 +1,6 @@
 #include "core/db/initdb.h"
 
+#include "core/base/syserror.h"
 #include "core/db/dbexec.h"
 #include "core/db/sqlscript.h"
 
@@ -142,7 +143,7 @@ InitDbResult InitializeStationDatabase(const QString& schemaDir, const QString& 
         temp.setAutoRemove(false);
         if (!temp.open()) {
             result.error = QStringLiteral("cannot create a file in %1: %2")
-                               .arg(target.absolutePath(), temp.errorString());
+                               .arg(target.absolutePath(), SystemErrorLogText(temp.errorString()));
             result.generatedPassword.clear();
             return result;
         }

@@ -89,14 +89,14 @@ namespace {
 // the previous count in it, so a device that stops answering to pings has its
 // table walked (and the walk, without ping, tells whether it still answers)
 // rather than its modules silently left out.
-int ReadModuleCount(int kind, const TModuleTable& table, const QString& community,
+// pingFirst is false for the families whose counts are read without a ping.
+int ReadModuleCount(bool pingFirst, const TModuleTable& table, const QString& community,
                     const QString& host, QString& text)
 {
-    // The transmitter's counts are read without a ping (TFrmOtdIdent).
-    if (kind == 6)
-        TDeviceBase().GetWithRetry(table.countOid, community, host, text);
-    else
+    if (pingFirst)
         GetOidValue(table.countOid, community, host, text);
+    else
+        TDeviceBase().GetWithRetry(table.countOid, community, host, text);
     return StrToIntDefTrim(text, -1);
 }
 
@@ -123,11 +123,11 @@ bool ReadDorRegistry(const QList<TModuleTable>& tables, const QString& community
     const TModuleTable& returns = tables.at(3);
     QString countText;
 
-    if (ReadModuleCount(9, inputs, community, host, countText) > 0 &&
+    if (ReadModuleCount(true, inputs, community, host, countText) > 0 &&
         !Walk(inputs, community, host, list))
         return false;
 
-    int count = ReadModuleCount(9, power, community, host, countText);
+    int count = ReadModuleCount(true, power, community, host, countText);
     bool ok = false;
     if (modelIs9924(&ok))
         count = 1;
@@ -136,13 +136,13 @@ bool ReadDorRegistry(const QList<TModuleTable>& tables, const QString& community
     if (count > 0 && !Walk(power, community, host, list))
         return false;
 
-    count = ReadModuleCount(9, outputs, community, host, countText);
+    count = ReadModuleCount(true, outputs, community, host, countText);
     if (modelIs9924(&ok))
         count = 0;
     if (count > 0 && !Walk(outputs, community, host, list))
         return false;
 
-    if (modelIs9924(&ok) && ReadModuleCount(9, returns, community, host, countText) > 0)
+    if (modelIs9924(&ok) && ReadModuleCount(true, returns, community, host, countText) > 0)
         Walk(returns, community, host, list);
     return true;
 }
@@ -172,7 +172,7 @@ bool ReadModuleRegistry(int kind, const QString& community, const QString& model
     const QList<TModuleTable> tables = ModuleTablesOf(kind);
     if (tables.isEmpty())
         return true;
-    if (kind == 9)
+    if (IsDorDevice(kind, model))
         return ReadDorRegistry(tables, community, host, list);
     if (kind == 15 || kind == 16) {
         for (const TModuleTable& table : tables) {
@@ -181,9 +181,11 @@ bool ReadModuleRegistry(int kind, const QString& community, const QString& model
         }
         return true;
     }
+    // The transmitter's counts are read without a ping (TFrmOtdIdent).
+    const bool pingFirst = !IsOtdDevice(kind, model);
     QString countText;
     for (const TModuleTable& table : tables) {
-        int count = ReadModuleCount(kind, table, community, host, countText);
+        int count = ReadModuleCount(pingFirst, table, community, host, countText);
         if (kind == 8 && table.tableName == QStringLiteral("uporDeviceTable") &&
             IsUporPlatform(kind, model))
             count *= 2;

@@ -175,6 +175,11 @@ void toidlist::ShowInPanel(QWidget* panel)
             ShowTableRow(box, *entry);
     }
     layout->addStretch();
+    // A table's columns as wide as their titles and values, not a fixed
+    // 240 px each: three of those already run past the device area.
+    for (QTreeWidget* view : content->findChildren<QTreeWidget*>())
+        for (int c = 0; c < view->columnCount(); ++c)
+            view->resizeColumnToContents(c);
     Box->show();
 }
 

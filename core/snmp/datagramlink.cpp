@@ -67,8 +67,7 @@ TUdpDatagramLink::TUdpDatagramLink(const QString& bindAddress) : Buffer(65536, Q
     WakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     Socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (Socket < 0) {
-        WriteLog(QStringLiteral("socket: %1").arg(SystemErrorText(errno)),
-                 LogSource);
+        WriteLog(QStringLiteral("socket: %1").arg(SystemErrorLogText(errno)), LogSource);
         return;
     }
     // Answers of a thousand agents may come together while the thread is
@@ -83,8 +82,7 @@ TUdpDatagramLink::TUdpDatagramLink(const QString& bindAddress) : Buffer(65536, Q
     if (bind.isEmpty() || ::inet_pton(AF_INET, bind.constData(), &local.sin_addr) != 1)
         local.sin_addr.s_addr = htonl(INADDR_ANY);
     if (::bind(Socket, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
-        WriteLog(QStringLiteral("bind to %1: %2")
-                     .arg(bindAddress, SystemErrorText(errno)),
+        WriteLog(QStringLiteral("bind to %1: %2").arg(bindAddress, SystemErrorLogText(errno)),
                  LogSource);
         ::close(Socket);
         Socket = -1;

@@ -3,6 +3,7 @@
 #include "core/ui/boxplace.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -19,6 +20,30 @@ int QtPrompter::Show(const QString& text, const QString& caption, int flags)
     opened->setAttribute(Qt::WA_DeleteOnClose);
     PlaceAboveStationWindows(*opened);
     QMessageBox& box = *opened;
+    SetUpStationBox(box, text, caption, flags);
+    using B = QMessageBox::StandardButton;
+    switch (box.exec()) {
+    case B::Ok:
+        return IDOK;
+    case B::Cancel:
+        return IDCANCEL;
+    case B::Abort:
+        return IDABORT;
+    case B::Retry:
+        return IDRETRY;
+    case B::Ignore:
+        return IDIGNORE;
+    case B::Yes:
+        return IDYES;
+    case B::No:
+        return IDNO;
+    default:
+        return NeutralAnswer(flags);
+    }
+}
+
+void SetUpStationBox(QMessageBox& box, const QString& text, const QString& caption, int flags)
+{
     box.setWindowTitle(caption);
     box.setText(WrappableText(text));
     switch (flags & 0xF0) {
@@ -62,22 +87,14 @@ int QtPrompter::Show(const QString& text, const QString& caption, int flags)
     box.setStandardButtons(buttons);
     if ((flags & 0x0F) == MB_YESNO)
         box.setEscapeButton(B::No);
-    switch (box.exec()) {
-    case B::Ok:
-        return IDOK;
-    case B::Cancel:
-        return IDCANCEL;
-    case B::Abort:
-        return IDABORT;
-    case B::Retry:
-        return IDRETRY;
-    case B::Ignore:
-        return IDIGNORE;
-    case B::Yes:
-        return IDYES;
-    case B::No:
-        return IDNO;
-    default:
-        return NeutralAnswer(flags);
+    // Qt sizes a box by its text and only 50 px beside the title; the
+    // layout's minimum width is what it keeps to. Added last: a new icon or
+    // button set lays the box out afresh.
+    const int titled = QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 120;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins m = grid->contentsMargins();
+        grid->addItem(new QSpacerItem(titled - m.left() - m.right(), 0, QSizePolicy::Minimum,
+                                      QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
 }

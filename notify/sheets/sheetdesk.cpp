@@ -1,9 +1,9 @@
 #include "notify/sheets/sheetdesk.h"
 
 #include "notify/sheets/sheetpreview.h"
+#include "platform/filedialog/filedialog.h"
 
 #include <QApplication>
-#include <QFileDialog>
 
 #include <mutex>
 
@@ -20,8 +20,7 @@ std::shared_ptr<ISheetDesk>& Desk()
 
 QString TQtSheetDesk::ChooseSaveFile(const QString& title, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QString(), filter,
-                                        nullptr, QFileDialog::DontConfirmOverwrite);
+    return filedialog::ChooseSaveFile(QApplication::activeWindow(), title, QString(), filter);
 }
 
 bool TQtSheetDesk::PrintPreview(const TSheet& sheet, std::shared_ptr<const TSheetRowSpool> rows,

@@ -2,6 +2,7 @@
 
 #include "core/base/texts.h"
 #include "notify/sheets/sheetspool.h"
+#include "platform/filedialog/filedialog.h"
 
 #include <QBoxLayout>
 #include <QEvent>
@@ -287,6 +288,8 @@ void TSheetPreviewDialog::PrintClick()
     if (!Complete() || Printing())
         return;
     QPrintDialog dialog(&Target, this);
+    // Its file name completer and its "..." file dialog list by names.
+    filedialog::ListByNamesWithin(dialog);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
     dialog.setMinMax(1, std::max(1, PageCount()));

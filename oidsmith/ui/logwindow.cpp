@@ -3,9 +3,9 @@
 #include "oidsmith/ui/importtexts.h"
 #include "oidsmith/ui/toolsettings.h"
 #include "oidsmith/ui/widgets.h"
+#include "platform/filedialog/filedialog.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMessageBox>
@@ -42,9 +42,8 @@ Tlogwindow::Tlogwindow(QWidget* parent) : QDialog(parent)
     main->addWidget(panel);
 
     ChooseFile = [this](const QString& proposed) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("Save Import Log"), proposed,
-                                            QStringLiteral("Oidsmith log files (*.log)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        return filedialog::ChooseSaveFile(this, QStringLiteral("Save Import Log"), proposed,
+                                          QStringLiteral("Oidsmith log files (*.log)"));
     };
 }
 

@@ -8,6 +8,7 @@
 #include "oidsmith/ui/progressform.h"
 #include "oidsmith/ui/searchdlg.h"
 #include "oidsmith/ui/widgets.h"
+#include "platform/filedialog/filedialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -377,6 +378,7 @@ void TForm1::ShowError(const QString& text)
 QStringList TForm1::ChooseMibFiles(const QString& folder)
 {
     QFileDialog dialog(this, QStringLiteral("Import MIB File"), folder);
+    filedialog::ListByNames(dialog);
     dialog.setObjectName(QStringLiteral("mibopen"));
     // The files the module search reads; "Any File" shows those without an
     // extension too.
@@ -390,6 +392,7 @@ QStringList TForm1::ChooseMibFiles(const QString& folder)
 QString TForm1::ChooseLibraryToOpen(const QString& folder)
 {
     QFileDialog dialog(this, QStringLiteral("Open"), folder, LibraryFilter);
+    filedialog::ListByNames(dialog);
     dialog.setObjectName(QStringLiteral("Open"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
@@ -398,6 +401,7 @@ QString TForm1::ChooseLibraryToOpen(const QString& folder)
 QString TForm1::ChooseLibraryToSave(const QString& folder)
 {
     QFileDialog dialog(this, QStringLiteral("Save As"), folder, LibraryFilter);
+    filedialog::ListByNames(dialog);
     dialog.setObjectName(QStringLiteral("SaveDialog1"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("oidlib"));

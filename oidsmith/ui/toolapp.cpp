@@ -1,6 +1,7 @@
 #include "oidsmith/ui/toolapp.h"
 
 #include "oidsmith/ui/mainwindow.h"
+#include "platform/filedialog/filedialog.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int RunOidsmithWindows(int& argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Oidsmith"));
     // The tool's windows are English only, so no Qt translation is loaded:
     // its boxes and dialogs stay in Qt's English whatever the system locale.
+    filedialog::GuardFileListings();
     TForm1 window;
     window.show();
     return app.exec();

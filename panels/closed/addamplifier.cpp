@@ -21,11 +21,11 @@ QString AddAttenuationWord(int value)
 {
     switch (value) {
     case 1:
-        return QStringLiteral("无衰减");
+        return GetUserMessage(QStringLiteral("AddDevice_attenuation_1"), QStringLiteral("无衰减"));
     case 2:
-        return QStringLiteral("低衰减");
+        return GetUserMessage(QStringLiteral("AddDevice_attenuation_2"), QStringLiteral("低衰减"));
     case 3:
-        return QStringLiteral("高衰减");
+        return GetUserMessage(QStringLiteral("AddDevice_attenuation_3"), QStringLiteral("高衰减"));
     default:
         return {};
     }
@@ -35,11 +35,11 @@ QString AddSupplyModeWord(int value)
 {
     switch (value) {
     case 1:
-        return QStringLiteral("负载分担");
+        return GetUserMessage(QStringLiteral("AddDevice_supply_1"), QStringLiteral("负载分担"));
     case 2:
-        return QStringLiteral("备用切换");
+        return GetUserMessage(QStringLiteral("AddDevice_supply_2"), QStringLiteral("备用切换"));
     case 3:
-        return QStringLiteral("独立供电");
+        return GetUserMessage(QStringLiteral("AddDevice_supply_3"), QStringLiteral("独立供电"));
     default:
         return {};
     }
@@ -49,13 +49,13 @@ QString AddControlTypeWord(int value)
 {
     switch (value) {
     case 1:
-        return QStringLiteral("自动电平");
+        return GetUserMessage(QStringLiteral("AddRFPort_control_1"), QStringLiteral("自动电平"));
     case 2:
-        return QStringLiteral("自动斜率");
+        return GetUserMessage(QStringLiteral("AddRFPort_control_2"), QStringLiteral("自动斜率"));
     case 3:
-        return QStringLiteral("自动增益");
+        return GetUserMessage(QStringLiteral("AddRFPort_control_3"), QStringLiteral("自动增益"));
     case 4:
-        return QStringLiteral("无固定");
+        return GetUserMessage(QStringLiteral("AddRFPort_control_4"), QStringLiteral("无固定"));
     default:
         return {};
     }
@@ -63,10 +63,16 @@ QString AddControlTypeWord(int value)
 
 QStringList AddPortTypes(const QString& model)
 {
-    QStringList types{QStringLiteral("2端口16分支配置"), QStringLiteral("2端口10分支配置"),
-                      QStringLiteral("2端口2分配配置")};
+    // The item's place is the value sent: only the texts are translated.
+    QStringList types{GetUserMessage(QStringLiteral("AddDeviceSet_porttype_0"),
+                                     QStringLiteral("2端口16分支配置")),
+                      GetUserMessage(QStringLiteral("AddDeviceSet_porttype_1"),
+                                     QStringLiteral("2端口10分支配置")),
+                      GetUserMessage(QStringLiteral("AddDeviceSet_porttype_2"),
+                                     QStringLiteral("2端口2分配配置"))};
     if (model == QLatin1String("QDW-4817") || model == QLatin1String("QDW-4818"))
-        types << QStringLiteral("3端口3分配配置");
+        types << GetUserMessage(QStringLiteral("AddDeviceSet_porttype_3"),
+                                QStringLiteral("3端口3分配配置"));
     return types;
 }
 
@@ -387,7 +393,9 @@ void TFmeAddQDW::ShowDeviceData(const TMainNode& node, const QStringList& ports,
         BottomStrip->setObjectName(QStringLiteral("TFmeIdentBottom"));
         BottomStrip->setFixedHeight(95);
         auto* row = new QHBoxLayout(BottomStrip);
-        row->setContentsMargins(0, 0, 0, 0);
+        // The settings group ends short of the panel's right edge, where the
+        // device area ends: its right border shows.
+        row->setContentsMargins(0, 0, 4, 0);
         column->addWidget(BottomStrip);
         SettingsFrame = new TFmeAddDeviceSet(BottomStrip, node, this);
         SettingsFrame->ShowSettings(settings);

@@ -2,6 +2,7 @@
 
 #include "core/base/convert.h"
 #include "core/base/devicekinds.h"
+#include "core/base/texts.h"
 #include "core/ui/stationutils.h"
 #include "panels/closed/closedhelpers.h"
 #include "panels/common/moduletextfrm.h"
@@ -14,45 +15,59 @@ QString FnControlTypeWord(int value)
 {
     switch (value) {
     case 1:
-        return QStringLiteral("自动电平控制");
+        return GetUserMessage(QStringLiteral("FnModule_control_level"),
+                              QStringLiteral("自动电平控制"));
     case 2:
-        return QStringLiteral("自动斜率控制");
+        return GetUserMessage(QStringLiteral("FnModule_control_slope"),
+                              QStringLiteral("自动斜率控制"));
     case 3:
-        return QStringLiteral("自动增益控制");
+        return GetUserMessage(QStringLiteral("FnModule_control_gain"),
+                              QStringLiteral("自动增益控制"));
     default:
-        return QStringLiteral("无固定类型");
+        return GetUserMessage(QStringLiteral("FnModule_control_none"),
+                              QStringLiteral("无固定类型"));
     }
 }
 
 QString FnAttenuationWord(int value)
 {
-    return value == 1   ? QStringLiteral("无衰减")
-           : value == 2 ? QStringLiteral("低衰减")
-                        : QStringLiteral("高衰减");
+    return value == 1   ? GetUserMessage(QStringLiteral("FnModule_attenuation_none"),
+                                         QStringLiteral("无衰减"))
+           : value == 2 ? GetUserMessage(QStringLiteral("FnModule_attenuation_low"),
+                                         QStringLiteral("低衰减"))
+                        : GetUserMessage(QStringLiteral("FnModule_attenuation_high"),
+                                         QStringLiteral("高衰减"));
 }
 
 QString FnABStateWord(int value)
 {
-    return value == 1 ? QStringLiteral("A通道") : QStringLiteral("B通道");
+    return value == 1
+               ? GetUserMessage(QStringLiteral("FnModule_channel_a"), QStringLiteral("A通道"))
+               : GetUserMessage(QStringLiteral("FnModule_channel_b"), QStringLiteral("B通道"));
 }
 
 QString FnABControlWord(int value)
 {
     switch (value) {
     case 1:
-        return QStringLiteral("强制A通道");
+        return GetUserMessage(QStringLiteral("FnModule_abcontrol_force_a"),
+                              QStringLiteral("强制A通道"));
     case 2:
-        return QStringLiteral("强制B通道");
+        return GetUserMessage(QStringLiteral("FnModule_abcontrol_force_b"),
+                              QStringLiteral("强制B通道"));
     case 3:
-        return QStringLiteral("A通道优先");
+        return GetUserMessage(QStringLiteral("FnModule_abcontrol_prefer_a"),
+                              QStringLiteral("A通道优先"));
     default:
-        return QStringLiteral("B通道优先");
+        return GetUserMessage(QStringLiteral("FnModule_abcontrol_prefer_b"),
+                              QStringLiteral("B通道优先"));
     }
 }
 
 QString FnOnOffWord(int value)
 {
-    return value == 1 ? QStringLiteral("关闭") : QStringLiteral("开启");
+    return value == 1 ? GetUserMessage(QStringLiteral("FnModule_off"), QStringLiteral("关闭"))
+                      : GetUserMessage(QStringLiteral("FnModule_on"), QStringLiteral("开启"));
 }
 
 QStringList FnPowerOrder(QStringList lines)

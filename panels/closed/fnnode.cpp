@@ -18,12 +18,18 @@ namespace panels {
 
 QString FnAmpPresentWord(int value)
 {
-    return value == 1 ? QStringLiteral("未包含") : QStringLiteral("包含");
+    return value == 1 ? GetUserMessage(QStringLiteral("FnDevice_amplifier_absent"),
+                                       QStringLiteral("未包含"))
+                      : GetUserMessage(QStringLiteral("FnDevice_amplifier_present"),
+                                       QStringLiteral("包含"));
 }
 
 QString FnSupplyModeWord(int value)
 {
-    return value == 1 ? QStringLiteral("负载分担") : QStringLiteral("备用切换");
+    return value == 1 ? GetUserMessage(QStringLiteral("FnDevice_supply_shared"),
+                                       QStringLiteral("负载分担"))
+                      : GetUserMessage(QStringLiteral("FnDevice_supply_standby"),
+                                       QStringLiteral("备用切换"));
 }
 
 namespace {

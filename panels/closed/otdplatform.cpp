@@ -2,6 +2,7 @@
 
 #include "core/base/convert.h"
 #include "core/base/devicekinds.h"
+#include "core/base/texts.h"
 #include "core/devices/familytables.h"
 #include "core/ui/stationutils.h"
 #include "panels/closed/chassis.h"
@@ -70,8 +71,17 @@ void TFmeOtdMachine::ShowMachine(const TMainNode& node, const QStringList& modul
         EdtMachineInPutLevel1->move(140, 10 + TitleDown);
         LblMachineInPutLevel2->move(8, 37 + TitleDown);
         EdtMachineInPutLevel2->move(140, 35 + TitleDown);
-        LblMachineInPutLevel1->setText(QStringLiteral("输入射频1(dBuV/ch)\n(1#模块～4#模块)"));
-        LblMachineInPutLevel2->setText(QStringLiteral("输入射频2(dBuV/ch)\n(5#模块～8#模块)"));
+        // Two lines: the level, then the modules it feeds.
+        LblMachineInPutLevel1->setText(GetUserMessage(QStringLiteral("OtdMachine_input_1"),
+                                                      QStringLiteral("输入射频1(dBuV/ch)")) +
+                                       u'\n' +
+                                       GetUserMessage(QStringLiteral("OtdMachine_input_1_modules"),
+                                                      QStringLiteral("(1#模块～4#模块)")));
+        LblMachineInPutLevel2->setText(GetUserMessage(QStringLiteral("OtdMachine_input_2"),
+                                                      QStringLiteral("输入射频2(dBuV/ch)")) +
+                                       u'\n' +
+                                       GetUserMessage(QStringLiteral("OtdMachine_input_2_modules"),
+                                                      QStringLiteral("(5#模块～8#模块)")));
         LblMachineInPutLevel1->adjustSize();
         LblMachineInPutLevel2->adjustSize();
         EdtMachineInPutLevel1->setText(plus(StrToIntDefTrim(first, 0), 8));
@@ -159,7 +169,9 @@ void TFmeOtdFans::ShowFans(const TMainNode& node, const QStringList& lines)
         row->SetState(state);
         row->SetControl(control);
         row->SetSpeed(speed ? QString::number(*speed) : QString());
-        row->SetFanName(name.isEmpty() ? QStringLiteral("风扇%1").arg(i + 1) : name);
+        row->SetFanName(name.isEmpty() ? GetUserMessage(QStringLiteral("OtdFans_name"),
+                                                        QStringLiteral("风扇%d"), {i + 1})
+                                       : name);
         row->SetStateClass(ClassNormal);
         row->SetSpeedClass(ClassNormal);
         row->show();
@@ -215,7 +227,9 @@ void TFmeOtdJBM2400::ShowDeviceData(const TMainNode& node, const QStringList& mo
             BottomStrip = new QFrame(this);
             BottomStrip->setObjectName(QStringLiteral("TFmeIdentBottom"));
             auto* row = new QHBoxLayout(BottomStrip);
-            row->setContentsMargins(0, 0, 0, 0);
+            // The chassis group ends short of the panel's right edge, where the
+            // device area ends: its right border shows.
+            row->setContentsMargins(0, 0, 4, 0);
             column->addWidget(BottomStrip);
             column->addStretch(1);
             PowerStrip = new TPowerStrip(BottomStrip, OtdPowerKind);

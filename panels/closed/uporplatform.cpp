@@ -2,6 +2,7 @@
 
 #include "core/base/convert.h"
 #include "core/base/devicekinds.h"
+#include "core/base/texts.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
 #include "core/ui/stationutils.h"
@@ -59,7 +60,11 @@ std::vector<int> UporSlotsOfMask(const QString& maskBits, int lineCount)
 
 QString UporAgcWord(int agc)
 {
-    return agc == 1 ? QStringLiteral("关闭") : agc == 2 ? QStringLiteral("开启") : QString();
+    if (agc == 1)
+        return GetUserMessage(QStringLiteral("UporDevice_agc_off"), QStringLiteral("关闭"));
+    if (agc == 2)
+        return GetUserMessage(QStringLiteral("UporDevice_agc_on"), QStringLiteral("开启"));
+    return {};
 }
 
 // ---- module row ----
@@ -251,7 +256,9 @@ void TFmeUporZKT3600::ShowDeviceData(const TMainNode& node, const QString& tempe
         BottomStrip->setObjectName(QStringLiteral("TFmeIdentBottom"));
         BottomStrip->setFixedHeight(90);
         auto* row = new QHBoxLayout(BottomStrip);
-        row->setContentsMargins(0, 0, 0, 0);
+        // The chassis group ends short of the panel's right edge, where the
+        // device area ends: its right border shows.
+        row->setContentsMargins(0, 0, 4, 0);
         column->addWidget(BottomStrip);
         PowerStrip = new TPowerStrip(BottomStrip, UporPowerKind);
         MachineFrame = new TFmeUporMachine(BottomStrip);

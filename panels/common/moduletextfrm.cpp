@@ -4,11 +4,11 @@
 #include "core/base/texts.h"
 #include "core/db/dataset.h"
 #include "core/db/queries.h"
+#include "platform/filedialog/filedialog.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -124,13 +124,12 @@ TFrmModuleText::TFrmModuleText(QWidget* owner, QWidget* notify, int noteKind)
     }
 
     AskOpenFile = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(),
-                                            QStringLiteral("*.txt (*.txt)"));
+        return filedialog::ChooseOpenFile(parent, QString(), QString(),
+                                          QStringLiteral("*.txt (*.txt)"));
     };
     AskSaveFile = [](QWidget* parent) {
-        return QFileDialog::getSaveFileName(parent, QString(), QString(),
-                                            QStringLiteral("*.txt (*.txt)"), nullptr,
-                                            QFileDialog::DontConfirmOverwrite);
+        return filedialog::ChooseSaveFile(parent, QString(), QString(),
+                                          QStringLiteral("*.txt (*.txt)"));
     };
     FormCreate();
 }

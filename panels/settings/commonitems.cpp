@@ -17,12 +17,8 @@ std::optional<int> Integer(const QString& value)
     return ok ? std::optional<int>(n) : std::nullopt;
 }
 
-// A coded item's text: class two from its message key, class one as it stands.
-QString Coded(int deviceClass, const QString& key, const QString& chinese)
-{
-    return deviceClass == 2 ? GetUserMessage(key, chinese) : chinese;
-}
-
+// A coded item's text by its message key; both classes share the keys, only
+// the class-one tamper text has its own Chinese.
 QString CodedText(int position, int n, int deviceClass)
 {
     switch (position) {
@@ -32,18 +28,19 @@ QString CodedText(int position, int n, int deviceClass)
                                        QStringLiteral("复位并允许告警检测")};
         if (n < 1 || n > 3)
             return {};
-        return Coded(deviceClass, QStringLiteral("cs_configcommontwo_alarmdection_%1").arg(n),
-                     texts[n - 1]);
+        return GetUserMessage(QStringLiteral("cs_configcommontwo_alarmdection_%1").arg(n),
+                              texts[n - 1]);
     }
     case AdminTamper:
         if (n == 1)
-            return Coded(deviceClass, QStringLiteral("cs_configcommontwo_TamperStatus_1"),
-                         QStringLiteral("正常"));
+            return GetUserMessage(QStringLiteral("cs_configcommontwo_TamperStatus_1"),
+                                  QStringLiteral("正常"));
         if (n == 2)
             return deviceClass == 2
                        ? GetUserMessage(QStringLiteral("cs_configcommontwo_TamperStatus_2"),
                                         QStringLiteral("异常('机盖被打开')"))
-                       : QStringLiteral("异常(机盖被打开)");
+                       : GetUserMessage(QStringLiteral("cs_configcommonone_TamperStatus_2"),
+                                        QStringLiteral("异常(机盖被打开)"));
         return {};
     case AdminResetCause: {
         static const QStringList texts{QStringLiteral("其他原因"), QStringLiteral("电源原因"),
@@ -51,14 +48,14 @@ QString CodedText(int position, int n, int deviceClass)
                                        QStringLiteral("手动原因")};
         if (n < 1 || n > 5)
             return {};
-        return Coded(deviceClass, QStringLiteral("cs_configcommontwo_ResetCause_%1").arg(n),
-                     texts[n - 1]);
+        return GetUserMessage(QStringLiteral("cs_configcommontwo_ResetCause_%1").arg(n),
+                              texts[n - 1]);
     }
     case AdminCraftStatus:
-        return n == 1 ? Coded(deviceClass, QStringLiteral("cs_configcommontwo_CraftStatus_1"),
-                              QStringLiteral("设备不支持本地接口"))
-                      : Coded(deviceClass, QStringLiteral("cs_configcommontwo_CraftStatus_2"),
-                              QStringLiteral("设备支持本地接口"));
+        return n == 1 ? GetUserMessage(QStringLiteral("cs_configcommontwo_CraftStatus_1"),
+                                       QStringLiteral("设备不支持本地接口"))
+                      : GetUserMessage(QStringLiteral("cs_configcommontwo_CraftStatus_2"),
+                                       QStringLiteral("设备支持本地接口"));
     default:
         return {};
     }

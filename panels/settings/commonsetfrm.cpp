@@ -81,7 +81,7 @@ TFrmConfigCommonSet::TFrmConfigCommonSet(QWidget* owner, const TMainNode& node, 
         dgMulticastAddress->setHorizontalHeaderLabels(
             {QStringLiteral("索引"), QStringLiteral("组播地址")});
         dgMulticastAddress->setColumnWidth(0, 40);
-        dgMulticastAddress->setColumnWidth(1, 133);
+        dgMulticastAddress->setColumnWidth(1, 130);
         dgMulticastAddress->verticalHeader()->hide();
         top->addWidget(dgMulticastAddress, 0, 1, 2, 1);
         connect(dgMulticastAddress, &QTableWidget::cellChanged, this,
@@ -230,8 +230,7 @@ void TFrmConfigCommonSet::CboParameterSetChange()
     Target = multicast ? Param->Oid : Param->Oid + QStringLiteral(".0");
     SetAddressEditable(multicast);
     EdtAnalogName->setReadOnly(multicast);
-    Items = Param->Analog() ? QList<TEnumItem>()
-                            : EnumItems(Param->Oid, DeviceClass == 2 && UseEnglish());
+    Items = Param->Analog() ? QList<TEnumItem>() : EnumItems(Param->Oid, UseEnglish());
     if (Items.isEmpty()) {
         NBNewValue->setCurrentIndex(0);
         EdtAnalogName->clear();

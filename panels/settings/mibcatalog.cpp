@@ -209,7 +209,8 @@ QList<TParam> CommonParameters(const TMainNode& node, int deviceClass)
     if (q.isEmpty())
         return {};
     q.text += QStringLiteral(" order by ID");
-    const bool english = deviceClass == 2 && UseEnglish();
+    // Both classes list the English labels when a language is set.
+    const bool english = UseEnglish();
     return ReadParams(q, english, english);
 }
 

@@ -44,10 +44,9 @@ struct TSwitchFrameSpec
     std::vector<TSwitchPowerEdit> Powers;
     int Inputs, Outputs; // drawn ports
     std::vector<TSwitchPath> Sw1Paths, Sw2Paths;
-    bool SupplyInDiagram;     // the supply row at the top of the diagram
-    bool WritesRefreshTime;   // the refresh time to the status pane
-    bool FixedToggleCaptions; // the toggle's captions as fixed Chinese texts
-    bool Rf;                  // RF: switch point 50 dBuV, no range; picture by identity
+    bool SupplyInDiagram;   // the supply row at the top of the diagram
+    bool WritesRefreshTime; // the refresh time to the status pane
+    bool Rf;                // RF: switch point 50 dBuV, no range; picture by identity
 
     QString Oid(const QString& tail) const;
     // The mode shown by Img_state1 (the value sw_1 sends) and Img_state2.

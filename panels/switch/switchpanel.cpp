@@ -238,11 +238,8 @@ void TbSwitchFrame::ShowValues(const QStringList& values)
         const bool automatic = view == TSwitchView::Automatic;
         sw_1->setEnabled(!automatic);
         sw_2->setEnabled(!automatic);
-        if (Frame.FixedToggleCaptions)
-            sw_0->setText(automatic ? QStringLiteral("手动切换") : QStringLiteral("自动切换"));
-        else
-            sw_0->setText(automatic ? Message("manualswitch", "手动切换")
-                                    : Message("autoswitch", "自动切换"));
+        sw_0->setText(automatic ? Message("manualswitch", "手动切换")
+                                : Message("autoswitch", "自动切换"));
         Img_state1->setVisible(view == TSwitchView::Manual1);
         Img_state2->setVisible(view == TSwitchView::Manual2);
         Img_state3->setVisible(automatic);

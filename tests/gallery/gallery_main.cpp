@@ -1,8 +1,8 @@
 // halvex_gallery [OUTDIR] [FILTER]: writes OUTDIR/NAME-zh.png and NAME-en.png
 // for every registered shot whose name contains FILTER.
-// halvex_gallery --check [FILTER]: checks those windows instead (cut texts,
-// overlapping controls, controls outside their parent, read-only edits not
-// showing their start) and lists every fault; fails when there is one.
+// halvex_gallery --check [FILTER]: checks those windows instead (what
+// tests/support/geometrycheck.h lists) and names every fault; fails when
+// there is one.
 #include "tests/gallery/gallery.h"
 
 #include "core/base/globals.h"

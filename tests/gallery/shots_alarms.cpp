@@ -1,5 +1,5 @@
 // The alarm windows: current alarms, the alarm history and the run log, over
-// a few devices with alarms of today.
+// a few devices with a screen of alarms of today.
 #include "tests/gallery/gallery.h"
 
 #include "console/alarms/alarmcurrentfrm.h"
@@ -79,20 +79,21 @@ void AlarmRows()
         {901, &Laser, 1, 1, 80},       {903, &Pump, 1, 2, 3420},      {902, &Laser, 1, 4, 18},
         {901, &Temperature, 0, 3, 55},
     };
-    int n = 0;
-    for (const auto& a : alarms) {
+    // More rows than a screen of either list shows, so each has its scroll
+    // bar as it does at a station.
+    for (int n = 0; n < 40; ++n) {
+        const auto& a = alarms[n % std::size(alarms)];
         const QString oid = a.Oid ? *a.Oid : QString();
         const QString when = Today(8 * 3600 + n * 1337);
         Exec("INSERT INTO trapAlarmRecord (StationID, currentAlarmOID, MIBPOID, currentAlarmState, "
              "currentAlarmValue, happenDate, MODULEID) VALUES (?, ?, ?, ?, ?, ?, ?)",
              {a.Station, oid, oid, a.State, a.Value, when, a.Module});
-        if (n < 5)
+        if (n < 30)
             Exec("INSERT INTO currentAlarmTb (ID, StationID, ip, currentAlarmOID, mdindex, "
                  "currentAlarmType, currentAlarmState, currentAlarmValue, happentime) SELECT ?, "
                  "id, ip, ?, ?, ?, '', ?, ? FROM Devicestation WHERE id = ?",
                  {901 + n, a.Oid ? QVariant(oid) : QVariant(), a.Module, a.State,
                   a.Oid ? QString::number(a.Value) : QString(), when, a.Station});
-        ++n;
     }
     const char* log[][3] = {
         {"admin", "admin登录系统", "admin logged in"},
@@ -101,7 +102,7 @@ void AlarmRows()
         {"zhangsan", "zhangsan删除当前所有的告警信息成功", "zhangsan cleared the current alarms"},
         {"admin", "短信发送成功", "Short message sent"},
     };
-    n = 0;
+    int n = 0;
     for (const auto& l : log) {
         Exec("INSERT INTO SystemLogInfo (LogTime, LogOpeName, LogInfo, LogInfo_e) VALUES (?, ?, "
              "?, ?)",

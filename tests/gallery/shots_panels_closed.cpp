@@ -38,7 +38,7 @@ void AddNote(const TMainNode& node, int index, const char* table, const char* co
 }
 
 // The picture band over the panel, in a window of the device area's size,
-// widened to the panel's smallest width so nothing of it is cut at the edge.
+// widened to the panel's smallest width as the main window widens for it.
 std::unique_ptr<QWidget> Window(const QImage& picture, QWidget* panel, int height)
 {
     auto w = std::make_unique<QWidget>();

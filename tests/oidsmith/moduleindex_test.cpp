@@ -9,11 +9,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <thread>
 
 namespace {
@@ -338,8 +345,46 @@ TEST(ModuleIndex, AKeptIndexWhoseChecksumFailsIsRebuilt)
     }
 }
 
-// A link or a file planted at the index's place is replaced, never written
-// through: a link to a module of the folder once had the index overwrite it.
+// The bytes this process has read so far (-1 where the system does not say).
+long long BytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return -1;
+}
+
+// A look-up in a new process's cache, on a thread of its own: one that
+// waits on a pipe or reads a device without end fails at the deadline. Such
+// a thread cannot be stopped, so the test process ends there.
+std::string FindWithDeadline(const std::string& folder, const std::string& keptFolder,
+                             const std::string& module)
+{
+    constexpr auto Deadline = std::chrono::seconds(10);
+    std::promise<std::string> result;
+    std::future<std::string> found = result.get_future();
+    std::thread lookUp([&] {
+        tfoldercache cache;
+        cache.SetKeptFolder(keptFolder);
+        result.set_value(FindModuleInFolder(folder, module, nullptr, &cache));
+    });
+    if (found.wait_for(Deadline) != std::future_status::ready) {
+        ADD_FAILURE() << "the look-up of " << module << " did not end within 10 s";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    lookUp.join();
+    return found.get();
+}
+
+// Whatever stands at the index's place is replaced, never written through,
+// waited on or read whole: a link to a module of the folder once had the
+// index overwrite it, a pipe there hung every import, a link to a device was
+// read without end. The temporary file a killed save left is swept by a
+// later save; a younger one may be another process's save under way.
 TEST(ModuleIndex, TheIndexReplacesWhatStandsAtItsPlace)
 {
     TempFolder dir;
@@ -349,34 +394,73 @@ TEST(ModuleIndex, TheIndexReplacesWhatStandsAtItsPlace)
     const std::string file = KeptIndexFile(kept.Path(), dir.Path());
     const std::string readOnly = kept.Write("other", "kept as it is");
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    const std::string staleTemp = file + ".0a1b2c";
+    const std::string freshTemp = file + ".3d4e5f";
+    const auto link = [&file](const std::string& target) {
+        return [&file, target] { return ::symlink(target.c_str(), file.c_str()) == 0; };
+    };
+    const auto temp = [](const std::string& path, int ageSeconds) {
+        return [path, ageSeconds] {
+            WriteTextFile(path, "half an index");
+            const timespec then = {::time(nullptr) - ageSeconds, 0};
+            const timespec times[2] = {then, then};
+            return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
+        };
+    };
+    const struct
+    {
+        const char* what;
+        std::function<bool()> plant;
+        std::string untouched; // a file whose bytes stay as they were
+        std::string removed;   // a file that is gone after the save
+    } cases[] = {
+        {"a link to a module of the folder", link(module), module, ""},
+        {"a link to a file that may not be written", link(readOnly), readOnly, ""},
+        {"a dangling link", link(kept.FilePath("nothing-there")), "", ""},
+        {"a file that may not be written",
+         [&file] {
+             WriteTextFile(file, "planted");
+             return ::chmod(file.c_str(), 0444) == 0;
+         },
+         "", ""},
+        {"a pipe", [&file] { return ::mkfifo(file.c_str(), 0600) == 0; }, "", ""},
+        {"a link to /dev/zero", link("/dev/zero"), "", ""},
+        {"a link to /dev/urandom", link("/dev/urandom"), "", ""},
+        {"200 MB of junk",
+         [&file] {
+             WriteTextFile(file, "junk, not an index\n");
+             return ::truncate(file.c_str(), 200 << 20) == 0;
+         },
+         "", ""},
+        {"the temporary file of a save killed two minutes ago", temp(staleTemp, 120), "",
+         staleTemp},
+        {"the temporary file of a save under way", temp(freshTemp, 0), freshTemp, ""},
+    };
     int run = 0;
-    for (const std::string& target : {module, readOnly, kept.FilePath("nothing-there")}) {
-        SCOPED_TRACE(target);
-        const std::string before = ::access(target.c_str(), F_OK) == 0 ? ReadTextFile(target) : "";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ::unlink(file.c_str());
-        ASSERT_EQ(::symlink(target.c_str(), file.c_str()), 0);
+        ASSERT_TRUE(c.plant());
+        const std::string before = c.untouched.empty() ? "" : ReadTextFile(c.untouched);
         // A new file in the folder makes each run write the index again.
         dir.Write("n" + std::to_string(++run) + ".mib", Header("N-MIB"));
-        tfoldercache cache;
-        cache.SetKeptFolder(kept.Path());
-        EXPECT_EQ(FindModuleInFolder(dir.Path(), "A-MIB", nullptr, &cache), module);
+        const long long readBefore = BytesReadSoFar();
+        EXPECT_EQ(FindWithDeadline(dir.Path(), kept.Path(), "A-MIB"), module);
+        if (readBefore >= 0) {
+            EXPECT_LT(BytesReadSoFar() - readBefore, 1 << 20) << "what stood there was read";
+        }
         struct stat st = {};
         ASSERT_EQ(::lstat(file.c_str(), &st), 0);
-        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link is gone, the index stands in its place";
-        EXPECT_EQ(::access(target.c_str(), F_OK) == 0 ? ReadTextFile(target) : "", before);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the index stands in its place";
+        tmoduleindex index;
+        EXPECT_TRUE(index.LoadKept(dir.Path(), ReadTextFile(file)));
+        if (!c.untouched.empty()) {
+            EXPECT_EQ(ReadTextFile(c.untouched), before);
+        }
+        if (!c.removed.empty()) {
+            EXPECT_NE(::access(c.removed.c_str(), F_OK), 0) << "the stale file is gone";
+        }
     }
-    // A file there that may not be written is replaced too.
-    ::unlink(file.c_str());
-    WriteTextFile(file, "planted");
-    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    dir.Write("last.mib", Header("LAST-MIB"));
-    tfoldercache cache;
-    cache.SetKeptFolder(kept.Path());
-    EXPECT_EQ(FindModuleInFolder(dir.Path(), "LAST-MIB", nullptr, &cache),
-              dir.FilePath("last.mib"));
-    EXPECT_NE(ReadTextFile(file), "planted");
-    tmoduleindex index;
-    EXPECT_TRUE(index.LoadKept(dir.Path(), ReadTextFile(file)));
 }
 
 TEST(ModuleIndex, KeptIndexFollowsTheCacheHome)

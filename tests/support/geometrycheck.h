@@ -1,6 +1,10 @@
-// Checks a shown window the way an operator reads it: every caption shows its
-// whole text, controls side by side do not cover each other, each control lies
-// inside its parent, and a read-only edit shows the start of its text.
+// Checks a shown window the way an operator reads it, at the size it is shown
+// at: every caption, tab title, column title and list cell shows its whole
+// text, no list column runs past the list's right edge, an editable edit or
+// combo box shows its whole value (a read-only edit only needs to show the
+// start of its text), controls side by side do not cover each other, each
+// control lies inside its parent, no frame in a scroll area runs past the
+// area's right edge, and the window is wide enough for its title.
 #pragma once
 
 #include <QString>

@@ -3,12 +3,15 @@
 #include "tests/support/geometrycheck.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -133,6 +136,64 @@ TEST(GeometryCheck, EachFaultIsNamedByWindowAndControl)
              list->header()->resizeSection(0, 40);
          },
          "fixture-en: dbgPhone/QHeaderView: column 0 \"Mobile number length\""},
+        {"column running past the list's edge",
+         [](QWidget* w) {
+             auto* list = Named<QTreeWidget>(w, "LvAlarm", QRect(8, 8, 300, 100));
+             list->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Alarm time")});
+             list->header()->setStretchLastSection(false);
+             list->header()->resizeSection(0, 200);
+             list->header()->resizeSection(1, 150);
+         },
+         "fixture-en: LvAlarm/QHeaderView: column 1 \"Alarm time\" ends at 350, past the "
+         "list's right edge"},
+        {"elided list cell",
+         [](QWidget* w) {
+             auto* list = Named<QTreeWidget>(w, "LvQuery", QRect(8, 8, 300, 100));
+             list->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("IP")});
+             list->header()->resizeSection(0, 110);
+             new QTreeWidgetItem(
+                 list, {QStringLiteral("Downstream optical receiver"), QStringLiteral("10.0.0.1")});
+         },
+         "fixture-en: LvQuery: column 0 1 cell(s) cut: row 0 \"Downstream optical receiver\" "
+         "shows \"Downst"},
+        {"editable edit too narrow for its value",
+         [](QWidget* w) {
+             Named<QLineEdit>(w, "EdtIp", QRect(8, 8, 50, 22))
+                 ->setText(QStringLiteral("192.168.100.200"));
+         },
+         "fixture-en: EdtIp: text \"192.168.100.200\" needs"},
+        {"combo box too narrow for its value",
+         [](QWidget* w) {
+             Named<QComboBox>(w, "CboType", QRect(8, 8, 80, 22))
+                 ->addItem(QStringLiteral("Downstream optical receiver"));
+         },
+         "fixture-en: CboType: value \"Downstream optical receiver\" needs"},
+        {"tab behind the bar's end",
+         [](QWidget* w) {
+             auto* tabs = Named<QTabWidget>(w, "TabNotes", QRect(8, 8, 160, 100));
+             tabs->addTab(new QWidget, QStringLiteral("A"));
+             tabs->addTab(new QWidget, QStringLiteral("Alarm thresholds and notes"));
+         },
+         "fixture-en: TabNotes: tab 1 \"Alarm thresholds and notes\""},
+        {"frame cut by the edge of a scroll area",
+         [](QWidget* w) {
+             auto* area = Named<QScrollArea>(w, "scrPanel", QRect(8, 8, 200, 150));
+             auto* page = new QWidget;
+             page->setObjectName(QStringLiteral("pgPanel"));
+             page->resize(400, 100);
+             Named<QGroupBox>(page, "grpSet", QRect(150, 0, 200, 80))
+                 ->setTitle(QStringLiteral("Set"));
+             area->setWidget(page);
+         },
+         "fixture-en: scrPanel/pgPanel/grpSet: frame cut by the edge of the scroll area "
+         "scrPanel"},
+        {"window narrower than its title",
+         [](QWidget* w) {
+             w->setWindowTitle(
+                 QStringLiteral("Alarm history of every device of the plant by time"));
+         },
+         "fixture-en: FrmFixture: title \"Alarm history of every device of the plant by time\" "
+         "needs a window"},
     };
     for (const FaultCase& c : cases) {
         const QStringList faults = Check(c.Build);
@@ -145,6 +206,20 @@ TEST(GeometryCheck, EachFaultIsNamedByWindowAndControl)
 TEST(GeometryCheck, HiddenControlsAndFittingReadOnlyEndsAreNoFault)
 {
     const QStringList faults = Check([](QWidget* w) {
+        // Cells, values and tabs that fit; a scroll area's page may run past
+        // its bottom.
+        auto* list = Named<QTreeWidget>(w, "LvFits", QRect(8, 80, 300, 60));
+        list->setHeaderLabels({QStringLiteral("Type"), QStringLiteral("IP")});
+        for (int i = 0; i < 10; ++i)
+            new QTreeWidgetItem(list, {QStringLiteral("Receiver"), QStringLiteral("10.0.0.1")});
+        Named<QComboBox>(w, "CboFits", QRect(8, 150, 120, 22))->addItem(QStringLiteral("Node"));
+        auto* tabs = Named<QTabWidget>(w, "TabFits", QRect(8, 180, 200, 60));
+        tabs->addTab(new QWidget, QStringLiteral("Values"));
+        auto* area = Named<QScrollArea>(w, "scrTall", QRect(220, 150, 150, 100));
+        auto* page = new QWidget;
+        page->resize(120, 300);
+        Named<QGroupBox>(page, "grpTall", QRect(0, 0, 120, 300));
+        area->setWidget(page);
         auto* a = Named<QLineEdit>(w, "EdtA", QRect(8, 8, 100, 22));
         Named<QLineEdit>(w, "EdtHidden", QRect(50, 8, 100, 22))->hide();
         a->setReadOnly(true);

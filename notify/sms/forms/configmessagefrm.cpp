@@ -1,6 +1,7 @@
 #include "notify/sms/forms/configmessagefrm.h"
 
 #include "core/base/logfile.h"
+#include "core/base/syserror.h"
 #include "core/base/texts.h"
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
@@ -31,7 +32,7 @@ TFrmConfigMessage::TFrmConfigMessage(QWidget* parent, const TSmsSettingsHost& ho
 {
     setObjectName(QStringLiteral("FrmConfigMessage"));
     setWindowTitle(QStringLiteral("短信报警设置"));
-    resize(765, 515);
+    resize(870, 515);
     BuildWidgets();
     LayOutWidgets();
     ConnectWidgets();
@@ -77,7 +78,7 @@ void TFrmConfigMessage::BuildWidgets()
     lvPhone->setObjectName(QStringLiteral("lvPhone"));
     lvPhone->SetColumns({QStringLiteral("姓名"), QStringLiteral("电话"), QStringLiteral("报警类型"),
                          QStringLiteral("联系方式")});
-    const int widths[] = {100, 125, 140, 150};
+    const int widths[] = {100, 130, 140, 150};
     for (int i = 0; i < 4; ++i)
         lvPhone->setColumnWidth(i, widths[i]);
 }
@@ -183,7 +184,7 @@ void TFrmConfigMessage::TakeOverModem()
     btnConfig->setVisible(CurrentOperator.IsManager == 1);
 
     if (!QFileInfo::exists(MessageIniFile) && !created)
-        WriteLog(error, QStringLiteral("CreateIniFile"));
+        WriteLog(SystemErrorLogText(error), QStringLiteral("CreateIniFile"));
     SelectText(cboCom, settings.Com);
     SelectText(cboBandRate, settings.BandRate);
     Loading = false;

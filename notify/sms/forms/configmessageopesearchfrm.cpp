@@ -37,9 +37,10 @@ TFrmConfigMessageOpeSearch::TFrmConfigMessageOpeSearch(QWidget* parent, QList<TO
     lvOpe->setToolTip(QStringLiteral("双击选择"));
     lvOpe->SetColumns({QStringLiteral("序号"), QStringLiteral("名称"), QStringLiteral("电话"),
                        QStringLiteral("联系方式")});
+    lvOpe->setColumnWidth(0, 50);
     lvOpe->setColumnWidth(1, 120);
-    lvOpe->setColumnWidth(2, 180);
-    lvOpe->setColumnWidth(3, 206);
+    lvOpe->setColumnWidth(2, 140);
+    lvOpe->setColumnWidth(3, 190);
 
     auto* top = new QGridLayout(grpTop);
     top->addWidget(chkOpeTrueName, 0, 0);

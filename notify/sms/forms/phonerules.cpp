@@ -29,18 +29,41 @@ QVariant StoredValue(const QString& type, const QString& text)
     return IsLengthRule(type) ? QVariant(RuleLengthOf(text)) : QVariant(text);
 }
 
+// Reads columns of the rules of the type that hold the value, then what
+// follows the condition (an order).
+bool ReadRulesHolding(DataSet& ds, const QString& columns, const QString& type, const QString& text,
+                      const QString& tail = QString())
+{
+    return ReopenDataSet(ds,
+                         SqlStatement(QStringLiteral("select ") + columns +
+                                          QStringLiteral(" from m_Config_Phone where "
+                                                         "PhoneType = ? and ") +
+                                          ValueColumn(type) + QStringLiteral(" = ?") + tail,
+                                      {type, StoredValue(type, text)}),
+                         false);
+}
+
 // True when a row of the type holds the value; nullopt when the query failed.
 std::optional<bool> RuleExists(const QString& type, const QString& text)
 {
     DataSet ds;
-    if (!ReopenDataSet(ds,
-                       SqlStatement(QStringLiteral("select count(*) as n from m_Config_Phone "
-                                                   "where PhoneType = ? and ") +
-                                        ValueColumn(type) + QStringLiteral(" = ?"),
-                                    {type, StoredValue(type, text)}),
-                       false))
+    if (!ReadRulesHolding(ds, QStringLiteral("count(*) as n"), type, text))
         return std::nullopt;
     return ds.Int(QStringLiteral("n")) > 0;
+}
+
+// What stops a new value of the type from being stored (empty, held by a
+// rule already, or a failed look-up); nullopt when it may be.
+std::optional<TRuleOutcome> RefusedNewValue(const QString& type, const QString& value)
+{
+    if (value.isEmpty())
+        return TRuleOutcome::Empty;
+    const auto exists = RuleExists(type, value);
+    if (!exists)
+        return TRuleOutcome::Failed;
+    if (*exists)
+        return TRuleOutcome::Exists;
+    return std::nullopt;
 }
 
 bool Run(const SqlStatement& statement)
@@ -89,13 +112,8 @@ bool LoadPhoneRules(TPhoneRules& rules)
 TRuleOutcome AddRule(const QString& type, const QString& text)
 {
     const QString value = text.trimmed();
-    if (value.isEmpty())
-        return TRuleOutcome::Empty;
-    const auto exists = RuleExists(type, value);
-    if (!exists)
-        return TRuleOutcome::Failed;
-    if (*exists)
-        return TRuleOutcome::Exists;
+    if (const auto refused = RefusedNewValue(type, value))
+        return *refused;
     const bool length = IsLengthRule(type);
     const bool ok = Run(SqlStatement(
         QStringLiteral("insert into m_Config_Phone (PhoneType, PhoneLength, PhoneValue) "
@@ -107,22 +125,12 @@ TRuleOutcome AddRule(const QString& type, const QString& text)
 TRuleOutcome ReplaceRule(const QString& type, const QString& current, const QString& text)
 {
     const QString value = text.trimmed();
-    if (value.isEmpty())
-        return TRuleOutcome::Empty;
-    const auto exists = RuleExists(type, value);
-    if (!exists)
-        return TRuleOutcome::Failed;
-    if (*exists)
-        return TRuleOutcome::Exists;
+    if (const auto refused = RefusedNewValue(type, value))
+        return *refused;
     if (current.isEmpty())
         return TRuleOutcome::NoCurrent;
     DataSet ds;
-    if (!ReopenDataSet(ds,
-                       SqlStatement(QStringLiteral("select ID from m_Config_Phone where "
-                                                   "PhoneType = ? and ") +
-                                        ValueColumn(type) + QStringLiteral(" = ? order by ID"),
-                                    {type, StoredValue(type, current)}),
-                       false))
+    if (!ReadRulesHolding(ds, QStringLiteral("ID"), type, current, QStringLiteral(" order by ID")))
         return TRuleOutcome::Failed;
     if (ds.IsEmpty())
         return TRuleOutcome::NoCurrent;

@@ -1,6 +1,7 @@
 #include "notify/sms/forms/smsportsettings.h"
 
 #include "core/base/inifile.h"
+#include "core/base/syserror.h"
 #include "core/base/texts.h"
 #include "notify/sms/smsmodemsender.h"
 #include "platform/serialdevices.h"
@@ -90,9 +91,14 @@ TModemProbe OpenAndProbeModem(TComPort& port, const QString& portName, const QSt
     try {
         port.Open();
     } catch (const std::exception& e) {
+        // The port's own message is the component's English text; the
+        // operator is told the system's reason in the interface language.
+        const auto* failure = dynamic_cast<const EComPort*>(&e);
+        const QString why = failure != nullptr && failure->WinCode() != 0
+                                ? SystemErrorText(failure->WinCode())
+                                : QString::fromLocal8Bit(e.what());
         error = GetUserMessage(QStringLiteral("cs_configmessage_open_failed"),
-                               QStringLiteral("无法打开端口%s：%s"),
-                               {portName, QString::fromLocal8Bit(e.what())});
+                               QStringLiteral("无法打开端口%s：%s"), {portName, why});
         return TModemProbe::NotOpened;
     }
     TComTimeouts timeouts(nullptr);

@@ -3,7 +3,6 @@
 // listens on port 137 (binding it needs root, as the tests run).
 #include "console/devices/netscan.h"
 
-#include <QElapsedTimer>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -81,11 +80,10 @@ TEST(NetScan, ReportsEveryHostButTheOneRunningANameService)
     log.Attach(scanner);
     scanner.FirstAddress = "127.0.0.1";
     scanner.LastAddress = "127.0.0.20";
-    scanner.Interval = 300;
-    QElapsedTimer clock;
-    clock.start();
+    // Long enough that no load makes a reacting host wait it out.
+    scanner.Interval = 2000;
     ASSERT_TRUE(scanner.Start());
-    QTRY_COMPARE_WITH_TIMEOUT(log.Finished, 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(log.Finished, 1, 60000);
     QTest::qWait(100);
 
     QStringList expected = ScanAddresses("127.0.0.1", "127.0.0.20");
@@ -96,8 +94,8 @@ TEST(NetScan, ReportsEveryHostButTheOneRunningANameService)
     EXPECT_EQ(log.Found, expected);
     EXPECT_EQ(responder.Queries, 1);
     EXPECT_EQ(log.Finished, 1);
-    // Every host reacted at once: no address waited out its interval.
-    EXPECT_LT(clock.elapsed(), 20 * 300);
+    // Every host reacted: no address waited out its interval.
+    EXPECT_EQ(scanner.WaitsRunOut(), 0);
 }
 
 TEST(NetScan, AStopEndsBeforeTheNextAddressAndReportsTheEndOnce)

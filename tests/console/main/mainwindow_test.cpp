@@ -1,5 +1,5 @@
 // The main window's life cycle, shell and switches, driven without a desktop.
-#include "tests/console/station_fixture.h"
+#include "tests/console/main/mainfixture.h"
 
 #include "console/loginfrm.h"
 #include "console/main/formopeners.h"
@@ -28,7 +28,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QThread>
-#include <QUdpSocket>
 
 #include <atomic>
 #include <condition_variable>
@@ -41,42 +40,16 @@ int ThreadCount()
     return int(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
 }
 
-quint16 FreeUdpPort()
-{
-    QUdpSocket probe;
-    probe.bind(QHostAddress::LocalHost, 0);
-    return probe.localPort();
-}
-
-class MainWindow : public StationTest
+// The shared main-window fixture, with the start-up wizard counted instead
+// of opened.
+class MainWindow : public MainPlantTest
 {
 protected:
-    void SetUp() override
-    {
-        StationTest::SetUp();
-        qputenv("HALVEX_TRAP_PORT", QByteArray::number(FreeUdpPort()));
-        LogInAs("admin");
-        LocalIP = "0.0.0.0";
-        Speech = std::make_shared<RecordingSpeech>();
-    }
-    void TearDown() override
-    {
-        qunsetenv("HALVEX_TRAP_PORT");
-        StationTest::TearDown();
-    }
     TMainWindowOptions Options()
     {
-        TMainWindowOptions o;
-        o.MakeSpeech = [s = Speech] { return s; };
-        o.ClosingNoticeSeconds = 0;
+        TMainWindowOptions o = MainPlantTest::Options();
         o.OpenWizard = [this](TFrmMain&) { ++Wizards; };
         return o;
-    }
-    std::unique_ptr<TFrmMain> Open()
-    {
-        auto w = std::make_unique<TFrmMain>(Options());
-        w->show();
-        return w;
     }
     QString Ini(const QString& key) { return IniReadString(MessageIniFile, "IniMain", key, "-"); }
     void SetIni(const QString& key, const QString& value)
@@ -91,7 +64,6 @@ protected:
         static QAction none;
         return a ? *a : none;
     }
-    std::shared_ptr<RecordingSpeech> Speech;
     int Wizards = 0;
 };
 
@@ -230,8 +202,13 @@ TEST_F(MainWindow, WizardFollowsInisyxd)
         int Shown;
     };
     for (const Case& c : {Case{nullptr, 1}, Case{"0", 0}, Case{"1", 1}}) {
-        if (c.Stored)
+        if (c.Stored) {
             SetIni("inisyxd", c.Stored);
+        } else {
+            IniFile ini(MessageIniFile);
+            ini.DeleteKey("IniMain", "inisyxd");
+            ASSERT_TRUE(ini.Save(MessageIniFile));
+        }
         Wizards = 0;
         TFrmMain w(Options());
         EXPECT_EQ(Wizards, c.Shown) << (c.Stored ? c.Stored : "absent");

@@ -16,6 +16,9 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace {
 
 const QString PhysHex = QStringLiteral("0011AABB2233");
@@ -232,13 +235,17 @@ TEST_F(TrapReceiverTest, TakenPortIsShownOnceAndTakenWhenFreed)
 {
     const quint16 port = Receiver->BoundPort();
     std::mutex mutex;
+    std::condition_variable written;
     QStringList runLog;
     TTrapThreadOptions options;
     auto clock = std::make_shared<TFakeClock>();
     options.Clock = clock;
     options.RunLog = [&](const QString& line) {
-        std::lock_guard lock(mutex);
-        runLog << line;
+        {
+            std::lock_guard lock(mutex);
+            runLog << line;
+        }
+        written.notify_all();
     };
     TTrapThread second(std::make_unique<TTrapHandler>(Ack.get()), options);
     EXPECT_FALSE(second.Start(port));
@@ -252,20 +259,22 @@ TEST_F(TrapReceiverTest, TakenPortIsShownOnceAndTakenWhenFreed)
     // The system's reason in the interface's language.
     EXPECT_TRUE(Prompter->Boxes()[0].Text.contains("（地址已被占用）"))
         << Prompter->Boxes()[0].Text.toStdString();
-    EXPECT_EQ(LogLines().filter("tried again").size(), 1);
+    // The daily log's line is English in a Chinese run too.
+    const QStringList logged = LogLines().filter("tried again");
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged[0].contains(" Address already in use;")) << logged[0].toStdString();
 
     Receiver.reset(); // the port is free
-    QElapsedTimer waited;
-    waited.start();
-    while (!second.Running() && waited.elapsed() < 10000)
-        QTest::qWait(10);
-    ASSERT_TRUE(second.Running());
-    EXPECT_EQ(second.BoundPort(), port);
     {
-        std::lock_guard lock(mutex);
+        // The run-log line is the event: it is written once the port is
+        // bound. The bound only keeps a broken receiver from hanging the run.
+        std::unique_lock lock(mutex);
+        written.wait_for(lock, std::chrono::minutes(2), [&] { return !runLog.isEmpty(); });
         ASSERT_EQ(runLog.size(), 1);
         EXPECT_TRUE(runLog[0].contains(QString::number(port)));
     }
+    ASSERT_TRUE(second.Running());
+    EXPECT_EQ(second.BoundPort(), port);
     ProcessEvents();
     EXPECT_EQ(Prompter->Count(), 1);
 

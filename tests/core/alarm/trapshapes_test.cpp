@@ -165,4 +165,84 @@ TEST_F(TrapShapesTest, OneBatchOfEveryShapeStoresWhatItAlwaysHas)
     EXPECT_EQ(notices.join(u'\n').toStdString(), expectedNotices.join(u'\n').toStdString());
 }
 
+// An object that returns to normal and is raised again, inside one batch and
+// across two: the current row ends with the last trap of each batch, every
+// trap is stored and acknowledged, and only the alarm a batch leaves
+// standing is told (a return to normal as any other).
+TEST_F(TrapShapesTest, ReturnToNormalAndRaiseAgainInsideAndAcrossBatches)
+{
+    struct Case
+    {
+        const char* Name;
+        int Batch;
+        QByteArray Datagram;
+    };
+    const Case cases[] = {
+        {"raised", 1, Alarm(4, Level + ".2", 100, 1700000000)},
+        {"back to normal", 1, Alarm(1, Level + ".2", 125, 1700000001)},
+        {"raised again in the batch", 1, Alarm(3, Level + ".2", 150, 1700000002)},
+        {"other object raised", 1, Alarm(5, Level + ".3", 80, 1700000003)},
+        {"other object back to normal", 1, Alarm(1, Level + ".3", 125, 1700000004)},
+        {"raised again in the next batch", 2, Alarm(4, Level + ".3", 100, 1700000005)},
+        {"back to normal in the next batch", 2, Alarm(1, Level + ".2", 125, 1700000006)},
+    };
+    const QString now = QStringLiteral("2026-03-04 05:06:07");
+    const auto history = [&](const char* object, int state, int value, int second) {
+        const QString oid = Level + u'.' + QLatin1String(object);
+        return QStringLiteral("history 1|%1|%2|0011AABB2233|LID-7||%3|%4|2023-11-14 22:13:%5|%6|%7")
+            .arg(oid, Level)
+            .arg(state)
+            .arg(value)
+            .arg(20 + second)
+            .arg(now, QLatin1String(object));
+    };
+    QStringList got;
+    for (int batch = 1; batch <= 2; ++batch) {
+        ASSERT_TRUE(Handler.BeginBatch());
+        for (const Case& c : cases) {
+            if (c.Batch == batch) {
+                EXPECT_EQ(Handler.HandleDatagram(c.Datagram, Device), TTrapOutcome::Stored)
+                    << c.Name;
+            }
+        }
+        ASSERT_TRUE(Handler.EndBatch());
+        QStringList snapshot = Snapshot();
+        snapshot.removeIf([](const QString& l) { return l.startsWith(u"ack "); });
+        got << QStringLiteral("batch %1").arg(batch) << snapshot;
+        // The next batch's rows and notices alone.
+        Exec("delete from trapAlarmRecord");
+        TrapList.Clear();
+    }
+    const QStringList expected = {
+        "batch 1",
+        "current 1|1|127.0.0.21|" + Level + "|2|3|高告警|15|" + now,
+        "current 2|1|127.0.0.21|" + Level + "|3|1|正常|12.5|" + now,
+        history("2", 4, 100, 0),
+        history("2", 1, 125, 1),
+        history("2", 3, 150, 2),
+        history("3", 5, 80, 3),
+        history("3", 1, 125, 4),
+        "notice " + Level + ".2|3|发射机A,模块2,输入电平,高告警,15 dBuV," + now,
+        "notice " + Level + ".3|1|发射机A,,正常,12.5 dBuV," + now,
+        "batch 2",
+        "current 1|1|127.0.0.21|" + Level + "|2|1|正常|12.5|" + now,
+        "current 2|1|127.0.0.21|" + Level + "|3|4|低告警|10|" + now,
+        history("3", 4, 100, 5),
+        history("2", 1, 125, 6),
+        "notice " + Level + ".3|4|发射机A,,低告警,10 dBuV," + now,
+        "notice " + Level + ".2|1|发射机A,模块2,输入电平,正常,12.5 dBuV," + now,
+    };
+    EXPECT_EQ(got.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+    // Every trap acknowledged, in arrival order, each with its own octets.
+    const QList<TRecordingAck::Ack> acks = Acks.Taken();
+    ASSERT_EQ(acks.size(), qsizetype(std::size(cases)));
+    for (qsizetype i = 0; i < acks.size(); ++i) {
+        TSNMPRec m;
+        m.Decode(cases[i].Datagram);
+        EXPECT_EQ(acks[i].Host, Device) << cases[i].Name;
+        EXPECT_EQ(acks[i].Community, QStringLiteral("0011AABB2233")) << cases[i].Name;
+        EXPECT_EQ(acks[i].Octets, SnmpTextToBytes(m.VarbindAt(2)->Value)) << cases[i].Name;
+    }
+}
+
 } // namespace

@@ -490,3 +490,32 @@ TEST(TrapQueue, ByteBoundCountsOnlyWhatWaits)
 }
 
 } // namespace
+
+// A writer with the engine's own busy handler looks again only every few
+// tens of milliseconds: once another connection has written, a batch that
+// held the lock long enough is followed by a gap it can find, and a while
+// after the last such write the gaps are short again.
+TEST_F(TrapStoreTest, GapBetweenBatchesWidensWhileAnotherWriterIsAbout)
+{
+    // Each stored trap's notice stands for a millisecond of the batch.
+    TTrapHandler handler(&Acks, Clock, [&](const TAlarmEvent&, bool) {
+        Clock->Advance(std::chrono::milliseconds(1));
+    });
+    TTrapStore store(*Queue, handler, Clock);
+    PushTraps(1, 3 * int(TTrapStore::MaxBatch) + 1);
+    QList<qint64> gaps;
+    const auto storeOne = [&] {
+        const auto before = Clock->TotalWaited();
+        ASSERT_EQ(store.StoreBatch(), TTrapStore::TPass::Stored);
+        gaps << (Clock->TotalWaited() - before).count();
+    };
+    storeOne();
+    Exec("insert into TrapInfo (traptype) values (99)"); // another connection
+    storeOne();
+    storeOne(); // the other write is older than SharingFor by its end
+    EXPECT_EQ(gaps,
+              (QList<qint64>{TTrapStore::YieldBetweenBatches.count(), TTrapStore::SharedGap.count(),
+                             TTrapStore::YieldBetweenBatches.count()}));
+    static_assert(TTrapStore::MaxBatch * std::chrono::milliseconds(1) > TTrapStore::SharedHold);
+    static_assert(2 * TTrapStore::MaxBatch * std::chrono::milliseconds(1) > TTrapStore::SharingFor);
+}

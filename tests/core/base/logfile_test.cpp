@@ -44,8 +44,15 @@ protected:
 
 TEST_F(LogFileTest, FileNameIsDailyInTheStationFolder)
 {
-    EXPECT_EQ(GetLogFileName(),
-              Home() + "LogFiles/Halvex" + QDate::currentDate().toString("yyyyMMdd") + ".log");
+    // The name reads the date itself: read between two readings of the
+    // date, it is the file of one of them, midnight or not.
+    const QDate before = QDate::currentDate();
+    const QString name = GetLogFileName();
+    const QDate after = QDate::currentDate();
+    const auto fileOf = [this](const QDate& day) {
+        return Home() + "LogFiles/Halvex" + day.toString("yyyyMMdd") + ".log";
+    };
+    EXPECT_TRUE(name == fileOf(before) || name == fileOf(after)) << name.toStdString();
 }
 
 TEST_F(LogFileTest, FirstLineCreatesFolderAndLaterLinesAppend)
@@ -136,6 +143,31 @@ TEST_F(LogFileTest, FailureShowsOneBoxAndIsNotLogged)
     EXPECT_EQ(Prompter->Boxes()[0].Caption, "Sorbalin");
     EXPECT_EQ(Prompter->Boxes()[0].Flags, MB_OK);
     EXPECT_EQ(Prompter->Boxes()[0].Text, "无法创建日志文件夹 " + Home() + "plain/LogFiles");
+}
+
+// The system's reason is in the interface language: a folder at the log
+// file's place once gave "Is a directory" inside the Chinese box.
+TEST_F(LogFileTest, FailureGivesTheSystemsReasonInTheInterfaceLanguage)
+{
+    ASSERT_TRUE(QDir().mkpath(GetLogFileName()));
+    ASSERT_TRUE(QDir().mkpath(Home() + "language"));
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/language/english.lng",
+                            Home() + "language/english.lng"));
+    const struct
+    {
+        const char* language;
+        QString text;
+    } cases[] = {
+        {"", "无法打开日志文件 " + GetLogFileName() + "：是一个目录"},
+        {"english", "Cannot open the log file " + GetLogFileName() + ": Is a directory"},
+    };
+    for (const auto& c : cases) {
+        LanguageName = c.language;
+        const int before = Prompter->Count();
+        WriteLog("lost line", "Src");
+        ASSERT_EQ(Prompter->Count(), before + 1) << c.language;
+        EXPECT_EQ(Prompter->Boxes().back().Text, c.text);
+    }
 }
 
 TEST_F(LogFileTest, FailureOnAWorkerIsPostedWithoutWaiting)

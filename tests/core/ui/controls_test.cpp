@@ -306,11 +306,25 @@ TEST(ItemObjects, ListsFreeTheirRecords)
     EXPECT_EQ(freed, 3);
 }
 
-TEST(TULabel, FixedFont)
+// A label laid out at fixed places keeps its 9-point font whatever font its
+// window is given, before or after the label is made; a plain label follows
+// the window.
+TEST(TULabel, KeepsItsFontUnderAnyWindowFont)
 {
-    TULabel label("标签");
-    EXPECT_EQ(label.font().pointSize(), 9);
-    EXPECT_EQ(label.font().family(), QString("宋体"));
+    QFont large("DejaVu Serif");
+    large.setPointSize(20);
+    for (const bool windowFirst : {true, false}) {
+        QWidget window;
+        if (windowFirst)
+            window.setFont(large);
+        TULabel fixed("标签", &window);
+        QLabel plain("标签", &window);
+        if (!windowFirst)
+            window.setFont(large);
+        EXPECT_EQ(plain.font().pointSize(), 20) << windowFirst;
+        EXPECT_EQ(fixed.font().pointSize(), 9) << windowFirst;
+        EXPECT_EQ(fixed.font().family(), QString("宋体")) << windowFirst;
+    }
 }
 
 } // namespace

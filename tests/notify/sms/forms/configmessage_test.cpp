@@ -125,7 +125,7 @@ TEST_F(ConfigMessage, PortTestFailsClearlyWhereNoModemAnswers)
         {"silent line", modem.SlavePath(), TModemProbe::NoModem,
          "端口" + modem.SlavePath() + "上没有短信猫应答"},
         {"no device", "/dev/halvex-no-such-port", TModemProbe::NotOpened,
-         "无法打开端口/dev/halvex-no-such-port："},
+         "无法打开端口/dev/halvex-no-such-port：文件或目录不存在"},
         {"not a port name", "LPT1", TModemProbe::NotOpened, "端口名称LPT1无效"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,130 @@
+#include "platform/filedialog/filedialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QMimeDatabase>
+
+namespace filedialog {
+namespace {
+
+const char* const GuardName = "filedialog.guard";
+
+// Icons and type names from a file's name and its stat data, never from its
+// contents. Owned by the window whose listings use it, made after them, so it
+// outlives them.
+class TNameOnlyIcons final : public QObject, public QFileIconProvider
+{
+public:
+    explicit TNameOnlyIcons(QObject* owner) : QObject(owner) {}
+
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return QCoreApplication::translate("QAbstractFileIconProvider", "Drive");
+        if (info.isDir())
+            return QCoreApplication::translate("QAbstractFileIconProvider", "Folder");
+        const QMimeType mime =
+            QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+};
+
+bool ListsByNames(const QFileSystemModel& model)
+{
+    return dynamic_cast<const TNameOnlyIcons*>(model.iconProvider()) != nullptr;
+}
+
+void GiveNameOnlyIcons(QWidget& window)
+{
+    for (QFileSystemModel* model : window.findChildren<QFileSystemModel*>()) {
+        if (ListsByNames(*model))
+            continue;
+        auto* icons = new TNameOnlyIcons(&window);
+        // The dialog's own setter also redraws its side bar with them.
+        if (auto* dialog = qobject_cast<QFileDialog*>(model->parent()))
+            dialog->setIconProvider(icons);
+        else
+            model->setIconProvider(icons);
+    }
+}
+
+// A listing's types are asked for on the window's thread when the listing
+// thread's results arrive, which is after the window is polished and shown:
+// giving the provider then is in time.
+class TListingGuard final : public QObject
+{
+public:
+    explicit TListingGuard(QObject* app) : QObject(app) { setObjectName(GuardName); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) &&
+            watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow())
+                GiveNameOnlyIcons(*widget);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void ListByNames(QFileDialog& dialog)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    GiveNameOnlyIcons(dialog);
+}
+
+void ListByNamesWithin(QWidget& window)
+{
+    GuardFileListings();
+    GiveNameOnlyIcons(window);
+}
+
+void GuardFileListings()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr || app->findChild<TListingGuard*>(GuardName, Qt::FindDirectChildrenOnly))
+        return;
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    app->installEventFilter(new TListingGuard(app));
+}
+
+QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& folder,
+                       const QString& filter)
+{
+    QFileDialog dialog(parent, caption, folder, filter);
+    ListByNames(dialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed,
+                       const QString& filter)
+{
+    QFileDialog dialog(parent, caption, proposed, filter);
+    ListByNames(dialog);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace filedialog

@@ -1,0 +1,51 @@
+// The file dialogs of the station and of the import tool: Qt's widget dialog,
+// listing a folder by its names alone.
+//
+// Qt's dialog asks its icon provider for the icon and type of every file it
+// lists, and the default provider reads a file's first bytes when its name
+// does not tell its type: it opens and closes `dat.mdb-wal` and
+// `dat.mdb-shm` like any other file of the folder shown, again whenever the
+// folder changes. Closing any descriptor of a file drops every POSIX lock the
+// process holds on it, so the database engine would lose its locks on its
+// own files and another program reading the database would take it for
+// unused and cut the shared memory under the station's mapping. The dialogs
+// made here type a file by its name, and the native dialogs (which sniff the
+// same way, out of our reach) are not used.
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace filedialog {
+
+// An existing file chosen in the dialog over folder (empty: the last folder
+// shown, else the working folder); empty when the operator cancelled.
+QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& folder,
+                       const QString& filter);
+
+// A file name to save under, proposed (a folder or a file) first; empty when
+// the operator cancelled. The dialog never asks about overwriting: the callers
+// ask in their own words.
+QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed,
+                       const QString& filter);
+
+// For a dialog a caller builds itself: lists by names only and never goes
+// native. Call it right after constructing the dialog, before it is shown.
+void ListByNames(QFileDialog& dialog);
+
+// Every folder listing inside window (a print dialog's file-name completer)
+// by names only; and from now on every file dialog Qt opens of itself (the
+// print dialog's "..." button) too (see GuardFileListings).
+void ListByNamesWithin(QWidget& window);
+
+// Installs once, on the application, a watch that gives every window shown
+// (before its first paint, while its listings have reached nobody yet) the
+// name-only types of ListByNames, and turns native dialogs off for the whole
+// program (Qt has no switch for file dialogs alone, and a native one would
+// sniff the files out of our reach). The programs install it at start for
+// the dialogs Qt opens from its own windows.
+void GuardFileListings();
+
+} // namespace filedialog
