@@ -11,10 +11,12 @@
 //   QT_QPA_PLATFORM=offscreen alarms_bench [--rows N] [--repeat N] [--only TEXT]
 //   QT_QPA_PLATFORM=offscreen alarms_bench --export  (exports alone, for their peak)
 //   QT_QPA_PLATFORM=offscreen alarms_bench --print   (print previews alone)
+//   tests/support/under_x.sh alarms_bench --close    (closing the window, under X)
 #include "bench/benchdesk.h"
 #include "bench/historyfixture.h"
 #include "console/alarms/alarmgridmodel.h"
 #include "console/alarms/alarmhistoryfrm.h"
+#include "console/alarms/historycounter.h"
 #include "console/alarms/historyreads.h"
 #include "core/alarm/alarmexportsql.h"
 #include "core/base/prompter.h"
@@ -30,14 +32,23 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTimer>
 
+#ifdef HALVEX_BENCH_XCB
+#include <QAbstractNativeEventFilter>
+#include <xcb/xcb.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -318,6 +329,44 @@ double Settled(TFrmAlarmHistory& form, const std::function<void()>& step,
     return ms;
 }
 
+// A target the figures are held to: the worst figure taken against its bound.
+struct Target
+{
+    const char* Name;
+    double Bound; // ms
+    double Worst = -1;
+    void Take(double ms) { Worst = std::max(Worst, ms); }
+    void Print() const
+    {
+        if (Worst < 0)
+            return; // not measured in this run
+        std::printf("target: %s < %.0f ms: %s (worst %.1f ms)\n", Name, Bound,
+                    Worst < Bound ? "held" : "NOT held", Worst);
+    }
+};
+
+struct Targets
+{
+    Target Condition{"condition screens (first and last)", 50};
+    Target Sorted{"sorted screens (every cell of the sorted table)", 500};
+    Target Jump{"jump of the scroll bar", 1000};
+    Target Stall{"window-thread stall", 100};
+    void Print() const
+    {
+        std::printf("\n");
+        for (const Target* t : {&Condition, &Sorted, &Jump, &Stall})
+            t->Print();
+    }
+};
+
+// The application's end as the station's: threads a closed window left to
+// end on their own are awaited before the data module goes.
+void EndThreads(QApplication& app)
+{
+    QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    app.exec();
+}
+
 // The peak from here on: a run's own, not a fixture build's or an earlier run's.
 void ResetPeak()
 {
@@ -474,6 +523,240 @@ int PrintOnly()
     return 0;
 }
 
+#ifdef HALVEX_BENCH_XCB
+// The X server's time of the last press that may close the window: a button
+// or key press the window got (Qt stamps its input events with the server's
+// time), or the window manager's request to close it (its × clicked).
+class PressTimes : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    explicit PressTimes(xcb_atom_t deleteWindow) : DeleteWindow(deleteWindow) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress)
+            Last = xcb_timestamp_t(static_cast<QInputEvent*>(event)->timestamp());
+        return false;
+    }
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* e = static_cast<const xcb_generic_event_t*>(message);
+        switch (e->response_type & 0x7f) {
+        case XCB_CLIENT_MESSAGE: {
+            const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(e);
+            if (m->format == 32 && m->data.data32[0] == DeleteWindow)
+                Last = m->data.data32[1];
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+    xcb_timestamp_t Last = 0;
+
+private:
+    xcb_atom_t DeleteWindow;
+};
+
+// Watches a window's unmap on a connection of its own to the X server and
+// reads the server's time just after it (a property change of its own).
+class UnmapWatch
+{
+public:
+    UnmapWatch() : C(xcb_connect(nullptr, nullptr))
+    {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(C)).data;
+        Mine = xcb_generate_id(C);
+        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+        xcb_create_window(C, XCB_COPY_FROM_PARENT, Mine, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, screen->root_visual, XCB_CW_EVENT_MASK,
+                          &mask);
+        xcb_flush(C);
+    }
+    ~UnmapWatch() { xcb_disconnect(C); }
+    xcb_atom_t Atom(const char* name)
+    {
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(C, xcb_intern_atom(C, 0, uint16_t(qstrlen(name)), name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : 0;
+        std::free(r);
+        return atom;
+    }
+    void Watch(WId window)
+    {
+        Window = xcb_window_t(window);
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(C, Window, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(C);
+    }
+    // The server's time just after the unmap; 0 when none came within ms.
+    xcb_timestamp_t Wait(int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        bool unmapped = false;
+        while (waited.elapsed() < ms) {
+            while (xcb_generic_event_t* e = xcb_poll_for_event(C)) {
+                const int type = e->response_type & 0x7f;
+                if (type == XCB_UNMAP_NOTIFY &&
+                    reinterpret_cast<xcb_unmap_notify_event_t*>(e)->window == Window) {
+                    unmapped = true;
+                    xcb_change_property(C, XCB_PROP_MODE_APPEND, Mine, XCB_ATOM_WM_NAME,
+                                        XCB_ATOM_STRING, 8, 0, nullptr);
+                    xcb_flush(C);
+                } else if (unmapped && type == XCB_PROPERTY_NOTIFY) {
+                    const xcb_timestamp_t at =
+                        reinterpret_cast<xcb_property_notify_event_t*>(e)->time;
+                    std::free(e);
+                    return at;
+                }
+                std::free(e);
+            }
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        return 0;
+    }
+    // The window manager's frame around window and its place on the screen.
+    QRect Frame(WId window)
+    {
+        xcb_window_t w = xcb_window_t(window);
+        for (int depth = 0; depth < 8; ++depth) {
+            xcb_query_tree_reply_t* t = xcb_query_tree_reply(C, xcb_query_tree(C, w), nullptr);
+            if (!t)
+                break;
+            const bool top = t->parent == t->root;
+            const xcb_window_t parent = t->parent;
+            std::free(t);
+            if (top)
+                break;
+            w = parent;
+        }
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(C, xcb_get_geometry(C, w), nullptr);
+        if (!g)
+            return {};
+        const QRect r(g->x, g->y, g->width, g->height);
+        std::free(g);
+        return r;
+    }
+
+private:
+    xcb_connection_t* C;
+    xcb_window_t Mine = 0;
+    xcb_window_t Window = 0;
+};
+
+void XDoTool(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(5000);
+}
+
+// Closing the window under an X server with a window manager (run under
+// tests/support/under_x.sh): from the press (the X server's time of the
+// click or key, or of the window manager's request when its × is clicked)
+// to the window's unmap (the server's time just after it), and from there
+// to the window's object destroyed (as the station destroys it after
+// closing), idle and with a read under way.
+int CloseOnX()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fprintf(stderr,
+                     "--close runs under X: tests/support/under_x.sh alarms_bench --close\n");
+        return 1;
+    }
+    SetPrompter(std::make_shared<SilentPrompter>());
+    historyfixture::Station station(10000000);
+    if (!station.Ok)
+        return 1;
+    UnmapWatch watch;
+    PressTimes presses(watch.Atom("WM_DELETE_WINDOW"));
+    QCoreApplication::instance()->installNativeEventFilter(&presses);
+    QCoreApplication::instance()->installEventFilter(&presses);
+    enum class Way { Button, Escape, Cross };
+    std::printf("\n| closing (under X with openbox) | idle: press to unmap | then destroyed | "
+                "a read under way: press to unmap | then destroyed |\n|---|---|---|---|---|\n");
+    for (const auto& [way, name] :
+         {std::pair{Way::Button, "退出"}, std::pair{Way::Escape, "Escape"},
+          std::pair{Way::Cross, "the window's ×"}}) {
+        std::vector<double> unmapped[2], gone[2];
+        for (int i = 0; i < 3; ++i)
+            for (int busy = 0; busy < 2; ++busy) {
+                // Escape with a read under way drops the read, not the window.
+                if (way == Way::Escape && busy)
+                    continue;
+                auto form = std::make_unique<TFrmAlarmHistory>(nullptr, true);
+                form->show();
+                XDoTool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                         QString::number(form->winId())});
+                form->WaitRead();
+                Year(*form);
+                form->btnSearchClick();
+                form->WaitRead(); // the first screen; the count goes on
+                if (busy) {
+                    // A statement that would run for minutes on the window's read thread.
+                    form->findChildren<THistoryReads*>().value(0)->Run(
+                        [](TDbConnection& c, const std::atomic<bool>&, DataSet& rows) {
+                            return ReopenDataSet(
+                                c, rows,
+                                SqlStatement("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT "
+                                             "i + 1 FROM n WHERE i < 2000000000) SELECT COUNT(*) "
+                                             "AS c FROM n"),
+                                true);
+                        },
+                        [](bool, const DataSet&, const QString&) {});
+                } else {
+                    form->Counter()->Wait(300000);
+                }
+                QElapsedTimer settle;
+                settle.start();
+                while (settle.elapsed() < 300)
+                    QApplication::processEvents(QEventLoop::AllEvents, 5);
+                watch.Watch(form->winId());
+                QStringList press;
+                if (way == Way::Button) {
+                    const QPoint at = form->btnClose->mapToGlobal(form->btnClose->rect().center());
+                    XDoTool({QStringLiteral("mousemove"), QString::number(at.x()),
+                             QString::number(at.y())});
+                    press = {QStringLiteral("click"), QStringLiteral("1")};
+                } else if (way == Way::Cross) {
+                    // openbox's close button: the right end of the frame's title bar.
+                    const QRect frame = watch.Frame(form->winId());
+                    const int title = form->geometry().top() - frame.top();
+                    XDoTool({QStringLiteral("mousemove"),
+                             QString::number(frame.right() - title / 2),
+                             QString::number(frame.top() + title / 2)});
+                    press = {QStringLiteral("click"), QStringLiteral("1")};
+                } else {
+                    press = {QStringLiteral("key"), QStringLiteral("Escape")};
+                }
+                presses.Last = 0;
+                QProcess::startDetached(QStringLiteral("xdotool"), press);
+                const xcb_timestamp_t at = watch.Wait(5000);
+                if (at == 0 || presses.Last == 0)
+                    std::fprintf(stderr, "%s: no press or no unmap seen\n", name);
+                unmapped[busy].push_back(double(at) - double(presses.Last));
+                QElapsedTimer destroyed;
+                destroyed.start();
+                form.reset();
+                gone[busy].push_back(destroyed.nsecsElapsed() / 1e6);
+            }
+        const auto cell = [](const std::vector<double>& v) {
+            return v.empty() ? QStringLiteral("(drops the read)")
+                             : QStringLiteral("%1 ms").arg(Median(v), 0, 'f', 1);
+        };
+        std::printf("| %s | %s | %s | %s | %s |\n", name, qPrintable(cell(unmapped[0])),
+                    qPrintable(cell(gone[0])), qPrintable(cell(unmapped[1])),
+                    qPrintable(cell(gone[1])));
+        std::fflush(stdout);
+    }
+    EndThreads(*qApp);
+    return 0;
+}
+#endif
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -496,6 +779,10 @@ int main(int argc, char** argv)
             exportOnly = true;
         else if (args[i] == QStringLiteral("--print"))
             printOnly = true;
+#ifdef HALVEX_BENCH_XCB
+        else if (args[i] == QStringLiteral("--close"))
+            return CloseOnX();
+#endif
     }
     if (exportOnly)
         return ExportOnly();
@@ -507,7 +794,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no fixture database\n");
         return 1;
     }
-    Window w;
+    std::optional<Window> window;
+    window.emplace();
+    Window& w = *window;
+    Targets targets;
     std::printf("%d history rows, %d devices, median of %d\n\n", rows, historyfixture::Devices,
                 repeat);
     std::printf("| condition | rows on first screen | first screen | last screen (Ctrl+End) "
@@ -527,6 +817,8 @@ int main(int argc, char** argv)
         std::printf("| %s | %d | %.1f ms | %.1f ms |\n", c.Name, shown, Median(first),
                     Median(last));
         std::fflush(stdout);
+        targets.Condition.Take(Median(first));
+        targets.Condition.Take(Median(last));
     }
     if (only.isEmpty() || only == QStringLiteral("sorted")) {
         // Screens in the order of a column title over the whole history:
@@ -543,9 +835,17 @@ int main(int argc, char** argv)
                                       "state: two module states",
                                       "kind (10 devices)",
                                       "kind (60 %) + one module state + January"};
-        std::printf("\n| sorted by | condition | first screen | Page Down | Ctrl+End | second "
-                    "click (descending) | longest stall |\n|---|---|---|---|---|---|---|\n");
+        std::printf("\n| sorted by | condition | first screen | Page Down | Page Up | Ctrl+End | "
+                    "second click (descending) | Page Down (descending) | longest stall "
+                    "|\n|---|---|---|---|---|---|---|---|---|\n");
         StallWatch watch;
+        // Enough presses to read past the rows kept, so Page Up reads the
+        // pages dropped before them again.
+        const int screen = std::max(1, w.Form.dbgAlarm->viewport()->height() /
+                                           w.Form.dbgAlarm->verticalHeader()->defaultSectionSize());
+        const int presses = (TFrmAlarmHistory::KeptRows + 2 * TFrmAlarmHistory::PageSize) / screen;
+        std::printf("(Page Down and Page Up: the slowest of %d presses, %d rows a screen)\n",
+                    presses, screen);
         for (const auto& [column, title] :
              {std::pair{3, "module"}, std::pair{4, "state"}, std::pair{5, "content"},
               std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
@@ -555,8 +855,17 @@ int main(int argc, char** argv)
                     std::find_if(conditions.begin(), conditions.end(), [scope](const Condition& c) {
                         return qstrcmp(c.Name, scope) == 0;
                     })->Set;
-                std::vector<double> click, down, end, desc;
+                std::vector<double> click, down, up, end, desc, descDown;
                 double stall = 0;
+                const auto slowestOf = [&](int key) {
+                    double slowest = 0;
+                    for (int k = 0; k < presses; ++k) {
+                        slowest = std::max(slowest, Settled(
+                                                        w.Form, [&] { Key(w.Form, key); }, &watch));
+                        stall = std::max(stall, watch.Result());
+                    }
+                    return slowest;
+                };
                 for (int i = 0; i < std::max(1, repeat / 2); ++i) {
                     w.Reset();
                     set(w.Form);
@@ -564,27 +873,91 @@ int main(int argc, char** argv)
                     click.push_back(Settled(
                         w.Form, [&] { w.Form.TitleClick(column); }, &watch));
                     stall = std::max(stall, watch.Result());
-                    // The slowest of enough Page Downs to read past the rows kept.
-                    double slowest = 0;
-                    for (int k = 0; k < 2 * TFrmAlarmHistory::PageSize / 10; ++k) {
-                        slowest = std::max(
-                            slowest, Settled(
-                                         w.Form, [&] { Key(w.Form, Qt::Key_PageDown); }, &watch));
-                        stall = std::max(stall, watch.Result());
-                    }
-                    down.push_back(slowest);
+                    down.push_back(slowestOf(Qt::Key_PageDown));
+                    up.push_back(slowestOf(Qt::Key_PageUp));
                     end.push_back(Settled(
                         w.Form, [&] { CtrlEnd(w.Form); }, &watch));
                     stall = std::max(stall, watch.Result());
                     desc.push_back(Settled(
                         w.Form, [&] { w.Form.TitleClick(column); }, &watch));
                     stall = std::max(stall, watch.Result());
+                    descDown.push_back(slowestOf(Qt::Key_PageDown));
                 }
-                std::printf("| %s | %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms |\n",
-                            title, scope, Median(click), Median(down), Median(end), Median(desc),
-                            stall);
+                std::printf(
+                    "| %s | %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f "
+                    "ms |\n",
+                    title, scope, Median(click), Median(down), Median(up), Median(end),
+                    Median(desc), Median(descDown), stall);
                 std::fflush(stdout);
+                for (double ms : {Median(click), Median(down), Median(up), Median(end),
+                                  Median(desc), Median(descDown)})
+                    targets.Sorted.Take(ms);
+                targets.Stall.Take(stall);
             }
+        }
+    }
+    if (only.isEmpty() || only == QStringLiteral("jump")) {
+        // A drop of the scroll bar at a quarter, the middle and three
+        // quarters of the year's result once it is counted, in time order
+        // and sorted by a column title: from the drop to the painted rows.
+        std::printf(
+            "\n| jump of the scroll bar over the year | to a quarter | to the middle | to "
+            "three quarters | longest stall | counts known after |\n|---|---|---|---|---|---|\n");
+        StallWatch watch;
+        // -2: in time order before the count is known (the bar then stands
+        // for the time range).
+        for (const auto& [column, title] :
+             {std::pair{-2, "time"}, std::pair{-1, "time"}, std::pair{3, "module"},
+              std::pair{4, "state"}, std::pair{5, "content"}, std::pair{6, "alarm value"},
+              std::pair{7, "unit"}}) {
+            std::vector<double> at[3], counted;
+            double stall = 0;
+            for (int i = 0; i < std::max(1, repeat / 2); ++i) {
+                w.Reset();
+                Year(w.Form);
+                QElapsedTimer counting;
+                counting.start();
+                Settled(w.Form, [&] { w.Form.btnSearchClick(); });
+                if (column != -2 && !w.Form.Counter()->Wait(300000))
+                    std::fprintf(stderr, "the count did not end\n");
+                if (column >= 0) {
+                    counting.restart();
+                    Settled(w.Form, [&] { w.Form.TitleClick(column); });
+                    if (!w.Form.Counter()->WaitValues(300000))
+                        std::fprintf(stderr, "the count of values did not end\n");
+                }
+                if (column != -2)
+                    counted.push_back(counting.nsecsElapsed() / 1e9);
+                for (int q = 1; q <= 3; ++q) {
+                    const int value = int(qint64(w.Form.sbPosition->maximum()) * q / 4);
+                    const QVariantList before = w.Form.Alarms()->KeyOf(0);
+                    at[q - 1].push_back(Settled(
+                        w.Form, [&] { w.Form.ScrollTo(value); }, &watch));
+                    stall = std::max(stall, watch.Result());
+                    if (w.Form.Alarms()->KeyOf(0) == before)
+                        std::fprintf(stderr, "%s: the jump to %d/4 moved no row\n", title, q);
+                    else if (i == 0)
+                        std::fprintf(stderr, "%s: %d/4 -> %s, bar at %d of %d\n", title, q,
+                                     qPrintable(w.Form.Alarms()->KeyOf(0).value(0).toString() +
+                                                u' ' +
+                                                w.Form.Alarms()
+                                                    ->Value(0, HistoryFieldName(HistoryField::Time))
+                                                    .toString()),
+                                     w.Form.sbPosition->value(), w.Form.sbPosition->maximum());
+                }
+            }
+            std::printf("| %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %s |\n",
+                        column == -2   ? "in time order, before the count"
+                        : column == -1 ? "in time order"
+                                       : (std::string("sorted by ") + title).c_str(),
+                        Median(at[0]), Median(at[1]), Median(at[2]), stall,
+                        counted.empty()
+                            ? "not awaited"
+                            : qPrintable(QStringLiteral("%1 s").arg(Median(counted), 0, 'f', 1)));
+            std::fflush(stdout);
+            for (const auto& ms : at)
+                targets.Jump.Take(Median(ms));
+            targets.Stall.Take(stall);
         }
     }
     if (only.isEmpty() || only == QStringLiteral("cancel")) {
@@ -639,6 +1012,7 @@ int main(int argc, char** argv)
                     "year, by state) to the window closed | %.1f ms (longest stall %.1f ms) |\n",
                     Median(free), Median(close), stall);
         std::fflush(stdout);
+        targets.Stall.Take(stall);
     }
     if (only.isEmpty() || only == QStringLiteral("sort")) {
         // About a million rows: 34 days; sorted by a device column (the
@@ -660,5 +1034,9 @@ int main(int argc, char** argv)
             std::fflush(stdout);
         }
     }
+    targets.Print();
+    std::fflush(stdout);
+    window.reset();
+    EndThreads(app);
     return 0;
 }

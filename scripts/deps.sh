@@ -20,6 +20,8 @@ PACKAGES=(
   erlang-snmp smitools libcap2-bin xvfb snmptrapd
   # the station shown by hand under an X server: window manager and keyboard
   openbox xdotool
+  # the history benchmark times a window's unmap on its own X connection
+  libxcb1-dev
   # Chinese glyphs; DejaVu for the signs WenQuanYi maps to empty glyphs ("℃"
   # draws blank) and those it lacks ("▾")
   fonts-wqy-microhei fonts-dejavu-core

@@ -32,6 +32,7 @@
 #include <QPixmap>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -495,8 +496,16 @@ void TFrmAlarmHistory::StartRows(std::optional<THistoryFilter> filter, bool sayE
                 dbgAlarm->scrollToTop();
             }
             ShowGridColumns(dbgAlarm, Widths);
-            if (fresh)
+            if (fresh) {
                 RowCounter->Start(*Query);
+                dbgAlarm->verticalHeader()->setMinimumWidth(0);
+            }
+            // Sorted by a column of values, their rows are counted too: a
+            // drop of the scroll bar lands by them.
+            if (Query->Ranked())
+                RowCounter->StartValues(*Query);
+            else
+                RowCounter->StopValues();
             ShowPosition();
             if (sayEmpty && adsAlarm->rowCount() == 0)
                 SayUserMessage(QStringLiteral("TFrmAlarmHistory_no_result"),
@@ -626,8 +635,21 @@ void TFrmAlarmHistory::ScrollTo(int value)
         return GoFirst();
     if (value >= sbPosition->maximum())
         return GoLast();
+    if (Query->Ranked()) {
+        // Sorted by a column of values: the value and the time within its
+        // rows, from the counts of the values and of the time slices.
+        const qint64 row = Query->Descending() ? RowCounter->Total() - 1 - value : value;
+        const auto place = RowCounter->PlaceOfRow(row);
+        if (!place)
+            return; // not counted yet: only the ends are one jump away
+        return AskPage(TAlarmGridModel::PageAt::From, {place->first, place->second, QVariant()},
+                       [this] {
+                           dbgAlarm->scrollToTop();
+                           SelectRow(0);
+                       });
+    }
     if (Query->OrderField() != HistoryField::Time)
-        return; // sorted by another column: only its ends are one jump away
+        return; // sorted by a device column: only its ends are one jump away
     QString time;
     if (RowCounter->Known()) {
         time = RowCounter->TimeOfRow(Query->Descending() ? RowCounter->Total() - 1 - value : value);
@@ -651,8 +673,25 @@ void TFrmAlarmHistory::ScrollTo(int value)
     });
 }
 
+void TFrmAlarmHistory::KeepNumberWidth()
+{
+    // The numbers' column keeps the width of the largest number the result
+    // shows: blank numbers (a place estimated) do not narrow it, so the grid
+    // does not move sideways.
+    QHeaderView* numbers = dbgAlarm->verticalHeader();
+    const qint64 largest = RowCounter->Known()
+                               ? RowCounter->Total()
+                               : std::max<qint64>(0, adsAlarm->Origin()) + adsAlarm->rowCount();
+    const int digits = numbers->fontMetrics().horizontalAdvance(QString::number(largest));
+    const int width = std::max(numbers->sizeHint().width(),
+                               digits + 2 * numbers->style()->pixelMetric(QStyle::PM_HeaderMargin));
+    if (width > numbers->minimumWidth())
+        numbers->setMinimumWidth(width);
+}
+
 void TFrmAlarmHistory::ShowPosition()
 {
+    KeepNumberWidth();
     const QSignalBlocker quiet(sbPosition);
     const int screen = ScreenRows();
     const int top = std::max(0, dbgAlarm->rowAt(0));
@@ -667,12 +706,14 @@ void TFrmAlarmHistory::ShowPosition()
         sbPosition->setRange(0, int(std::max<qint64>(0, total - screen)));
         sbPosition->setPageStep(screen);
         qint64 at = adsAlarm->Origin() >= 0 ? adsAlarm->Origin() + top : -1;
-        if (at < 0 && Query->OrderField() == HistoryField::Time) {
-            at = RowCounter->RowOfTime(
-                adsAlarm->Value(top, HistoryFieldName(HistoryField::Time)).toString());
-            if (Query->Descending())
-                at = total - 1 - at;
-        }
+        const QString time = adsAlarm->Value(top, HistoryFieldName(HistoryField::Time)).toString();
+        if (at < 0 && Query->OrderField() == HistoryField::Time)
+            at = RowCounter->RowOfTime(time);
+        else if (at < 0 && Query->Ranked())
+            at = RowCounter->RowOfPlace(adsAlarm->Value(top, HistoryFieldName(Query->OrderField())),
+                                        time);
+        if (at >= 0 && adsAlarm->Origin() < 0 && Query->Descending())
+            at = total - 1 - at;
         if (endShown)
             at = sbPosition->maximum();
         sbPosition->setValue(int(std::max<qint64>(0, at)));

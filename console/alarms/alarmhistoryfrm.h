@@ -124,6 +124,7 @@ private:
     void ShowColumns();
     int ScreenRows() const;
     void ShowPosition();
+    void KeepNumberWidth();
     void SelectRow(int row);
 
     bool ShowReport;

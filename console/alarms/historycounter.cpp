@@ -1,9 +1,11 @@
 #include "console/alarms/historycounter.h"
 
+#include "console/alarms/threadreturn.h"
 #include "core/base/convert.h"
 #include "core/base/logfile.h"
 #include "core/db/dmconnect.h"
 #include "core/db/queries.h"
+#include "core/db/statementbreaker.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,24 +36,165 @@ std::vector<THistoryCounter::Slice> Cut(const QString& from, const QString& to, 
 
 } // namespace
 
-THistoryCounter::THistoryCounter(QObject* parent) : QObject(parent) {}
+THistoryCounter::THistoryCounter(QObject* parent)
+    : QObject(parent), Return(std::make_shared<TThreadReturn>(this))
+{
+}
 
 THistoryCounter::~THistoryCounter()
 {
+    Return->Cut();
     Stop();
-    for (auto& t : Retired)
-        t->wait();
+    StopValues();
 }
+
+// How a count is stopped: asked to, and its statement interrupted.
+struct TCountStop
+{
+    std::atomic<bool> Stop = false;
+    TStatementBreaker Breaker;
+};
+
+namespace {
+
+// A count's statements run on its thread's connection, interruptible while
+// it is attached (throws DbError when it cannot connect).
+class TAttached
+{
+public:
+    explicit TAttached(TCountStop& stop) : S(stop) { S.Breaker.Attach(DMConnect->connThread); }
+    ~TAttached() { S.Breaker.Detach(); }
+    TAttached(const TAttached&) = delete;
+    TAttached& operator=(const TAttached&) = delete;
+
+private:
+    TCountStop& S;
+};
+
+// Stops a count: its statement is interrupted, its thread ends on its own
+// and then goes; at the application's end it is awaited, before the data
+// module goes.
+void Retire(std::unique_ptr<QThread>& worker, std::shared_ptr<TCountStop>& stopping)
+{
+    if (stopping) {
+        stopping->Stop = true;
+        stopping->Breaker.Interrupt();
+    }
+    stopping.reset();
+    if (!worker)
+        return;
+    QThread* thread = worker.release();
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, thread,
+                     [thread] { thread->wait(QDeadlineTimer(10000)); });
+    if (thread->isFinished())
+        thread->deleteLater();
+}
+
+} // namespace
 
 void THistoryCounter::Stop()
 {
     ++Generation;
-    if (Stopping)
-        Stopping->store(true);
-    Stopping.reset();
-    if (Worker)
-        Retired.push_back(std::move(Worker));
-    std::erase_if(Retired, [](const std::unique_ptr<QThread>& t) { return t->isFinished(); });
+    Retire(Worker, Stopping);
+}
+
+void THistoryCounter::StopValues()
+{
+    ValuesField.reset();
+    ++ValuesGeneration;
+    ValuesDone = false;
+    Values.clear();
+    ValuesBefore.clear();
+    Retire(ValuesWorker, ValuesStopping);
+}
+
+void THistoryCounter::StartValues(const THistoryQuery& query)
+{
+    // The other direction of the same column has the same counts.
+    if (ValuesField == query.OrderField())
+        return;
+    StopValues();
+    ValuesField = query.OrderField();
+    const int generation = ValuesGeneration;
+    auto stopping = std::make_shared<TCountStop>();
+    ValuesStopping = stopping;
+    ValuesWorker.reset(QThread::create([this, back = Return, query, generation, stopping] {
+        THistoryPager pager(query);
+        std::vector<THistoryPager::TValueRows> counts;
+        try {
+            if (!DMConnect)
+                return;
+            const TAttached attached(*stopping);
+            if (!pager.CountValues(DMConnect->connThread, counts, &stopping->Stop))
+                return;
+        } catch (const DbError& e) {
+            if (!stopping->Stop)
+                WriteLog(e.text(), QStringLiteral("OpenDataSet"));
+            return;
+        }
+        // this is only reached on its own thread, through the return path.
+        back->Post([this, generation, counts] {
+            if (generation != ValuesGeneration)
+                return;
+            Values = counts;
+            qint64 before = 0;
+            for (const THistoryPager::TValueRows& v : Values) {
+                ValuesBefore.push_back(before);
+                before += v.Rows;
+            }
+            ValuesDone = true;
+            emit Counted(Count);
+        });
+    }));
+    ValuesWorker->start();
+}
+
+bool THistoryCounter::WaitValues(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!ValuesDone && ValuesWorker && !deadline.hasExpired()) {
+        const bool ended = ValuesWorker->isFinished();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (ended)
+            break;
+        QThread::msleep(1);
+    }
+    return ValuesDone;
+}
+
+int THistoryCounter::ValueIndex(const QVariant& value) const
+{
+    for (int i = 0; i < int(Values.size()); ++i) {
+        const QVariant& v = Values[std::size_t(i)].Value;
+        const bool same = v.isNull() || value.isNull()
+                              ? v.isNull() && value.isNull()
+                              : v.toString().compare(value.toString(), Qt::CaseInsensitive) == 0;
+        if (same)
+            return i;
+    }
+    return -1;
+}
+
+std::optional<std::pair<QVariant, QString>> THistoryCounter::PlaceOfRow(qint64 position) const
+{
+    if (!Done || !ValuesDone || Count <= 0 || Values.empty())
+        return std::nullopt;
+    std::size_t i = 0;
+    while (i + 1 < Values.size() && position >= ValuesBefore[i] + Values[i].Rows)
+        ++i;
+    const qint64 rows = std::max<qint64>(1, Values[i].Rows);
+    const double share = std::clamp(double(position - ValuesBefore[i]) / double(rows), 0.0, 1.0);
+    return std::pair{Values[i].Value, TimeOfRow(qint64(share * double(Count - 1)))};
+}
+
+qint64 THistoryCounter::RowOfPlace(const QVariant& value, const QString& time) const
+{
+    const int i = ValueIndex(value);
+    if (!Done || !ValuesDone || i < 0 || Count <= 0)
+        return -1;
+    const double share = double(RowOfTime(time)) / double(Count);
+    return ValuesBefore[std::size_t(i)] + qint64(share * double(Values[std::size_t(i)].Rows));
 }
 
 void THistoryCounter::Start(const THistoryQuery& query)
@@ -61,62 +204,68 @@ void THistoryCounter::Start(const THistoryQuery& query)
     Count = 0;
     Parts.clear();
     const int generation = Generation;
-    auto stopping = std::make_shared<std::atomic<bool>>(false);
+    auto stopping = std::make_shared<TCountStop>();
     Stopping = stopping;
     std::vector<Slice> slices = Cut(query.FromText(), query.ToText(), SliceCount);
-    Worker.reset(QThread::create([this, query, generation, stopping, slices]() mutable {
-        const auto count = [&](Slice& s) {
-            if (stopping->load())
-                return false;
-            DataSet ds;
-            try {
-                if (!DMConnect ||
-                    !ReopenDataSet(DMConnect->connThread, ds, query.Count(s.From, s.To), true))
+    Worker.reset(
+        QThread::create([this, back = Return, query, generation, stopping, slices]() mutable {
+            std::optional<TAttached> attached;
+            const auto count = [&](Slice& s) {
+                if (stopping->Stop)
                     return false;
-            } catch (const DbError& e) {
-                WriteLog(e.text(), QStringLiteral("OpenDataSet"));
-                return false;
-            }
-            ds.First();
-            s.Rows = ds.Int64(QStringLiteral("rowsfound"));
-            return true;
-        };
-        qint64 total = 0;
-        for (Slice& s : slices) {
-            if (!count(s))
-                return;
-            total += s.Rows;
-        }
-        // Where the rows crowd in a few slices, those are cut finer, so a
-        // row position maps to a time near its row.
-        for (int round = 0; round < 3; ++round) {
-            const qint64 crowded = std::max<qint64>(8, 2 * total / SliceCount);
-            std::vector<Slice> finer;
-            bool cut = false;
-            for (const Slice& s : slices) {
-                if (s.Rows <= crowded || s.From == s.To) {
-                    finer.push_back(s);
-                    continue;
+                DataSet ds;
+                try {
+                    if (!DMConnect)
+                        return false;
+                    if (!attached)
+                        attached.emplace(*stopping);
+                    if (!ReopenDataSet(DMConnect->connThread, ds, query.Count(s.From, s.To), true))
+                        return false;
+                } catch (const DbError& e) {
+                    if (!stopping->Stop)
+                        WriteLog(e.text(), QStringLiteral("OpenDataSet"));
+                    return false;
                 }
-                cut = true;
-                for (Slice& part : Cut(s.From, s.To, 16)) {
-                    if (!count(part))
-                        return;
-                    finer.push_back(part);
-                }
+                ds.First();
+                s.Rows = ds.Int64(QStringLiteral("rowsfound"));
+                return true;
+            };
+            qint64 total = 0;
+            for (Slice& s : slices) {
+                if (!count(s))
+                    return;
+                total += s.Rows;
             }
-            slices = std::move(finer);
-            if (!cut)
-                break;
-        }
-        qint64 before = 0;
-        for (Slice& s : slices) {
-            s.Before = before;
-            before += s.Rows;
-        }
-        QMetaObject::invokeMethod(
-            this, [this, generation, slices] { Finish(generation, slices); }, Qt::QueuedConnection);
-    }));
+            // Where the rows crowd in a few slices, those are cut finer, so a
+            // row position maps to a time near its row.
+            for (int round = 0; round < 3; ++round) {
+                const qint64 crowded = std::max<qint64>(8, 2 * total / SliceCount);
+                std::vector<Slice> finer;
+                bool cut = false;
+                for (const Slice& s : slices) {
+                    if (s.Rows <= crowded || s.From == s.To) {
+                        finer.push_back(s);
+                        continue;
+                    }
+                    cut = true;
+                    for (Slice& part : Cut(s.From, s.To, 16)) {
+                        if (!count(part))
+                            return;
+                        finer.push_back(part);
+                    }
+                }
+                slices = std::move(finer);
+                if (!cut)
+                    break;
+            }
+            qint64 before = 0;
+            for (Slice& s : slices) {
+                s.Before = before;
+                before += s.Rows;
+            }
+            // this is only reached on its own thread, through the return path.
+            back->Post([this, generation, slices] { Finish(generation, slices); });
+        }));
     Worker->start();
 }
 

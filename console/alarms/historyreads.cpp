@@ -1,5 +1,6 @@
 #include "console/alarms/historyreads.h"
 
+#include "console/alarms/threadreturn.h"
 #include "core/base/logfile.h"
 #include "core/db/dmconnect.h"
 
@@ -7,20 +8,31 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 
+THistoryReads::Shared::Shared(QObject* owner) : Return(std::make_unique<TThreadReturn>(owner)) {}
+
 THistoryReads::THistoryReads(QObject* parent)
-    : QObject(parent), Context(std::make_unique<QObject>()),
-      Stop(std::make_shared<std::atomic<bool>>(false))
+    : QObject(parent), State(std::make_shared<Shared>(this)), Thread(std::make_unique<QThread>()),
+      Context(std::make_unique<QObject>()), Stop(std::make_shared<std::atomic<bool>>(false))
 {
-    Thread.setObjectName(QStringLiteral("HistoryReads"));
-    Context->moveToThread(&Thread);
-    Thread.start();
+    Thread->setObjectName(QStringLiteral("HistoryReads"));
+    Context->moveToThread(Thread.get());
+    Thread->start();
 }
 
 THistoryReads::~THistoryReads()
 {
+    // No result comes back any more; the statement under way is interrupted
+    // and the reads still queued return at once.
+    State->Return->Cut();
     Cancel();
-    Thread.quit();
-    Thread.wait();
+    // The context goes with the thread's end, the thread once it has ended.
+    Context.release()->deleteLater();
+    QThread* thread = Thread.release();
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    // At the application's end it is awaited, before the data module goes.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, thread,
+            [thread] { thread->wait(QDeadlineTimer(10000)); });
+    thread->quit();
 }
 
 void THistoryReads::Run(Job job, Done done)
@@ -31,9 +43,10 @@ void THistoryReads::Run(Job job, Done done)
         emit BusyChanged(true);
     QMetaObject::invokeMethod(
         Context.get(),
-        [this, job = std::move(job), done = std::move(done), generation, stop] {
+        [this, state = State, job = std::move(job), done = std::move(done), generation, stop] {
             if (stop->load())
                 return; // cancelled before it began; its result is not awaited
+            TStatementBreaker& breaker = state->Breaker;
             DataSet rows;
             bool ok = false;
             QString error;
@@ -43,14 +56,14 @@ void THistoryReads::Run(Job job, Done done)
                 try {
                     if (!DMConnect)
                         throw DbError(QStringLiteral("the data module is not created"));
-                    Breaker.Attach(DMConnect->connHFC);
+                    breaker.Attach(DMConnect->connHFC);
                     ok = job(DMConnect->connHFC, *stop, rows);
                     error.clear();
                 } catch (const DbError& e) {
                     ok = false;
                     error = e.text();
                 }
-                Breaker.Detach();
+                breaker.Detach();
                 if (ok || stop->load() || !error.contains(QStringLiteral("interrupt")))
                     break;
             }
@@ -58,12 +71,10 @@ void THistoryReads::Run(Job job, Done done)
                 return;
             if (!ok && !error.isEmpty())
                 WriteLog(error, QStringLiteral("OpenDataSet"));
-            QMetaObject::invokeMethod(
-                this,
-                [this, generation, done, ok, rows, error] {
-                    Deliver(generation, done, ok, rows, error);
-                },
-                Qt::QueuedConnection);
+            // this is only reached on its own thread, through the return path.
+            state->Return->Post([this, generation, done, ok, rows, error] {
+                Deliver(generation, done, ok, rows, error);
+            });
         },
         Qt::QueuedConnection);
 }
@@ -84,7 +95,7 @@ void THistoryReads::Cancel()
     ++Generation;
     Stop->store(true);
     Stop = std::make_shared<std::atomic<bool>>(false);
-    Breaker.Interrupt();
+    State->Breaker.Interrupt();
     if (Pending > 0) {
         Pending = 0;
         emit BusyChanged(false);

@@ -2,7 +2,9 @@
 // their own with that thread's own connection: the window thread never waits
 // for one. A read's result comes back to the window thread. Cancelling drops
 // the results of every read queued or under way and interrupts the statement
-// that runs, so the next read starts at once.
+// that runs, so the next read starts at once. When the reads object goes,
+// its thread is cancelled and left to end on its own (closing the window
+// never waits for a statement to stop); it frees itself and its connection.
 #pragma once
 
 #include "core/db/dataset.h"
@@ -16,6 +18,7 @@
 #include <memory>
 
 class TDbConnection;
+class TThreadReturn;
 
 class THistoryReads : public QObject
 {
@@ -46,9 +49,17 @@ private:
     void Deliver(int generation, const Done& done, bool ok, const DataSet& rows,
                  const QString& error);
 
-    QThread Thread;
+    // What the thread uses, kept by the thread while it ends after this object.
+    struct Shared
+    {
+        explicit Shared(QObject* owner);
+        TStatementBreaker Breaker;
+        std::unique_ptr<TThreadReturn> Return;
+    };
+    std::shared_ptr<Shared> State;
+    // Runs until this object goes, then deletes itself once ended.
+    std::unique_ptr<QThread> Thread;
     std::unique_ptr<QObject> Context; // lives on Thread
-    TStatementBreaker Breaker;
     std::shared_ptr<std::atomic<bool>> Stop;
     int Generation = 0;
     int Pending = 0;

@@ -172,25 +172,10 @@ bool THistoryPager::Read(TDbConnection& connection, const QVariantList& key, boo
         return true;
     }
     if (!Decide(connection)) {
-        if (!Whole) {
-            DataSet whole;
-            Open(connection, whole, Q.All());
-            int place = 0;
-            for (whole.First(); !whole.Eof(); whole.Next())
-                Places.insert(whole.Int64(HistoryFieldName(HistoryField::RowKey)), place++);
-            Whole = std::move(whole);
-        }
-        const int size = Whole->RecordCount();
-        int at = backward ? size : -1; // no key: from either end
-        if (!key.isEmpty()) {
-            at = Places.value(key.last().toLongLong(), -2);
-            if (at == -2) {
-                // A key of no row held (rows read before): from the database.
-                Open(connection, page, Q.Page(key, backward, count));
-                return true;
-            }
-        }
-        page.TakeRows(*Whole, backward ? at - 1 : at + 1, count, backward);
+        // A small result: the database sorts it for each page, its sorter
+        // keeping only the page's rows (reading it whole once cost the
+        // first screen the conversion of every row).
+        Open(connection, page, Q.Page(key, backward, count));
         return true;
     }
     const bool descending = Q.Descending() != backward;
@@ -225,5 +210,20 @@ bool THistoryPager::Read(TDbConnection& connection, const QVariantList& key, boo
         Open(connection, page, Q.ValuePage(none, {}, descending, 1));
     }
     page.First();
+    return true;
+}
+
+bool THistoryPager::CountValues(TDbConnection& connection, std::vector<TValueRows>& counts,
+                                const std::atomic<bool>* stop)
+{
+    counts.clear();
+    for (std::optional<THistorySortValue> value = FirstValue(connection, false); value;
+         value = NextValue(connection, *value, false)) {
+        if (stop && stop->load())
+            return false;
+        counts.push_back(
+            {value->Value,
+             ReadOne(connection, Q.ValueCount(*value), QStringLiteral("rowsfound")).toLongLong()});
+    }
     return true;
 }

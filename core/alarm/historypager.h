@@ -5,15 +5,13 @@
 // in the column's order, each value's rows in time order through an index,
 // so a screen reads about the rows it shows wherever it lies in a long
 // history. A small result (the count, or a count stopped at the bound) is
-// read and sorted whole once instead, its pages then taken from memory:
-// there a walk through the values would look at many index entries for few
-// rows. Both give the same order.
+// sorted by the database instead, a page at a time after its key: there a
+// walk through the values would look at many index entries for few rows.
+// Both give the same order.
 #pragma once
 
 #include "core/alarm/historyquery.h"
 #include "core/db/dataset.h"
-
-#include <QHash>
 
 #include <atomic>
 #include <optional>
@@ -29,7 +27,7 @@ public:
     const THistoryQuery& Query() const { return Q; }
     // The result's size, when counted; else a bounded count decides.
     void SetTotal(qint64 rows) { Total = rows; }
-    // Results up to this size are read and sorted whole.
+    // Results up to this size are sorted by the database for each page.
     static constexpr int SmallResult = 20000;
     // True once decided: the result is read value by value.
     std::optional<bool> Walks() const { return Walk; }
@@ -39,6 +37,17 @@ public:
     // when stop was set before the page was complete (page then partial).
     bool Read(TDbConnection& connection, const QVariantList& key, bool backward, int count,
               DataSet& page, const std::atomic<bool>* stop = nullptr);
+
+    // The rows of each sort value, in ascending order (a list by a column of
+    // few values or the alarm value); false when stop was set first.
+    // Throws DbError.
+    struct TValueRows
+    {
+        QVariant Value;
+        qint64 Rows = 0;
+    };
+    bool CountValues(TDbConnection& connection, std::vector<TValueRows>& counts,
+                     const std::atomic<bool>* stop = nullptr);
 
 private:
     bool Decide(TDbConnection& connection);
@@ -52,9 +61,6 @@ private:
 
     THistoryQuery Q;
     qint64 Total = -1;
-    // A small result, read and sorted once; its rows' places by row key.
-    std::optional<DataSet> Whole;
-    QHash<qint64, int> Places;
     std::optional<bool> Walk;
     std::optional<std::vector<THistorySortValue>> Values; // in order; none for the alarm value
 };

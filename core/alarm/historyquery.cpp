@@ -1,5 +1,7 @@
 #include "core/alarm/historyquery.h"
 
+#include "core/alarm/alarmexportsql.h"
+#include "core/alarm/alarmstate.h"
 #include "core/alarm/keybound.h"
 #include "core/base/ipaddress.h"
 #include "core/db/queries.h"
@@ -81,8 +83,25 @@ QString StateText(Builder& b, bool english)
 
 using Part = AlarmPart;
 
-const QList<int> ModuleStateCodes = {1, 2, 3, 4, 5, 6, 7};
-const QList<int> ConnectionStateCodes = {8, 9};
+const QList<int> ModuleStateCodes = {AlarmNormal, AlarmHiHi,  AlarmHi,   AlarmLo,
+                                     AlarmLoLo,   AlarmMajor, AlarmMinor};
+const QList<int> ConnectionStateCodes = {AlarmConnected, AlarmDisconnected};
+// The state of module and device-level rows stored without one: every
+// search of those parts takes them.
+constexpr int NoState = 0;
+// A state code no row has.
+constexpr int NoSuchState = -1;
+
+// "column is a connection state" and "column is not": the connection states
+// follow the module states.
+QString IsConnectionState(const QString& column)
+{
+    return column + QStringLiteral(" > %1").arg(ModuleStateCodes.back());
+}
+QString IsNoConnectionState(const QString& column)
+{
+    return column + QStringLiteral(" < %1").arg(ConnectionStateCodes.front());
+}
 
 // One range of an index: a part, maybe one device, maybe one state.
 struct Arm
@@ -118,14 +137,14 @@ QList<int> StatesOf(const THistoryFilter& f, Part p)
 QList<int> IndexStates(const THistoryFilter& f, Part p)
 {
     const QList<int> states = StatesOf(f, p);
-    return p == Part::Connection || states.isEmpty() ? states : QList<int>{0} + states;
+    return p == Part::Connection || states.isEmpty() ? states : QList<int>{NoState} + states;
 }
 
 // The states of every part searched (a value's or object's next one is
 // looked for among their rows).
 QList<int> SearchedStates(const THistoryFilter& f)
 {
-    QList<int> states{0};
+    QList<int> states{NoState};
     for (Part p : {Part::Module, Part::Connection})
         states += StatesOf(f, p);
     return states;
@@ -159,7 +178,7 @@ std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
         } else if (!allStates) {
             // Rows of no state go with every search of the part.
             if (p != Part::Connection)
-                arms.push_back({.Of = p, .State = 0});
+                arms.push_back({.Of = p, .State = NoState});
             for (int s : states) {
                 if (p != Part::Connection) {
                     arms.push_back({.Of = p, .State = s});
@@ -212,9 +231,11 @@ QString PartFrom(Part p, bool byDeviceColumn, bool bare = false)
         case Part::Module:
             return from + QStringLiteral(" t.MODULEID > 0");
         case Part::Device:
-            return from + QStringLiteral(" +t.MODULEID = 0 AND +t.currentAlarmState < 8");
+            return from + QStringLiteral(" +t.MODULEID = 0 AND ") +
+                   IsNoConnectionState(QStringLiteral("+t.currentAlarmState"));
         case Part::Connection:
-            return from + QStringLiteral(" +t.currentAlarmState > 7");
+            return from + QStringLiteral(" ") +
+                   IsConnectionState(QStringLiteral("+t.currentAlarmState"));
         }
     }
     const QString from = byDeviceColumn ? QStringLiteral(" FROM Devicestation d CROSS JOIN "
@@ -233,11 +254,12 @@ QString PartFrom(Part p, bool byDeviceColumn, bool bare = false)
                QStringLiteral(" t.MODULEID > 0");
     case Part::Device:
         return from + QStringLiteral(" JOIN Mibnote n ON n.Oid = ") + NoteOid() + StateTexts() +
-               QStringLiteral(" WHERE") + device +
-               QStringLiteral(" +t.MODULEID = 0 AND +t.currentAlarmState < 8");
+               QStringLiteral(" WHERE") + device + QStringLiteral(" +t.MODULEID = 0 AND ") +
+               IsNoConnectionState(QStringLiteral("+t.currentAlarmState"));
     case Part::Connection:
         return from + QStringLiteral(" JOIN AlarmValueTb a ON a.id = t.currentAlarmState WHERE") +
-               device + QStringLiteral(" +t.currentAlarmState > 7");
+               device + QStringLiteral(" ") +
+               IsConnectionState(QStringLiteral("+t.currentAlarmState"));
     }
     return {};
 }
@@ -340,38 +362,61 @@ QList<HistoryField> KeyOf(HistoryField field)
     return key;
 }
 
+// The value key holds for field, key holding the values of KeyOf(order).
+QVariant KeyValue(const QVariantList& key, HistoryField order, HistoryField field)
+{
+    return key.value(KeyOf(order).indexOf(field));
+}
+
+// The time-order part of key (the values of KeyOf(order)), in the order of TimeKey.
+QVariantList TimeKeyValues(const QVariantList& key, HistoryField order)
+{
+    QVariantList values;
+    for (HistoryField f : TimeKey)
+        values << KeyValue(key, order, f);
+    return values;
+}
+
+// A key whose later values are null bounds by its time alone, that time included.
+bool TimeAlone(const QVariantList& timeKey)
+{
+    return KeyValue(timeKey, HistoryField::Time, HistoryField::DeviceId).isNull();
+}
+
 // The key in time order with values (in the order of TimeKey), each field
-// as column gives it. A key whose later values are null bounds by its time
-// alone, that time included.
+// as column gives it. A key of its time alone bounds by that time, included.
+// timeRangeGiven: the caller's time range starts (ends) at the key's time.
 std::vector<TKeyColumn> TimeKeyColumns(const std::function<QString(HistoryField)>& column,
-                                       const QVariantList& values)
+                                       const QVariantList& values, bool timeRangeGiven = false)
 {
     std::vector<TKeyColumn> key;
-    const int used = values.value(1).isNull() ? 1 : int(std::size(TimeKey));
+    const int used = TimeAlone(values) ? 1 : int(std::size(TimeKey));
     for (int i = 0; i < used; ++i) {
         const HistoryField f = TimeKey[i];
         const bool time = f == HistoryField::Time;
         // Connection rows may have no module.
         key.push_back({column(f), time ? QVariant(values.value(i).toString()) : values.value(i),
-                       f == HistoryField::ModuleIndex, time});
+                       f == HistoryField::ModuleIndex, time, time && timeRangeGiven});
     }
     return key;
 }
 
 // The bound after (or before) key in the history's own columns; key holds
-// the values of KeyOf(order), order being time or a device column.
+// the values of KeyOf(order), order being time or a device column. In time
+// order the key's time is not bounded here: KeyRange narrows the arm's time
+// range to it.
 SqlStatement TableKeyCondition(HistoryField order, const QVariantList& key, bool descending)
 {
     if (key.isEmpty())
         return {};
     const auto column = [](HistoryField f) { return FieldText(Part::Module, f); };
     if (!IsDeviceColumn(order))
-        return AfterKeyCondition(TimeKeyColumns(column, key), descending);
+        return AfterKeyCondition(TimeKeyColumns(column, key, true), descending);
     // The column, the device, then the rest as in time order within the device.
-    std::vector<TKeyColumn> byDevice{{FieldText(Part::Module, order), key.value(0), true},
-                                     {QStringLiteral("d.id"), key.value(1)}};
-    for (TKeyColumn& c : TimeKeyColumns(
-             column, {key.value(2), key.value(1), key.value(3), key.value(4), key.value(5)}))
+    std::vector<TKeyColumn> byDevice{
+        {FieldText(Part::Module, order), KeyValue(key, order, order), true},
+        {QStringLiteral("d.id"), KeyValue(key, order, HistoryField::DeviceId)}};
+    for (TKeyColumn& c : TimeKeyColumns(column, TimeKeyValues(key, order)))
         byDevice.push_back(std::move(c));
     return AfterKeyCondition(byDevice, descending);
 }
@@ -473,7 +518,9 @@ void ValueCondition(Builder& b, const ValueLimit& v, Part p, bool english)
                     v.Value->Value);
         break;
     case SortKind::State:
-        b.Add(QStringLiteral(" AND t.currentAlarmState IN (-1"));
+        // A code no row has first: the list stays valid SQL when the value
+        // names no state.
+        b.Add(QStringLiteral(" AND t.currentAlarmState IN (%1").arg(NoSuchState));
         for (int s : v.Value->States)
             b.Bind(QStringLiteral(", ?"), s);
         b.Add(QStringLiteral(")"));
@@ -539,11 +586,11 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
             if (!StatesOf(f, p).isEmpty())
                 continue; // the part's arms take them already
             if (!byDevice) {
-                out.push_back({.Of = p, .State = 0});
+                out.push_back({.Of = p, .State = NoState});
                 continue;
             }
             for (int station : devices.Ids)
-                out.push_back({.Of = p, .Station = station, .State = 0});
+                out.push_back({.Of = p, .Station = station, .State = NoState});
         }
     }
     if (out.empty())
@@ -551,21 +598,55 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
     return out;
 }
 
-// The arms of the search, each with its conditions, joined by UNION ALL.
-// key holds the values of KeyOf(order), order being time or a device column.
-void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
-           const PartSelect& select, const Range& range, const QVariantList& key = {},
-           bool descending = false, HistoryField order = HistoryField::Time,
-           const ValueLimit* limit = nullptr, bool english = false)
+// What a union of the search's arms reads.
+struct UnionOf
 {
-    const bool byDeviceColumn = IsDeviceColumn(order);
+    const THistoryFilter& Filter;
+    const THistoryDevices& Devices;
+    PartSelect Select; // each part's select list
+    Range Span;
+    // The rows after this key (before it when descending): the values of
+    // KeyOf(Order), Order being time or a device column. Empty: from the start.
+    QVariantList Key{};
+    bool Descending = false;
+    HistoryField Order = HistoryField::Time;
+    const ValueLimit* Limit = nullptr; // only the rows of one sort value
+    bool English = false;              // that value is an English text
+};
+
+// The time range of a read in time order that goes on from a key: it starts
+// (ends, descending) at the key's time. A second range on the time beside
+// the searched one would lead the planner off an arm's own index: with two
+// lower bounds it took the narrower state-time index for an object's arm,
+// and walked every row of the state after the key to find the object's.
+Range KeyRange(const UnionOf& u)
+{
+    Range span = u.Span;
+    if (u.Key.isEmpty() || IsDeviceColumn(u.Order))
+        return span;
+    const QString at = KeyValue(u.Key, u.Order, HistoryField::Time).toString();
+    if (u.Descending)
+        span.To = std::min(span.To, at);
+    else
+        span.From = std::max(span.From, at);
+    return span;
+}
+
+// The arms of the search, each with its conditions, joined by UNION ALL.
+void Union(Builder& b, const UnionOf& u)
+{
+    const Range span = KeyRange(u);
+    const THistoryFilter& f = u.Filter;
+    const THistoryDevices& devices = u.Devices;
+    const ValueLimit* limit = u.Limit;
+    const bool byDeviceColumn = IsDeviceColumn(u.Order);
     bool first = true;
     for (const Arm& arm : LimitedArms(f, devices, limit)) {
         if (!first)
             b.Add(QStringLiteral(" UNION ALL "));
         first = false;
-        b.Add(select(b, arm.Of));
-        b.Add(PartFrom(arm.Of, byDeviceColumn, range.Bare));
+        b.Add(u.Select(b, arm.Of));
+        b.Add(PartFrom(arm.Of, byDeviceColumn, u.Span.Bare));
         if (arm.Nothing)
             b.Add(QStringLiteral(" AND 1 = 0"));
         if (arm.Oid) {
@@ -576,7 +657,7 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
                    arm.Of == Part::Module ? 1 : 0);
         }
         if (limit && !arm.Nothing)
-            ValueCondition(b, *limit, arm.Of, english);
+            ValueCondition(b, *limit, arm.Of, u.English);
         if (arm.Station) {
             b.Bind(QStringLiteral(" AND t.StationID = ?"), *arm.Station);
         } else if (!devices.All && byDeviceColumn) {
@@ -603,14 +684,16 @@ void Union(Builder& b, const THistoryFilter& f, const THistoryDevices& devices,
                                                 : 0);
         } else {
             // Every state of the part: a check, not an index to read by.
-            b.Add(QStringLiteral(" AND +t.currentAlarmState IN (0"));
+            // The rows of no state go with every search (the connection part
+            // holds none).
+            b.Add(QStringLiteral(" AND +t.currentAlarmState IN (%1").arg(NoState));
             for (int s : StatesOf(f, arm.Of))
                 b.Bind(QStringLiteral(", ?"), s);
             b.Add(QStringLiteral(")"));
         }
-        b.Bind(QStringLiteral(" AND ") + HistoryTime() + QStringLiteral(" BETWEEN ?"), range.From);
-        b.Bind(QStringLiteral(" AND ?"), range.To);
-        b.Add(TableKeyCondition(order, key, descending));
+        b.Bind(QStringLiteral(" AND ") + HistoryTime() + QStringLiteral(" BETWEEN ?"), span.From);
+        b.Bind(QStringLiteral(" AND ?"), span.To);
+        b.Add(TableKeyCondition(u.Order, u.Key, u.Descending));
     }
 }
 
@@ -674,7 +757,7 @@ SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, H
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
     Builder b;
     b.Add(QStringLiteral("SELECT * FROM ("));
-    Union(b, f, devices, EveryField, range);
+    Union(b, {.Filter = f, .Devices = devices, .Select = EveryField, .Span = range});
     // On the embedded database the arms are read as one stream into one
     // sort that keeps only the rows asked for, not sorted each in full.
     if (!SqlDialect::IsSqlServer())
@@ -682,8 +765,8 @@ SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, H
     b.Add(QStringLiteral(") q WHERE 1 = 1"));
     const QString c = SortColumn(field);
     if (!key.isEmpty()) {
-        std::vector<TKeyColumn> ranked{{c, key.value(0), true}};
-        for (TKeyColumn& k : TimeKeyColumns(Derived, key.mid(1)))
+        std::vector<TKeyColumn> ranked{{c, KeyValue(key, field, field), true}};
+        for (TKeyColumn& k : TimeKeyColumns(Derived, TimeKeyValues(key, field)))
             ranked.push_back(std::move(k));
         b.Add(AfterKeyCondition(ranked, descending));
     }
@@ -700,46 +783,6 @@ bool EnglishField(HistoryField field)
 }
 
 } // namespace
-
-QString AlarmExportSelect(AlarmPart part, const TAlarmExportOwn& own, bool english)
-{
-    const QString e = english ? QStringLiteral("e") : QString();
-    const QString empty = QStringLiteral("''");
-    const bool connection = part == AlarmPart::Connection;
-    const auto value = [&](AlarmExportField field) -> QString {
-        switch (field) {
-        case AlarmExportField::Address:
-            return QStringLiteral("d.address");
-        case AlarmExportField::Name:
-            return QStringLiteral("d.name");
-        case AlarmExportField::Ip:
-            return own.Ip;
-        case AlarmExportField::Module:
-            return part == AlarmPart::Module ? QStringLiteral("m.mdname") + e : empty;
-        case AlarmExportField::State:
-            return own.State;
-        case AlarmExportField::Content:
-            return connection ? empty : QStringLiteral("n.lalbel") + e;
-        case AlarmExportField::Value:
-            return own.Value;
-        case AlarmExportField::Unit:
-            return connection ? empty : QStringLiteral("n.basalunit");
-        case AlarmExportField::Time:
-            return own.Time;
-        }
-        return {};
-    };
-    const QStringList names = AlarmExportHeadings(english);
-    QStringList items;
-    for (int i = 0; i < AlarmExportFieldCount; ++i)
-        items << value(AlarmExportField(i)) + QStringLiteral(" AS \"") + names[i] + u'"';
-    return QStringLiteral("SELECT ") + items.join(QStringLiteral(", "));
-}
-
-QString AlarmExportOrder()
-{
-    return QStringLiteral(" ORDER BY %1").arg(int(AlarmExportField::Time) + 1);
-}
 
 bool ReadHistoryDevices(const THistoryFilter& f, THistoryDevices& devices)
 {
@@ -811,7 +854,13 @@ SqlStatement THistoryQuery::Ordered(const QVariantList& key, bool backward) cons
     // In time order, or the devices in the column's order, each device's
     // rows by time.
     Builder b;
-    Union(b, F, Devices, EveryField, Range{FromText(), ToText()}, key, descending, Field);
+    Union(b, {.Filter = F,
+              .Devices = Devices,
+              .Select = EveryField,
+              .Span = {FromText(), ToText()},
+              .Key = key,
+              .Descending = descending,
+              .Order = Field});
     b.Add(OrderByPlaces(KeyOf(Field), descending));
     return SqlStatement(b.Text, b.Params);
 }
@@ -831,8 +880,10 @@ SqlStatement THistoryQuery::SortValues() const
     case SortKind::State: {
         // Every state code with the text its rows show (Part texts as the
         // list shows them: the connection states' from AlarmValueTb).
-        b.Add(QStringLiteral("SELECT v.code AS state, CASE WHEN v.code > 7 THEN (SELECT "
-                             "MAX(a.lalbel%1) FROM AlarmValueTb a WHERE a.id = v.code) ELSE ")
+        b.Add(QStringLiteral("SELECT v.code AS state, CASE WHEN ") +
+              IsConnectionState(QStringLiteral("v.code")) +
+              QStringLiteral(" THEN (SELECT MAX(a.lalbel%1) FROM AlarmValueTb a WHERE a.id = "
+                             "v.code) ELSE ")
                   .arg(e));
         b.Params << (e.isEmpty() ? QStringLiteral("恢复正常") : QStringLiteral("Resume"));
         b.Add(SqlDialect::IfNull(QStringLiteral("(SELECT MAX(p.meaning%1) FROM MibpropertyTb p "
@@ -840,8 +891,8 @@ SqlStatement THistoryQuery::SortValues() const
                                                 "p.numvalue = v.code)")
                                      .arg(e),
                                  QStringLiteral("?")));
-        b.Add(QStringLiteral(" END AS sortvalue FROM (SELECT 0 AS code"));
-        for (int code = 1; code <= 9; ++code)
+        b.Add(QStringLiteral(" END AS sortvalue FROM (SELECT %1 AS code").arg(NoState));
+        for (int code : ModuleStateCodes + ConnectionStateCodes)
             b.Add(QStringLiteral(" UNION ALL SELECT %1").arg(code));
         b.Add(QStringLiteral(") v ORDER BY sortvalue") + nocase + QStringLiteral(", state"));
         break;
@@ -911,11 +962,16 @@ SqlStatement THistoryQuery::NextOid(const QVariant& oid) const
     return NextByState(QStringLiteral("t.MIBPOID"), SearchedStates(F), oid, false);
 }
 
-SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVariantList& tail,
-                                      bool descending, int count) const
+namespace {
+
+// The rows of one sort value (value.Value of field), after tail in time
+// order when given, each arm's select list from select.
+void ValueUnion(Builder& b, const THistoryFilter& filter, const THistoryDevices& devices,
+                HistoryField field, const THistorySortValue& value, const PartSelect& select,
+                const Range& span, const QVariantList& tail, bool descending)
 {
-    THistoryFilter f = F;
-    if (KindOf(Field) == SortKind::State) {
+    THistoryFilter f = filter;
+    if (KindOf(field) == SortKind::State) {
         // Only the value's states: each is read over its own index.
         const auto keep = [&value](QList<int>& states) {
             states.removeIf([&value](int s) { return !value.States.contains(s); });
@@ -923,14 +979,42 @@ SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVar
         keep(f.ModuleStates);
         keep(f.ConnectionStates);
     }
-    const ValueLimit limit{Field, &value,
-                           KindOf(Field) == SortKind::State && value.States.contains(0) &&
-                               !StatesOf(F, Part::Module).isEmpty()};
+    const ValueLimit limit{field, &value,
+                           KindOf(field) == SortKind::State && value.States.contains(NoState) &&
+                               !StatesOf(filter, Part::Module).isEmpty()};
+    Union(b, {.Filter = f,
+              .Devices = devices,
+              .Select = select,
+              .Span = span,
+              .Key = tail,
+              .Descending = descending,
+              .Limit = &limit,
+              .English = EnglishField(field)});
+}
+
+} // namespace
+
+SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVariantList& tail,
+                                      bool descending, int count) const
+{
     Builder b;
-    Union(b, f, Devices, EveryField, Range{FromText(), ToText()}, tail, descending,
-          HistoryField::Time, &limit, EnglishField(Field));
+    ValueUnion(b, F, Devices, Field, value, EveryField, {FromText(), ToText()}, tail, descending);
     b.Add(OrderByPlaces(KeyOf(HistoryField::Time), descending));
     return SqlDialect::PageOf(SqlStatement(b.Text, b.Params), 0, count);
+}
+
+SqlStatement THistoryQuery::ValueCount(const THistorySortValue& value) const
+{
+    const PartSelect select = [](Builder&, Part) { return QStringLiteral("SELECT 1 AS one"); };
+    // A state or an alarm value is a column of the history itself: its rows
+    // are counted without their texts' tables.
+    const SortKind kind = KindOf(Field);
+    const bool bare = kind == SortKind::State || kind == SortKind::Value;
+    Builder b;
+    b.Add(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM ("));
+    ValueUnion(b, F, Devices, Field, value, select, {FromText(), ToText(), bare}, {}, false);
+    b.Add(QStringLiteral(") c"));
+    return SqlStatement(b.Text, b.Params);
 }
 
 SqlStatement THistoryQuery::CountUpTo(int limit) const
@@ -943,7 +1027,9 @@ SqlStatement THistoryQuery::CountUpTo(int limit) const
     else
         b.Add(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM (SELECT 1 AS one FROM ("));
     // Only the history: the texts' joins leave out few rows, if any.
-    Union(b, F, Devices, select, Range{FromText(), ToText(), true});
+    Union(
+        b,
+        {.Filter = F, .Devices = Devices, .Select = select, .Span = {FromText(), ToText(), true}});
     if (SqlDialect::IsSqlServer())
         b.Add(QStringLiteral(") u) c"));
     else
@@ -961,7 +1047,10 @@ SqlStatement THistoryQuery::Count(const QString& from, const QString& to) const
     const PartSelect select = [](Builder&, Part) { return QStringLiteral("SELECT 1 AS one"); };
     Builder b;
     b.Add(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM ("));
-    Union(b, F, Devices, select, Range{std::max(from, FromText()), std::min(to, ToText())});
+    Union(b, {.Filter = F,
+              .Devices = Devices,
+              .Select = select,
+              .Span = {std::max(from, FromText()), std::min(to, ToText())}});
     b.Add(QStringLiteral(") c"));
     return SqlStatement(b.Text, b.Params);
 }
@@ -980,7 +1069,7 @@ SqlStatement THistoryQuery::Export(bool english) const
                                  english);
     };
     Builder b;
-    Union(b, F, Devices, select, Range{FromText(), ToText()});
+    Union(b, {.Filter = F, .Devices = Devices, .Select = select, .Span = {FromText(), ToText()}});
     b.Add(AlarmExportOrder());
     return SqlStatement(b.Text, b.Params);
 }

@@ -66,20 +66,6 @@ struct THistorySortValue
     QStringList Oids;   // content and unit: the objects whose note carries it
 };
 
-// The part of an alarm list a row comes from: a module's object, a device's
-// own object (module index 0) or the device's connection.
-enum class AlarmPart { Module, Device, Connection };
-// The export columns a list fills from its own table: the others come from
-// the device (d), module (m) and note (n) joined alike in every list.
-struct TAlarmExportOwn
-{
-    QString Ip, State, Value, Time;
-};
-// An export part's select list, each column under its heading.
-QString AlarmExportSelect(AlarmPart part, const TAlarmExportOwn& own, bool english);
-// " ORDER BY" an export's time.
-QString AlarmExportOrder();
-
 class THistoryQuery
 {
 public:
@@ -120,6 +106,8 @@ public:
     // start), nearest first.
     SqlStatement ValuePage(const THistorySortValue& value, const QVariantList& tail,
                            bool descending, int count) const;
+    // The rows of one sort value ("rowsfound").
+    SqlStatement ValueCount(const THistorySortValue& value) const;
     // The result's rows counted up to limit ("rowsfound"), the texts'
     // tables left out: an estimate of its size.
     SqlStatement CountUpTo(int limit) const;

@@ -32,6 +32,17 @@ Term After(const std::vector<TKeyColumn>& key, std::size_t i, bool descending)
     const QString gt = descending ? QStringLiteral(" < ?") : QStringLiteral(" > ?");
     const bool last = i + 1 == key.size();
     Term t;
+    if (k.Bounded && k.RangeGiven) {
+        // The range says "c >= value": what is left is "c > value or the
+        // rest after the key", nothing when the key ends here.
+        if (last)
+            return t;
+        t.Top = Term::Or;
+        t.Bind(c + gt, k.Value);
+        t.Add(QStringLiteral(" OR "));
+        t.Add(After(key, i + 1, descending), Term::Or);
+        return t;
+    }
     if (k.Bounded) {
         t.Bind(c + (descending ? QStringLiteral(" <= ?") : QStringLiteral(" >= ?")), k.Value);
         if (last)
@@ -76,6 +87,8 @@ SqlStatement AfterKeyCondition(const std::vector<TKeyColumn>& key, bool descendi
     if (key.empty())
         return {};
     const Term t = After(key, 0, descending);
+    if (t.Sql.text.isEmpty())
+        return {};
     return SqlStatement(QStringLiteral(" AND ") +
                             (t.Top == Term::Or ? u'(' + t.Sql.text + u')' : t.Sql.text),
                         t.Sql.params);

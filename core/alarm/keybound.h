@@ -19,6 +19,11 @@ struct TKeyColumn
     // Also stated as a range of its own ("c >= ?"), so an index on the column
     // is read from the key on; the column's equality is then implied.
     bool Bounded = false;
+    // Bounded, but the caller's own range on the column starts (ends, when
+    // descending) at the key's value, so the condition leaves that range out:
+    // a second range on one column can lead the planner to another index.
+    // Only for the key's first column.
+    bool RangeGiven = false;
 };
 
 // " AND <the row comes after the key>" (before it when descending) in the

@@ -48,17 +48,6 @@ void DataSet::Append(const DataSet& more)
     Rows.insert(Rows.end(), more.Rows.begin(), more.Rows.end());
 }
 
-void DataSet::TakeRows(const DataSet& whole, int first, int count, bool backward)
-{
-    Close();
-    Names = whole.Names;
-    IsActive = whole.IsActive;
-    for (int i = first, n = 0; n < count && i >= 0 && i < int(whole.Rows.size());
-         i += backward ? -1 : 1, ++n)
-        Rows.push_back(whole.Rows[std::size_t(i)]);
-    Current = 0;
-}
-
 int DataSet::FieldIndex(const QString& name) const
 {
     for (int i = 0; i < Names.size(); ++i)

@@ -54,9 +54,6 @@ public:
     // Adds the rows of more, a data set of the same fields (a closed one
     // takes more's fields first): one result read in several statements.
     void Append(const DataSet& more);
-    // Up to count rows of whole from place first on (backward: from first
-    // down), with whole's fields: a page of a result held in memory.
-    void TakeRows(const DataSet& whole, int first, int count, bool backward);
 
     // Fills the data set from an executed query (used by the query functions).
     // Throws DbError, leaving the data set closed, when a row fails to come.

@@ -26,6 +26,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 namespace {
 
@@ -588,6 +592,37 @@ TEST_F(LongHistoryTest, RowsAreNumberedByTheirPlaceInTheWholeResult)
     EXPECT_EQ(number(0), "");
 }
 
+TEST_F(LongHistoryTest, ADropOfTheBarSortedByAColumnLandsNearItsPlace)
+{
+    // Sorted by the state (two states share one text, rows of no state
+    // among them), once the values' rows are counted, a drop in the middle
+    // of the bar reads the rows from about the middle of the sorted result,
+    // their numbers blank, the numbers' column as wide as before.
+    TFrmAlarmHistory form(nullptr, false);
+    form.show();
+    form.SearchFor(December());
+    ASSERT_TRUE(form.WaitRead());
+    ASSERT_TRUE(form.Counter()->Wait(10000));
+    QHeaderView* numbers = form.dbgAlarm->verticalHeader();
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        form.TitleClick(4); // the second click sorts descending
+        ASSERT_TRUE(form.WaitRead());
+        ASSERT_TRUE(form.Counter()->WaitValues(10000));
+        QApplication::processEvents();
+        const int width = numbers->width();
+        form.ScrollTo(Count / 2);
+        ASSERT_TRUE(form.WaitRead());
+        QApplication::processEvents();
+        const QList<QVariantList> all = AllKeys(December(), HistoryField::StateText, descending);
+        const qsizetype at = all.indexOf(form.Alarms()->KeyOf(0));
+        ASSERT_GE(at, 0);
+        EXPECT_NEAR(double(at), Count / 2.0, Count / 20.0);
+        EXPECT_EQ(form.Alarms()->headerData(0, Qt::Vertical, Qt::DisplayRole).toString(), "");
+        EXPECT_EQ(numbers->width(), width);
+    }
+}
+
 TEST_F(HistoryTest, ACancelInterruptsTheStatementUnderWay)
 {
     // A statement that would run for minutes; the read after the cancel
@@ -619,6 +654,38 @@ TEST_F(HistoryTest, ACancelInterruptsTheStatementUnderWay)
     EXPECT_EQ(answer, "free");
     EXPECT_LT(clock.elapsed(), 2000);
     EXPECT_FALSE(slowDone) << "a cancelled read's result never arrives";
+}
+
+TEST_F(HistoryTest, ReadsGoneLeaveTheirThreadToEndOnItsOwn)
+{
+    // A read that runs on after its cancel (as a statement on SQL Server
+    // does): the reads object goes without waiting for it, the read ends
+    // later on its own, and its result goes nowhere.
+    auto reads = std::make_unique<THistoryReads>();
+    std::atomic<bool> started = false;
+    std::atomic<bool> release = false;
+    std::atomic<bool> ended = false;
+    bool delivered = false;
+    reads->Run(
+        [&](TDbConnection&, const std::atomic<bool>&, DataSet&) {
+            started = true;
+            for (int i = 0; i < 1000 && !release; ++i)
+                QThread::msleep(10);
+            ended = true;
+            return true;
+        },
+        [&](bool, const DataSet&, const QString&) { delivered = true; });
+    for (int i = 0; i < 500 && !started; ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(started);
+    reads.reset();
+    EXPECT_FALSE(ended) << "the reads' end waited for the read under way";
+    release = true;
+    for (int i = 0; i < 500 && !ended; ++i)
+        QTest::qWait(10);
+    EXPECT_TRUE(ended);
+    QTest::qWait(50); // a result would be handed over by now
+    EXPECT_FALSE(delivered);
 }
 
 TEST_F(LongHistoryTest, KeysLandAtOnceAndExactly)

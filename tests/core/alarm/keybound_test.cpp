@@ -98,7 +98,23 @@ const Shape Shapes[] = {
              {"a", r.A, true}, {"b", r.B, false, true}, {"c", r.C, true}, {"id", r.Id}};
      },
      "a, b, c, id"},
+    // The caller's range starts at the key's b ("b >= ?", see RangeOf).
+    {"bounded first, range given",
+     [](const Row& r) {
+         return std::vector<TKeyColumn>{
+             {"b", r.B, false, true, true}, {"a", r.A, true}, {"c", r.C, true}, {"id", r.Id}};
+     },
+     "b, a, c, id"},
 };
+
+// The range a caller states beside a key whose first column's range is given.
+SqlStatement RangeOf(const std::vector<TKeyColumn>& key, bool descending)
+{
+    if (!key.front().RangeGiven)
+        return {};
+    return SqlStatement(" AND " + key.front().Column + (descending ? " <= ?" : " >= ?"),
+                        {key.front().Value});
+}
 
 QString Directed(const QString& order, bool descending)
 {
@@ -117,9 +133,11 @@ TEST_F(KeyBoundTest, KeepsExactlyTheRowsAfterEveryKeyInEitherDirection)
             for (const Row& r : Rows) {
                 SCOPED_TRACE(::testing::Message()
                              << shape.Name << (descending ? " desc" : "") << " key row " << r.Id);
+                const SqlStatement range = RangeOf(shape.Key(r), descending);
                 const SqlStatement c = AfterKeyCondition(shape.Key(r), descending);
                 const auto at = std::find(all.begin(), all.end(), r.Id);
-                EXPECT_EQ(Ids(c.text, c.params, order), std::vector<int>(at + 1, all.end()))
+                EXPECT_EQ(Ids(range.text + c.text, range.params + c.params, order),
+                          std::vector<int>(at + 1, all.end()))
                     << c.text.toStdString();
             }
         }
@@ -135,4 +153,6 @@ TEST_F(KeyBoundTest, ABoundAloneKeepsItsValueAndAnEmptyKeyKeepsAll)
         EXPECT_EQ(kept.size(), descending ? Rows.size() : Rows.size() / 2);
     }
     EXPECT_TRUE(AfterKeyCondition({}, false).text.isEmpty());
+    // A bound alone whose range the caller gives adds nothing.
+    EXPECT_TRUE(AfterKeyCondition({{"b", 2, false, true, true}}, false).text.isEmpty());
 }
