@@ -21,7 +21,7 @@
 
 namespace {
 
-const QList<int> Widths = {120, 120, 100, 120, 100, 150, 50, 50, 140};
+const QList<int> Widths = {120, 120, 100, 120, 140, 150, 50, 50, 140};
 
 void DeleteFailedBox()
 {
@@ -45,7 +45,7 @@ TFrmAlarmCurrent::TFrmAlarmCurrent(QWidget* parent, bool showReport)
 {
     setObjectName(QStringLiteral("FrmAlarmCurrent"));
     setWindowTitle(QStringLiteral("当前报警信息"));
-    setFixedSize(1024, 498);
+    setFixedSize(1064, 498);
     dbgAlarm = new TUDBGrid(this);
     SetUpAlarmGrid(dbgAlarm, "dbgAlarm", AlarmExportHeadings(false));
     dbgAlarm->setACanSort(false);

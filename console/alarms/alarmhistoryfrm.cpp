@@ -37,7 +37,7 @@
 
 namespace {
 
-const QList<int> Widths = {120, 120, 120, 120, 100, 150, 50, 50, 140};
+const QList<int> Widths = {120, 120, 120, 120, 140, 150, 50, 50, 140};
 
 // The sixteen standard colours, as the colour boxes offer them.
 const QRgb StandardColours[16] = {0x000000, 0x800000, 0x008000, 0x808000, 0x000080, 0x800080,
@@ -105,7 +105,9 @@ void TFrmAlarmHistory::BuildWidgets()
 {
     setObjectName(QStringLiteral("FrmAlarmHistory"));
     setWindowTitle(QStringLiteral("历史报警信息"));
-    resize(1056, 468);
+    // Wide enough for every column and numbers of up to eight digits (ten
+    // million rows) beside them, so no row runs under a sideways scroll bar.
+    resize(1120, 468);
     grpTop = new TUGroupBox(QStringLiteral("查询条件"), this);
     grpTop->setObjectName(QStringLiteral("grpTop"));
     RdoExist = new QRadioButton(QStringLiteral("现存的设备"), grpTop);

@@ -77,7 +77,7 @@ void AlarmRows()
         {901, &Laser, 1, 3, 95},       {901, &Temperature, 0, 2, 61}, {902, nullptr, -1, 9, 0},
         {903, &Pump, 1, 4, 3120},      {902, &Laser, 1, 5, 12},       {903, nullptr, -1, 8, 0},
         {901, &Laser, 1, 1, 80},       {903, &Pump, 1, 2, 3420},      {902, &Laser, 1, 4, 18},
-        {901, &Temperature, 0, 3, 55},
+        {901, &Temperature, 0, 3, 55}, {902, &Temperature, 0, 6, 1},  {903, &Pump, 1, 7, 1},
     };
     // More rows than a screen of either list shows, so each has its scroll
     // bar as it does at a station.

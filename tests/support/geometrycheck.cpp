@@ -540,10 +540,17 @@ private:
                         continue;
                     QStyleOptionViewItem opt = base;
                     opt.rect = cell;
-                    const int need =
-                        view->itemDelegateForIndex(index)->sizeHint(opt, index).width();
-                    if (need <= cell.width())
+                    // A view that wraps words lays the text out within the
+                    // cell's width: a text it breaks into more lines than the
+                    // row holds is cut by the row's height.
+                    const QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
+                    const QSize laidOut = delegate->sizeHint(opt, index);
+                    const QSize oneLine = delegate->sizeHint(base, index);
+                    const bool broken =
+                        laidOut.height() > oneLine.height() && laidOut.height() > cell.height();
+                    if (laidOut.width() <= cell.width() && !broken)
                         continue;
+                    const int need = std::max(laidOut.width(), oneLine.width());
                     Cut& cut = cuts[column];
                     if (cut.Count++ == 0) {
                         QFont font = view->font();

@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -156,6 +157,18 @@ TEST(GeometryCheck, EachFaultIsNamedByWindowAndControl)
          },
          "fixture-en: LvQuery: column 0 1 cell(s) cut: row 0 \"Downstream optical receiver\" "
          "shows \"Downst"},
+        {"cell of a word-wrapping table cut by its row",
+         [](QWidget* w) {
+             // A table wraps words by default: the text is laid out within
+             // the cell's width and loses its second line to the row.
+             auto* table = Named<QTableWidget>(w, "DbgAlarm", QRect(8, 8, 300, 100));
+             table->setColumnCount(1);
+             table->setRowCount(1);
+             table->setColumnWidth(0, 100);
+             table->verticalHeader()->setDefaultSectionSize(20);
+             table->setItem(0, 0, new QTableWidgetItem(QStringLiteral("Discrete major alarm")));
+         },
+         "fixture-en: DbgAlarm: column 0 1 cell(s) cut: row 0 \"Discrete major alarm\""},
         {"editable edit too narrow for its value",
          [](QWidget* w) {
              Named<QLineEdit>(w, "EdtIp", QRect(8, 8, 50, 22))
