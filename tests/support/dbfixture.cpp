@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -63,6 +64,15 @@ QString DbTest::MakeDatabaseCopy(const QString& name) const
     const QString path = Home() + name;
     QFile::copy(TemplateDir->filePath("dat.mdb"), path);
     return path;
+}
+
+bool DbTest::CopyShippedLanguage() const
+{
+    const QString source = qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/language/";
+    QDir().mkpath(Home() + "language");
+    const bool lng = QFile::copy(source + "english.lng", Home() + "language/english.lng");
+    const bool ini = QFile::copy(source + "standard.ini", Home() + "standard.ini");
+    return lng && ini;
 }
 
 QString DbTest::JetString(const QString& file)

@@ -27,6 +27,9 @@ protected:
     // A further copy of the fresh database in the station folder.
     QString MakeDatabaseCopy(const QString& name) const;
     static QString JetString(const QString& file);
+    // Puts the shipped english.lng (under language/) and standard.ini in the
+    // station folder, as an installed station has them; false if one failed.
+    bool CopyShippedLanguage() const;
 
     // The lines of today's daily log.
     QStringList LogLines() const;
