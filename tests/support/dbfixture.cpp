@@ -2,7 +2,9 @@
 
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
+#include "core/db/dataset.h"
 #include "core/db/initdb.h"
+#include "core/db/queries.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -95,4 +97,18 @@ void DbTest::ProcessEvents()
         QCoreApplication::processEvents();
         QTest::qWait(10);
     }
+}
+
+QStringList QueryRows(const QString& sql, const QVariantList& params)
+{
+    DataSet ds;
+    EXPECT_TRUE(OpenDataSet(ds, SqlStatement(sql, params), false)) << sql.toStdString();
+    QStringList rows;
+    for (; !ds.Eof(); ds.Next()) {
+        QStringList cells;
+        for (int i = 0; i < ds.FieldCount(); ++i)
+            cells << ds.Value(i).toString();
+        rows << cells.join('|');
+    }
+    return rows;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantList>
 
 #include <gtest/gtest.h>
 
@@ -45,3 +46,7 @@ protected:
     static std::unique_ptr<QTemporaryDir> TemplateDir;
     static const char* AdminPassword;
 };
+
+// The rows of a query on the station database, each row's columns joined by
+// "|"; a query that fails is a test failure.
+QStringList QueryRows(const QString& sql, const QVariantList& params = {});
