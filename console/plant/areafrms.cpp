@@ -37,16 +37,6 @@ void FillAreaList(TUListview* list, const std::vector<TAreaNode>& rows)
 
 // ---- TFrmAreaMan ----
 
-TFrmAreaMan::TFrmAreaMan(QWidget* parent, IPlantTreeHost* trees)
-    : TPlantManForm(parent, trees, "FrmAreaMan", QStringLiteral("城市管理"),
-                    QStringLiteral("城市列表"))
-{
-    LvCitylist = MakeList(GroupBox1, "LvCitylist", AreaColumns());
-    LvCitylist->header()->setSectionsClickable(false);
-    PlaceList(LvCitylist);
-    FormCreate();
-}
-
 namespace {
 
 const TPlantListKind<TAreaNode> AreaList{
@@ -66,29 +56,14 @@ const TPlantListKind<TAreaNode> AreaList{
 
 } // namespace
 
-void TFrmAreaMan::LoadList()
+TFrmAreaMan::TFrmAreaMan(QWidget* parent, IPlantTreeHost* trees)
+    : TAreaManForm(parent, trees, "FrmAreaMan", QStringLiteral("城市管理"),
+                   QStringLiteral("城市列表"), AreaList)
 {
-    LoadRows(AreaList);
-}
-
-void TFrmAreaMan::BtnAddClick()
-{
-    AddRow<TFrmAreaNew>();
-}
-
-void TFrmAreaMan::BtnQueryClick()
-{
-    QueryRows<TFrmAreaQuery>(AreaList);
-}
-
-void TFrmAreaMan::BtnModifyClick()
-{
-    ModifyRow<TFrmAreaModify>(AreaList);
-}
-
-void TFrmAreaMan::BtnDeleteClick()
-{
-    DeleteRow(AreaList);
+    LvCitylist = MakeList(GroupBox1, "LvCitylist", AreaColumns());
+    LvCitylist->header()->setSectionsClickable(false);
+    PlaceList(LvCitylist);
+    FormCreate();
 }
 
 // ---- TFrmAreaEdit ----

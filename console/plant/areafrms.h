@@ -18,7 +18,12 @@ class TUListview;
 // The columns "城市编号", "城市名称", "所属地区", "管辖范围".
 void FillAreaList(TUListview* list, const std::vector<TAreaNode>& rows);
 
-class TFrmAreaMan : public TPlantManForm
+class TFrmAreaNew;
+class TFrmAreaQuery;
+class TFrmAreaModify;
+using TAreaManForm = TPlantManFormOf<TAreaNode, TFrmAreaNew, TFrmAreaQuery, TFrmAreaModify>;
+
+class TFrmAreaMan : public TAreaManForm
 {
     Q_OBJECT
 public:
@@ -27,12 +32,7 @@ public:
 
     TUListview* LvCitylist;
 
-    void LoadList() override;
-    void BtnAddClick() override;
-    void BtnQueryClick() override;
-    void BtnModifyClick() override;
     void LvCitylistDblClick() { ListDblClick(); }
-    void BtnDeleteClick() override;
 };
 
 // The boxes and buttons of the add and modify forms.

@@ -129,3 +129,27 @@ protected:
     IPlantTreeHost* Trees;
     TUListview* List = nullptr; // the one PlaceList got
 };
+
+// A list form whose five buttons run over the records kind describes, adding
+// with NewForm, picking with QueryForm and changing with ModifyForm.
+template <class Row, class NewForm, class QueryForm, class ModifyForm>
+class TPlantManFormOf : public TPlantManForm
+{
+public:
+    void LoadList() override { LoadRows(Kind); }
+    void BtnAddClick() override { AddRow<NewForm>(); }
+    void BtnQueryClick() override { QueryRows<QueryForm>(Kind); }
+    void BtnModifyClick() override { ModifyRow<ModifyForm>(Kind); }
+    void BtnDeleteClick() override { DeleteRow(Kind); }
+
+protected:
+    TPlantManFormOf(QWidget* parent, IPlantTreeHost* trees, const char* name,
+                    const QString& caption, const QString& groupTitle,
+                    const TPlantListKind<Row>& kind)
+        : TPlantManForm(parent, trees, name, caption, groupTitle), Kind(kind)
+    {
+    }
+
+private:
+    const TPlantListKind<Row>& Kind; // static in the form's unit
+};

@@ -67,16 +67,6 @@ void FillRoomList(TUListview* list, const std::vector<TSubAreaNode>& rows)
 
 // ---- TFrmTownMan ----
 
-TFrmTownMan::TFrmTownMan(QWidget* parent, IPlantTreeHost* trees)
-    : TPlantManForm(parent, trees, "FrmTownMan", QStringLiteral("机房列表"),
-                    QStringLiteral("机房列表"))
-{
-    LvTownlist = MakeList(GroupBox1, "LvTownlist", {});
-    SetRoomColumns(LvTownlist, QStringLiteral("序号"));
-    PlaceList(LvTownlist);
-    FormCreate();
-}
-
 namespace {
 
 const TPlantListKind<TSubAreaNode> RoomList{
@@ -96,29 +86,14 @@ const TPlantListKind<TSubAreaNode> RoomList{
 
 } // namespace
 
-void TFrmTownMan::LoadList()
+TFrmTownMan::TFrmTownMan(QWidget* parent, IPlantTreeHost* trees)
+    : TRoomManForm(parent, trees, "FrmTownMan", QStringLiteral("机房列表"),
+                   QStringLiteral("机房列表"), RoomList)
 {
-    LoadRows(RoomList);
-}
-
-void TFrmTownMan::BtnAddClick()
-{
-    AddRow<TFrmTownAdd>();
-}
-
-void TFrmTownMan::BtnQueryClick()
-{
-    QueryRows<TFrmTownQuery>(RoomList);
-}
-
-void TFrmTownMan::BtnModifyClick()
-{
-    ModifyRow<TFrmTownModify>(RoomList);
-}
-
-void TFrmTownMan::BtnDeleteClick()
-{
-    DeleteRow(RoomList);
+    LvTownlist = MakeList(GroupBox1, "LvTownlist", {});
+    SetRoomColumns(LvTownlist, QStringLiteral("序号"));
+    PlaceList(LvTownlist);
+    FormCreate();
 }
 
 // ---- TFrmTownEdit ----

@@ -20,7 +20,12 @@ class TUListview;
 void SetRoomColumns(TUListview* list, const QString& first);
 void FillRoomList(TUListview* list, const std::vector<TSubAreaNode>& rows);
 
-class TFrmTownMan : public TPlantManForm
+class TFrmTownAdd;
+class TFrmTownQuery;
+class TFrmTownModify;
+using TRoomManForm = TPlantManFormOf<TSubAreaNode, TFrmTownAdd, TFrmTownQuery, TFrmTownModify>;
+
+class TFrmTownMan : public TRoomManForm
 {
     Q_OBJECT
 public:
@@ -28,12 +33,7 @@ public:
 
     TUListview* LvTownlist;
 
-    void LoadList() override;
-    void BtnAddClick() override;
-    void BtnQueryClick() override;
-    void BtnModifyClick() override;
     void LvTownlistDblClick() { ListDblClick(); }
-    void BtnDeleteClick() override;
 };
 
 // The components of the add and modify forms.

@@ -373,14 +373,11 @@ bool IsDialableNumber(const QString& phone)
     return true;
 }
 
+// The same number, an international one written with its country code.
 QString DecodeServiceCentre(const QString& address, bool stripF)
 {
-    if (address.isEmpty() || address.size() % 2 != 0)
-        return {};
-    const bool international = address.left(2) == QLatin1String("91");
-    QString number = SwapPairs(address.mid(international ? 4 : 2));
-    if (stripF && number.endsWith(QLatin1Char('F')))
-        number.chop(1);
+    const QString number = DecodeOriginator(address, stripF);
+    const bool international = address.size() % 2 == 0 && address.left(2) == QLatin1String("91");
     return international ? QStringLiteral("+86") + number : number;
 }
 

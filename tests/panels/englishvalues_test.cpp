@@ -13,8 +13,6 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QRegularExpression>
@@ -69,10 +67,7 @@ protected:
     void SetUp() override
     {
         ClosedPanelTest::SetUp();
-        QDir().mkpath(Home() + "language");
-        const QString source = qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/language/";
-        QFile::copy(source + "english.lng", Home() + "language/english.lng");
-        QFile::copy(source + "standard.ini", Home() + "standard.ini");
+        CopyShippedLanguage();
     }
     void TearDown() override
     {

@@ -8,8 +8,6 @@
 #include "tests/panels/closed/closedfixture.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -52,10 +50,7 @@ protected:
     void SetUp() override
     {
         ClosedPanelTest::SetUp();
-        QDir().mkpath(Home() + "language");
-        const QString source = qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/language/";
-        QFile::copy(source + "english.lng", Home() + "language/english.lng");
-        QFile::copy(source + "standard.ini", Home() + "standard.ini");
+        CopyShippedLanguage();
         LanguageName = QString::fromLatin1(GetParam());
     }
     void TearDown() override

@@ -2,10 +2,13 @@
 
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
+#include "core/db/dataset.h"
 #include "core/db/initdb.h"
+#include "core/db/queries.h"
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -65,6 +68,15 @@ QString DbTest::MakeDatabaseCopy(const QString& name) const
     return path;
 }
 
+bool DbTest::CopyShippedLanguage() const
+{
+    const QString source = qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/language/";
+    QDir().mkpath(Home() + "language");
+    const bool lng = QFile::copy(source + "english.lng", Home() + "language/english.lng");
+    const bool ini = QFile::copy(source + "standard.ini", Home() + "standard.ini");
+    return lng && ini;
+}
+
 QString DbTest::JetString(const QString& file)
 {
     return "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file + ";Persist Security Info=False";
@@ -85,4 +97,18 @@ void DbTest::ProcessEvents()
         QCoreApplication::processEvents();
         QTest::qWait(10);
     }
+}
+
+QStringList QueryRows(const QString& sql, const QVariantList& params)
+{
+    DataSet ds;
+    EXPECT_TRUE(OpenDataSet(ds, SqlStatement(sql, params), false)) << sql.toStdString();
+    QStringList rows;
+    for (; !ds.Eof(); ds.Next()) {
+        QStringList cells;
+        for (int i = 0; i < ds.FieldCount(); ++i)
+            cells << ds.Value(i).toString();
+        rows << cells.join('|');
+    }
+    return rows;
 }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantList>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,9 @@ protected:
     // A further copy of the fresh database in the station folder.
     QString MakeDatabaseCopy(const QString& name) const;
     static QString JetString(const QString& file);
+    // Puts the shipped english.lng (under language/) and standard.ini in the
+    // station folder, as an installed station has them; false if one failed.
+    bool CopyShippedLanguage() const;
 
     // The lines of today's daily log.
     QStringList LogLines() const;
@@ -42,3 +46,7 @@ protected:
     static std::unique_ptr<QTemporaryDir> TemplateDir;
     static const char* AdminPassword;
 };
+
+// The rows of a query on the station database, each row's columns joined by
+// "|"; a query that fails is a test failure.
+QStringList QueryRows(const QString& sql, const QVariantList& params = {});

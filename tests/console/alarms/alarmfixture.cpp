@@ -3,9 +3,6 @@
 #include "core/base/globals.h"
 #include "core/db/queries.h"
 
-#include <QDir>
-#include <QFile>
-
 const QString LaserOid = QStringLiteral("1.3.6.1.4.1.39652.1.99.1.10");
 const QString TemperatureOid = QStringLiteral("1.3.6.1.4.1.39652.1.99.2.12");
 
@@ -46,10 +43,7 @@ void AlarmWindowTest::TearDown()
 
 void AlarmWindowTest::UseEnglish()
 {
-    const QString source = qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/language/";
-    QDir().mkpath(Home() + "language");
-    ASSERT_TRUE(QFile::copy(source + "english.lng", Home() + "language/english.lng"));
-    ASSERT_TRUE(QFile::copy(source + "standard.ini", Home() + "standard.ini"));
+    ASSERT_TRUE(CopyShippedLanguage());
     LanguageName = "english";
 }
 

@@ -93,7 +93,7 @@ TEST_F(DeviceListTest, DeletingTheThirdOfFiveRenumbersAndAsksTheMonitorsToReload
     form.BtnDeleteClick();
     EXPECT_EQ(Column(form.LvDeviceList, 0), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(Column(form.LvDeviceList, 2), (QStringList{"east-1", "east-2", "west-4", "north-5"}));
-    EXPECT_EQ(Rows("select name from Devicestation where del = 1"), QStringList{"west-3"});
+    EXPECT_EQ(QueryRows("select name from Devicestation where del = 1"), QStringList{"west-3"});
     EXPECT_TRUE(ExistDeviceReload);
     EXPECT_TRUE(SpecialDeviceReload);
     EXPECT_EQ(

@@ -52,11 +52,12 @@ TEST_F(DeviceModifyTest, MovingToAnotherAddressUpdatesTheRowsAndReloadsTheMonito
     EXPECT_TRUE(ExistDeviceReload);
     EXPECT_TRUE(SpecialDeviceReload);
 
-    EXPECT_EQ(Rows("select ip, name, fixdate, mac from Devicestation where id = ?", {device.Id}),
-              QStringList{SimIP() + "|new name|2025-01-02 03:04:05|otx"});
-    EXPECT_EQ(Rows("select distinct nameFrMib || Tosend || front from moduleinfo where "
-                   "StationID = ?",
-                   {device.Id}),
+    EXPECT_EQ(
+        QueryRows("select ip, name, fixdate, mac from Devicestation where id = ?", {device.Id}),
+        QStringList{SimIP() + "|new name|2025-01-02 03:04:05|otx"});
+    EXPECT_EQ(QueryRows("select distinct nameFrMib || Tosend || front from moduleinfo where "
+                        "StationID = ?",
+                        {device.Id}),
               QStringList{""});
     // The stale row is gone; the device's thresholds are in.
     EXPECT_EQ(Count("select count(*) from analogPropertyTb where StationID = ? and "
@@ -90,8 +91,8 @@ TEST_F(DeviceModifyTest, AnUpdateThatCannotBeAppliedChangesNothing)
         Exec("delete from Devicestation");
         Exec("delete from moduleinfo");
         const TDeviceNode device = Registered(c.modules);
-        const QStringList before = Rows("select * from Devicestation");
-        const QStringList modulesBefore = Rows("select * from moduleinfo");
+        const QStringList before = QueryRows("select * from Devicestation");
+        const QStringList modulesBefore = QueryRows("select * from moduleinfo");
         TFrmDeviceModify form(nullptr, device);
         form.EdtDeviceIP->setText(c.ip);
         form.EdtDeviceName->setText(c.name);
@@ -99,8 +100,8 @@ TEST_F(DeviceModifyTest, AnUpdateThatCannotBeAppliedChangesNothing)
         form.BtnUpdateClick();
         EXPECT_TRUE(BoxTexts().last().contains(c.message)) << BoxTexts().last().toStdString();
         EXPECT_FALSE(form.Modified());
-        EXPECT_EQ(Rows("select * from Devicestation"), before);
-        EXPECT_EQ(Rows("select * from moduleinfo"), modulesBefore);
+        EXPECT_EQ(QueryRows("select * from Devicestation"), before);
+        EXPECT_EQ(QueryRows("select * from moduleinfo"), modulesBefore);
     }
     EXPECT_FALSE(ExistDeviceReload);
 }

@@ -94,23 +94,9 @@ protected:
         TQuery q;
         EXPECT_TRUE(ExcuteQuery(q, SqlStatement(sql, params), false)) << sql.toStdString();
     }
-    // The rows of a query, each row's columns joined by "|".
-    QStringList Rows(const QString& sql, const QVariantList& params = {})
-    {
-        DataSet ds;
-        EXPECT_TRUE(OpenDataSet(ds, SqlStatement(sql, params), false)) << sql.toStdString();
-        QStringList rows;
-        for (; !ds.Eof(); ds.Next()) {
-            QStringList cells;
-            for (int i = 0; i < ds.FieldCount(); ++i)
-                cells << ds.Value(i).toString();
-            rows << cells.join('|');
-        }
-        return rows;
-    }
     int Count(const QString& sql, const QVariantList& params = {})
     {
-        return Rows(sql, params).value(0).toInt();
+        return QueryRows(sql, params).value(0).toInt();
     }
 
     int RoomId = 0;

@@ -26,7 +26,7 @@ protected:
     int DeviceCount() { return Count("select count(*) from Devicestation"); }
     qint64 DeviceId(const QString& ip)
     {
-        return Rows("select id from Devicestation where ip = ? and del = 0", {ip})
+        return QueryRows("select id from Devicestation where ip = ? and del = 0", {ip})
             .value(0)
             .toLongLong();
     }
@@ -50,16 +50,16 @@ TEST_F(RegistrationFormTest, ByAddressWritesTheRowsTheCoreRegistrationWrites)
     EXPECT_TRUE(SpecialDeviceReload);
 
     const qint64 id = DeviceId(SimIP());
-    EXPECT_EQ(Rows("select SORT_INDEX, Devtype, mac, name, address, parentid, mode from "
-                   "Devicestation where id = ?",
-                   {id}),
+    EXPECT_EQ(QueryRows("select SORT_INDEX, Devtype, mac, name, address, parentid, mode from "
+                        "Devicestation where id = ?",
+                        {id}),
               QStringList{QString("7|8|otx|hill transmitter|Hill road 3|%1|2").arg(RoomId)});
     // As the core's registration of this family: six modules, two receivers,
     // nine module thresholds and one device-level one, one discrete row.
     EXPECT_EQ(Count("select count(*) from moduleinfo where StationID = ?", {id}), 6);
-    EXPECT_EQ(Rows("select commonAgentTrapIndex, commonAgentTrapIP, commonAgentTrapCommunity, "
-                   "commonAgentTrapStatus from commonAgentTrapTable where stationid = ?",
-                   {id}),
+    EXPECT_EQ(QueryRows("select commonAgentTrapIndex, commonAgentTrapIP, commonAgentTrapCommunity, "
+                        "commonAgentTrapStatus from commonAgentTrapTable where stationid = ?",
+                        {id}),
               (QStringList{"1|192.168.10.2|public|1", "2|192.168.10.3|public|2"}));
     EXPECT_EQ(Count("select count(*) from commonMulticastAddressTb where stationid = ?", {id}), 0);
     EXPECT_EQ(Count("select count(*) from analogPropertyTb a, moduleinfo m where a.StationID = ? "
@@ -126,7 +126,7 @@ TEST_F(RegistrationFormTest, NamingMethodIsSavedAtOnceAndSerialNamesTheDevice)
     form.ManualSearchClick();
     ASSERT_TRUE(form.Added());
     EXPECT_FALSE(form.SerialNumber().isEmpty());
-    EXPECT_EQ(Rows("select name from Devicestation"), QStringList{form.SerialNumber()});
+    EXPECT_EQ(QueryRows("select name from Devicestation"), QStringList{form.SerialNumber()});
 }
 
 TEST_F(RegistrationFormTest, ForcedKindRowsOfferTheirModels)
@@ -166,7 +166,7 @@ TEST_F(RegistrationFormTest, ForcedSecondEnterpriseTransmitterIsWrittenEvenSilen
         EXPECT_EQ(form.result(), QDialog::Accepted);
         EXPECT_TRUE(form.Added());
         const qint64 id = DeviceId(ip);
-        EXPECT_EQ(Rows("select SORT_INDEX, model, name from Devicestation where id = ?", {id}),
+        EXPECT_EQ(QueryRows("select SORT_INDEX, model, name from Devicestation where id = ?", {id}),
                   QStringList{"-2|Vandrel 6800|tx " + ip});
         EXPECT_EQ(Count("select count(*) from commonAgentTrapTable where stationid = ?", {id}), 0);
     }
@@ -192,10 +192,11 @@ TEST_F(RegistrationFormTest, ForcedDescribedKindChecksAndHeadEndOfClassOne)
     form.ForceSearchClick();
     EXPECT_EQ(BoxTexts().last(), "设备添加成功");
     const qint64 id = DeviceId(SimIP());
-    EXPECT_EQ(Rows("select SORT_INDEX, model, mode, address from Devicestation where id = ?", {id}),
-              QStringList{"9|KD2195|1|Hill road 3"});
+    EXPECT_EQ(
+        QueryRows("select SORT_INDEX, model, mode, address from Devicestation where id = ?", {id}),
+        QStringList{"9|KD2195|1|Hill road 3"});
     EXPECT_EQ(Count("select count(*) from commonMulticastAddressTb where stationid = ?", {id}), 2);
-    EXPECT_EQ(Rows("select IP, name, address from HEBase where del = 0"),
+    EXPECT_EQ(QueryRows("select IP, name, address from HEBase where del = 0"),
               QStringList{SimIP() + "|" + SimIP() + "|Hill road 3"});
 }
 
@@ -226,7 +227,7 @@ TEST_F(RegistrationFormTest, GenericDeviceFromALibraryOnlyOnceByName)
         EXPECT_FALSE(form->Added());
     };
     registerAs("gen-1", "gen");
-    EXPECT_EQ(Rows("select devname, ip, mac from othdevlist"),
+    EXPECT_EQ(QueryRows("select devname, ip, mac from othdevlist"),
               QStringList{"gen-1|" + SimIP() + "|generic"});
     EXPECT_GT(Count("select count(*) from oidlist where device = 'gen-1'"), 0);
 

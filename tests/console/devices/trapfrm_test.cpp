@@ -25,10 +25,11 @@ protected:
     }
     QStringList Table()
     {
-        return Rows("select commonAgentTrapIndex, commonAgentTrapIP, commonAgentTrapCommunity, "
-                    "commonAgentTrapStatus from commonAgentTrapTable where stationid = ? order "
-                    "by commonAgentTrapIndex",
-                    {Device});
+        return QueryRows(
+            "select commonAgentTrapIndex, commonAgentTrapIP, commonAgentTrapCommunity, "
+            "commonAgentTrapStatus from commonAgentTrapTable where stationid = ? order "
+            "by commonAgentTrapIndex",
+            {Device});
     }
     QString OnDevice(const QString& oid)
     {

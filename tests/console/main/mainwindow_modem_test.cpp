@@ -20,10 +20,10 @@ namespace {
 
 using MainWindowModem = DbTest;
 
-TEST_F(MainWindowModem, ClosingDoesNotWaitForAModemThatStoppedAnswering)
+// Short messages turned on and sent over modem; the window receives no traps,
+// does not speak and closes without its notice.
+TMainWindowOptions SendingOverModem(const FakeModem& modem)
 {
-    FakeModem modem;
-    modem.SilentAfterPduAt = 0; // takes the message, never says how it went
     UpdateIniFileItem(MessageIniFile, "MESSAGE", "Com", modem.SlavePath());
     UpdateIniFileItem(MessageIniFile, "IniMain", "iniMessage", "1");
     UpdateIniFileItem(MessageIniFile, "IniMain", "inisyxd", "0");
@@ -31,6 +31,14 @@ TEST_F(MainWindowModem, ClosingDoesNotWaitForAModemThatStoppedAnswering)
     o.Threads.TrapReceiver = false;
     o.MakeSpeech = [] { return std::shared_ptr<ISpeech>(); };
     o.ClosingNoticeSeconds = 0;
+    return o;
+}
+
+TEST_F(MainWindowModem, ClosingDoesNotWaitForAModemThatStoppedAnswering)
+{
+    FakeModem modem;
+    modem.SilentAfterPduAt = 0; // takes the message, never says how it went
+    TMainWindowOptions o = SendingOverModem(modem);
     TFrmMain w(o);
     w.show();
     ASSERT_TRUE(SMSEnabled);
@@ -60,13 +68,7 @@ TEST_F(MainWindowModem, TheResendTimerRetriesAMessageTheModemRefused)
 {
     FakeModem modem;
     modem.ErrorAtSend = 0; // the first message is refused, the next goes out
-    UpdateIniFileItem(MessageIniFile, "MESSAGE", "Com", modem.SlavePath());
-    UpdateIniFileItem(MessageIniFile, "IniMain", "iniMessage", "1");
-    UpdateIniFileItem(MessageIniFile, "IniMain", "inisyxd", "0");
-    TMainWindowOptions o;
-    o.Threads.TrapReceiver = false;
-    o.MakeSpeech = [] { return std::shared_ptr<ISpeech>(); };
-    o.ClosingNoticeSeconds = 0;
+    TMainWindowOptions o = SendingOverModem(modem);
     o.SignalProbe = [](const QString&, int, std::stop_token) { return QString(); };
     TFrmMain w(o);
     w.show();

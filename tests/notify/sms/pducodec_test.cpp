@@ -199,6 +199,7 @@ TEST(PduCodec, Addresses)
 {
     EXPECT_EQ(DecodeServiceCentre("91683108200105F0", true), "+8613800210500");
     EXPECT_EQ(DecodeServiceCentre("A13108200105F0", true), "13800210500");
+    EXPECT_EQ(DecodeServiceCentre("9168311", true), ""); // odd length: no "+86" either
     EXPECT_EQ(DecodeOriginator("91683118325476F8", true), "13812345678");
     EXPECT_EQ(DecodeOriginator("812143F5", true), "12345");
     EXPECT_EQ(DecodeOriginator("", true), "");
