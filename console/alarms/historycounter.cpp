@@ -83,12 +83,7 @@ void Retire(std::unique_ptr<QThread>& worker, std::shared_ptr<TCountStop>& stopp
     stopping.reset();
     if (!worker)
         return;
-    QThread* thread = worker.release();
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, thread,
-                     [thread] { thread->wait(QDeadlineTimer(10000)); });
-    if (thread->isFinished())
-        thread->deleteLater();
+    LeaveToEnd(worker.release());
 }
 
 } // namespace

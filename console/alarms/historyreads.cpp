@@ -28,10 +28,7 @@ THistoryReads::~THistoryReads()
     // The context goes with the thread's end, the thread once it has ended.
     Context.release()->deleteLater();
     QThread* thread = Thread.release();
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    // At the application's end it is awaited, before the data module goes.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, thread,
-            [thread] { thread->wait(QDeadlineTimer(10000)); });
+    LeaveToEnd(thread);
     thread->quit();
 }
 

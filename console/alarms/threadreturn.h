@@ -3,8 +3,13 @@
 // the thread can be left to end on its own instead of being waited for.
 #pragma once
 
+#include "core/db/dmconnect.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QObject>
+#include <QThread>
 
 #include <mutex>
 #include <utility>
@@ -32,3 +37,26 @@ private:
     std::mutex Lock;
     QObject* Owner;
 };
+
+// Leaves a worker thread to end on its own: it goes once it has ended; until
+// then it holds a lease on the data module, which therefore waits for it
+// before going, and at the application's end it is awaited.
+inline void LeaveToEnd(QThread* thread)
+{
+    std::shared_ptr<TDMConnect::TLease> lease = DMConnect ? DMConnect->Lease() : nullptr;
+    QObject::connect(
+        thread, &QThread::finished, thread,
+        [thread, lease] {
+            if (lease)
+                lease->Release();
+            thread->deleteLater();
+        },
+        Qt::DirectConnection);
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, thread,
+                     [thread] { thread->wait(QDeadlineTimer(10000)); });
+    if (thread->isFinished()) {
+        if (lease)
+            lease->Release();
+        thread->deleteLater();
+    }
+}

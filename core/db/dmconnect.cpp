@@ -394,12 +394,38 @@ TDMConnect::TDMConnect()
 
 TDMConnect::~TDMConnect()
 {
+    {
+        std::unique_lock<std::mutex> lock(LeaseMutex);
+        LeasesEnded.wait_for(lock, std::chrono::seconds(10), [this] { return Leases == 0; });
+    }
     if (DMConnect == this) {
         SetLogTimeStampProvider({});
         DMConnect = nullptr;
     }
     // Connections of other threads go when those threads end.
     ThisThread().RemoveInstance(Id);
+}
+
+std::shared_ptr<TDMConnect::TLease> TDMConnect::Lease()
+{
+    const std::lock_guard<std::mutex> lock(LeaseMutex);
+    ++Leases;
+    return std::make_shared<TLease>(*this);
+}
+
+void TDMConnect::EndLease()
+{
+    {
+        const std::lock_guard<std::mutex> lock(LeaseMutex);
+        --Leases;
+    }
+    LeasesEnded.notify_all();
+}
+
+void TDMConnect::TLease::Release()
+{
+    if (Held.exchange(false))
+        Owner.EndLease();
 }
 
 void TDMConnect::BeforeConnect(TDbConnection& connection, const QString& connectionString)

@@ -13,7 +13,9 @@
 #include <QString>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -98,8 +100,29 @@ public:
 
     std::uint64_t InstanceId() const { return Id; }
 
+    // Held by a thread that is left to end on its own while it may still use
+    // the data module (a window's reads after the window went): the module
+    // waits for its leases (at most ten seconds) before it goes, so such a
+    // thread never meets a module that is gone. Release may be called from
+    // any thread, more than once.
+    class TLease
+    {
+    public:
+        explicit TLease(TDMConnect& owner) : Owner(owner) {}
+        ~TLease() { Release(); }
+        TLease(const TLease&) = delete;
+        TLease& operator=(const TLease&) = delete;
+        void Release();
+
+    private:
+        TDMConnect& Owner;
+        std::atomic<bool> Held{true};
+    };
+    std::shared_ptr<TLease> Lease();
+
 private:
     friend class TDbConnection;
+    void EndLease();
     // The before-connect handler of every connection: warns once per
     // connection and string when CheckConnString refuses the string.
     void BeforeConnect(TDbConnection& connection, const QString& connectionString);
@@ -108,6 +131,9 @@ private:
     std::atomic<int> BusyTimeoutMs{5000};
     std::mutex WarnedMutex;
     std::set<std::pair<int, QString>> Warned;
+    std::mutex LeaseMutex;
+    std::condition_variable LeasesEnded;
+    int Leases = 0;
 };
 
 // The station's data module (created by the program block).
