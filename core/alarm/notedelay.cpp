@@ -41,13 +41,15 @@ void TIsNoteDelayThread::Enqueue(const TAlarmEvent& alarm)
 {
     TTrapNode node{alarm, alarm.PhysAddress, Clock->Steady()};
     std::lock_guard lock(QueueLock);
+    Waiting[KeyOf(alarm)].push_back(FrontPlace + Queue.size());
     Queue.push_back(std::move(node));
+    ++Live;
 }
 
 int TIsNoteDelayThread::QueueLength() const
 {
     std::lock_guard lock(QueueLock);
-    return int(Queue.size());
+    return Live;
 }
 
 void TIsNoteDelayThread::LoadStates()
@@ -60,9 +62,13 @@ void TIsNoteDelayThread::LoadStates()
                          "from currentAlarmTb c inner join Devicestation d on c.StationID = d.id "
                          "where d.del = 0 and c.currentAlarmType in (2, 3, 4, 5, 6, 7, 9) "
                          "order by c.ID"));
-        for (rows.First(); !rows.Eof(); rows.Next())
-            States.push_back({rows.Int("StationID"), rows.Int("mdindex"),
-                              rows.Text("currentAlarmOID"), rows.Int("currentAlarmType")});
+        for (rows.First(); !rows.Eof(); rows.Next()) {
+            const TKey key{rows.Int("StationID"), rows.Int("mdindex"),
+                           rows.Text("currentAlarmOID")};
+            // The first row of a key counts, as the list's search found it.
+            if (!States.contains(key))
+                States.insert(key, rows.Int("currentAlarmType"));
+        }
     } catch (const std::exception& e) {
         LogException(e, QStringLiteral("TIsNoteDelayThread"));
         States.clear();
@@ -74,41 +80,44 @@ TIsNoteDelayThread::TStep TIsNoteDelayThread::Step(bool force)
     std::vector<TTrapNode> group;
     {
         std::lock_guard lock(QueueLock);
+        // Alarms merged into an earlier step leave their place when they reach the front.
+        while (!Queue.empty() && Queue.front().Taken) {
+            Queue.pop_front();
+            ++FrontPlace;
+        }
         if (Queue.empty())
             return TStep::Empty;
         const auto delay = std::chrono::milliseconds(DelayMs.load());
-        const TTrapNode& head = Queue.front();
+        TTrapNode& head = Queue.front();
         if (!force && Clock->Steady() - head.Queued < delay)
             return TStep::Young;
-        group.push_back(std::move(Queue.front()));
+        const auto at = head.Queued;
+        const auto places = Waiting.find(KeyOf(head.Event));
+        group.push_back(std::move(head));
         Queue.pop_front();
-        // Copies: the group grows below.
-        const auto at = group.front().Queued;
-        const int station = group.front().Event.StationId;
-        const int module = group.front().Event.ModuleIndex;
-        const QString oid = group.front().Event.Oid;
-        for (auto it = Queue.begin(); it != Queue.end();) {
-            const auto apart = it->Queued > at ? it->Queued - at : at - it->Queued;
+        ++FrontPlace;
+        std::deque<quint64>& later = *places;
+        later.pop_front(); // the head's own place
+        // The later alarms of the key, in the order they came, while within the delay.
+        while (!later.empty()) {
+            TTrapNode& node = Queue[later.front() - FrontPlace];
+            const auto apart = node.Queued > at ? node.Queued - at : at - node.Queued;
             if (apart > delay)
                 break;
-            if (it->Event.StationId == station && it->Event.ModuleIndex == module &&
-                it->Event.Oid == oid) {
-                group.push_back(std::move(*it));
-                it = Queue.erase(it);
-            } else {
-                ++it;
-            }
+            group.push_back(std::move(node));
+            node.Taken = true;
+            later.pop_front();
         }
+        if (later.empty())
+            Waiting.erase(places);
+        Live -= int(group.size());
     }
     const TAlarmEvent& last = group.back().Event;
-    auto known = std::find_if(States.begin(), States.end(), [&](const TState& s) {
-        return s.StationId == last.StationId && s.ModuleIndex == last.ModuleIndex &&
-               s.Oid == last.Oid;
-    });
+    auto known = States.find(KeyOf(last));
     if (known == States.end()) {
-        States.push_back({last.StationId, last.ModuleIndex, last.Oid, last.AlarmState});
-    } else if (known->AlarmState != last.AlarmState) {
-        known->AlarmState = last.AlarmState;
+        States.insert(KeyOf(last), last.AlarmState);
+    } else if (*known != last.AlarmState) {
+        *known = last.AlarmState;
     } else {
         return TStep::Handled;
     }

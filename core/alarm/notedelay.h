@@ -7,6 +7,7 @@
 #include "core/alarm/alarmclock.h"
 #include "core/alarm/alarmstate.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -26,6 +27,7 @@ struct TTrapNode
     TAlarmEvent Event;
     QString Key;
     IAlarmClock::Monotonic Queued{};
+    bool Taken = false; // merged into an earlier alarm's step; skipped at the front
 };
 
 class TIsNoteDelayThread
@@ -68,13 +70,18 @@ public:
     TStep Step(bool force = false);
 
 private:
-    struct TState
+    struct TKey
     {
         int StationId;
         int ModuleIndex;
         QString Oid;
-        int AlarmState;
+        bool operator==(const TKey&) const = default;
+        friend size_t qHash(const TKey& k, size_t seed = 0)
+        {
+            return qHashMulti(seed, k.StationId, k.ModuleIndex, k.Oid);
+        }
     };
+    static TKey KeyOf(const TAlarmEvent& e) { return {e.StationId, e.ModuleIndex, e.Oid}; }
     void Run(std::stop_token stop);
 
     std::atomic<int> DelayMs;
@@ -82,7 +89,14 @@ private:
     Notify PassOn;
     mutable std::mutex QueueLock;
     std::deque<TTrapNode> Queue;
-    std::vector<TState> States; // the thread's own
+    // Each key's queued alarms by their place (FrontPlace is the front's), so
+    // a step takes its key's alarms without scanning everything queued
+    // within the delay: in a flood that scan made the queue's work grow with
+    // the square of its length.
+    QHash<TKey, std::deque<quint64>> Waiting;
+    quint64 FrontPlace = 0;
+    int Live = 0;            // queued and not yet taken
+    QHash<TKey, int> States; // the last state passed on; the thread's own
     std::jthread Thread;
 };
 

@@ -90,6 +90,36 @@ TEST_F(NoteDelayTest, KeysAreNeverMerged)
     EXPECT_EQ(Passed[2].ModuleIndex, 2);
 }
 
+// A flood's queue: many keys interleaved, each key's alarms within the delay
+// of its first merged into one step, the merged ones skipped when they reach
+// the front, and a key's alarm beyond the delay left for a step of its own.
+TEST_F(NoteDelayTest, InterleavedKeysOfAFloodMergePerKeyInTheirOrder)
+{
+    constexpr int Keys = 300;
+    for (int round = 0; round < 4; ++round) {
+        for (int k = 0; k < Keys; ++k)
+            Delay.Enqueue(Event(k + 1, 2 + (k + round) % 4));
+        Clock->Advance(10s);
+    }
+    // 40 s after the first round: rounds two to four are within 30 s of it.
+    Delay.Enqueue(Event(7, 3));
+    EXPECT_EQ(Delay.QueueLength(), 4 * Keys + 1);
+    while (Delay.Step() == TIsNoteDelayThread::TStep::Handled) {
+    }
+    ASSERT_EQ(Passed.size(), Keys);
+    for (int k = 0; k < Keys; ++k) {
+        EXPECT_EQ(Passed[k].StationId, k + 1);
+        EXPECT_EQ(Passed[k].AlarmState, 2 + (k + 3) % 4) << "key " << k + 1;
+    }
+    EXPECT_EQ(Delay.QueueLength(), 1); // the late one waits for its own delay
+    Clock->Advance(30s);
+    EXPECT_EQ(Delay.Step(), TIsNoteDelayThread::TStep::Handled);
+    // Key 7 ended the first step at state 2 + (6 + 3) % 4 = 3: unchanged.
+    EXPECT_EQ(Passed.size(), Keys);
+    EXPECT_EQ(Delay.Step(), TIsNoteDelayThread::TStep::Empty);
+    EXPECT_EQ(Delay.QueueLength(), 0);
+}
+
 TEST_F(NoteDelayTest, StatesLoadedFromCurrentAlarmsOfLiveDevices)
 {
     const int live = AddDevice("127.0.0.41", "aa", 2, 7, "A");
