@@ -5,7 +5,12 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QListView>
 #include <QMimeDatabase>
+#include <QScrollBar>
+#include <QSplitter>
+
+#include <algorithm>
 
 namespace filedialog {
 namespace {
@@ -85,6 +90,19 @@ void ListByNames(QFileDialog& dialog)
 {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     GiveNameOnlyIcons(dialog);
+    // Qt's side bar opens narrower than its places' names ("Computer"), and
+    // its size grip sits on the buttons' corner.
+    dialog.setSizeGripEnabled(false);
+    auto* splitter = dialog.findChild<QSplitter*>(QStringLiteral("splitter"));
+    auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (splitter && places && splitter->count() == 2) {
+        places->ensurePolished();
+        const int need = places->sizeHintForColumn(0) + 2 * places->frameWidth() +
+                         places->verticalScrollBar()->sizeHint().width();
+        const QList<int> sizes = splitter->sizes();
+        if (sizes.value(0) < need)
+            splitter->setSizes({need, std::max(sizes.value(1), 300)});
+    }
 }
 
 void ListByNamesWithin(QWidget& window)
@@ -102,29 +120,48 @@ void GuardFileListings()
     app->installEventFilter(new TListingGuard(app));
 }
 
-QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& folder,
-                       const QString& filter)
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& caption,
+                                            const QString& folder, const QString& filter)
 {
-    QFileDialog dialog(parent, caption, folder, filter);
-    ListByNames(dialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, folder, filter);
+    ListByNames(*dialog);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    return dialog;
+}
+
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& caption,
+                                            const QString& proposed, const QString& filter)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, proposed, filter);
+    ListByNames(*dialog);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
+
+namespace {
+
+QString Chosen(QFileDialog& dialog)
+{
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
 }
 
+} // namespace
+
+QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& folder,
+                       const QString& filter)
+{
+    return Chosen(*MakeOpenDialog(parent, caption, folder, filter));
+}
+
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed,
                        const QString& filter)
 {
-    QFileDialog dialog(parent, caption, proposed, filter);
-    ListByNames(dialog);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    if (dialog.exec() != QDialog::Accepted)
-        return QString();
-    return dialog.selectedFiles().value(0);
+    return Chosen(*MakeSaveDialog(parent, caption, proposed, filter));
 }
 
 } // namespace filedialog

@@ -15,6 +15,8 @@
 
 #include <QString>
 
+#include <memory>
+
 class QFileDialog;
 class QWidget;
 
@@ -30,6 +32,13 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& f
 // ask in their own words.
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed,
                        const QString& filter);
+
+// The dialogs the two calls above show, set up but not shown (for a caller
+// that shows one itself, and for the window gallery).
+std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& caption,
+                                            const QString& folder, const QString& filter);
+std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& caption,
+                                            const QString& proposed, const QString& filter);
 
 // For a dialog a caller builds itself: lists by names only and never goes
 // native. Call it right after constructing the dialog, before it is shown.

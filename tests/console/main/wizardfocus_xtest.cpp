@@ -73,8 +73,9 @@ class WizardFocus : public MainPlantTest
 protected:
     void SetUp() override
     {
-        if (!OnX())
-            GTEST_SKIP() << "runs under an X server with a window manager (under_x.sh)";
+        // The focus is the window manager's to give: without one nothing
+        // here would be tested.
+        ASSERT_TRUE(OnX()) << "runs under an X server with a window manager (under_x.sh)";
         MainPlantTest::SetUp();
         UpdateIniFileItem(MessageIniFile, "IniMain", "inisyxd", "1");
     }
