@@ -23,6 +23,7 @@ void TDecodeAhead::Start(const TTrapBatch& batch)
     // The records are kept from batch to batch: decoding reuses them.
     if (Messages.size() < n) {
         Messages.resize(n);
+        Reads.resize(n);
         Decoded.resize(n);
     }
     Done.store(0, std::memory_order_relaxed);
@@ -55,6 +56,7 @@ void TDecodeAhead::Release()
 {
     Finish();
     std::vector<TSNMPRec>().swap(Messages);
+    std::vector<TAlarmRead>().swap(Reads);
     std::vector<char>().swap(Decoded);
 }
 
@@ -73,6 +75,8 @@ void TDecodeAhead::Run(std::stop_token stop)
         }
         for (std::size_t i = 0; i < count && !Cancel.load(std::memory_order_relaxed); ++i) {
             Decoded[i] = Messages[i].Decode(batch->Datagram(i)) ? 1 : 0;
+            if (Decoded[i])
+                ReadAlarmTrap(Messages[i], Reads[i]);
             Done.store(unsigned(i + 1), std::memory_order_release);
             Done.notify_one();
         }

@@ -1,6 +1,7 @@
 #include "core/alarm/traphandler.h"
 
 #include "core/alarm/alarmdb.h"
+#include "core/alarm/alarmread.h"
 #include "core/alarm/notedelay.h"
 #include "core/alarm/noticerelay.h"
 #include "core/alarm/trapack.h"
@@ -26,11 +27,11 @@ constexpr int UnmatchedStation = -99;
 constexpr int NoState = -1;
 // The log's bound while traps wait: 16,000 pages of 4 KB, about 64 MB.
 constexpr int BacklogCheckpointPages = 16000;
-// The trap connection's page cache. A batch of 4,000 traps dirties more than
-// the engine's default 2 MB (the history row and five index entries each),
-// which made it write pages to the log before the commit and read them back
-// again; 16 MB holds a batch and the indexes' hot pages.
-constexpr int TrapPageCacheKiB = 16384;
+// The trap connection's page cache. A batch dirties more than the engine's
+// default 2 MB (the history row and five index entries each), which made it
+// write pages to the log before the commit and read them back again; 48 MB
+// holds a batch of 16,000 and the indexes' hot pages.
+constexpr int TrapPageCacheKiB = 49152;
 
 QByteArray OctetsOf(const TSNMPRec& message, TrapVar var)
 {
@@ -356,7 +357,7 @@ TTrapOutcome TTrapHandler::HandleDatagram(const QByteArray& datagram, const QStr
 }
 
 TTrapOutcome TTrapHandler::HandleMessage(const TSNMPRec& message, const QByteArray& datagram,
-                                         const QString& sourceAddress)
+                                         const QString& sourceAddress, TAlarmRead* read)
 {
     if (message.PduType != Asn1::Trap && message.PduType != 4)
         return TTrapOutcome::Dropped;
@@ -367,8 +368,13 @@ TTrapOutcome TTrapHandler::HandleMessage(const TSNMPRec& message, const QByteArr
     try {
         FreshCache();
         switch (message.GenericTrap) {
-        case 1:
-            return HandleAlarm(message, datagram, sourceAddress);
+        case 1: {
+            if (read)
+                return HandleAlarm(*read, datagram, sourceAddress);
+            TAlarmRead own;
+            ReadAlarmTrap(message, own);
+            return HandleAlarm(own, datagram, sourceAddress);
+        }
         case 0:
         case 2:
             return HandleEvent(message, sourceAddress);
@@ -430,19 +436,20 @@ struct TTrapHandler::TAlarmSteps
     bool Written = false; // the current row holds this trap's values
 };
 
-TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray& datagram,
+TTrapOutcome TTrapHandler::HandleAlarm(TAlarmRead& read, const QByteArray& datagram,
                                        const QString& source)
 {
     TAlarmSteps step;
     step.Source = source;
-    if (!DecodeAlarm(message, datagram, step))
+    if (!DecodeAlarm(read, datagram, step))
         return TTrapOutcome::Dropped;
     const std::optional<int> found = FindStation(source, Alarm.PhysAddress);
     if (!found)
         return TTrapOutcome::Unregistered;
     step.Station = *found;
-    SplitModuleIndex(step);
+    SplitModuleIndex(read, step);
     FindLabels(step);
+    step.ValueText = std::move(read.ValueText);
     FindValueText(step);
     step.Now = Clock->Now();
     step.NowText = AlarmRowTime(step.Now);
@@ -458,35 +465,33 @@ TTrapOutcome TTrapHandler::HandleAlarm(const TSNMPRec& message, const QByteArray
     return TTrapOutcome::Stored;
 }
 
-// The trap's variables and its alarm information; false when it carries no
-// alarm information (logged), throws when that cannot be read.
-bool TTrapHandler::DecodeAlarm(const TSNMPRec& message, const QByteArray& datagram,
-                               TAlarmSteps& step)
+// The trap's variables and its alarm information, as read; false when it
+// carries no alarm information (logged), throws when that cannot be read.
+bool TTrapHandler::DecodeAlarm(TAlarmRead& read, const QByteArray& datagram, TAlarmSteps& step)
 {
-    Alarm = TAlarmRecord();
-    Alarm.PhysAddress = CleanText(HexText(OctetsOf(message, TrapVar::PhysAddress)));
-    step.Info = OctetsOf(message, TrapVar::AlarmInformation);
-    if (step.Info.isEmpty()) {
+    Alarm = std::move(read.Alarm);
+    step.Info = std::move(read.Info);
+    switch (read.Kind) {
+    case TAlarmRead::TKind::Alarm:
+        break;
+    case TAlarmRead::TKind::NoInformation:
         Log(step.Source, HexDump(datagram), QStringLiteral("Trap数据无法解析"));
         return false;
+    case TAlarmRead::TKind::Unreadable:
+    case TAlarmRead::TKind::NotAlarm:
+        throw std::runtime_error(read.Failure);
     }
-    QString error;
-    if (!ParseAlarmInformation(step.Info, Alarm, &error))
-        throw std::runtime_error(error.toStdString());
-    Alarm.LogicalId = TextOf(message, TrapVar::LogicalId);
     step.StateLabel = TrapStateLabel(Alarm.AlarmState);
     return true;
 }
 
 // The OID's last arc is the module index, 0 for the device's own object.
-void TTrapHandler::SplitModuleIndex(TAlarmSteps& step)
+void TTrapHandler::SplitModuleIndex(TAlarmRead& read, TAlarmSteps& step)
 {
-    const qsizetype dot = Alarm.Oid.lastIndexOf(u'.');
-    step.IndexText = dot < 0 ? Alarm.Oid : Alarm.Oid.mid(dot + 1);
-    Alarm.ObjectOid = dot < 0 ? QString() : Alarm.Oid.left(dot);
-    bool numeric = false;
-    Alarm.ModuleIndex = step.IndexText.toInt(&numeric);
-    if (!numeric)
+    step.IndexText = std::move(read.IndexText);
+    Alarm.ObjectOid = std::move(read.ObjectOid);
+    Alarm.ModuleIndex = read.ModuleIndex;
+    if (!read.IndexNumeric)
         throw std::runtime_error("module index of the alarmed OID is not a number");
     step.Device = step.IndexText == QStringLiteral("0");
 }
@@ -516,7 +521,6 @@ void TTrapHandler::FindLabels(TAlarmSteps& step)
 // object's note, with its unit.
 void TTrapHandler::FindValueText(TAlarmSteps& step)
 {
-    step.ValueText = QString::number(Alarm.Value);
     if (Alarm.AlarmState == AlarmMajor || Alarm.AlarmState == AlarmMinor) {
         const QString key = Alarm.ObjectOid + u'|' + step.ValueText;
         auto meaning = Cache->Meanings.constFind(key);

@@ -22,6 +22,7 @@
 #include <vector>
 
 class TSNMPRec;
+struct TAlarmRead;
 
 enum class TTrapOutcome {
     Dropped,      // not a trap, another generic trap, no alarm information
@@ -51,9 +52,10 @@ public:
     // address and minute) and the next datagram follows.
     TTrapOutcome HandleDatagram(const QByteArray& datagram, const QString& sourceAddress);
     // The same for a message decoded already (the receiver decodes on its
-    // socket thread).
+    // socket thread), and read already when read is given (ReadAlarmTrap of
+    // the same message; its contents are taken).
     TTrapOutcome HandleMessage(const TSNMPRec& message, const QByteArray& datagram,
-                               const QString& sourceAddress);
+                               const QString& sourceAddress, TAlarmRead* read = nullptr);
 
     // The notices of stored batches go to relay (composed on its thread, in
     // order) instead of being passed on here; null passes them on here.
@@ -117,10 +119,9 @@ private:
 
     struct TAlarmSteps;
     // An alarm trap, step by step (see TAlarmSteps).
-    TTrapOutcome HandleAlarm(const TSNMPRec& message, const QByteArray& datagram,
-                             const QString& source);
-    bool DecodeAlarm(const TSNMPRec& message, const QByteArray& datagram, TAlarmSteps& step);
-    void SplitModuleIndex(TAlarmSteps& step);
+    TTrapOutcome HandleAlarm(TAlarmRead& read, const QByteArray& datagram, const QString& source);
+    bool DecodeAlarm(TAlarmRead& read, const QByteArray& datagram, TAlarmSteps& step);
+    void SplitModuleIndex(TAlarmRead& read, TAlarmSteps& step);
     void FindLabels(TAlarmSteps& step);
     void FindValueText(TAlarmSteps& step);
     bool WriteCurrentRow(const TAlarmSteps& step);

@@ -100,20 +100,22 @@ TTrapStore::TPass TTrapStore::StoreBatch()
         OutageBegins(Handler.BatchError());
         return TPass::Failed;
     }
-    Queue.Take(Batch, MaxBatch);
-    Decoder.Start(Batch);
     const auto started = Clock->Steady();
     if (Handler.OthersWroteBeforeBatch())
         OtherWriter = started;
+    const bool sharing = OtherWriter && started - *OtherWriter < SharingFor;
+    Queue.Take(Batch, sharing ? SharedMaxBatch : MaxBatch);
+    Decoder.Start(Batch);
+    const auto bound = sharing ? SharedMaxBatchTime : MaxBatchTime;
     std::size_t handled = 0;
     while (handled < Batch.size() && !Handler.BatchBroken()) {
         // The time bound is checked every few traps: reading the clock costs.
-        if (handled % 64 == 63 && Clock->Steady() - started >= MaxBatchTime)
+        if (handled % 64 == 63 && Clock->Steady() - started >= bound)
             break;
         const QByteArray datagram = Batch.Datagram(handled);
         const QString source = SourceText(Batch.Source(handled));
         if (const TSNMPRec* message = Decoder.Message(handled))
-            Handler.HandleMessage(*message, datagram, source);
+            Handler.HandleMessage(*message, datagram, source, Decoder.Read(handled));
         else
             Handler.Undecodable(datagram, source);
         ++handled;

@@ -27,9 +27,16 @@ class TTrapStore
 {
 public:
     // A batch ends after this many traps or this long, whichever is first:
-    // it bounds how long the database's write lock is held.
-    static constexpr std::size_t MaxBatch = 4000;
-    static constexpr std::chrono::milliseconds MaxBatchTime{100};
+    // it bounds how long the database's write lock is held. Alone, batches
+    // are long: each commit writes every index page the batch touched, and
+    // a plant's traffic touches each index at a hundred places or more, so
+    // the longer batch writes each such page once for four times the rows.
+    // While another writer is about (below), they are short, so it waits
+    // for the lock no longer than one of them.
+    static constexpr std::size_t MaxBatch = 16000;
+    static constexpr std::chrono::milliseconds MaxBatchTime{250};
+    static constexpr std::size_t SharedMaxBatch = 4000;
+    static constexpr std::chrono::milliseconds SharedMaxBatchTime{100};
     static constexpr std::chrono::seconds RetryAfter{1};
     // The write lock is left free this long after a batch while more wait
     // (other writers' turn; the station's look for it every millisecond).

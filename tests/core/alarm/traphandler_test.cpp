@@ -5,6 +5,7 @@
 
 #include "core/alarm/alarmdb.h"
 #include "core/alarm/alarmnotice.h"
+#include "core/alarm/alarmread.h"
 #include "core/alarm/traphandler.h"
 #include "tests/support/fakeagent.h"
 
@@ -325,11 +326,42 @@ TEST_F(TrapHandlerTest, MalformedDatagramsAreDroppedOrLogged)
         {"empty information", AlarmTrap(Phys, "L", {}), TTrapOutcome::Dropped},
         {"short information", AlarmTrap(Phys, "L", "\x01\x02"), TTrapOutcome::Failed},
         {"no value", AlarmTrap(Phys, "L", AlarmInformation(0, 3, "1.3", {})), TTrapOutcome::Failed},
+        {"module index not a number",
+         AlarmTrap(Phys, "L", QByteArray::fromHex("0000000003000000000001")), TTrapOutcome::Failed},
+        {"value too long",
+         AlarmTrap(Phys, "L", AlarmInformation(0, 3, Level + ".2", QByteArray(5, '\x01'))),
+         TTrapOutcome::Failed},
+        {"unregistered source", AlarmTrap(QByteArray::fromHex("001122334455"), "L", {}),
+         TTrapOutcome::Dropped},
         {"event without logical id", TrapDatagram(2, {{"1.3", Phys}}), TTrapOutcome::Failed},
     };
+    // The storing thread's way: decoded and read on another thread, handled
+    // from what was read. It ends and logs as the datagram handled whole.
+    const auto handleRead = [&](const QByteArray& datagram) {
+        TSNMPRec message;
+        if (!message.Decode(datagram))
+            return Handler.HandleDatagram(datagram, Device);
+        TAlarmRead read;
+        ReadAlarmTrap(message, read);
+        return Handler.HandleMessage(message, datagram, Device, &read);
+    };
+    // A log line without its time stamp.
+    const auto newLine = [&](int before) {
+        const QStringList lines = LogLines();
+        return lines.size() > before ? lines.last().section(u' ', 2) : QString();
+    };
     for (const Case& c : cases) {
+        const int before = int(LogLines().size());
         EXPECT_EQ(Handler.HandleDatagram(c.Datagram, Device), c.Expected) << c.Name;
+        const QString whole = newLine(before);
         Clock->Advance(std::chrono::seconds(61)); // each its own log line
+        const int beforeRead = int(LogLines().size());
+        EXPECT_EQ(handleRead(c.Datagram), c.Expected) << c.Name;
+        // (An undecodable datagram's line counts them: the same call.)
+        if (TSNMPRec().Decode(c.Datagram)) {
+            EXPECT_EQ(newLine(beforeRead).toStdString(), whole.toStdString()) << c.Name;
+        }
+        Clock->Advance(std::chrono::seconds(61));
     }
     EXPECT_EQ(Count("trapAlarmRecord"), 0);
     const QString log = LogLines().join('\n');
@@ -337,6 +369,7 @@ TEST_F(TrapHandlerTest, MalformedDatagramsAreDroppedOrLogged)
     EXPECT_TRUE(log.contains(QStringLiteral("uSnmpThread")));
     // The receiver goes on with the next datagram.
     EXPECT_EQ(Handler.HandleDatagram(good, Device), TTrapOutcome::Stored);
+    EXPECT_EQ(handleRead(good), TTrapOutcome::Stored);
 }
 
 TEST_F(TrapHandlerTest, BatchNotifiesAndAcknowledgesOnlyAfterItsCommit)

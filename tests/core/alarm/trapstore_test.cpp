@@ -502,7 +502,7 @@ TEST_F(TrapStoreTest, GapBetweenBatchesWidensWhileAnotherWriterIsAbout)
         Clock->Advance(std::chrono::milliseconds(1));
     });
     TTrapStore store(*Queue, handler, Clock);
-    PushTraps(1, 3 * int(TTrapStore::MaxBatch) + 1);
+    PushTraps(1, int(TTrapStore::MaxBatch + 2 * TTrapStore::SharedMaxBatch) + 1);
     QList<qint64> gaps;
     const auto storeOne = [&] {
         const auto before = Clock->TotalWaited();
@@ -516,6 +516,8 @@ TEST_F(TrapStoreTest, GapBetweenBatchesWidensWhileAnotherWriterIsAbout)
     EXPECT_EQ(gaps,
               (QList<qint64>{TTrapStore::YieldBetweenBatches.count(), TTrapStore::SharedGap.count(),
                              TTrapStore::YieldBetweenBatches.count()}));
-    static_assert(TTrapStore::MaxBatch * std::chrono::milliseconds(1) > TTrapStore::SharedHold);
-    static_assert(2 * TTrapStore::MaxBatch * std::chrono::milliseconds(1) > TTrapStore::SharingFor);
+    static_assert(TTrapStore::SharedMaxBatch * std::chrono::milliseconds(1) >
+                  TTrapStore::SharedHold);
+    static_assert(2 * TTrapStore::SharedMaxBatch * std::chrono::milliseconds(1) >
+                  TTrapStore::SharingFor);
 }
