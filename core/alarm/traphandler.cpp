@@ -720,6 +720,27 @@ void TTrapHandler::NoteOtherWriters()
     }
 }
 
+std::optional<TTrapHandler::TWriteMark> TTrapHandler::WriteMark()
+{
+    try {
+        TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+        if (conn.TargetKind() != DbTarget::SqliteFile)
+            return std::nullopt;
+        // In this order: a commit of the station's is counted as begun
+        // before others can see it, and as ended after.
+        TWriteMark mark;
+        mark.OwnEnded = conn.ModuleCommitsEnded();
+        const QList<QVariantList> rows = Statements->Rows(SelDataVersion, {}, 1);
+        if (rows.isEmpty())
+            return std::nullopt;
+        mark.Version = rows[0].at(0).toLongLong();
+        mark.OwnBegun = conn.ModuleCommitsBegun();
+        return mark;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
 bool TTrapHandler::BatchBroken() const
 {
     return Batching && Statements->Outage;

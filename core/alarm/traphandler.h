@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,6 +83,24 @@ public:
     // Another connection wrote to the database between the last batch and
     // this one (embedded database only).
     bool OthersWroteBeforeBatch() const { return OthersWrote; }
+    // Where the writes to the embedded database stand, read between batches:
+    // its data version as the trap connection sees it (moved by any other
+    // connection's commit) and the station's own commits, begun and ended.
+    // None on other databases or when it cannot be read.
+    struct TWriteMark
+    {
+        std::uint64_t OwnEnded = 0; // read first
+        qint64 Version = 0;
+        std::uint64_t OwnBegun = 0; // read last
+        // Another process committed between then and this: the version moved,
+        // and none of the station's commits was under way then or began since.
+        bool OutsideWroteSince(const TWriteMark& then) const
+        {
+            return Version != then.Version && OwnBegun == then.OwnBegun &&
+                   then.OwnBegun == then.OwnEnded;
+        }
+    };
+    std::optional<TWriteMark> WriteMark();
 
     // A datagram that is no SNMP message: counted for its source address
     // and logged at most once a minute per address, with the count.

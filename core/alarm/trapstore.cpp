@@ -103,10 +103,12 @@ TTrapStore::TPass TTrapStore::StoreBatch()
     const auto started = Clock->Steady();
     if (Handler.OthersWroteBeforeBatch())
         OtherWriter = started;
-    const bool sharing = OtherWriter && started - *OtherWriter < SharingFor;
-    Queue.Take(Batch, sharing ? SharedMaxBatch : MaxBatch);
+    Queue.Take(Batch, MaxBatch);
     Decoder.Start(Batch);
-    const auto bound = sharing ? SharedMaxBatchTime : MaxBatchTime;
+    const IAlarmClock::Monotonic::duration bound =
+        Sharing(started) ? std::max<IAlarmClock::Monotonic::duration>(SharedHold - HeldSinceGap,
+                                                                      MinSharedBatchTime)
+                         : MaxBatchTime;
     std::size_t handled = 0;
     while (handled < Batch.size() && !Handler.BatchBroken()) {
         // The time bound is checked every few traps: reading the clock costs.
@@ -134,17 +136,23 @@ TTrapStore::TPass TTrapStore::StoreBatch()
     // writer (the presence poller, an operator's edit) waiting for it gets
     // its turn during a flood instead of after it.
     if (Queue.Waiting() > 0)
-        Clock->Wait(std::stop_token(), GapAfter(started));
+        LeaveGap(GapAfter(started));
     if (Outage)
         OutageEnds();
     return TPass::Stored;
+}
+
+// Another connection has written during the last SharingFor.
+bool TTrapStore::Sharing(IAlarmClock::Monotonic now) const
+{
+    return OtherWriter && now - *OtherWriter < SharingFor;
 }
 
 // How long the write lock is left free after a batch begun at started.
 std::chrono::milliseconds TTrapStore::GapAfter(IAlarmClock::Monotonic started)
 {
     const IAlarmClock::Monotonic now = Clock->Steady();
-    if (!OtherWriter || now - *OtherWriter >= SharingFor) {
+    if (!Sharing(now)) {
         HeldSinceGap = {};
         return YieldBetweenBatches;
     }
@@ -153,6 +161,29 @@ std::chrono::milliseconds TTrapStore::GapAfter(IAlarmClock::Monotonic started)
         return YieldBetweenBatches;
     HeldSinceGap = {};
     return SharedGap;
+}
+
+// Leaves the write lock free for gap. A long gap ends once another process
+// has committed in it: it was left for such a writer, and the station's own
+// writers look for the lock every millisecond and need no more than the
+// short gap.
+void TTrapStore::LeaveGap(std::chrono::milliseconds gap)
+{
+    if (gap <= YieldBetweenBatches) {
+        Clock->Wait(std::stop_token(), gap);
+        return;
+    }
+    const IAlarmClock::Monotonic end = Clock->Steady() + gap;
+    std::optional<TTrapHandler::TWriteMark> mark = Handler.WriteMark();
+    while (Clock->Steady() < end) {
+        Clock->Wait(
+            std::stop_token(),
+            std::min(GapLook, std::chrono::ceil<std::chrono::milliseconds>(end - Clock->Steady())));
+        const std::optional<TTrapHandler::TWriteMark> now = Handler.WriteMark();
+        if (mark && now && now->OutsideWroteSince(*mark))
+            return;
+        mark = now;
+    }
 }
 
 void TTrapStore::OutageBegins(const QString& why)

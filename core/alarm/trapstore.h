@@ -27,16 +27,15 @@ class TTrapStore
 {
 public:
     // A batch ends after this many traps or this long, whichever is first:
-    // it bounds how long the database's write lock is held. Alone, batches
-    // are long: each commit writes every index page the batch touched, and
-    // a plant's traffic touches each index at a hundred places or more, so
-    // the longer batch writes each such page once for four times the rows.
-    // While another writer is about (below), they are short, so it waits
-    // for the lock no longer than one of them.
+    // it bounds how long the database's write lock is held. Batches are
+    // long: each commit writes every index page the batch touched, and a
+    // plant's traffic touches each index at a hundred places or more, so a
+    // long batch writes each such page once for many rows. While another
+    // writer is about (below), a batch ends where the lock has been held
+    // for SharedHold, so the gap comes on time.
     static constexpr std::size_t MaxBatch = 16000;
     static constexpr std::chrono::milliseconds MaxBatchTime{250};
-    static constexpr std::size_t SharedMaxBatch = 4000;
-    static constexpr std::chrono::milliseconds SharedMaxBatchTime{100};
+    static constexpr std::chrono::milliseconds MinSharedBatchTime{20};
     static constexpr std::chrono::seconds RetryAfter{1};
     // The write lock is left free this long after a batch while more wait
     // (other writers' turn; the station's look for it every millisecond).
@@ -49,11 +48,14 @@ public:
     // seldom find a 2 ms gap, and gaps shorter than its looks' spacing are
     // missed by chance, again and again under load. A gap longer than that
     // spacing is never missed: such a writer waits at most about
-    // SharedHold + SharedGap (0.4 s), for about a quarter of the storing
-    // rate while it is about.
+    // SharedHold + SharedGap (0.4 s). The gap ends as soon as such a writer
+    // has committed in it, so while one is about it costs the storing rate
+    // about the half of a gap its looks take on average.
     static constexpr std::chrono::milliseconds SharedHold{300};
     static constexpr std::chrono::milliseconds SharedGap{110};
     static constexpr std::chrono::seconds SharingFor{5};
+    // How often a long gap looks whether another process has written in it.
+    static constexpr std::chrono::milliseconds GapLook{2};
 
     // Writes a run-log line: the station gives WriteSystemLog (core/ui/runlog.h);
     // none when empty, the daily log has them all the same.
@@ -85,7 +87,9 @@ public:
     quint64 Handled() const { return HandledCount; }
 
 private:
+    bool Sharing(IAlarmClock::Monotonic now) const;
     std::chrono::milliseconds GapAfter(IAlarmClock::Monotonic started);
+    void LeaveGap(std::chrono::milliseconds gap);
     void OutageBegins(const QString& why);
     void OutageEnds();
     QString SourceText(quint32 address);

@@ -29,6 +29,16 @@ namespace {
 std::atomic<std::uint64_t> NextInstanceId{1};
 std::atomic<std::uint64_t> NextConnectionNumber{1};
 
+// A SQLite connection's commit hooks: they count its commits in the module's
+// counts, and the log hook copies the log into the database file once it
+// holds CheckpointPages pages, as the engine's own automatic checkpoint
+// (whose hook it takes the place of) would.
+struct CommitWatch
+{
+    std::shared_ptr<TDMConnect::TCommitCounts> Counts;
+    std::atomic<int> CheckpointPages{0};
+};
+
 struct ThreadEntry
 {
     QString QtName; // name in Qt's connection registry
@@ -36,6 +46,7 @@ struct ThreadEntry
     bool InTransaction = false;
     QString LastError;
     int CacheKiB = 0; // page cache set on the connection (0: the engine's default)
+    std::shared_ptr<CommitWatch> Watch; // SQLite connections only
 };
 
 // The connections this thread opened, by (data module, role). Qt requires a
@@ -112,6 +123,22 @@ void TuneEmbeddedEngine()
 {
     static std::once_flag once;
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+int CommitBegins(void* watch)
+{
+    static_cast<CommitWatch*>(watch)->Counts->Begun.fetch_add(1, std::memory_order_acq_rel);
+    return 0; // the commit goes on
+}
+
+int CommitEnded(void* watch, sqlite3* engine, const char* database, int logPages)
+{
+    auto* w = static_cast<CommitWatch*>(watch);
+    w->Counts->Ended.fetch_add(1, std::memory_order_acq_rel);
+    const int pages = w->CheckpointPages.load(std::memory_order_relaxed);
+    if (pages > 0 && logPages >= pages)
+        sqlite3_wal_checkpoint(engine, database);
+    return SQLITE_OK;
 }
 
 // Waits for another connection's write lock by looking again every
@@ -274,9 +301,16 @@ void TDbConnection::Connect()
             if (!db.isValid())
                 throw DbError(
                     QStringLiteral("the %1 database driver is not available").arg(driver));
-            if (target.kind == DbTarget::SqliteFile)
+            if (target.kind == DbTarget::SqliteFile) {
                 OpenSqlite(db, target.file, Owner.BusyTimeout());
-            else
+                if (sqlite3* engine = EngineOf(db)) {
+                    entry.Watch = std::make_shared<CommitWatch>();
+                    entry.Watch->Counts = Owner.Commits;
+                    entry.Watch->CheckpointPages = DefaultCheckpointPages;
+                    sqlite3_commit_hook(engine, &CommitBegins, entry.Watch.get());
+                    sqlite3_wal_hook(engine, &CommitEnded, entry.Watch.get());
+                }
+            } else
                 OpenOdbc(db, target.odbcConnect, Role == RoleOth, Owner.BusyTimeout());
         }
         entry.QtName = qtName;
@@ -300,6 +334,16 @@ QString TDbConnection::LastError() const
     return entry ? entry->LastError : QString();
 }
 
+std::uint64_t TDbConnection::ModuleCommitsBegun() const
+{
+    return Owner.CommitsBegun();
+}
+
+std::uint64_t TDbConnection::ModuleCommitsEnded() const
+{
+    return Owner.CommitsEnded();
+}
+
 sqlite3* TDbConnection::SqliteEngine() const
 {
     const ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
@@ -310,8 +354,9 @@ sqlite3* TDbConnection::SqliteEngine() const
 
 void TDbConnection::SetCheckpointPages(int pages)
 {
-    if (sqlite3* engine = SqliteEngine())
-        sqlite3_wal_autocheckpoint(engine, pages > 0 ? pages : DefaultCheckpointPages);
+    ThreadEntry* entry = ThisThread().Find(Owner.Id, Role);
+    if (entry && entry->Watch && SqliteEngine())
+        entry->Watch->CheckpointPages = pages > 0 ? pages : DefaultCheckpointPages;
 }
 
 void TDbConnection::SetPageCacheKiB(int kib)

@@ -65,6 +65,9 @@ public:
 
     // The engine's text of the last failed connect or transaction call here.
     QString LastError() const;
+    // The module's commit counts (TDMConnect::CommitsBegun, CommitsEnded).
+    std::uint64_t ModuleCommitsBegun() const;
+    std::uint64_t ModuleCommitsEnded() const;
 
 private:
     friend class TDMConnect;
@@ -100,6 +103,18 @@ public:
 
     std::uint64_t InstanceId() const { return Id; }
 
+    // Commits of this module's embedded-database connections, on every
+    // thread: begun (counted before the commit can be seen by others) and
+    // ended (counted after). A change of the database that these do not
+    // explain was made by another process.
+    struct TCommitCounts
+    {
+        std::atomic<std::uint64_t> Begun{0};
+        std::atomic<std::uint64_t> Ended{0};
+    };
+    std::uint64_t CommitsBegun() const { return Commits->Begun.load(std::memory_order_acquire); }
+    std::uint64_t CommitsEnded() const { return Commits->Ended.load(std::memory_order_acquire); }
+
     // Held by a thread that is left to end on its own while it may still use
     // the data module (a window's reads after the window went): the module
     // waits for its leases (at most ten seconds) before it goes, so such a
@@ -128,6 +143,8 @@ private:
     void BeforeConnect(TDbConnection& connection, const QString& connectionString);
 
     const std::uint64_t Id;
+    // Shared with each connection, which may close after the module went.
+    const std::shared_ptr<TCommitCounts> Commits = std::make_shared<TCommitCounts>();
     std::atomic<int> BusyTimeoutMs{5000};
     std::mutex WarnedMutex;
     std::set<std::pair<int, QString>> Warned;

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 
 #include <arpa/inet.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <functional>
@@ -491,33 +492,116 @@ TEST(TrapQueue, ByteBoundCountsOnlyWhatWaits)
 
 } // namespace
 
+// Each trap takes a millisecond (the handler reads the time once per trap);
+// what runs during a wait runs in the store's gap.
+class TTickingClock : public TFakeClock
+{
+public:
+    QDateTime Now() override
+    {
+        Advance(std::chrono::milliseconds(1));
+        return TFakeClock::Now();
+    }
+    bool Wait(std::stop_token stop, std::chrono::milliseconds ms) override
+    {
+        const bool going = TFakeClock::Wait(stop, ms);
+        if (DuringWait)
+            DuringWait();
+        return going;
+    }
+    std::function<void()> DuringWait;
+};
+
 // A writer with the engine's own busy handler looks again only every few
-// tens of milliseconds: once another connection has written, a batch that
-// held the lock long enough is followed by a gap it can find, and a while
-// after the last such write the gaps are short again.
+// tens of milliseconds: once another connection has written, the lock is
+// held for SharedHold at a time, each time followed by a gap it can find,
+// and a while after the last such write batches are long and the gaps short
+// again.
 TEST_F(TrapStoreTest, GapBetweenBatchesWidensWhileAnotherWriterIsAbout)
 {
-    // Each stored trap's notice stands for a millisecond of the batch.
-    TTrapHandler handler(&Acks, Clock, [&](const TAlarmEvent&, bool) {
-        Clock->Advance(std::chrono::milliseconds(1));
-    });
-    TTrapStore store(*Queue, handler, Clock);
-    PushTraps(1, int(TTrapStore::MaxBatch + 2 * TTrapStore::SharedMaxBatch) + 1);
-    QList<qint64> gaps;
+    const auto clock = std::make_shared<TTickingClock>();
+    TTrapHandler handler(&Acks, clock);
+    TTrapStore store(*Queue, handler, clock);
+    PushTraps(1, 3000);
+    struct TPass
+    {
+        qint64 HeldMs;
+        qint64 GapMs;
+    };
+    QList<TPass> passes;
     const auto storeOne = [&] {
-        const auto before = Clock->TotalWaited();
+        const auto waited = clock->TotalWaited();
+        const auto start = clock->Steady();
         ASSERT_EQ(store.StoreBatch(), TTrapStore::TPass::Stored);
-        gaps << (Clock->TotalWaited() - before).count();
+        const auto gap = clock->TotalWaited() - waited;
+        const auto held =
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock->Steady() - start) - gap;
+        passes << TPass{held.count(), gap.count()};
     };
     storeOne();
     Exec("insert into TrapInfo (traptype) values (99)"); // another connection
     storeOne();
-    storeOne(); // the other write is older than SharingFor by its end
-    EXPECT_EQ(gaps,
-              (QList<qint64>{TTrapStore::YieldBetweenBatches.count(), TTrapStore::SharedGap.count(),
-                             TTrapStore::YieldBetweenBatches.count()}));
-    static_assert(TTrapStore::SharedMaxBatch * std::chrono::milliseconds(1) >
-                  TTrapStore::SharedHold);
-    static_assert(2 * TTrapStore::SharedMaxBatch * std::chrono::milliseconds(1) >
-                  TTrapStore::SharingFor);
+    storeOne();
+    clock->Advance(TTrapStore::SharingFor);
+    storeOne();
+    ASSERT_EQ(passes.size(), 4);
+    // The time bound is checked every 64 traps.
+    const auto within = [](qint64 held, std::chrono::milliseconds bound) {
+        return held >= bound.count() && held < bound.count() + 64;
+    };
+    EXPECT_TRUE(within(passes[0].HeldMs, TTrapStore::MaxBatchTime)) << passes[0].HeldMs;
+    EXPECT_EQ(passes[0].GapMs, TTrapStore::YieldBetweenBatches.count());
+    for (int i : {1, 2}) {
+        EXPECT_TRUE(within(passes[i].HeldMs, TTrapStore::SharedHold)) << passes[i].HeldMs;
+        EXPECT_EQ(passes[i].GapMs, TTrapStore::SharedGap.count());
+    }
+    EXPECT_TRUE(within(passes[3].HeldMs, TTrapStore::MaxBatchTime)) << passes[3].HeldMs;
+    EXPECT_EQ(passes[3].GapMs, TTrapStore::YieldBetweenBatches.count());
+}
+
+// The long gap is left for a writer of another process: it ends once one has
+// committed in it. A commit of the station's own connections (which look for
+// the lock every millisecond) does not end it.
+TEST_F(TrapStoreTest, ALongGapEndsOnceAnotherProcessHasWrittenInIt)
+{
+    const auto clock = std::make_shared<TTickingClock>();
+    PushTraps(1, 3000);
+    sqlite3* outside = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(DatabaseFile().toUtf8().constData(), &outside, SQLITE_OPEN_READWRITE,
+                              nullptr),
+              SQLITE_OK);
+    const auto writeOutside = [&] {
+        ASSERT_EQ(sqlite3_exec(outside, "insert into TrapInfo (traptype) values (98)", nullptr,
+                               nullptr, nullptr),
+                  SQLITE_OK);
+    };
+    const auto writeOwn = [] { Exec("insert into TrapInfo (traptype) values (97)"); };
+    struct TCase
+    {
+        const char* Name;
+        std::function<void()> Write; // in the gap's third look
+        qint64 GapMs;
+    };
+    const TCase cases[] = {
+        {"no writer", {}, TTrapStore::SharedGap.count()},
+        {"the station's own connection", writeOwn, TTrapStore::SharedGap.count()},
+        {"another process", writeOutside, 3 * TTrapStore::GapLook.count()},
+    };
+    for (const TCase& c : cases) {
+        TTrapHandler handler(&Acks, clock);
+        TTrapStore store(*Queue, handler, clock);
+        clock->DuringWait = {};
+        ASSERT_EQ(store.StoreBatch(), TTrapStore::TPass::Stored) << c.Name;
+        writeOwn(); // another connection: the next batch shares the lock
+        int looks = 0;
+        clock->DuringWait = [&] {
+            if (++looks == 3 && c.Write)
+                c.Write();
+        };
+        const auto before = clock->TotalWaited();
+        ASSERT_EQ(store.StoreBatch(), TTrapStore::TPass::Stored) << c.Name;
+        EXPECT_EQ((clock->TotalWaited() - before).count(), c.GapMs) << c.Name;
+    }
+    clock->DuringWait = {};
+    sqlite3_close(outside);
 }
