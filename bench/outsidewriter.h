@@ -60,6 +60,11 @@ inline int Run(const QString& file)
             continue;
         }
         locks.push_back(since(begun));
+        // A long wait is told as it happens, with when it began (the
+        // machine's monotonic clock), so it can be set beside the flood.
+        if (locks.back() > 0.5)
+            std::fprintf(stderr, "lock wait %.3f s from %.3f\n", locks.back(),
+                         std::chrono::duration<double>(begun.time_since_epoch()).count());
         if (sqlite3_exec(db, "INSERT INTO TrapInfo (traptype) VALUES (98); COMMIT", nullptr,
                          nullptr, nullptr) != SQLITE_OK) {
             ++failed;

@@ -162,13 +162,16 @@ int AckPeer(quint16 port)
     std::printf("ready\n");
     std::fflush(stdout);
     QByteArray buffer(65535, Qt::Uninitialized);
-    // Until the parent closes the standard input.
+    quint64 answered = 0;
+    // Until the parent closes the standard input; then how many were answered.
     fds.push_back({0, POLLIN, 0});
     while (true) {
         if (::poll(fds.data(), nfds_t(fds.size()), 1000) <= 0)
             continue;
-        if (fds.back().revents)
+        if (fds.back().revents) {
+            std::printf("answered %llu\n", (unsigned long long)answered);
             return 0;
+        }
         for (std::size_t i = 0; i + 1 < fds.size(); ++i) {
             if (!(fds[i].revents & POLLIN))
                 continue;
@@ -186,8 +189,9 @@ int AckPeer(quint16 port)
                     continue;
                 set.PduType = Asn1::GetResponse;
                 const QByteArray reply = set.Encode();
-                ::sendto(fds[i].fd, reply.constData(), size_t(reply.size()), 0,
-                         reinterpret_cast<const sockaddr*>(&from), length);
+                if (::sendto(fds[i].fd, reply.constData(), size_t(reply.size()), 0,
+                             reinterpret_cast<const sockaddr*>(&from), length) >= 0)
+                    ++answered;
             }
         }
     }
