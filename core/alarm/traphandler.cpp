@@ -726,15 +726,14 @@ std::optional<TTrapHandler::TWriteMark> TTrapHandler::WriteMark()
         TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
         if (conn.TargetKind() != DbTarget::SqliteFile)
             return std::nullopt;
-        // In this order: a commit of the station's is counted as begun
-        // before others can see it, and as ended after.
+        // The count first: a commit of the station's counted here is seen
+        // in the version read after it.
         TWriteMark mark;
-        mark.OwnEnded = conn.ModuleCommitsEnded();
+        mark.OwnCommits = conn.ModuleCommits();
         const QList<QVariantList> rows = Statements->Rows(SelDataVersion, {}, 1);
         if (rows.isEmpty())
             return std::nullopt;
         mark.Version = rows[0].at(0).toLongLong();
-        mark.OwnBegun = conn.ModuleCommitsBegun();
         return mark;
     } catch (const std::exception&) {
         return std::nullopt;

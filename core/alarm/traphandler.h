@@ -84,20 +84,21 @@ public:
     // this one (embedded database only).
     bool OthersWroteBeforeBatch() const { return OthersWrote; }
     // Where the writes to the embedded database stand, read between batches:
-    // its data version as the trap connection sees it (moved by any other
-    // connection's commit) and the station's own commits, begun and ended.
-    // None on other databases or when it cannot be read.
+    // the station's own commits (each counted just after others can see it)
+    // and then the database's version as the trap connection sees it (moved
+    // by any other connection's commit). None on other databases or when it
+    // cannot be read.
     struct TWriteMark
     {
-        std::uint64_t OwnEnded = 0; // read first
+        std::uint64_t OwnCommits = 0;
         qint64 Version = 0;
-        std::uint64_t OwnBegun = 0; // read last
-        // Another process committed between then and this: the version moved,
-        // and none of the station's commits was under way then or began since.
-        bool OutsideWroteSince(const TWriteMark& then) const
+        // Someone else than the station may have committed between then and
+        // this: the version moved, the station's count did not. One of the
+        // station's commits is counted a moment after it can be seen, so a
+        // later mark with the count still unchanged confirms it.
+        bool OthersMayHaveWrittenSince(const TWriteMark& then) const
         {
-            return Version != then.Version && OwnBegun == then.OwnBegun &&
-                   then.OwnBegun == then.OwnEnded;
+            return Version != then.Version && OwnCommits == then.OwnCommits;
         }
     };
     std::optional<TWriteMark> WriteMark();

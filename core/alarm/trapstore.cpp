@@ -180,8 +180,14 @@ void TTrapStore::LeaveGap(std::chrono::milliseconds gap)
             std::stop_token(),
             std::min(GapLook, std::chrono::ceil<std::chrono::milliseconds>(end - Clock->Steady())));
         const std::optional<TTrapHandler::TWriteMark> now = Handler.WriteMark();
-        if (mark && now && now->OutsideWroteSince(*mark))
-            return;
+        if (mark && now && now->OthersMayHaveWrittenSince(*mark)) {
+            Clock->Wait(std::stop_token(), OwnCommitCounted);
+            const std::optional<TTrapHandler::TWriteMark> later = Handler.WriteMark();
+            if (later && later->OwnCommits == mark->OwnCommits)
+                return;
+            mark = later;
+            continue;
+        }
         mark = now;
     }
 }

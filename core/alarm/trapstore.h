@@ -54,8 +54,11 @@ public:
     static constexpr std::chrono::milliseconds SharedHold{300};
     static constexpr std::chrono::milliseconds SharedGap{110};
     static constexpr std::chrono::seconds SharingFor{5};
-    // How often a long gap looks whether another process has written in it.
+    // How often a long gap looks whether another process has written in it,
+    // and how long it waits for a commit of the station's to be counted
+    // before it takes a change for another process's.
     static constexpr std::chrono::milliseconds GapLook{2};
+    static constexpr std::chrono::milliseconds OwnCommitCounted{1};
 
     // Writes a run-log line: the station gives WriteSystemLog (core/ui/runlog.h);
     // none when empty, the daily log has them all the same.

@@ -29,13 +29,13 @@ namespace {
 std::atomic<std::uint64_t> NextInstanceId{1};
 std::atomic<std::uint64_t> NextConnectionNumber{1};
 
-// A SQLite connection's commit hooks: they count its commits in the module's
-// counts, and the log hook copies the log into the database file once it
-// holds CheckpointPages pages, as the engine's own automatic checkpoint
-// (whose hook it takes the place of) would.
+// A SQLite connection's log hook, called after each commit that wrote to
+// the log: it counts the commit in the module's count and copies the log
+// into the database file once it holds CheckpointPages pages, as the
+// engine's own automatic checkpoint (whose hook it takes the place of) would.
 struct CommitWatch
 {
-    std::shared_ptr<TDMConnect::TCommitCounts> Counts;
+    std::shared_ptr<std::atomic<std::uint64_t>> Commits;
     std::atomic<int> CheckpointPages{0};
 };
 
@@ -125,16 +125,10 @@ void TuneEmbeddedEngine()
     std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
-int CommitBegins(void* watch)
-{
-    static_cast<CommitWatch*>(watch)->Counts->Begun.fetch_add(1, std::memory_order_acq_rel);
-    return 0; // the commit goes on
-}
-
 int CommitEnded(void* watch, sqlite3* engine, const char* database, int logPages)
 {
     auto* w = static_cast<CommitWatch*>(watch);
-    w->Counts->Ended.fetch_add(1, std::memory_order_acq_rel);
+    w->Commits->fetch_add(1, std::memory_order_acq_rel);
     const int pages = w->CheckpointPages.load(std::memory_order_relaxed);
     if (pages > 0 && logPages >= pages)
         sqlite3_wal_checkpoint(engine, database);
@@ -305,9 +299,8 @@ void TDbConnection::Connect()
                 OpenSqlite(db, target.file, Owner.BusyTimeout());
                 if (sqlite3* engine = EngineOf(db)) {
                     entry.Watch = std::make_shared<CommitWatch>();
-                    entry.Watch->Counts = Owner.Commits;
+                    entry.Watch->Commits = Owner.Commits;
                     entry.Watch->CheckpointPages = DefaultCheckpointPages;
-                    sqlite3_commit_hook(engine, &CommitBegins, entry.Watch.get());
                     sqlite3_wal_hook(engine, &CommitEnded, entry.Watch.get());
                 }
             } else
@@ -334,14 +327,9 @@ QString TDbConnection::LastError() const
     return entry ? entry->LastError : QString();
 }
 
-std::uint64_t TDbConnection::ModuleCommitsBegun() const
+std::uint64_t TDbConnection::ModuleCommits() const
 {
-    return Owner.CommitsBegun();
-}
-
-std::uint64_t TDbConnection::ModuleCommitsEnded() const
-{
-    return Owner.CommitsEnded();
+    return Owner.CommitCount();
 }
 
 sqlite3* TDbConnection::SqliteEngine() const

@@ -65,9 +65,8 @@ public:
 
     // The engine's text of the last failed connect or transaction call here.
     QString LastError() const;
-    // The module's commit counts (TDMConnect::CommitsBegun, CommitsEnded).
-    std::uint64_t ModuleCommitsBegun() const;
-    std::uint64_t ModuleCommitsEnded() const;
+    // The module's commit count (TDMConnect::CommitCount).
+    std::uint64_t ModuleCommits() const;
 
 private:
     friend class TDMConnect;
@@ -103,17 +102,11 @@ public:
 
     std::uint64_t InstanceId() const { return Id; }
 
-    // Commits of this module's embedded-database connections, on every
-    // thread: begun (counted before the commit can be seen by others) and
-    // ended (counted after). A change of the database that these do not
-    // explain was made by another process.
-    struct TCommitCounts
-    {
-        std::atomic<std::uint64_t> Begun{0};
-        std::atomic<std::uint64_t> Ended{0};
-    };
-    std::uint64_t CommitsBegun() const { return Commits->Begun.load(std::memory_order_acquire); }
-    std::uint64_t CommitsEnded() const { return Commits->Ended.load(std::memory_order_acquire); }
+    // Commits of this module's embedded-database connections on every
+    // thread, each counted just after others can see it: a change of the
+    // database that this count does not explain soon after was made by
+    // another process.
+    std::uint64_t CommitCount() const { return Commits->load(std::memory_order_acquire); }
 
     // Held by a thread that is left to end on its own while it may still use
     // the data module (a window's reads after the window went): the module
@@ -144,7 +137,8 @@ private:
 
     const std::uint64_t Id;
     // Shared with each connection, which may close after the module went.
-    const std::shared_ptr<TCommitCounts> Commits = std::make_shared<TCommitCounts>();
+    const std::shared_ptr<std::atomic<std::uint64_t>> Commits =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
     std::atomic<int> BusyTimeoutMs{5000};
     std::mutex WarnedMutex;
     std::set<std::pair<int, QString>> Warned;

@@ -585,7 +585,8 @@ TEST_F(TrapStoreTest, ALongGapEndsOnceAnotherProcessHasWrittenInIt)
     const TCase cases[] = {
         {"no writer", {}, TTrapStore::SharedGap.count()},
         {"the station's own connection", writeOwn, TTrapStore::SharedGap.count()},
-        {"another process", writeOutside, 3 * TTrapStore::GapLook.count()},
+        {"another process", writeOutside,
+         (3 * TTrapStore::GapLook + TTrapStore::OwnCommitCounted).count()},
     };
     for (const TCase& c : cases) {
         TTrapHandler handler(&Acks, clock);

@@ -17,6 +17,7 @@
 
 #include <sqlite3.h>
 
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -234,6 +235,87 @@ TEST_F(ConnectionTest, PageCacheIsSetPerConnectionAndItsPagesGoBack)
     EXPECT_EQ(cacheSize(conn), -16384) << "the setting outlives the release";
     conn.SetPageCacheKiB(0);
     EXPECT_EQ(cacheSize(conn), -2000);
+}
+
+// The module counts its own connections' commits that wrote to the database,
+// on every thread and role, and not another process's. The log hook that
+// counts them also does the automatic checkpoint it takes the place of.
+TEST_F(ConnectionTest, OwnCommitsAreCountedAndTheLogIsStillCopiedBack)
+{
+    TQuery q;
+    const auto insert = [&](TDbConnection& c) {
+        return ExcuteQuery(c, q, {"insert into TrapInfo (mac) values ('x')", {}}, false);
+    };
+    struct TStep
+    {
+        const char* Name;
+        std::function<bool()> Run;
+        int Counted; // commits the step adds to the module's count
+    };
+    const TStep steps[] = {
+        {"a statement on its own", [&] { return insert(Dm->connHFC); }, 1},
+        {"a transaction on another role and thread",
+         [&] {
+             bool ok = false;
+             std::thread([&] {
+                 DbTransaction t(Dm->connThread);
+                 ok = t.Active() && insert(Dm->connThread) && insert(Dm->connThread) && t.Commit();
+             }).join();
+             return ok;
+         },
+         1},
+        {"a transaction that wrote nothing",
+         [&] { return Dm->connTrap.BeginTrans() && Dm->connTrap.CommitTrans(); }, 0},
+        {"a rolled back transaction",
+         [&] {
+             return Dm->connTrap.BeginTrans() && insert(Dm->connTrap) &&
+                    Dm->connTrap.RollbackTrans();
+         },
+         0},
+        {"a statement that changed no row",
+         [&] {
+             return ExcuteQuery(Dm->connHFC, q, {"delete from TrapInfo where mac = 'none'", {}},
+                                false);
+         },
+         0},
+        {"a transaction after them", [&] { return insert(Dm->connTrap); }, 1},
+    };
+    for (const TStep& step : steps) {
+        const std::uint64_t before = Dm->CommitCount();
+        ASSERT_TRUE(step.Run()) << step.Name;
+        EXPECT_EQ(Dm->CommitCount() - before, std::uint64_t(step.Counted)) << step.Name;
+    }
+
+    // Another process's commit is not counted.
+    sqlite3* outside = nullptr;
+    ASSERT_EQ(sqlite3_open(DatabaseFile().toUtf8().constData(), &outside), SQLITE_OK);
+    const std::uint64_t before = Dm->CommitCount();
+    EXPECT_EQ(
+        sqlite3_exec(outside, "insert into TrapInfo (mac) values ('o')", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(outside);
+    EXPECT_EQ(Dm->CommitCount(), before);
+
+    // A log past the checkpoint's bound is copied back at the next commit.
+    const QString log = DatabaseFile() + "-wal";
+    Dm->connTrap.SetCheckpointPages(50);
+    ASSERT_TRUE(Dm->connTrap.BeginTrans());
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(ExcuteQuery(Dm->connTrap, q,
+                                {"insert into trapAlarmRecord (StationID, MIBPOID) values (?, ?)",
+                                 {i, QString("1.3.6.1.4.1.%1").arg(i)}},
+                                false));
+    ASSERT_TRUE(Dm->connTrap.CommitTrans());
+    sqlite3* engine =
+        *static_cast<sqlite3* const*>(Dm->connTrap.Database().driver()->handle().data());
+    int logged = -1, copied = -1;
+    ASSERT_EQ(
+        sqlite3_wal_checkpoint_v2(engine, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied),
+        SQLITE_OK);
+    EXPECT_GT(logged, 50);
+    EXPECT_EQ(copied, logged) << "the commit's own checkpoint had copied the log already";
+    Dm->connTrap.SetCheckpointPages(0);
+    EXPECT_TRUE(QFile::exists(log));
 }
 
 TEST_F(ConnectionTest, ANewStringAppliesOnlyToConnectionsMadeAfterIt)
