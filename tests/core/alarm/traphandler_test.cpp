@@ -331,8 +331,8 @@ TEST_F(TrapHandlerTest, MalformedDatagramsAreDroppedOrLogged)
         {"value too long",
          AlarmTrap(Phys, "L", AlarmInformation(0, 3, Level + ".2", QByteArray(5, '\x01'))),
          TTrapOutcome::Failed},
-        {"unregistered source", AlarmTrap(QByteArray::fromHex("001122334455"), "L", {}),
-         TTrapOutcome::Dropped},
+        {"another physical address, empty information",
+         AlarmTrap(QByteArray::fromHex("001122334455"), "L", {}), TTrapOutcome::Dropped},
         {"event without logical id", TrapDatagram(2, {{"1.3", Phys}}), TTrapOutcome::Failed},
     };
     // The storing thread's way: decoded and read on another thread, handled
