@@ -706,18 +706,12 @@ bool TTrapHandler::BeginBatch()
 void TTrapHandler::NoteOtherWriters()
 {
     OthersWrote = false;
-    try {
-        if (AlarmConnection(&TDMConnect::connTrap).TargetKind() != DbTarget::SqliteFile)
-            return;
-        const QList<QVariantList> rows = Statements->Rows(SelDataVersion, {}, 1);
-        if (rows.isEmpty())
-            return;
-        const qint64 version = rows[0].at(0).toLongLong();
-        OthersWrote = DataVersion && *DataVersion != version;
-        DataVersion = version;
-    } catch (const DbError&) {
-        // Not known: the batch goes on as if nobody else wrote.
-    }
+    // Not known: the batch goes on as if nobody else wrote.
+    const std::optional<TWriteMark> mark = WriteMark();
+    if (!mark)
+        return;
+    OthersWrote = DataVersion && *DataVersion != mark->Version;
+    DataVersion = mark->Version;
 }
 
 std::optional<TTrapHandler::TWriteMark> TTrapHandler::WriteMark()

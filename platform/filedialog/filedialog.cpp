@@ -120,23 +120,33 @@ void GuardFileListings()
     app->installEventFilter(new TListingGuard(app));
 }
 
+namespace {
+
+std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, const QString& caption,
+                                        const QString& path, const QString& filter,
+                                        QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent, caption, path, filter);
+    ListByNames(*dialog);
+    dialog->setFileMode(mode);
+    dialog->setAcceptMode(accept);
+    return dialog;
+}
+
+} // namespace
+
 std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& caption,
                                             const QString& folder, const QString& filter)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent, caption, folder, filter);
-    ListByNames(*dialog);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    return dialog;
+    return MakeDialog(parent, caption, folder, filter, QFileDialog::ExistingFile,
+                      QFileDialog::AcceptOpen);
 }
 
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& caption,
                                             const QString& proposed, const QString& filter)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent, caption, proposed, filter);
-    ListByNames(*dialog);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    auto dialog = MakeDialog(parent, caption, proposed, filter, QFileDialog::AnyFile,
+                             QFileDialog::AcceptSave);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     return dialog;
 }
