@@ -2,7 +2,6 @@
 #include "console/programblock.h"
 #include "core/base/globals.h"
 #include "core/ui/qtprompter.h"
-#include "platform/filedialog/filedialog.h"
 
 #include <QApplication>
 
@@ -12,7 +11,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // Before any window: Qt's own file dialogs list by names too.
-    filedialog::GuardFileListings();
+    GuardStationFiles();
     SetPrompter(std::make_shared<QtPrompter>());
     InitGlobals();
     ProgramOptions options;

@@ -1,5 +1,8 @@
 #include "console/main/runmain.h"
 
+#include "core/base/texts.h"
+#include "platform/filedialog/filedialog.h"
+
 #include <QEventLoop>
 #include <QTimer>
 
@@ -13,4 +16,13 @@ int RunMainWindow(TMainWindowOptions options, std::function<void(TFrmMain&)> sho
         QTimer::singleShot(0, &main, [&main, &shown] { shown(main); });
     loop.exec();
     return 0;
+}
+
+void GuardStationFiles()
+{
+    filedialog::GuardFileListings([] {
+        return GetUserMessage(
+            QStringLiteral("FileDialog_held_file"),
+            QStringLiteral("这个文件正由本站使用（数据库或日志），不能选择。请另选一个文件。"));
+    });
 }

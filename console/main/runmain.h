@@ -10,3 +10,7 @@
 // thread it started has been joined. shown (tests) runs once the window is
 // up, inside the loop.
 int RunMainWindow(TMainWindowOptions options = {}, std::function<void(TFrmMain&)> shown = {});
+
+// The station's guard of its file dialogs (see filedialog::GuardFileListings),
+// with the station's word for a file it holds open (its database, its logs).
+void GuardStationFiles();

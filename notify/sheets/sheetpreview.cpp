@@ -8,6 +8,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -295,6 +296,14 @@ void TSheetPreviewDialog::PrintClick()
     dialog.setMinMax(1, std::max(1, PageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // A file typed into the print dialog is not one the station holds.
+    if (Target.outputFormat() == QPrinter::PdfFormat) {
+        const QString refusal = filedialog::RefusalFor(Target.outputFileName());
+        if (!refusal.isEmpty()) {
+            QMessageBox::warning(this, windowTitle(), refusal);
+            return;
+        }
+    }
     PrintPages(ChosenPages(Target, Current, PageCount()));
 }
 

@@ -1,16 +1,25 @@
 #include "platform/filedialog/filedialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QListView>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QScrollBar>
 #include <QSplitter>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 namespace filedialog {
 namespace {
@@ -72,6 +81,8 @@ class TListingGuard final : public QObject
 public:
     explicit TListingGuard(QObject* app) : QObject(app) { setObjectName(GuardName); }
 
+    std::function<QString()> HeldText;
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) &&
@@ -111,22 +122,110 @@ void ListByNamesWithin(QWidget& window)
     GiveNameOnlyIcons(window);
 }
 
-void GuardFileListings()
+void GuardFileListings(std::function<QString()> heldText)
 {
     QCoreApplication* app = QCoreApplication::instance();
-    if (app == nullptr || app->findChild<TListingGuard*>(GuardName, Qt::FindDirectChildrenOnly))
+    if (app == nullptr)
         return;
-    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
-    app->installEventFilter(new TListingGuard(app));
+    auto* guard = app->findChild<TListingGuard*>(GuardName, Qt::FindDirectChildrenOnly);
+    if (guard == nullptr) {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        guard = new TListingGuard(app);
+        app->installEventFilter(guard);
+    }
+    if (heldText && !guard->HeldText)
+        guard->HeldText = std::move(heldText);
+}
+
+bool HeldByThisProgram(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo chosen(path);
+    // The folder in its own form: another spelling of it (a link, "..")
+    // names the same files.
+    const QString folder = chosen.absoluteDir().canonicalPath();
+    if (folder.isEmpty() || chosen.fileName().isEmpty())
+        return false;
+    const QByteArray name = QFile::encodeName(QDir(folder).filePath(chosen.fileName()));
+    struct stat file
+    {
+    };
+    const bool exists = ::stat(name.constData(), &file) == 0;
+    DIR* descriptors = ::opendir("/proc/self/fd");
+    if (descriptors == nullptr)
+        return false;
+    bool held = false;
+    while (!held) {
+        const dirent* entry = ::readdir(descriptors);
+        if (entry == nullptr)
+            break;
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        struct stat open
+        {
+        };
+        if (end == entry->d_name || *end != '\0' || fd == ::dirfd(descriptors) ||
+            ::fstat(int(fd), &open) != 0 || !S_ISREG(open.st_mode))
+            continue;
+        if (exists && open.st_dev == file.st_dev && open.st_ino == file.st_ino) {
+            held = true;
+            break;
+        }
+        // The engine's companions by name: a rollback journal comes and goes.
+        char target[PATH_MAX];
+        const QByteArray link = "/proc/self/fd/" + QByteArray(entry->d_name);
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+        if (length <= 0 || length >= ssize_t(sizeof target))
+            continue;
+        const QByteArray heldPath(target, length);
+        for (const char* suffix : {"-wal", "-shm", "-journal"})
+            held = held || name == heldPath + suffix;
+    }
+    ::closedir(descriptors);
+    return held;
+}
+
+QString RefusalFor(const QString& path)
+{
+    if (!HeldByThisProgram(path))
+        return QString();
+    const QCoreApplication* app = QCoreApplication::instance();
+    const auto* guard =
+        app ? app->findChild<TListingGuard*>(GuardName, Qt::FindDirectChildrenOnly) : nullptr;
+    if (guard && guard->HeldText)
+        return guard->HeldText();
+    return QStringLiteral("This file is in use by the program and cannot be chosen. "
+                          "Please choose another file.");
 }
 
 namespace {
+
+// Keeps the dialog open, with a word why, when the file chosen is one the
+// program holds (see HeldByThisProgram).
+class TGuardedDialog final : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        for (const QString& file : selectedFiles()) {
+            const QString refusal = RefusalFor(file);
+            if (!refusal.isEmpty()) {
+                QMessageBox::warning(this, windowTitle(), refusal);
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
 
 std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, const QString& caption,
                                         const QString& path, const QString& filter,
                                         QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent, caption, path, filter);
+    auto dialog = std::make_unique<TGuardedDialog>(parent, caption, path, filter);
     ListByNames(*dialog);
     dialog->setFileMode(mode);
     dialog->setAcceptMode(accept);

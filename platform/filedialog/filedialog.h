@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QFileDialog;
@@ -49,12 +50,27 @@ void ListByNames(QFileDialog& dialog);
 // print dialog's "..." button) too (see GuardFileListings).
 void ListByNamesWithin(QWidget& window);
 
+// Whether path names a file this program holds open (the database engine's
+// files, a log being written), found by the file itself whatever the
+// spelling of its path, or a file the engine makes beside one of them by its
+// name (-wal, -shm, -journal). Such a file is never chosen in a dialog: a
+// write would overwrite what the program keeps there, and a read would close
+// a descriptor of it again, dropping the engine's locks. It asks the kernel
+// about the program's descriptors and the path's folder; it opens no file.
+bool HeldByThisProgram(const QString& path);
+
+// The text shown when path is refused (held by this program), empty when it
+// may be chosen. The programs' dialogs, and a print to a file, ask it.
+QString RefusalFor(const QString& path);
+
 // Installs once, on the application, a watch that gives every window shown
 // (before its first paint, while its listings have reached nobody yet) the
 // name-only types of ListByNames, and turns native dialogs off for the whole
 // program (Qt has no switch for file dialogs alone, and a native one would
 // sniff the files out of our reach). The programs install it at start for
-// the dialogs Qt opens from its own windows.
-void GuardFileListings();
+// the dialogs Qt opens from its own windows. heldText gives the text of
+// RefusalFor in the program's language (asked each time, so it follows a
+// language loaded later); the first call that gives one sets it.
+void GuardFileListings(std::function<QString()> heldText = {});
 
 } // namespace filedialog
