@@ -26,7 +26,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
+#include <QTest>
 #include <QThread>
 
 #include <atomic>
@@ -363,6 +366,45 @@ TEST_F(MainWindow, EnglishCaptionsOfTheSwitches)
     auto w = Open(); // next start: the language file's texts
     EXPECT_EQ(ItemOf(*w, "miConfig_Sound").text(), "Voice alarms off");
     EXPECT_EQ(ItemOf(*w, "miConfig_Check").text(), "Polling off");
+}
+
+// No menu needs the mouse: Alt alone puts the keyboard on the menu bar, the
+// arrows walk it and Down opens a menu; in English every title has a letter
+// of its own besides.
+TEST_F(MainWindow, TheMenusAreReachedFromTheKeyboard)
+{
+    QDir().mkpath(Home() + "language");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/language/english.lng",
+                            Home() + "language/english.lng"));
+    LanguageName = "english";
+    auto w = Open();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+    QMenuBar* bar = w->menuBar();
+    QList<QAction*> titles;
+    QSet<QChar> letters;
+    for (QAction* title : bar->actions()) {
+        if (!title->isVisible())
+            continue;
+        titles.append(title);
+        const QString text = title->text();
+        const qsizetype amp = text.indexOf(u'&');
+        EXPECT_TRUE(amp >= 0 && amp + 1 < text.size()) << text.toStdString();
+        if (amp >= 0 && amp + 1 < text.size())
+            letters.insert(text.at(amp + 1).toLower());
+    }
+    ASSERT_GE(titles.size(), 2);
+    EXPECT_EQ(letters.size(), titles.size()) << "two titles share a letter";
+
+    QTest::keyClick(w.get(), Qt::Key_Alt);
+    EXPECT_EQ(bar->activeAction(), titles[0]);
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction(), titles[1]);
+    QTest::keyClick(bar, Qt::Key_Down);
+    QTRY_VERIFY(titles[1]->menu()->isVisible());
+    QTest::keyClick(titles[1]->menu(), Qt::Key_Escape);
+    QTest::keyClick(bar, Qt::Key_Escape);
 }
 
 TEST_F(MainWindow, ALanguageFromTheMenuTakesEffectAtTheNextStart)
