@@ -26,6 +26,8 @@ namespace {
 
 const char* const GuardName = "filedialog.guard";
 
+using TFileStatus = struct stat;
+
 // Icons and type names from a file's name and its stat data, never from its
 // contents. Owned by the window whose listings use it, made after them, so it
 // outlives them.
@@ -148,9 +150,7 @@ bool HeldByThisProgram(const QString& path)
     if (folder.isEmpty() || chosen.fileName().isEmpty())
         return false;
     const QByteArray name = QFile::encodeName(QDir(folder).filePath(chosen.fileName()));
-    struct stat file
-    {
-    };
+    TFileStatus file{};
     const bool exists = ::stat(name.constData(), &file) == 0;
     DIR* descriptors = ::opendir("/proc/self/fd");
     if (descriptors == nullptr)
@@ -162,9 +162,7 @@ bool HeldByThisProgram(const QString& path)
             break;
         char* end = nullptr;
         const long fd = std::strtol(entry->d_name, &end, 10);
-        struct stat open
-        {
-        };
+        TFileStatus open{};
         if (end == entry->d_name || *end != '\0' || fd == ::dirfd(descriptors) ||
             ::fstat(int(fd), &open) != 0 || !S_ISREG(open.st_mode))
             continue;

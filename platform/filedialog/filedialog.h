@@ -56,7 +56,8 @@ void ListByNamesWithin(QWidget& window);
 // name (-wal, -shm, -journal). Such a file is never chosen in a dialog: a
 // write would overwrite what the program keeps there, and a read would close
 // a descriptor of it again, dropping the engine's locks. It asks the kernel
-// about the program's descriptors and the path's folder; it opens no file.
+// about the program's descriptors and the path's folder; it opens none of
+// the files it looks at.
 bool HeldByThisProgram(const QString& path);
 
 // The text shown when path is refused (held by this program), empty when it
