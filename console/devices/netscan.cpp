@@ -10,11 +10,13 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <linux/errqueue.h>
 #include <netinet/in.h>
 #include <optional>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,6 +74,7 @@ QStringList ScanAddresses(const QString& first, const QString& last)
 
 TNbt::TNbt() : Context(std::make_unique<QObject>())
 {
+    Wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     Socket = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (Socket < 0) {
         SetupError = QString::number(errno) + QStringLiteral("  Socket创建失败");
@@ -96,24 +99,38 @@ void TNbt::Stop()
         StopFlag = true;
     }
     HandedOver.notify_all();
+    // Ends the wait for an address at once, however long its interval.
+    if (Wake >= 0) {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto n = ::write(Wake, &one, sizeof one);
+    }
 }
 
 TNbt::~TNbt()
 {
+    // The stop ends the scan's wait at once, so the join does not hold the
+    // window whatever interval the operator typed.
     Stop();
     if (Thread.joinable())
         Thread.join();
     Context.reset(); // drops the calls still queued
     if (Socket >= 0)
         ::close(Socket);
+    if (Wake >= 0)
+        ::close(Wake);
 }
 
 bool TNbt::Start()
 {
     if (Running() || Socket < 0)
         return false;
+    // The previous scan has ended (not Running): it only returns now.
     if (Thread.joinable())
         Thread.join();
+    if (Wake >= 0) {
+        std::uint64_t stops = 0;
+        [[maybe_unused]] const auto n = ::read(Wake, &stops, sizeof stops);
+    }
     StopFlag = false;
     Ended = false;
     RunOut = 0;
@@ -199,8 +216,8 @@ bool TNbt::Await(const QString& current, int ms)
             ++RunOut;
             break;
         }
-        pollfd p{Socket, POLLIN, 0};
-        if (::poll(&p, 1, int(left)) <= 0)
+        pollfd p[2] = {{Socket, POLLIN, 0}, {Wake, POLLIN, 0}};
+        if (::poll(p, Wake >= 0 ? 2 : 1, int(left)) <= 0 || p[0].revents == 0)
             continue;
         // Port-unreachable answers: queued errors naming the queried address.
         for (;;) {

@@ -73,6 +73,7 @@ private:
     void Post(std::function<void()> call);
 
     int Socket = -1;
+    int Wake = -1; // written by Stop: ends the wait for an address
     QString SetupError;
     QString Current;
     std::atomic<bool> StopFlag{false};

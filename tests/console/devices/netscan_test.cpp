@@ -3,6 +3,7 @@
 // listens on port 137 (binding it needs root, as the tests run).
 #include "console/devices/netscan.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -123,6 +124,36 @@ TEST(NetScan, AStopEndsBeforeTheNextAddressAndReportsTheEndOnce)
     ASSERT_TRUE(scanner.Start());
     QTRY_COMPARE_WITH_TIMEOUT(log.Finished, 2, 5000);
     EXPECT_EQ(log.Progress.last(), "127.0.1.7");
+}
+
+// A host that takes the query and never answers holds the scan for the
+// whole interval the operator typed; a stop, or closing the window, ends
+// that wait at once instead of holding the window thread.
+TEST(NetScan, AStopEndsTheWaitForASilentHostAtOnce)
+{
+    QUdpSocket silent; // bound, never read, never answers
+    ASSERT_TRUE(silent.bind(QHostAddress("127.0.0.14"), 137)) << "port 137 needs root";
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "stopped");
+        ScanLog log;
+        QElapsedTimer took;
+        {
+            TNbt scanner;
+            log.Attach(scanner);
+            scanner.FirstAddress = scanner.LastAddress = "127.0.0.14";
+            scanner.Interval = 30000;
+            ASSERT_TRUE(scanner.Start());
+            QTRY_VERIFY_WITH_TIMEOUT(!log.Progress.isEmpty(), 2000);
+            QTest::qWait(200); // the query is out, the wait under way
+            took.start();
+            if (!destroy) {
+                scanner.Stop();
+                QTRY_COMPARE_WITH_TIMEOUT(log.Finished, 1, 30000);
+                EXPECT_EQ(scanner.WaitsRunOut(), 0);
+            }
+        }
+        EXPECT_LT(took.elapsed(), 1000);
+    }
 }
 
 TEST(NetScan, AnEmptyRangeEndsAtOnceAndDestroyingMidScanIsQuiet)
