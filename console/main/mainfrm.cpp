@@ -631,6 +631,8 @@ void TFrmMain::miAlarm_synchClick()
 {
     const QString target = BroadcastOf(LocalIP);
     const QString community = DefaultCommunity();
+    // A set still under way ends at the stop (its socket waits watch the
+    // token), so the join returns at once.
     if (SyncWorker.joinable()) {
         SyncWorker.request_stop();
         SyncWorker.join();
