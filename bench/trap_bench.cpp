@@ -27,7 +27,8 @@
 //              [--lock-traps N] [--lock-rate R] [--settle S] [--cases rate,burst,lock]
 //              [--passes answer|silent|both] [--rcvbuf BYTES] [--mix plant|uniform]
 //   trap_bench --drain N [--mix M]   (the storing alone: N decoded traps handed to the
-//                           handler in the receiver's batches, no sockets)
+//                           handler in the receiver's batches, no sockets; then
+//                           the same rows through the engine alone, bench/enginealone.h)
 //   trap_bench --send-traps STATION_PORT TRAPD_PORT COUNT RATE [MIX]   (the
 //                           sender; rate 0: as fast as it can; TRAPD_PORT 0: none)
 //   trap_bench --ack-peer PORT   (the devices' side of the acknowledgements)
@@ -35,6 +36,7 @@
 //                           a station's database, to flood the running station)
 //   trap_bench --outside-writer DATABASE   (the writer in another process)
 #include "bench/benchstation.h"
+#include "bench/enginealone.h"
 #include "bench/outsidewriter.h"
 #include "bench/trapmix.h"
 #include "core/alarm/noticerelay.h"
@@ -682,7 +684,7 @@ public:
 // receiver's queue, stored by its storer in its batches (decoded ahead on
 // their own thread, notices composed on theirs), no sockets. Timed until
 // the last commit, and until the last notice is made.
-int Drain(int count, TMix mix)
+int Drain(int count, TMix mix, const QString& file)
 {
     TQuery q;
     ExcuteQuery(q, SqlStatement("delete from trapAlarmRecord"), true);
@@ -705,8 +707,9 @@ int Drain(int count, TMix mix)
     handler.RelayNotices(&relay);
     TTrapStore store(queue, handler);
     const auto start = Steady::now();
-    while (store.StoreBatch() == TTrapStore::TPass::Stored) {
-    }
+    int batches = 0;
+    while (store.StoreBatch() == TTrapStore::TPass::Stored)
+        ++batches;
     const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
     relay.WaitIdle(600000);
     const double noticed = std::chrono::duration<double>(Steady::now() - start).count();
@@ -716,6 +719,19 @@ int Drain(int count, TMix mix)
                 MixName(mix), count, seconds, count / seconds, noticed,
                 (long long)BenchCount(QStringLiteral("select count(*) as n from trapAlarmRecord")),
                 TrapList.Count(), (unsigned long long)ack.Count);
+
+    // The same rows through the engine alone, in the same minutes.
+    const QString fresh = QFileInfo(file).dir().filePath(QStringLiteral("alone.mdb"));
+    if (!InitializeStationDatabase(SchemaDir(), fresh, QStringLiteral("bench-Pa55")).ok)
+        return 1;
+    const int batch = std::max(1, count / std::max(1, batches));
+    const double alone = enginealone::Rate(file, fresh, batch, TTrapHandler::TrapPageCacheKiB,
+                                           TTrapHandler::BacklogCheckpointPages);
+    if (alone <= 0)
+        return 1;
+    std::printf("the same rows through the engine alone (history rows only, %d batches of %d): "
+                "%.0f/s; storing ran at %.0f %% of it\n",
+                batches, batch, alone, 100.0 * count / seconds / alone);
     return 0;
 }
 
@@ -783,7 +799,8 @@ int main(int argc, char** argv)
             "    1,4,5,4,1,3,2,3 per object (plant, the default), or ten transmitters\n"
             "    of four objects in fixed states 2-5 (uniform)\n"
             "trap_bench --drain N [--mix plant|uniform]\n"
-            "    the storing alone: N decoded traps handed to the handler in batches\n"
+            "    the storing alone: N decoded traps handed to the handler in batches;\n"
+            "    then the same rows through the engine alone, and the share reached\n"
             "trap_bench --write-devices STATION_FOLDER [plant|uniform]\n"
             "    writes the mix's devices into the folder's database (dat.mdb)\n"
             "trap_bench --send-traps STATION_PORT 0 COUNT RATE [plant|uniform]\n"
@@ -854,7 +871,7 @@ int main(int argc, char** argv)
     station.Mix = mix;
     WriteDevices(mix);
     if (drain)
-        return Drain(drain, mix);
+        return Drain(drain, mix, file);
 
     // The devices: one peer process answering on each device's address.
     const quint16 peerPort = FreeUdpPort(SourceAddress(0));

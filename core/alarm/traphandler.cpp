@@ -25,13 +25,6 @@ namespace {
 const QString LogSource = QStringLiteral("uSnmpThread");
 constexpr int UnmatchedStation = -99;
 constexpr int NoState = -1;
-// The log's bound while traps wait: 16,000 pages of 4 KB, about 64 MB.
-constexpr int BacklogCheckpointPages = 16000;
-// The trap connection's page cache. A batch dirties more than the engine's
-// default 2 MB (the history row and five index entries each), which made it
-// write pages to the log before the commit and read them back again; 48 MB
-// holds a batch of 16,000 and the indexes' hot pages.
-constexpr int TrapPageCacheKiB = 49152;
 
 QByteArray OctetsOf(const TSNMPRec& message, TrapVar var)
 {

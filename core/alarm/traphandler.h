@@ -126,6 +126,13 @@ public:
 
     // How long looked-up devices and descriptions are served from memory.
     static constexpr std::chrono::milliseconds RefreshAfter{1000};
+    // The log's bound while traps wait: 16,000 pages of 4 KB, about 64 MB.
+    static constexpr int BacklogCheckpointPages = 16000;
+    // The trap connection's page cache. A batch dirties more than the
+    // engine's default 2 MB (the history row and five index entries each),
+    // which made it write pages to the log before the commit and read them
+    // back again; 48 MB holds a batch of 16,000 and the indexes' hot pages.
+    static constexpr int TrapPageCacheKiB = 49152;
 
 private:
     struct TCache;

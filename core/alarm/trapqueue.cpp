@@ -17,6 +17,10 @@ constexpr std::size_t SpareBlocks = 64;
 // thread has the queue locked.
 constexpr std::size_t MaxStaged = std::size_t(4) << 20;
 // Octets a batch takes at most (at least one datagram) and keeps allocated.
+// This, not the store's count, ends a flood's batches of a plant's alarm
+// traps (about 7,400 of them): four times as much stored about a twentieth
+// faster and took half as much memory again at the peak and after
+// (docs/performance.md).
 constexpr std::size_t MaxBatchBytes = std::size_t(1) << 20;
 constexpr std::size_t MaxKeptBytes = std::size_t(4) << 20;
 

@@ -30,9 +30,12 @@ public:
     // it bounds how long the database's write lock is held. Batches are
     // long: each commit writes every index page the batch touched, and a
     // plant's traffic touches each index at a hundred places or more, so a
-    // long batch writes each such page once for many rows. While another
-    // writer is about (below), a batch ends where the lock has been held
-    // for SharedHold, so the gap comes on time.
+    // long batch writes each such page once for many rows. The queue also
+    // hands over at most 1 MB of datagrams at a time, about 7,400 of a
+    // plant's alarm traps, which keeps a batch's memory (its decoded traps,
+    // notices and dirty pages) small. While another writer is about
+    // (below), a batch ends where the lock has been held for SharedHold, so
+    // the gap comes on time.
     static constexpr std::size_t MaxBatch = 16000;
     static constexpr std::chrono::milliseconds MaxBatchTime{250};
     static constexpr std::chrono::milliseconds MinSharedBatchTime{20};

@@ -1,0 +1,120 @@
+// The ceiling under storing alone: the history rows a drain stored, written
+// again into a fresh database of the same schema through the engine and
+// nothing else (no decoding, look-ups, current rows, notices or
+// acknowledgements), with the trap connection's page cache and log bound,
+// in batches of the drain's mean size. Run in the same minutes as the
+// drain, it tells what share of the engine's own rate the station reaches;
+// on a machine whose speed drifts, that share moves far less than either
+// rate does.
+#pragma once
+
+#include <QString>
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace enginealone {
+
+constexpr int HistoryColumns = 11;
+
+struct TEngineDeleter
+{
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct TStatementDeleter
+{
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+struct TValueDeleter
+{
+    void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
+};
+using TEngine = std::unique_ptr<sqlite3, TEngineDeleter>;
+using TStatement = std::unique_ptr<sqlite3_stmt, TStatementDeleter>;
+using TValue = std::unique_ptr<sqlite3_value, TValueDeleter>;
+
+inline TEngine Open(const QString& file, int flags)
+{
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, flags, nullptr);
+    TEngine engine(db);
+    return rc == SQLITE_OK ? std::move(engine) : TEngine();
+}
+
+inline TStatement Prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &s, nullptr);
+    return TStatement(s);
+}
+
+// The history table's columns as the trap handler writes them.
+constexpr const char* Columns =
+    "StationID, currentAlarmOID, MIBPOID, commonPhysAddress, commonNELogicalID, alarmText, "
+    "currentAlarmState, currentAlarmValue, AlarmTIME, happenDate, MODULEID";
+
+// Rows per second writing the rows of stored (in their order) into fresh,
+// an empty database of the schema; cacheKiB and checkpointPages as the trap
+// connection has them. 0 with a line on stderr when either file fails.
+inline double Rate(const QString& stored, const QString& fresh, int batch, int cacheKiB,
+                   int checkpointPages)
+{
+    std::vector<TValue> values;
+    {
+        TEngine source = Open(stored, SQLITE_OPEN_READONLY);
+        const TStatement read = source
+                                    ? Prepare(source.get(), (std::string("select ") + Columns +
+                                                             " from trapAlarmRecord order by rowid")
+                                                                .c_str())
+                                    : TStatement();
+        if (!read) {
+            std::fprintf(stderr, "engine alone: cannot read %s\n", qPrintable(stored));
+            return 0;
+        }
+        while (sqlite3_step(read.get()) == SQLITE_ROW)
+            for (int c = 0; c < HistoryColumns; ++c)
+                values.emplace_back(sqlite3_value_dup(sqlite3_column_value(read.get(), c)));
+    }
+    TEngine target = Open(fresh, SQLITE_OPEN_READWRITE);
+    if (!target) {
+        std::fprintf(stderr, "engine alone: cannot open %s\n", qPrintable(fresh));
+        return 0;
+    }
+    sqlite3* db = target.get();
+    const std::string pragmas = "PRAGMA journal_mode=WAL; PRAGMA cache_size=-" +
+                                std::to_string(cacheKiB) +
+                                "; PRAGMA wal_autocheckpoint=" + std::to_string(checkpointPages);
+    sqlite3_exec(db, pragmas.c_str(), nullptr, nullptr, nullptr);
+    const TStatement insert = Prepare(db, (std::string("insert into trapAlarmRecord (") + Columns +
+                                           ") values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                              .c_str());
+    if (!insert) {
+        std::fprintf(stderr, "engine alone: %s\n", sqlite3_errmsg(db));
+        return 0;
+    }
+    const std::size_t rows = values.size() / HistoryColumns;
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (r % std::size_t(batch) == 0)
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int c = 0; c < HistoryColumns; ++c)
+            sqlite3_bind_value(insert.get(), c + 1, values[r * HistoryColumns + c].get());
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+            std::fprintf(stderr, "engine alone: %s\n", sqlite3_errmsg(db));
+            return 0;
+        }
+        sqlite3_reset(insert.get());
+        if (r % std::size_t(batch) == std::size_t(batch) - 1 || r + 1 == rows)
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return seconds > 0 ? double(rows) / seconds : 0;
+}
+
+} // namespace enginealone
