@@ -4,8 +4,8 @@
 // acknowledgements), with the trap connection's page cache and log bound,
 // in batches of the drain's mean size. Run in the same minutes as the
 // drain, it tells what share of the engine's own rate the station reaches;
-// on a machine whose speed drifts, that share moves far less than either
-// rate does.
+// on a machine whose speed drifts, that share moves less than either rate
+// does.
 #pragma once
 
 #include <QString>
@@ -60,29 +60,21 @@ constexpr const char* Columns =
 
 // Rows per second writing the rows of stored (in their order) into fresh,
 // an empty database of the schema; cacheKiB and checkpointPages as the trap
-// connection has them. 0 with a line on stderr when either file fails.
+// connection has them. Each batch is read before its transaction begins
+// and only the transactions are timed, so one batch is held at a time. 0
+// with a line on stderr when either file fails.
 inline double Rate(const QString& stored, const QString& fresh, int batch, int cacheKiB,
                    int checkpointPages)
 {
-    std::vector<TValue> values;
-    {
-        TEngine source = Open(stored, SQLITE_OPEN_READONLY);
-        const TStatement read = source
-                                    ? Prepare(source.get(), (std::string("select ") + Columns +
-                                                             " from trapAlarmRecord order by rowid")
-                                                                .c_str())
-                                    : TStatement();
-        if (!read) {
-            std::fprintf(stderr, "engine alone: cannot read %s\n", qPrintable(stored));
-            return 0;
-        }
-        while (sqlite3_step(read.get()) == SQLITE_ROW)
-            for (int c = 0; c < HistoryColumns; ++c)
-                values.emplace_back(sqlite3_value_dup(sqlite3_column_value(read.get(), c)));
-    }
-    TEngine target = Open(fresh, SQLITE_OPEN_READWRITE);
+    const TEngine source = Open(stored, SQLITE_OPEN_READONLY);
+    const TStatement read = source ? Prepare(source.get(), (std::string("select ") + Columns +
+                                                            " from trapAlarmRecord order by rowid")
+                                                               .c_str())
+                                   : TStatement();
+    const TEngine target = read ? Open(fresh, SQLITE_OPEN_READWRITE) : TEngine();
     if (!target) {
-        std::fprintf(stderr, "engine alone: cannot open %s\n", qPrintable(fresh));
+        std::fprintf(stderr, "engine alone: cannot read %s or open %s\n", qPrintable(stored),
+                     qPrintable(fresh));
         return 0;
     }
     sqlite3* db = target.get();
@@ -97,23 +89,37 @@ inline double Rate(const QString& stored, const QString& fresh, int batch, int c
         std::fprintf(stderr, "engine alone: %s\n", sqlite3_errmsg(db));
         return 0;
     }
-    const std::size_t rows = values.size() / HistoryColumns;
-    const auto start = std::chrono::steady_clock::now();
-    for (std::size_t r = 0; r < rows; ++r) {
-        if (r % std::size_t(batch) == 0)
-            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (int c = 0; c < HistoryColumns; ++c)
-            sqlite3_bind_value(insert.get(), c + 1, values[r * HistoryColumns + c].get());
-        if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+    std::vector<TValue> values;
+    std::chrono::steady_clock::duration timed{};
+    std::size_t rows = 0;
+    bool more = true;
+    while (more) {
+        values.clear();
+        while (values.size() < std::size_t(batch) * HistoryColumns &&
+               (more = sqlite3_step(read.get()) == SQLITE_ROW))
+            for (int c = 0; c < HistoryColumns; ++c)
+                values.emplace_back(sqlite3_value_dup(sqlite3_column_value(read.get(), c)));
+        if (values.empty())
+            break;
+        const auto begun = std::chrono::steady_clock::now();
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (std::size_t v = 0; v < values.size(); v += HistoryColumns) {
+            for (int c = 0; c < HistoryColumns; ++c)
+                sqlite3_bind_value(insert.get(), c + 1, values[v + c].get());
+            if (sqlite3_step(insert.get()) != SQLITE_DONE) {
+                std::fprintf(stderr, "engine alone: %s\n", sqlite3_errmsg(db));
+                return 0;
+            }
+            sqlite3_reset(insert.get());
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
             std::fprintf(stderr, "engine alone: %s\n", sqlite3_errmsg(db));
             return 0;
         }
-        sqlite3_reset(insert.get());
-        if (r % std::size_t(batch) == std::size_t(batch) - 1 || r + 1 == rows)
-            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        timed += std::chrono::steady_clock::now() - begun;
+        rows += values.size() / HistoryColumns;
     }
-    const double seconds =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = std::chrono::duration<double>(timed).count();
     return seconds > 0 ? double(rows) / seconds : 0;
 }
 
