@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <charconv>
 #include <chrono>
 
 namespace {
@@ -80,9 +81,30 @@ QString HexDump(const QByteArray& octets)
     return text;
 }
 
+// Tenths and hundredths are written from the value's digits: the same text
+// as the quotient in the 'g' format with 15 digits (a 32-bit value over 10
+// or 100 has at most ten significant digits and never takes an exponent
+// there), without a floating-point conversion for every trap of a flood.
 QString ScaledValueText(std::int32_t value, int divisor)
 {
-    if (divisor == 10 || divisor == 100)
-        return QString::number(double(value) / divisor, 'g', 15);
-    return QString::number(value);
+    if (divisor != 10 && divisor != 100)
+        return QString::number(value);
+    const std::uint64_t magnitude =
+        value < 0 ? std::uint64_t(-std::int64_t(value)) : std::uint64_t(value);
+    char text[24];
+    char* end = text;
+    if (value < 0)
+        *end++ = '-';
+    end = std::to_chars(end, text + sizeof text, magnitude / std::uint64_t(divisor)).ptr;
+    std::uint64_t fraction = magnitude % std::uint64_t(divisor);
+    if (fraction != 0) {
+        *end++ = '.';
+        if (divisor == 100) {
+            *end++ = char('0' + fraction / 10);
+            fraction %= 10;
+        }
+        if (fraction != 0)
+            *end++ = char('0' + fraction);
+    }
+    return QString::fromLatin1(text, end - text);
 }

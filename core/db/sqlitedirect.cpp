@@ -33,14 +33,6 @@ bool Bindable(const QVariant& v)
     }
 }
 
-bool IsAscii(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 // ascii: room for the values' texts that are plain ASCII, which are bound as
 // the database stores them (UTF-8, the same octets), sparing the engine a
 // conversion and an allocation per value; any other text goes as UTF-16.
@@ -55,15 +47,21 @@ int Bind(sqlite3_stmt* st, int index, const QVariant& v, std::vector<char>& asci
         const QString* text = static_cast<const QString*>(v.constData());
         if (text->isNull())
             return sqlite3_bind_null(st, index);
-        if (IsAscii(*text)) {
-            char* out = ascii.data() + ascii.size();
-            for (const QChar c : *text)
-                ascii.push_back(char(c.unicode())); // within the room reserved
-            return sqlite3_bind_text(st, index, out, int(text->size()), SQLITE_STATIC);
+        // Copied and checked in one pass, within the room reserved.
+        const std::size_t start = ascii.size();
+        ascii.resize(start + std::size_t(text->size()));
+        char* out = ascii.data() + start;
+        const ushort* in = text->utf16();
+        for (qsizetype i = 0; i < text->size(); ++i) {
+            if (in[i] >= 0x80) {
+                ascii.resize(start);
+                // The value outlives the step: no copy is needed.
+                return sqlite3_bind_text16(st, index, in, int(text->size() * sizeof(QChar)),
+                                           SQLITE_STATIC);
+            }
+            out[i] = char(in[i]);
         }
-        // The value outlives the step: no copy is needed.
-        return sqlite3_bind_text16(st, index, text->utf16(), int(text->size() * sizeof(QChar)),
-                                   SQLITE_STATIC);
+        return sqlite3_bind_text(st, index, out, int(text->size()), SQLITE_STATIC);
     }
     default:
         return sqlite3_bind_null(st, index);

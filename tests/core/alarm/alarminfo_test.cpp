@@ -3,7 +3,10 @@
 #include "core/alarm/specialdevice.h"
 #include "trapbuilder.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -80,6 +83,19 @@ TEST(AlarmInformation, ValueTextsAndLabels)
     EXPECT_EQ(ScaledValueText(-1, 10), QStringLiteral("-0.1"));
     EXPECT_EQ(ScaledValueText(-200, 1), QStringLiteral("-200"));
     EXPECT_EQ(ScaledValueText(55, 1000), QStringLiteral("55"));
+    // Tenths and hundredths read as the quotient's shortest decimal text,
+    // over the whole range of the value.
+    std::vector<std::int32_t> values{std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max(), -100000, 100000};
+    for (std::int32_t v = -2500; v <= 2500; ++v)
+        values.push_back(v);
+    std::uint32_t spread = 12345;
+    for (int i = 0; i < 20000; ++i)
+        values.push_back(std::int32_t(spread = spread * 1664525u + 1013904223u));
+    for (const int divisor : {10, 100})
+        for (const std::int32_t v : values)
+            ASSERT_EQ(ScaledValueText(v, divisor), QString::number(double(v) / divisor, 'g', 15))
+                << v << " / " << divisor;
     EXPECT_EQ(HexText(QByteArray::fromHex("00a1ff")), QStringLiteral("00A1FF"));
     EXPECT_EQ(HexDump(QByteArray::fromHex("0a1b")), QStringLiteral("0A 1B "));
     EXPECT_EQ(AlarmStateLabel(9), QStringLiteral("断开连接"));

@@ -63,6 +63,9 @@ TEST_F(SqliteDirectTest, StoresWhatTheDriverStores)
          {QVariant(QStringLiteral("高告警")), QVariant(QStringLiteral("é\u00a0x")),
           QVariant(QStringLiteral("ok 😀"))}},
         {"no value", {QVariant(), QVariant(1), QVariant(QStringLiteral("a"))}},
+        {"ascii texts after one that turns out not to be",
+         {QVariant(QStringLiteral("abc 😀")), QVariant(QStringLiteral("plain")),
+          QVariant(QStringLiteral("tail"))}},
     };
     QSqlQuery driver(Db);
     ASSERT_TRUE(driver.prepare("insert into t values (?, ?, ?, ?)"));
