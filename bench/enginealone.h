@@ -22,21 +22,14 @@ namespace enginealone {
 
 constexpr int HistoryColumns = 11;
 
-struct TEngineDeleter
+// Frees a handle of the engine with its own function.
+template <auto Free> struct TFree
 {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+    template <class T> void operator()(T* handle) const { Free(handle); }
 };
-struct TStatementDeleter
-{
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-};
-struct TValueDeleter
-{
-    void operator()(sqlite3_value* v) const { sqlite3_value_free(v); }
-};
-using TEngine = std::unique_ptr<sqlite3, TEngineDeleter>;
-using TStatement = std::unique_ptr<sqlite3_stmt, TStatementDeleter>;
-using TValue = std::unique_ptr<sqlite3_value, TValueDeleter>;
+using TEngine = std::unique_ptr<sqlite3, TFree<sqlite3_close_v2>>;
+using TStatement = std::unique_ptr<sqlite3_stmt, TFree<sqlite3_finalize>>;
+using TValue = std::unique_ptr<sqlite3_value, TFree<sqlite3_value_free>>;
 
 inline TEngine Open(const QString& file, int flags)
 {

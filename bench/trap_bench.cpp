@@ -722,8 +722,12 @@ int Drain(int count, TMix mix, const QString& file)
 
     // The same rows through the engine alone, in the same minutes.
     const QString fresh = QFileInfo(file).dir().filePath(QStringLiteral("alone.mdb"));
-    if (!InitializeStationDatabase(SchemaDir(), fresh, QStringLiteral("bench-Pa55")).ok)
+    const InitDbResult made =
+        InitializeStationDatabase(SchemaDir(), fresh, QStringLiteral("bench-Pa55"));
+    if (!made.ok) {
+        std::fprintf(stderr, "engine alone: %s\n", qPrintable(made.error));
         return 1;
+    }
     const int batch = std::max(1, count / std::max(1, batches));
     const double alone = enginealone::Rate(file, fresh, batch, TTrapHandler::TrapPageCacheKiB,
                                            TTrapHandler::BacklogCheckpointPages);
