@@ -1,6 +1,7 @@
 #include "console/main/runmain.h"
 #include "console/programblock.h"
 #include "core/base/globals.h"
+#include "core/db/enginetune.h"
 #include "core/ui/qtprompter.h"
 
 #include <QApplication>
@@ -9,6 +10,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything can open the database (the settings window's test
+    // opens it before the login does).
+    TuneEmbeddedEngine();
     QApplication app(argc, argv);
     // Before any window: Qt's own file dialogs list by names too.
     GuardStationFiles();

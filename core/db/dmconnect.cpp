@@ -4,6 +4,7 @@
 #include "core/base/logfile.h"
 #include "core/base/texts.h"
 #include "core/db/dbexec.h"
+#include "core/db/enginetune.h"
 #include "core/db/servertime.h"
 #include "core/db/sqlstatement.h"
 
@@ -112,17 +113,6 @@ QSqlDatabase ThreadDatabase(std::uint64_t instance, int role)
     if (!entry || entry->QtName.isEmpty())
         return QSqlDatabase();
     return QSqlDatabase::database(entry->QtName, false);
-}
-
-// The engine keeps no count of its memory: that count takes one lock of the
-// whole process on every allocation, so searches running on several threads
-// (a sorted history screen) wait on each other. It can only be set before the
-// engine's first use in the process: the first connection, opened on the main
-// thread at start-up.
-void TuneEmbeddedEngine()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
 }
 
 int CommitEnded(void* watch, sqlite3* engine, const char* database, int logPages)

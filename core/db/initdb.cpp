@@ -2,6 +2,7 @@
 
 #include "core/base/syserror.h"
 #include "core/db/dbexec.h"
+#include "core/db/enginetune.h"
 #include "core/db/sqlscript.h"
 
 #include <QDir>
@@ -154,6 +155,7 @@ InitDbResult InitializeStationDatabase(const QString& schemaDir, const QString& 
         QStringLiteral("halvex.initdb.%1").arg(ConnectionNumber.fetch_add(1));
     try {
         {
+            TuneEmbeddedEngine();
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
             db.setDatabaseName(tempPath);
             if (!db.open())

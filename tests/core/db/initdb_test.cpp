@@ -1,6 +1,7 @@
 // The database initializer: a fresh database from db/ with its reference
 // rows and the first manager, never over an existing file.
 #include "core/base/globals.h"
+#include "core/db/enginetune.h"
 #include "core/db/initdb.h"
 #include "core/db/sqlscript.h"
 
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <sodium.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -143,6 +145,20 @@ TEST(InitDb, GeneratesAPasswordWhenNoneIsGiven)
     EXPECT_GE(r.generatedPassword.size(), 12);
     Db db(dir.filePath("dat.mdb"));
     EXPECT_TRUE(Verifies(db.One("select OpePwd from sp_Ope").toString(), r.generatedPassword));
+}
+
+// The engine's settings hold only when made before its first use in the
+// process; the initializer is that first use in the tools, the benchmarks
+// and here (each test runs in a process of its own).
+TEST(InitDb, TheEngineKeepsNoCountOfItsMemoryWhenTheInitializerOpensItFirst)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(
+        InitializeStationDatabase(HALVEX_DB_SCHEMA_DIR, dir.filePath("dat.mdb"), "Pa55-word").ok);
+    EXPECT_TRUE(TuneEmbeddedEngine());
+    Db db(dir.filePath("dat.mdb"));
+    EXPECT_GT(db.One("select count(*) from mibp").toInt(), 0);
+    EXPECT_EQ(sqlite3_memory_used(), 0);
 }
 
 TEST(InitDb, RefusesAnExistingFile)
