@@ -24,7 +24,9 @@ struct TFile
     bool Gathering;      // false: every write goes through as it comes
 };
 
-// Set once by Install (the engine keeps pointers to both for good).
+// The engine's list of file layers is the process's own, and it keeps a
+// pointer to a registered layer for good: both are set once, by Install,
+// before any connection opens on the layer, and only read after.
 sqlite3_vfs* UnderVfs = nullptr;
 sqlite3_vfs Layer;
 

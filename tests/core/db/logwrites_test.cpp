@@ -151,8 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Syncs, LogWritesSynced, ::testing::Values("FULL", "NORM
 // makes more calls than the engine's own layer.
 TEST_F(LogWrites, ACommitsFramesGoOutInLargePieces)
 {
-    if (WriteCalls() < 0)
-        GTEST_SKIP() << "the kernel's count of write calls cannot be read here";
+    ASSERT_GE(WriteCalls(), 0) << "the kernel's count of write calls (/proc/self/io) is missing";
     struct TCase
     {
         const char* Name;
