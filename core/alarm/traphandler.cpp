@@ -486,7 +486,7 @@ void TTrapHandler::SplitModuleIndex(TAlarmRead& read, TAlarmSteps& step)
     Alarm.ModuleIndex = read.ModuleIndex;
     if (!read.IndexNumeric)
         throw std::runtime_error("module index of the alarmed OID is not a number");
-    step.Device = step.IndexText == QStringLiteral("0");
+    step.Device = step.IndexText.size() == 1 && step.IndexText.front() == u'0';
 }
 
 // The object's labels and its table: the device's own, or the module's.
