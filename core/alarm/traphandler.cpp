@@ -707,6 +707,23 @@ void TTrapHandler::NoteOtherWriters()
     DataVersion = mark->Version;
 }
 
+bool TTrapHandler::OthersWroteSinceLastLook()
+{
+    if (Batching)
+        return false;
+    try {
+        // The connection's kind is known once it is open (at start, before
+        // the first trap, it is not yet).
+        AlarmConnection(&TDMConnect::connTrap).Connect();
+    } catch (const std::exception&) {
+        return false; // the next batch reports the outage
+    }
+    Statements->Checked = false;
+    NoteOtherWriters();
+    Statements->Outage = false;
+    return OthersWrote;
+}
+
 std::optional<TTrapHandler::TWriteMark> TTrapHandler::WriteMark()
 {
     try {

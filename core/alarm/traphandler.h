@@ -83,6 +83,9 @@ public:
     // Another connection wrote to the database between the last batch and
     // this one (embedded database only).
     bool OthersWroteBeforeBatch() const { return OthersWrote; }
+    // The same between batches: another connection wrote since the last
+    // look (this or a batch's begin). The store asks it while nothing waits.
+    bool OthersWroteSinceLastLook();
     // Where the writes to the embedded database stand, read between batches:
     // the station's own commits (each counted just after others can see it)
     // and then the database's version as the trap connection sees it (moved

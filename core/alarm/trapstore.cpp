@@ -89,8 +89,13 @@ TTrapStore::TPass TTrapStore::StoreBatch()
     ReportDrops();
     ReportSystemDrops();
     Handler.WriteHeldLogCounts();
-    if (Queue.Waiting() == 0)
+    if (Queue.Waiting() == 0) {
+        // Other writers are looked for while nothing waits too: a flood that
+        // begins while one is about leaves it its gaps from the first batch.
+        if (!Outage && Handler.OthersWroteSinceLastLook())
+            OtherWriter = Clock->Steady();
         return TPass::Idle;
+    }
     if (Outage && Clock->Steady() - LastAttempt < RetryAfter)
         return TPass::Later;
     LastAttempt = Clock->Steady();

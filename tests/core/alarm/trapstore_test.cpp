@@ -559,6 +559,52 @@ TEST_F(TrapStoreTest, GapBetweenBatchesWidensWhileAnotherWriterIsAbout)
     EXPECT_EQ(passes[3].GapMs, TTrapStore::YieldBetweenBatches.count());
 }
 
+// Another writer is looked for while no trap waits too: a flood that begins
+// while one is about (or a little after it wrote) leaves it its gap from the
+// first batch, and one that begins long after its last write does not.
+TEST_F(TrapStoreTest, AWriterSeenWhileNothingWaitsGetsItsGapFromTheFirstBatch)
+{
+    struct TCase
+    {
+        const char* Name;
+        std::chrono::milliseconds QuietAfterWrite;
+        bool Shared;
+    };
+    const TCase cases[] = {
+        {"the writer wrote just before", std::chrono::milliseconds(0), true},
+        {"a second before", std::chrono::milliseconds(1000), true},
+        {"longer ago than SharingFor", TTrapStore::SharingFor + std::chrono::milliseconds(500),
+         false},
+    };
+    int next = 1;
+    for (const TCase& c : cases) {
+        const auto clock = std::make_shared<TTickingClock>();
+        TTrapHandler handler(&Acks, clock);
+        TTrapStore store(*Queue, handler, clock);
+        ASSERT_EQ(store.StoreBatch(), TTrapStore::TPass::Idle) << c.Name;
+        Exec("insert into TrapInfo (traptype) values (99)"); // another connection
+        ASSERT_EQ(store.StoreBatch(), TTrapStore::TPass::Idle) << c.Name;
+        clock->Advance(c.QuietAfterWrite);
+        PushTraps(next, next + 2999);
+        next += 3000;
+        const auto waited = clock->TotalWaited();
+        const auto start = clock->Steady();
+        ASSERT_EQ(store.StoreBatch(), TTrapStore::TPass::Stored) << c.Name;
+        const auto gap = clock->TotalWaited() - waited;
+        const auto held =
+            std::chrono::duration_cast<std::chrono::milliseconds>(clock->Steady() - start) - gap;
+        const std::chrono::milliseconds bound =
+            c.Shared ? TTrapStore::SharedHold : TTrapStore::MaxBatchTime;
+        EXPECT_GE(held.count(), bound.count()) << c.Name;
+        EXPECT_LT(held.count(), bound.count() + 64) << c.Name;
+        EXPECT_EQ(gap, c.Shared ? TTrapStore::SharedGap : TTrapStore::YieldBetweenBatches)
+            << c.Name;
+        for (int i = 0; i < 100 && Queue->Waiting() > 0; ++i)
+            ASSERT_EQ(store.StoreBatch(), TTrapStore::TPass::Stored) << c.Name;
+        handler.ReleaseStatements();
+    }
+}
+
 // The long gap is left for a writer of another process: it ends once one has
 // committed in it. A commit of the station's own connections (which look for
 // the lock every millisecond) does not end it.
