@@ -6,7 +6,9 @@
 #include "core/alarm/noticerelay.h"
 #include "core/alarm/trapack.h"
 #include "core/base/convert.h"
+#include "core/base/globals.h"
 #include "core/base/logfile.h"
+#include "core/db/connstring.h"
 #include "core/db/dbexec.h"
 #include "core/db/sqlitedirect.h"
 #include "core/snmp/ber.h"
@@ -712,9 +714,16 @@ bool TTrapHandler::OthersWroteSinceLastLook()
     if (Batching)
         return false;
     try {
-        // The connection's kind is known once it is open (at start, before
-        // the first trap, it is not yet).
-        AlarmConnection(&TDMConnect::connTrap).Connect();
+        // Only the embedded database tells other writers' commits apart,
+        // and its connection's kind is known once it is open (at start,
+        // before the first trap, it is not yet). A server database is not
+        // asked again and again while no trap waits.
+        TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
+        if (!conn.Connected()) {
+            if (MapConnectionString(ConnectionString).kind != DbTarget::SqliteFile)
+                return false;
+            conn.Connect();
+        }
     } catch (const std::exception&) {
         return false; // the next batch reports the outage
     }
