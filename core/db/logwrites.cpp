@@ -91,65 +91,26 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
     return SQLITE_OK;
 }
 
-int Read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset)
-{
-    if (const int rc = Flush(Of(file)); rc != SQLITE_OK)
-        return rc;
-    return UnderMethods(file)->xRead(Of(file)->Under, data, amount, offset);
-}
+// A call passed on to the engine's own file as it is; Flushing: after what
+// is gathered has gone out (the call reads, syncs, cuts or asks about the
+// file as it stands).
+template <auto Member, bool Flushing> struct TForward;
 
-int Truncate(sqlite3_file* file, sqlite3_int64 size)
+template <typename R, typename... A, R (*sqlite3_io_methods::*Member)(sqlite3_file*, A...),
+          bool Flushing>
+struct TForward<Member, Flushing>
 {
-    if (const int rc = Flush(Of(file)); rc != SQLITE_OK)
-        return rc;
-    return UnderMethods(file)->xTruncate(Of(file)->Under, size);
-}
+    static R Call(sqlite3_file* file, A... args)
+    {
+        if constexpr (Flushing)
+            if (const int rc = Flush(Of(file)); rc != SQLITE_OK)
+                return rc;
+        return (UnderMethods(file)->*Member)(Of(file)->Under, args...);
+    }
+};
 
-int Sync(sqlite3_file* file, int flags)
-{
-    if (const int rc = Flush(Of(file)); rc != SQLITE_OK)
-        return rc;
-    return UnderMethods(file)->xSync(Of(file)->Under, flags);
-}
-
-int FileSize(sqlite3_file* file, sqlite3_int64* size)
-{
-    if (const int rc = Flush(Of(file)); rc != SQLITE_OK)
-        return rc;
-    return UnderMethods(file)->xFileSize(Of(file)->Under, size);
-}
-
-int Lock(sqlite3_file* file, int level)
-{
-    return UnderMethods(file)->xLock(Of(file)->Under, level);
-}
-
-int Unlock(sqlite3_file* file, int level)
-{
-    return UnderMethods(file)->xUnlock(Of(file)->Under, level);
-}
-
-int CheckReservedLock(sqlite3_file* file, int* out)
-{
-    return UnderMethods(file)->xCheckReservedLock(Of(file)->Under, out);
-}
-
-int FileControl(sqlite3_file* file, int op, void* arg)
-{
-    if (const int rc = Flush(Of(file)); rc != SQLITE_OK)
-        return rc;
-    return UnderMethods(file)->xFileControl(Of(file)->Under, op, arg);
-}
-
-int SectorSize(sqlite3_file* file)
-{
-    return UnderMethods(file)->xSectorSize(Of(file)->Under);
-}
-
-int DeviceCharacteristics(sqlite3_file* file)
-{
-    return UnderMethods(file)->xDeviceCharacteristics(Of(file)->Under);
-}
+template <auto Member> constexpr auto Flushed = &TForward<Member, true>::Call;
+template <auto Member> constexpr auto Passed = &TForward<Member, false>::Call;
 
 // A log file has no shared index or memory map of its own; these pass on
 // what the engine's layer says, for completeness.
@@ -199,17 +160,17 @@ int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* page)
 const sqlite3_io_methods Methods = {
     3,
     Close,
-    Read,
+    Flushed<&sqlite3_io_methods::xRead>,
     Write,
-    Truncate,
-    Sync,
-    FileSize,
-    Lock,
-    Unlock,
-    CheckReservedLock,
-    FileControl,
-    SectorSize,
-    DeviceCharacteristics,
+    Flushed<&sqlite3_io_methods::xTruncate>,
+    Flushed<&sqlite3_io_methods::xSync>,
+    Flushed<&sqlite3_io_methods::xFileSize>,
+    Passed<&sqlite3_io_methods::xLock>,
+    Passed<&sqlite3_io_methods::xUnlock>,
+    Passed<&sqlite3_io_methods::xCheckReservedLock>,
+    Flushed<&sqlite3_io_methods::xFileControl>,
+    Passed<&sqlite3_io_methods::xSectorSize>,
+    Passed<&sqlite3_io_methods::xDeviceCharacteristics>,
     ShmMap,
     ShmLock,
     ShmBarrier,
