@@ -50,6 +50,7 @@ TFrmAlarmCurrent::TFrmAlarmCurrent(QWidget* parent, bool showReport)
     SetUpAlarmGrid(dbgAlarm, "dbgAlarm", AlarmExportHeadings(false));
     dbgAlarm->setACanSort(false);
     dbgAlarm->SetDataSet(adsAlarm);
+    adsAlarm->SetDisplayHook(ShownAlarmCell);
     pnlBottom = new QFrame(this);
     pnlBottom->setObjectName(QStringLiteral("pnlBottom"));
     btn_synch = MakeButton(pnlBottom, "btn_synch", QStringLiteral("Status synchronization"));

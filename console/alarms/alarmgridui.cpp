@@ -1,5 +1,8 @@
 #include "console/alarms/alarmgridui.h"
 
+#include "console/alarms/alarmgridmodel.h"
+#include "core/alarm/alarmcolumns.h"
+#include "core/alarm/alarmunit.h"
 #include "core/base/globals.h"
 #include "core/base/texts.h"
 #include "core/ui/runlog.h"
@@ -49,4 +52,14 @@ void SetDatePairToday(QDateEdit* begin, QDateEdit* end)
 void WriteOperatorLine(const QString& key, const QString& def)
 {
     WriteSystemLog(GetUserMessage(key, def, {CurrentOperator.OpeName}), false);
+}
+
+QVariant ShownAlarmCell(const TAlarmGridModel& model, int row, int column)
+{
+    const QVariant raw = model.index(row, column).data(Qt::EditRole);
+    // Both lists name their unit field alike (core/alarm/alarmcolumns.h).
+    if (raw.isNull() || model.FieldOf(column).compare(HistoryFieldName(HistoryField::Unit),
+                                                      Qt::CaseInsensitive) != 0)
+        return raw;
+    return ShownUnit(raw.toString());
 }

@@ -6,7 +6,9 @@
 #include <QStringList>
 
 class QDateEdit;
+class QVariant;
 class QWidget;
+class TAlarmGridModel;
 class TUDBGrid;
 
 // Shows the first widths.size() columns of the grid's data set at these
@@ -17,6 +19,10 @@ void ShowGridColumns(TUDBGrid* grid, const QList<int>& widths);
 // A read-only, whole-row grid with these design titles (the alarm windows:
 // their shown columns' export headings).
 void SetUpAlarmGrid(TUDBGrid* grid, const char* name, const QStringList& titles);
+
+// A cell of an alarm list as the grid shows it: the unit as the interface
+// language shows it (core/alarm/alarmunit.h), any other field as stored.
+QVariant ShownAlarmCell(const TAlarmGridModel& model, int row, int column);
 
 // The begin and end date boxes of a search, "dtpBeginDate" and
 // "dtpEndDate": a calendar pop-up, shown as "yyyy-MM-dd".

@@ -145,9 +145,9 @@ void TFrmAlarmHistory::BuildWidgets()
     sbPosition->setRange(0, 0);
 
     adsAlarm->SetDisplayHook([](const TAlarmGridModel& m, int row, int column) -> QVariant {
-        const QVariant raw = m.index(row, column).data(Qt::EditRole);
         if (m.FieldOf(column).compare(HistoryFieldName(HistoryField::Value), Qt::CaseInsensitive))
-            return raw;
+            return ShownAlarmCell(m, row, column);
+        const QVariant raw = m.index(row, column).data(Qt::EditRole);
         const qint64 divisor = m.Value(row, HistoryFieldName(HistoryField::Divisor)).toLongLong();
         if (divisor == 0 || raw.isNull())
             return QString();

@@ -1,5 +1,6 @@
 #include "console/main/alarmlist.h"
 
+#include "core/alarm/alarmunit.h"
 #include "core/base/convert.h"
 #include "core/base/logfile.h"
 #include "core/db/queries.h"
@@ -90,8 +91,9 @@ bool CurrentAlarmLines(QList<TAlarmText>& lines)
         lines.append(
             {QStringList{r.Name, r.ModuleCn, r.ObjectCn, r.StateCn, r.Value + r.Unit, r.Time}.join(
                  comma),
-             QStringList{r.Name, r.ModuleEn, r.ObjectEn, r.StateEn, r.Value + r.Unit, r.Time}.join(
-                 comma)});
+             QStringList{r.Name, r.ModuleEn, r.ObjectEn, r.StateEn, r.Value + ShownUnit(r.Unit),
+                         r.Time}
+                 .join(comma)});
     }
     for (const TCurrentRow& r : all) {
         if (!r.Oid.isEmpty())

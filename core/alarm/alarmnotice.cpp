@@ -1,6 +1,7 @@
 #include "core/alarm/alarmnotice.h"
 
 #include "core/alarm/alarmdb.h"
+#include "core/alarm/alarmunit.h"
 #include "core/alarm/smssender.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
@@ -157,7 +158,7 @@ TAlarmTexts ComposeAlarmText(const TAlarmEvent& alarm)
     if (value) {
         t.Sms.append(alarm.ValueText).append(u' ').append(alarm.Unit);
         t.Chinese.append(u',').append(alarm.ValueText).append(u' ').append(alarm.Unit);
-        t.English.append(u',').append(alarm.ValueText).append(u' ').append(alarm.Unit);
+        t.English.append(u',').append(alarm.ValueText).append(u' ').append(ShownUnit(alarm.Unit));
     }
     for (QString* text : {&t.Sms, &t.Chinese, &t.English})
         text->append(u',').append(time);

@@ -1,6 +1,7 @@
 #include "notify/sheets/alarmsheets.h"
 
 #include "core/alarm/alarmcolumns.h"
+#include "core/alarm/alarmunit.h"
 #include "core/base/convert.h"
 #include "core/base/globals.h"
 #include "core/base/logfile.h"
@@ -23,6 +24,7 @@ constexpr int Columns = 9;
 const double PrintWidths[Columns] = {11, 14, 14.5, 17, 9.5, 26, 6, 6, 24};
 const double ExportWidths[Columns] = {18, 20, 14.5, 18, 9.5, 30, 6, 6, 24};
 constexpr int ValueColumn = 7;
+constexpr int UnitColumn = 8;
 
 struct Heading
 {
@@ -166,6 +168,10 @@ QStringList TAlarmPrintRow::Texts(const QVariantList& row) const
     QStringList out;
     out.reserve(Columns);
     for (int c = 0; c < Columns; ++c) {
+        if (c + 1 == UnitColumn) {
+            out.append(ShownUnit(Text(Field(row, Fields[c], Names[c]))));
+            continue;
+        }
         if (c + 1 != ValueColumn || !Divide) {
             out.append(Text(Field(row, Fields[c], Names[c])));
             continue;

@@ -8,6 +8,7 @@
 #include "core/db/queries.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/udbgrid.h"
+#include "notify/sheets/alarmsheets.h"
 #include "tests/console/alarms/alarmfixture.h"
 #include "tests/support/writelock.h"
 
@@ -92,6 +93,34 @@ TEST_F(CurrentAlarmTest, EnglishListShowsTheEnglishLabels)
     EXPECT_EQ(m.index(1, 4).data().toString(), "HI alarm");
     EXPECT_EQ(m.index(1, 5).data().toString(), "Output power");
     EXPECT_EQ(form.btnDeleteAll->text(), "Clear all");
+}
+
+// A unit noted in a Chinese word (the RF switch's temperature) is shown and
+// printed in the interface language; the stored unit is what sorts and exports.
+TEST_F(CurrentAlarmTest, AUnitNotedInChineseIsShownInTheInterfaceLanguage)
+{
+    Exec("UPDATE Mibnote SET basalunit = '摄氏度' WHERE Oid = ?", {TemperatureOid});
+    struct Case
+    {
+        bool English;
+        QString Unit;
+    };
+    for (const Case& c : {Case{false, "摄氏度"}, Case{true, "℃"}}) {
+        SCOPED_TRACE(c.English);
+        if (c.English)
+            UseEnglish();
+        TFrmAlarmCurrent form(nullptr);
+        form.FormShow();
+        const TAlarmGridModel& m = *form.Alarms();
+        ASSERT_EQ(Ids(m), (QStringList{"3", "1", "2"}));
+        EXPECT_EQ(m.index(2, 7).data().toString(), c.Unit);
+        EXPECT_EQ(m.index(2, 7).data(Qt::EditRole).toString(), "摄氏度");
+        EXPECT_EQ(m.index(1, 7).data().toString(), "dBm");
+        EXPECT_EQ(m.index(0, 7).data().toString(), "");
+        const TAlarmRows rows = AlarmRowsOf(*form.dbgAlarm->model());
+        const TAlarmPrintRow print(rows.Fields, TAlarmListKind::Current);
+        EXPECT_EQ(print.Texts(rows.Rows[2]).at(7), c.Unit);
+    }
 }
 
 TEST_F(CurrentAlarmTest, ClearButtonsFollowTheClearRight)

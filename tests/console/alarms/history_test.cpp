@@ -275,6 +275,8 @@ TEST_F(HistoryTest, WindowBuildsItsFilterFromTheScreenAndShowsValuesAndColours)
 TEST_F(HistoryTest, EnglishGridShowsTheEnglishColumns)
 {
     UseEnglish();
+    // A unit noted in a Chinese word (as the RF switch's temperature is).
+    Exec("UPDATE Mibnote SET basalunit = '摄氏度' WHERE Oid = ?", {TemperatureOid});
     TFrmAlarmHistory form(nullptr, false);
     form.FormShow();
     ASSERT_TRUE(form.WaitRead());
@@ -294,6 +296,8 @@ TEST_F(HistoryTest, EnglishGridShowsTheEnglishColumns)
     EXPECT_EQ(form.Alarms()->FieldOf(4), "currentAlarmStateValuee");
     EXPECT_EQ(form.Alarms()->FieldOf(5), "lalbele");
     EXPECT_EQ(form.Alarms()->index(0, 5).data().toString(), "Output power");
+    EXPECT_EQ(form.Alarms()->index(1, 7).data().toString(), "℃");
+    EXPECT_EQ(form.Alarms()->index(1, 7).data(Qt::EditRole).toString(), "摄氏度");
 }
 
 namespace {

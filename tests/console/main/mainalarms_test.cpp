@@ -33,7 +33,7 @@ TEST_F(MainAlarms, CurrentAlarmsAtStartOldestFirstThenConnections)
     Exec("insert into Mibnote (ID, SORT_INDEX, Oid, NAME, LALBEL, LALBELe, basalunit, "
          "divisionvalue, tablename) values (9001, 7, '1.9.9.1', 'lvl', '输入电平', 'Input level', "
          "'dBuV', 10, 'otxModuleTable'), (9002, 7, '1.9.9.2', 'tmp', '机箱温度', 'Temperature', "
-         "'C', 10, '')");
+         "'摄氏度', 10, '')");
     Exec("insert into moduleinfo (StationID, mdINDEX, mdname, mdnamee, tablename) values "
          "(?, 1, '模块1', 'Module1', 'otxModuleTable')",
          {otx});
@@ -48,12 +48,22 @@ TEST_F(MainAlarms, CurrentAlarmsAtStartOldestFirstThenConnections)
     Exec(insert, {6, otx, "10.0.0.7", QVariant(), -1, 9, "", "2026-12-14 06:00:00"});
 
     auto w = Open();
-    EXPECT_EQ(Lines(*w, 1), (QStringList{"光发甲,,机箱温度,极高告警,61C,2026-12-14 09:00:00",
+    EXPECT_EQ(Lines(*w, 1), (QStringList{"光发甲,,机箱温度,极高告警,61摄氏度,2026-12-14 09:00:00",
                                          "光发甲,模块1,输入电平,低告警,65dBuV,2026-12-14 10:00:00",
                                          "设备'光发甲'断开连接"}));
     EXPECT_EQ(Lines(*w, 2).last(), "Device:'光发甲'Disconnected");
     EXPECT_EQ(Lines(*w, 0), Lines(*w, 1));       // no language: the Chinese text leads
     EXPECT_TRUE(Speech->Utterances().isEmpty()); // voice alarms are off at creation
+    w.reset();
+
+    // In English the unit noted in a Chinese word is the language file's.
+    QDir().mkpath(Home() + "language");
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/language/english.lng",
+                            Home() + "language/english.lng"));
+    LanguageName = "english";
+    w = Open();
+    EXPECT_EQ(Lines(*w, 0).first(), "光发甲,,Temperature,HIHI alarm,61℃,2026-12-14 09:00:00");
+    EXPECT_EQ(Lines(*w, 1).first(), "光发甲,,机箱温度,极高告警,61摄氏度,2026-12-14 09:00:00");
 }
 
 TEST_F(MainAlarms, ConfirmingAndClearingLinesLeavesTheTableAlone)

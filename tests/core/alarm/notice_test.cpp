@@ -130,6 +130,31 @@ TEST_F(NoticeTest, TextsOfAModuleAlarmWithAndWithoutValue)
               QStringLiteral("逻辑标识,连接,断开连接,2026-01-02 03:04:05"));
 }
 
+// A unit noted in a Chinese word (the RF switch's temperature): the English
+// line has it in the interface language; the Chinese line and the message
+// keep it as noted.
+TEST_F(NoticeTest, AUnitNotedInChineseIsTheLanguagesInTheEnglishLine)
+{
+    TAlarmEvent a = LevelAlarm(3);
+    a.Unit = QStringLiteral("摄氏度");
+    const QString chinese =
+        QStringLiteral("发射机A,模块2,输入电平,高告警,12.5 摄氏度,2026-01-02 03:04:05");
+    const TAlarmTexts plain = ComposeAlarmText(a);
+    EXPECT_EQ(plain.Chinese, chinese);
+    EXPECT_TRUE(plain.English.endsWith(QStringLiteral(",12.5 摄氏度,2026-01-02 03:04:05")));
+
+    ASSERT_TRUE(CopyShippedLanguage());
+    LanguageName = QStringLiteral("english");
+    const TAlarmTexts english = ComposeAlarmText(a);
+    LanguageName.clear();
+    EXPECT_EQ(english.English, QStringLiteral("发射机A,Module2,Input RF level,HI alarm,12.5 ℃,"
+                                              "2026-01-02 03:04:05"));
+    EXPECT_EQ(english.Chinese, chinese);
+    EXPECT_TRUE(english.Sms.contains(QStringLiteral("12.5 摄氏度")));
+    // Back in Chinese the line follows at once.
+    EXPECT_EQ(ComposeAlarmText(a).English, plain.English);
+}
+
 TEST_F(NoticeTest, NoticeOnlyWhileTheCurrentAlarmHoldsThatState)
 {
     Current(Level, 2, 1);
