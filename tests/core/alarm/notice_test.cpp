@@ -153,6 +153,17 @@ TEST_F(NoticeTest, AUnitNotedInChineseIsTheLanguagesInTheEnglishLine)
     EXPECT_TRUE(english.Sms.contains(QStringLiteral("12.5 摄氏度")));
     // Back in Chinese the line follows at once.
     EXPECT_EQ(ComposeAlarmText(a).English, plain.English);
+
+    // Language files older than the text leave the unit as noted, not blank.
+    for (const char* file : {"language/older.lng", "standard.ini"}) {
+        QFile f(Home() + file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[UserMessage]\r\n");
+    }
+    LanguageName = QStringLiteral("older");
+    const TAlarmTexts older = ComposeAlarmText(a);
+    LanguageName.clear();
+    EXPECT_TRUE(older.English.endsWith(QStringLiteral(",12.5 摄氏度,2026-01-02 03:04:05")));
 }
 
 TEST_F(NoticeTest, NoticeOnlyWhileTheCurrentAlarmHoldsThatState)
