@@ -57,9 +57,7 @@ TEST_F(MainAlarms, CurrentAlarmsAtStartOldestFirstThenConnections)
     w.reset();
 
     // In English the unit noted in a Chinese word is the language file's.
-    QDir().mkpath(Home() + "language");
-    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("HALVEX_SOURCE_DIR") + "/language/english.lng",
-                            Home() + "language/english.lng"));
+    ASSERT_TRUE(CopyShippedLanguage());
     LanguageName = "english";
     w = Open();
     EXPECT_EQ(Lines(*w, 0).first(), "光发甲,,Temperature,HIHI alarm,61℃,2026-12-14 09:00:00");
