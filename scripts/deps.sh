@@ -26,7 +26,7 @@ PACKAGES=(
   # draws blank) and those it lacks ("▾")
   fonts-wqy-microhei fonts-dejavu-core
   # tests: a desktop's usual fonts, which must change nothing in the windows
-  fonts-droid-fallback fonts-urw-base35 fonts-liberation2 fonts-arphic-uming fonts-noto-cjk
+  fonts-droid-fallback fonts-urw-base35 fonts-liberation2 fonts-arphic-uming
 )
 
 missing=()

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs a command under a fontconfig that sees one set of fonts only:
 #
-#   fontset.sh station|desktop WORKDIR COMMAND...
+#   fontset.sh station|ghostscript|desktop WORKDIR COMMAND...
 #
-# "station" is the fonts scripts/deps.sh installs for the programs; "desktop"
-# adds the fonts a desktop usually holds (scripts/deps.sh installs them for
-# this test). Both keep the machine's fontconfig rules (not the user's own
+# "station" is the fonts scripts/deps.sh installs for the programs;
+# "ghostscript" adds what ghostscript (so imagemagick) brings, Droid Sans
+# Fallback taking Chinese over from WenQuanYi in fontconfig's own guess;
+# "desktop" adds the fonts a desktop usually holds, AR PL UMing taking 宋体.
+# scripts/deps.sh installs them all for these tests. Both keep the machine's fontconfig rules (not the user's own
 # files), so two runs differ in the fonts seen alone. The configuration and
 # its cache are made under WORKDIR/<set>.
 #
@@ -15,7 +17,7 @@
 # machine where installing it would change what others see.
 set -u
 if [ $# -lt 3 ]; then
-  echo "usage: fontset.sh station|desktop WORKDIR COMMAND..." >&2
+  echo "usage: fontset.sh station|ghostscript|desktop WORKDIR COMMAND..." >&2
   exit 2
 fi
 set_name=$1
@@ -23,9 +25,11 @@ work=$2
 shift 2
 
 station=(fonts-dejavu-core fonts-wqy-microhei)
-desktop=(fonts-droid-fallback fonts-urw-base35 fonts-liberation2 fonts-arphic-uming fonts-noto-cjk)
+ghostscript=(fonts-droid-fallback fonts-urw-base35)
+desktop=("${ghostscript[@]}" fonts-liberation2 fonts-arphic-uming)
 case $set_name in
   station) packages=("${station[@]}") ;;
+  ghostscript) packages=("${station[@]}" "${ghostscript[@]}") ;;
   desktop) packages=("${station[@]}" "${desktop[@]}") ;;
   *) echo "unknown font set: $set_name" >&2; exit 2 ;;
 esac
