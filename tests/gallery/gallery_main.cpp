@@ -204,6 +204,11 @@ int main(int argc, char** argv)
                 continue;
             }
             w->show();
+            // A layout settles through a chain of posted events (a status
+            // bar's height, then its window's); on a loaded machine the
+            // settling time alone may end before the chain does.
+            for (int round = 0; round < 10; ++round)
+                QCoreApplication::processEvents();
             GallerySettle(150);
             const QString file = out + "/" + name + "-" + env.Suffix + ".png";
             if (check) {

@@ -4,6 +4,7 @@
 
 #include "console/alarms/alarmcurrentfrm.h"
 #include "console/alarms/alarmhistoryfrm.h"
+#include "console/alarms/historycounter.h"
 #include "console/alarms/systemrunlogfrm.h"
 #include "core/base/globals.h"
 #include "core/db/queries.h"
@@ -125,6 +126,8 @@ static GalleryShot shotHistory("alarms-history", [](const GalleryEnv&) {
     w->FormShow();
     w->btnSearchClick();
     w->WaitRead();
+    // The position bar's length comes with the count, read beside the rows.
+    w->Counter()->Wait(30000);
     return std::unique_ptr<QWidget>(std::move(w));
 });
 

@@ -5,7 +5,6 @@
 #include "core/base/texts.h"
 #include "platform/filedialog/filedialog.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iterator>
@@ -22,8 +22,8 @@ namespace {
 
 // The gallery's own station folder is a temporary one, whose name and times
 // change from run to run. The dialogs list one laid out as a station's
-// instead, made beside the program with fixed times, so every run shows the
-// same listing.
+// instead, at a fixed short path (the dialog shows it whole) with fixed
+// times, so every run shows the same listing.
 const QDateTime FolderTime(QDate(2026, 12, 14), QTime(8, 0));
 
 const struct
@@ -81,11 +81,11 @@ bool Make(const QString& folder)
 // the gallery's tests run side by side, and one may be photographing it.
 QString StationFolder()
 {
-    const QString base = QCoreApplication::applicationDirPath();
-    const QString folder = base + QStringLiteral("/filedialog-station");
+    const QString folder =
+        QDir::tempPath() + QStringLiteral("/halvex-gallery-station-%1").arg(::getuid());
     if (Matches(folder))
         return folder;
-    QTemporaryDir work(base + QStringLiteral("/filedialog-station-XXXXXX"));
+    QTemporaryDir work(folder + QStringLiteral("-XXXXXX"));
     const QString made = work.path() + QStringLiteral("/station");
     if (!work.isValid() || !Make(made)) {
         std::fprintf(stderr, "cannot make %s\n", qPrintable(made));
