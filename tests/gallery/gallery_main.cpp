@@ -16,6 +16,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPixmap>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -133,6 +134,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("HALVEX_REGISTRY_ROOT"))
         qputenv("HALVEX_REGISTRY_ROOT", registryRoot.path().toUtf8());
     QApplication app(argc, argv);
+    // Qt's file dialogs keep their column widths and sidebar in the user's
+    // settings and start from them: the gallery's own, fresh each run, so
+    // other runs and programs leave no trace in its pictures.
+    QTemporaryDir settingsRoot;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsRoot.path());
     const Request request = ReadArguments(QCoreApplication::arguments().mid(1));
     switch (request.What) {
     case Request::Help:

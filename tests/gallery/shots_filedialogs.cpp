@@ -6,10 +6,13 @@
 #include "platform/filedialog/filedialog.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -104,6 +107,24 @@ QString StationFolder()
     return folder;
 }
 
+// Qt's dialog reads the listing on a thread of its own; the picture waits
+// for it rather than for a time that a loaded machine may overrun.
+std::unique_ptr<QWidget> Listed(std::unique_ptr<QFileDialog> dialog, const QString& folder)
+{
+    if (auto* model = dialog->findChild<QFileSystemModel*>()) {
+        const QString wanted = QFileInfo(folder).canonicalFilePath();
+        QEventLoop wait;
+        QTimer::singleShot(10000, &wait, &QEventLoop::quit);
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &wait,
+                         [&wait, wanted](const QString& path) {
+                             if (QFileInfo(path).canonicalFilePath() == wanted)
+                                 wait.quit();
+                         });
+        wait.exec();
+    }
+    return std::unique_ptr<QWidget>(std::move(dialog));
+}
+
 } // namespace
 
 static GalleryShot shotExportDialog("filedialog-export", [](const GalleryEnv&) {
@@ -115,13 +136,13 @@ static GalleryShot shotExportDialog("filedialog-export", [](const GalleryEnv&) {
         folder + u'/',
         GetUserMessage(QStringLiteral("cs_SaveExcel_filter"),
                        QStringLiteral("Microsoft Excel 工作薄(*.xlsx)")));
-    return std::unique_ptr<QWidget>(std::move(dialog));
+    return Listed(std::move(dialog), folder);
 });
 
 static GalleryShot shotOpenDialog("filedialog-open", [](const GalleryEnv&) {
     const QString folder = StationFolder();
     if (folder.isEmpty())
         return std::unique_ptr<QWidget>();
-    return std::unique_ptr<QWidget>(
-        filedialog::MakeOpenDialog(nullptr, QString(), folder + u'/', QStringLiteral("*")));
+    return Listed(
+        filedialog::MakeOpenDialog(nullptr, QString(), folder + u'/', QStringLiteral("*")), folder);
 });
