@@ -198,10 +198,12 @@ TEST_F(HeldTarget, OtherFilesBesideTheDatabaseAreWritten)
         EXPECT_EQ(Export(Folder + u'/' + QString::fromUtf8(name), false), TSaveOutcome::Saved);
     }
     EXPECT_EQ(Prompter->Count(), 0);
+    QFile other(Folder + QStringLiteral("/ dat.mdb"));
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.read(2), "PK"); // a workbook, a zip archive
     EXPECT_EQ(
-        ReadWorkbook(Folder + QStringLiteral("/ dat.mdb"))["cells"].toObject()["A1"].toString(),
+        ReadWorkbook(Folder + QStringLiteral("/dat.xlsx"))["cells"].toObject()["A1"].toString(),
         QStringLiteral("告警"));
-    EXPECT_TRUE(QFile::exists(Folder + QStringLiteral("/dat.xlsx")));
     EXPECT_EQ(InodeOf(Folder + QStringLiteral("/dat.mdb")), db);
     EXPECT_EQ(Db->Ask(QStringLiteral("pragma integrity_check")), QStringLiteral("ok"));
 }
