@@ -157,8 +157,8 @@ TEST_F(HeldTarget, EveryNameThatReachesTheDatabaseIsRefusedAndTheDatabaseStays)
                 before.push_back(InodeOf(Folder + u'/' + f));
             const int boxes = Prompter->Count();
             EXPECT_EQ(Export(name, streamed), TSaveOutcome::Refused);
-            ASSERT_EQ(Prompter->Count(), boxes + 1);
-            EXPECT_EQ(Prompter->Boxes().last().Text, Refusal);
+            EXPECT_EQ(Prompter->Count(), boxes + 1);
+            EXPECT_EQ(Prompter->Boxes().value(boxes).Text, Refusal);
             for (int i = 0; i < files.size(); ++i)
                 EXPECT_EQ(InodeOf(Folder + u'/' + files[i]), before[std::size_t(i)])
                     << files[i].toStdString();
