@@ -7,6 +7,7 @@
 #include "notify/sheets/excelapp.h"
 #include "platform/filedialog/filedialog.h"
 #include "tests/notify/sheets/sheetpeers.h"
+#include "tests/support/dbhold.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,30 +31,29 @@ ino_t InodeOf(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
-// A connection of this process on folder/dat.mdb in WAL mode, as the
-// station's engine holds it: the database, its -wal and its -shm open.
-class TLiveDatabase
+// The rows of folder/dat.mdb, read through a connection of this process
+// beside the station's hold.
+class TDatabaseRows
 {
 public:
-    explicit TLiveDatabase(const QString& folder)
+    explicit TDatabaseRows(const QString& folder)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
         db.setDatabaseName(folder + QStringLiteral("/dat.mdb"));
         EXPECT_TRUE(db.open());
         QSqlQuery q(db);
-        EXPECT_TRUE(q.exec(QStringLiteral("pragma journal_mode=wal")));
         EXPECT_TRUE(q.exec(QStringLiteral("create table alarms (id integer primary key, t text)")));
         EXPECT_TRUE(q.exec(QStringLiteral(
             "with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
             "insert into alarms (t) select printf('告警 %d', i) from n")));
     }
-    ~TLiveDatabase()
+    ~TDatabaseRows()
     {
         QSqlDatabase::database(Name).close();
         QSqlDatabase::removeDatabase(Name);
     }
-    TLiveDatabase(const TLiveDatabase&) = delete;
-    TLiveDatabase& operator=(const TLiveDatabase&) = delete;
+    TDatabaseRows(const TDatabaseRows&) = delete;
+    TDatabaseRows& operator=(const TDatabaseRows&) = delete;
 
     QString Ask(const QString& sql) const
     {
@@ -62,7 +62,7 @@ public:
     }
 
 private:
-    const QString Name = QStringLiteral("live");
+    const QString Name = QStringLiteral("rows");
 };
 
 class HeldTarget : public ::testing::Test
@@ -75,7 +75,12 @@ protected:
         Folder = Root.filePath(QStringLiteral("station"));
         OldCurrent = QDir::currentPath();
         QDir::setCurrent(Folder); // the station runs in its folder
-        Db = std::make_unique<TLiveDatabase>(Folder);
+        // Held as the station's engine holds it: WAL mode, its -wal and -shm
+        // open, the shared memory mapped and locked.
+        Hold = std::make_unique<TDatabaseHold>(Folder + QStringLiteral("/dat.mdb"),
+                                               TDatabaseHold::THow::Live);
+        ASSERT_TRUE(Hold->Held());
+        Db = std::make_unique<TDatabaseRows>(Folder);
         ASSERT_TRUE(QFile::exists(Folder + QStringLiteral("/dat.mdb-shm")));
         OldDesk = SetSheetDesk(Desk);
         OldPrompter = SetPrompter(Prompter);
@@ -85,6 +90,7 @@ protected:
         SetPrompter(OldPrompter);
         SetSheetDesk(OldDesk);
         Db.reset();
+        Hold.reset();
         QDir::setCurrent(OldCurrent);
     }
 
@@ -115,7 +121,8 @@ protected:
     QTemporaryDir Root;
     QString Folder;
     QString OldCurrent;
-    std::unique_ptr<TLiveDatabase> Db;
+    std::unique_ptr<TDatabaseHold> Hold;
+    std::unique_ptr<TDatabaseRows> Db;
     std::shared_ptr<TTestSheetDesk> Desk = std::make_shared<TTestSheetDesk>();
     std::shared_ptr<ISheetDesk> OldDesk;
     std::shared_ptr<ScriptedPrompter> Prompter = std::make_shared<ScriptedPrompter>();
