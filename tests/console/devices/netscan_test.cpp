@@ -4,6 +4,7 @@
 #include "console/devices/netscan.h"
 
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
 
