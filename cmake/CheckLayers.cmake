@@ -25,6 +25,7 @@ endif()
 set(FLOORS
   "core/base        |                                                | no"
   "platform/filedialog |                                              | yes"
+  "platform/fonts   |                                                | no"
   "platform         | core/base                                      | no"
   "core/db/initdb   | core/base core/db                              | no"
   "core/db          | core/base                                      | no"
@@ -43,9 +44,9 @@ set(FLOORS
   "notify/sheets    | core/** platform platform/filedialog           | yes"
   "notify/reports   | core/** platform notify/sheets                 | yes"
   "notify           | core/** platform notify/**                     | yes"
-  "console          | core/** platform platform/filedialog panels/** notify/** console/** | yes"
+  "console          | core/** platform platform/filedialog platform/fonts panels/** notify/** console/** | yes"
   "oidsmith/reader  | oidsmith                                       | no"
-  "oidsmith/ui      | oidsmith oidsmith/reader platform platform/filedialog | yes"
+  "oidsmith/ui      | oidsmith oidsmith/reader platform platform/filedialog platform/fonts | yes"
   "oidsmith/windows | oidsmith/ui                                    | yes"
   "oidsmith         |                                                | no")
 
@@ -60,9 +61,9 @@ set(FLOORS
 set(TEST_FLOORS
   "tests/support    | core/base core/db core/snmp                    | yes"
   "tests/fuzz       | core/** oidsmith tests/support                 | yes"
-  "tests/gallery    | core/** platform platform/filedialog panels/** notify/** console/** oidsmith/** tests/** | yes"
+  "tests/gallery    | core/** platform/** panels/** notify/** console/** oidsmith/** tests/** | yes"
   "tests/layers     | core/**                                        | yes"
-  "bench            | core/** platform platform/filedialog panels/** notify/** console/** oidsmith/** tests/support | yes")
+  "bench            | core/** platform/** panels/** notify/** console/** oidsmith/** tests/support | yes")
 set(NOT_CHECKED tests/layers/fixture)
 # What a mirrored test row uses besides, where a test shows two floors
 # meeting that may not use each other, with why.
