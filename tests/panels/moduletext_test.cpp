@@ -1,9 +1,9 @@
 // The module note editor: where each family keeps its notes, loading and
 // storing them in the station database, what the opener is told, and the
 // text files of its pop-up menu.
-#include "panelfixture.h"
 #include "panels/common/moduletextfrm.h"
 #include "platform/filedialog/filedialog.h"
+#include "tests/panels/common/panelfixture.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
