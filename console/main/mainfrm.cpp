@@ -21,6 +21,7 @@
 #include "core/snmp/ber.h"
 #include "core/snmp/devicebase.h"
 #include "core/snmp/snmprec.h"
+#include "core/ui/hintfrm.h"
 #include "core/ui/stationutils.h"
 #include "core/ui/translate.h"
 #include "core/ui/ucontrols.h"
@@ -87,6 +88,8 @@ TFrmMain::TFrmMain(TMainWindowOptions options, QWidget* parent)
         Options.MakeSpeech = CreateStationSpeech;
     if (!Options.OpenWizard)
         Options.OpenWizard = OpenStartupWizard;
+    if (!Options.Clock)
+        Options.Clock = DefaultClock();
     if (!Options.OpenDocument)
         Options.OpenDocument = [](const QString& file) {
             return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
@@ -384,7 +387,7 @@ void TFrmMain::Timer1Timer()
     }
     StatusPanel[2]->setText(
         CaptionBeforeValue(GetUserMessage(QStringLiteral("cs_currenttime"), U("当前时间"))) +
-        QDateTime::currentDateTime().toString(DateTimeFormat));
+        Options.Clock->Now().toString(DateTimeFormat));
 }
 
 QString TFrmMain::StatusText(int panel) const

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+class IClock;
 class QAction;
 class QLabel;
 class QMenu;
@@ -62,6 +63,8 @@ struct TMainWindowOptions
     // The panel table devices open from (StationPanels() unless a test
     // gives another, such as one whose closed families are open).
     const panels::TPanelFactory* Panels = nullptr;
+    // The status bar's clock (the local clock unless a test gives another).
+    std::shared_ptr<IClock> Clock;
 };
 
 // A dock panel whose close button is reported, so its tool button comes up.

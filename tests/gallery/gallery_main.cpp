@@ -33,8 +33,7 @@ const char Usage[] =
     "         names every fault and fails when there is one\n"
     "       halvex_gallery --compare DIR1 DIR2\n"
     "         names the pictures of DIR1 that DIR2 does not hold pixel for pixel;\n"
-    "         fails when fewer than 95 % of those that do not change from run to\n"
-    "         run are the same\n"
+    "         fails when fewer than 95 % of them are the same\n"
     "       halvex_gallery --help\n";
 
 // What the command line asks for; an unknown option or a missing or extra
@@ -93,20 +92,6 @@ std::map<QString, GalleryMaker>& Shots()
     return shots;
 }
 
-std::map<QString, QString>& UnsteadyShots()
-{
-    static std::map<QString, QString> unsteady;
-    return unsteady;
-}
-
-// Why the picture file (NAME-zh.png) changes from run to run, if it does.
-QString UnsteadyPicture(const QString& file)
-{
-    const QString shot = file.section(u'-', 0, -2);
-    const auto found = UnsteadyShots().find(shot);
-    return found == UnsteadyShots().end() ? QString() : found->second;
-}
-
 bool CopyTree(const QString& from, const QString& to)
 {
     QDir src(from);
@@ -130,11 +115,6 @@ bool CopyTree(const QString& from, const QString& to)
 void RegisterGalleryShot(const QString& name, GalleryMaker make)
 {
     Shots()[name] = std::move(make);
-}
-
-void MarkGalleryShotUnsteady(const QString& name, const QString& why)
-{
-    UnsteadyShots()[name] = why;
 }
 
 void GallerySettle(int ms)
@@ -162,7 +142,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "halvex_gallery: %s\n%s", qPrintable(request.Error), Usage);
         return 2;
     case Request::Compare:
-        return ComparePictureFolders(request.Out, request.Other, 95, UnsteadyPicture);
+        return ComparePictureFolders(request.Out, request.Other, 95);
     default:
         break;
     }

@@ -18,25 +18,17 @@ bool SamePixels(const QString& a, const QString& b)
 
 } // namespace
 
-int ComparePictureFolders(const QString& first, const QString& second, int minPercent,
-                          const UnsteadyReason& unsteady)
+int ComparePictureFolders(const QString& first, const QString& second, int minPercent)
 {
     const QStringList names =
         QDir(first).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
-    int same = 0, steady = 0, steadySame = 0;
+    int same = 0;
     for (const QString& name : names) {
-        const QString why = unsteady(name);
-        const bool identical = SamePixels(first + "/" + name, second + "/" + name);
-        same += identical;
-        if (why.isEmpty()) {
-            ++steady;
-            steadySame += identical;
-        }
-        if (!identical)
-            std::printf("differs: %s%s\n", qPrintable(name),
-                        why.isEmpty() ? "" : qPrintable(" (unsteady: " + why + ")"));
+        if (SamePixels(first + "/" + name, second + "/" + name))
+            ++same;
+        else
+            std::printf("differs: %s\n", qPrintable(name));
     }
-    std::printf("%d of %d pictures identical; %d of the %d steady ones\n", same, int(names.size()),
-                steadySame, steady);
-    return steady > 0 && steadySame * 100 >= minPercent * steady ? 0 : 1;
+    std::printf("%d of %d pictures identical\n", same, int(names.size()));
+    return !names.isEmpty() && same * 100 >= minPercent * int(names.size()) ? 0 : 1;
 }

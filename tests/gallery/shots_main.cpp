@@ -7,10 +7,32 @@
 #include "console/rights.h"
 #include "core/base/globals.h"
 #include "core/db/queries.h"
+#include "core/ui/hintfrm.h"
 #include "core/ui/runlog.h"
 #include "core/ui/ucontrols.h"
 
 #include <QTreeWidgetItem>
+
+namespace {
+
+// The main window's pictures show one moment, the same in every run: the
+// status bar's clock stands still at it, and the run log's lines (stamped
+// with the database's time) are shown at it.
+const QDateTime GalleryMoment(QDate(2026, 12, 14), QTime(9, 30, 12));
+
+class TStillClock : public IClock
+{
+public:
+    QDateTime Now() const override { return GalleryMoment; }
+};
+
+void StampRunLog(TFrmMain& w)
+{
+    for (int i = 0; i < w.RunLogList()->topLevelItemCount(); ++i)
+        w.RunLogList()->topLevelItem(i)->setText(0, RunLogTimeText(GalleryMoment));
+}
+
+} // namespace
 
 static GalleryShot shotMain("main-window", [](const GalleryEnv& env) {
     const bool zh = env.Language.isEmpty();
@@ -23,6 +45,7 @@ static GalleryShot shotMain("main-window", [](const GalleryEnv& env) {
     o.MakeSpeech = [] { return std::shared_ptr<ISpeech>(); };
     o.ClosingNoticeSeconds = 0;
     o.OpenWizard = [](TFrmMain&) {};
+    o.Clock = std::make_shared<TStillClock>();
     auto w = std::make_unique<TFrmMain>(o);
 
     // What the trees, lists and device area show once they are filled.
@@ -44,6 +67,7 @@ static GalleryShot shotMain("main-window", [](const GalleryEnv& env) {
                  false);
     WriteSystemLog(zh ? QStringLiteral("admin 修改了设备 10.1.1.20 的告警门限")
                       : QStringLiteral("admin changed the thresholds of 10.1.1.20"));
+    StampRunLog(*w);
     return std::unique_ptr<QWidget>(std::move(w));
 });
 
@@ -158,6 +182,7 @@ static GalleryShot shotPlant("main-window-plant", [](const GalleryEnv& env) {
     o.ClosingNoticeSeconds = 0;
     o.OpenWizard = [](TFrmMain&) {};
     o.SignalProbe = [](const QString&, int, std::stop_token) { return QString(); };
+    o.Clock = std::make_shared<TStillClock>();
     auto w = std::make_unique<TFrmMain>(o);
     w->resize(1200, 800);
     w->show(); // builds the trees
@@ -173,8 +198,6 @@ static GalleryShot shotPlant("main-window-plant", [](const GalleryEnv& env) {
                  QStringLiteral("1550 transmitter,Module1,Optical input,LO alarm,-3.5dBm,"
                                 "2026-12-14 09:30:12"),
                  false);
+    StampRunLog(*w);
     return std::unique_ptr<QWidget>(std::move(w));
 });
-
-static GalleryUnsteady unsteadyMain("main-window", "shows the clock");
-static GalleryUnsteady unsteadyPlant("main-window-plant", "shows the clock");

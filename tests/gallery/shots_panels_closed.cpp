@@ -65,7 +65,11 @@ GalleryShot shotOtdPlatform("panels-closed-otdplatform", [](const GalleryEnv&) {
             agent.SetValue(
                 devices::AnalogPropertyCell(column, EOid(QStringLiteral("6.3.1.10.%1").arg(slot))),
                 "0", 2);
-    const TMainNode node = AddPanelDevice(6, QStringLiteral("JBM-2400"), agent.Target(), Front);
+    // Stored at a fixed address, as the windows that list every device (the
+    // group windows) show it; the panel itself talks to the agent's port.
+    TMainNode node =
+        AddPanelDevice(6, QStringLiteral("JBM-2400"), QStringLiteral("10.9.8.6"), Front);
+    node.IP = agent.Target();
     std::vector<TThresholdRow> rows;
     for (int slot = 1; slot <= 4; ++slot) {
         rows.push_back({QStringLiteral("6.3.1.10.%1").arg(slot), 1, 1, 1, 1, slot});
