@@ -155,32 +155,16 @@ void TFmeFansModule::SetSpeedClass(int alarmClass)
 // ---- strips ----
 
 const TPowerStripKind OtdPowerKind{
-    "TFmeOtdPower",     false, 3, 46, 72, true, true, true, "otdDCPowerTable", "otdDCPowerVoltage",
+    "TFmeOtdPower",     false, 3, 46, 72, true, true, "otdDCPowerTable", "otdDCPowerVoltage",
     "otdDCPowerCurrent"};
-const TPowerStripKind AddPowerKind{"TFmeAddPower",
-                                   false,
-                                   2,
-                                   56,
-                                   76,
-                                   false,
-                                   false,
-                                   false,
-                                   "AddDCPowerTable",
-                                   "AddDCPowerVoltage",
-                                   "AddDCPowerCurrent"};
-const TPowerStripKind UporPowerKind{"TFmeUporPower",
-                                    false,
-                                    2,
-                                    56,
-                                    76,
-                                    false,
-                                    false,
-                                    false,
-                                    "uporDCPowerTable",
-                                    "uporDCPowerVoltage",
-                                    "uporDCPowerCurrent"};
+const TPowerStripKind AddPowerKind{
+    "TFmeAddPower",     false, 2, 56, 76, false, false, "AddDCPowerTable", "AddDCPowerVoltage",
+    "AddDCPowerCurrent"};
+const TPowerStripKind UporPowerKind{
+    "TFmeUporPower",     false, 2, 56, 76, false, false, "uporDCPowerTable", "uporDCPowerVoltage",
+    "uporDCPowerCurrent"};
 const TPowerStripKind FnPowerKind{
-    "TFmeFnPower",     true, 2, 46, 72, false, false, false, "FnDCPowerTable", "FnDCPowerVoltage",
+    "TFmeFnPower",     true, 2, 46, 72, false, false, "FnDCPowerTable", "FnDCPowerVoltage",
     "FnDCPowerCurrent"};
 
 TPowerStrip::TPowerStrip(QWidget* owner, const TPowerStripKind& kind) : TbFrame(owner), Kind(kind)
@@ -230,8 +214,8 @@ QLabel* TPowerStrip::GroupLabel(int number)
     if (Kind.LabelsOnce)
         if (auto* found = grpPower->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly))
             return found;
-    const bool english = Kind.TranslatedCaptions && !LanguageName.isEmpty();
-    auto* l = new QLabel(PowerLabelText(number, english), grpPower);
+    // Every strip's captions follow the interface language.
+    auto* l = new QLabel(PowerLabelText(number, !LanguageName.isEmpty()), grpPower);
     l->setObjectName(name);
     l->adjustSize();
     l->show();
