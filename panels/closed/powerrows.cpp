@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace panels {
 
 TPowerLine ParsePowerLine(const QString& line, bool leadingIndex)
@@ -104,10 +106,18 @@ TFmePowerModule::TFmePowerModule(QWidget* owner, int mode, const QString& name)
     f.setPixelSize(12);
     LblPowerName->setFont(f);
     LblPowerName->setFixedWidth(30);
-    EdtPowerVoltage = ReadOnlyEdit(this, "EdtPowerVoltage", {3, 26, 32, 19});
-    EdtPowerCurrent = ReadOnlyEdit(this, "EdtPowerCurrent", {3, 50, 32, 19});
+    EdtPowerVoltage = ReadOnlyEdit(this, "EdtPowerVoltage", {3, 26, DesignedEditWidth, 19});
+    EdtPowerCurrent = ReadOnlyEdit(this, "EdtPowerCurrent", {3, 50, DesignedEditWidth, 19});
     EdtPowerCurrent->setVisible(mode != 1);
     setGeometry(5, 0, 56, 66);
+    // A value wider than the designed edit widens it, up to the cell's own
+    // width, so that it shows whole.
+    for (QLineEdit* e : {EdtPowerVoltage, EdtPowerCurrent})
+        connect(e, &QLineEdit::textChanged, e, [this, e] {
+            const int most = std::max(DesignedEditWidth, width() - 2 * e->x());
+            e->resize(std::clamp(WholeTextWidth(e, e->text()), DesignedEditWidth, most),
+                      e->height());
+        });
 }
 
 void TFmePowerModule::SetIndex(const QString& text)

@@ -63,6 +63,7 @@ public:
     QLineEdit* EdtPowerCurrent;
 
 private:
+    static constexpr int DesignedEditWidth = 32;
     int Index = -1;
     int CellMode;
 };
