@@ -4,6 +4,7 @@
 // job titles and wait texts.
 #pragma once
 
+#include "core/alarm/alarmexportselect.h"
 #include "core/alarm/historyquery.h"
 #include "core/db/sqlstatement.h"
 
@@ -12,20 +13,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-// The part of an alarm list a row comes from: a module's object, a device's
-// own object (module index 0) or the device's connection.
-enum class AlarmPart { Module, Device, Connection };
-// The export columns a list fills from its own table: the others come from
-// the device (d), module (m) and note (n) joined alike in every list.
-struct TAlarmExportOwn
-{
-    QString Ip, State, Value, Time;
-};
-// An export part's select list, each column under its heading.
-QString AlarmExportSelect(AlarmPart part, const TAlarmExportOwn& own, bool english);
-// " ORDER BY" an export's time.
-QString AlarmExportOrder();
 
 // The history window's list, ordered by orderField, then by the row's key;
 // the devices of the filter read first.

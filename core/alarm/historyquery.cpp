@@ -1,6 +1,6 @@
 #include "core/alarm/historyquery.h"
 
-#include "core/alarm/alarmexportsql.h"
+#include "core/alarm/alarmexportselect.h"
 #include "core/alarm/alarmstate.h"
 #include "core/alarm/keybound.h"
 #include "core/base/ipaddress.h"
