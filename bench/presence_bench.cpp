@@ -34,7 +34,7 @@
 #include "core/db/queries.h"
 #include "core/snmp/snmprec.h"
 #include "core/ui/runlog.h"
-#include "tests/core/alarm/trapbuilder.h"
+#include "tests/support/trapbuilder.h"
 
 #include <QApplication>
 #include <QDir>

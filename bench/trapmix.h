@@ -10,7 +10,7 @@
 #pragma once
 
 #include "core/db/queries.h"
-#include "tests/core/alarm/trapbuilder.h"
+#include "tests/support/trapbuilder.h"
 
 #include <QSet>
 #include <QString>

@@ -1,8 +1,12 @@
 # The floors of the tree and what each may use (docs/architecture.md explains
 # them), checked at two levels: the headers of the tree a source file includes
 # and the libraries a CMakeLists.txt links. A folder uses its own files and
-# the floors its row names, nothing else. A floor without widgets includes no Qt Widgets header and links no library
-# that brings Qt Widgets, directly or through another library of the tree.
+# the floors its row names, nothing else. A floor without widgets includes no
+# Qt Widgets header and links no library that brings Qt Widgets, directly or
+# through another library of the tree. Tests and benchmarks are held to their
+# own rows (TEST_FLOORS) at the include level. A link written through a
+# variable of the same file or a generator expression counts as the library it
+# names; one the check cannot read is an offence of its own.
 #   cmake -DROOT=<source tree> [-DWIDGET_HEADERS=<dir>[,<dir>...]] -P CheckLayers.cmake
 # WIDGET_HEADERS are Qt's QtWidgets and QtPrintSupport include folders; the
 # headers named there count as widget headers (without it only includes
@@ -46,6 +50,29 @@ set(FLOORS
   "oidsmith/windows | oidsmith/ui                                    | yes"
   "oidsmith         |                                                | no")
 
+# Tests and benchmarks, at the include level (their link lines are the
+# product's libraries and the tests' support, not checked). A test folder
+# mirrors the folder it tests: tests/<folder> uses that folder and those below
+# it, the floors of its row, the test folders of those floors and
+# tests/support (each row of FLOORS gives one such row, after these). tests/support, shared by the tests
+# and the benchmarks, uses only the lowest floors. A benchmark uses every
+# floor and tests/support, never a test folder. Folders in NOT_CHECKED are
+# trees of their own (the layer check's fixture).
+set(TEST_FLOORS
+  "tests/support    | core/base core/db core/snmp                    | yes"
+  "tests/fuzz       | core/** oidsmith tests/support                 | yes"
+  "tests/gallery    | core/** platform/** panels/** notify/** console/** oidsmith/** tests/** | yes"
+  "tests/layers     | core/**                                        | yes"
+  "bench            | core/** platform/** panels/** notify/** console/** oidsmith/** tests/support | yes")
+set(NOT_CHECKED tests/layers/fixture)
+# What a mirrored test row uses besides, where a test shows two floors
+# meeting that may not use each other, with why.
+set(TEST_ALSO
+  # the library files the tool writes, read back by the station's reader
+  "tests/oidsmith/ui       | core/generic"
+  # the SMS forms run on the console tests' station fixture
+  "tests/notify/sms/forms  | tests/console")
+
 set(WIDGET_LIBRARIES Qt6::Widgets Qt::Widgets Qt6::PrintSupport Qt::PrintSupport
     Qt6::OpenGLWidgets Qt::OpenGLWidgets Qt6::SvgWidgets Qt::SvgWidgets)
 set(_widget_headers "")
@@ -56,13 +83,45 @@ foreach(_dir ${WIDGET_HEADERS})
 endforeach()
 
 # Splits the table once: _floor_<i>_pattern (a regex on a folder),
-# _floor_<i>_uses, _floor_<i>_widgets.
-set(_floor_count 0)
+# _floor_<i>_uses, _floor_<i>_widgets, _floor_<i>_tests (a mirrored test row:
+# it also uses the folder its test folder mirrors).
+set(_rows ${FLOORS} ${TEST_FLOORS})
 foreach(_row ${FLOORS})
   string(REPLACE "|" ";" _cells "${_row}")
   list(GET _cells 0 _folder)
   list(GET _cells 1 _uses)
+  string(STRIP "${_folder}" _folder)
+  separate_arguments(_uses UNIX_COMMAND "${_uses}")
+  set(_mirrored "")
+  foreach(_use ${_uses})
+    list(APPEND _mirrored ${_use} tests/${_use})
+  endforeach()
+  foreach(_also ${TEST_ALSO})
+    string(REPLACE "|" ";" _also "${_also}")
+    list(GET _also 0 _also_folder)
+    list(GET _also 1 _also_uses)
+    string(STRIP "${_also_folder}" _also_folder)
+    if(_also_folder STREQUAL "tests/${_folder}")
+      separate_arguments(_also_uses UNIX_COMMAND "${_also_uses}")
+      list(APPEND _mirrored ${_also_uses})
+    endif()
+  endforeach()
+  list(JOIN _mirrored " " _mirrored)
+  list(APPEND _rows "tests/${_folder} | ${_mirrored} tests/support | yes | tests")
+endforeach()
+list(APPEND _rows "tests | tests/support | yes")
+
+set(_floor_count 0)
+foreach(_row ${_rows})
+  string(REPLACE "|" ";" _cells "${_row}")
+  list(GET _cells 0 _folder)
+  list(GET _cells 1 _uses)
   list(GET _cells 2 _widgets)
+  list(LENGTH _cells _cell_count)
+  set(_tests FALSE)
+  if(_cell_count GREATER 3)
+    set(_tests TRUE)
+  endif()
   string(STRIP "${_folder}" _folder)
   string(STRIP "${_uses}" _uses)
   string(STRIP "${_widgets}" _widgets)
@@ -73,6 +132,7 @@ foreach(_row ${FLOORS})
   set(_floor_${_floor_count}_pattern "${_pattern}")
   set(_floor_${_floor_count}_uses "${_uses}")
   set(_floor_${_floor_count}_widgets "${_widgets}")
+  set(_floor_${_floor_count}_tests ${_tests})
   math(EXPR _floor_count "${_floor_count} + 1")
 endforeach()
 math(EXPR _floor_last "${_floor_count} - 1")
@@ -99,6 +159,14 @@ function(may_use folder target)
   if(_row LESS 0)
     return()
   endif()
+  # A test folder uses the folder it tests and those below it, whose tests
+  # it may hold (tests/platform: platform and platform/filedialog).
+  if(_floor_${_row}_tests AND folder MATCHES "^tests/(.+)$")
+    if(target STREQUAL CMAKE_MATCH_1 OR target MATCHES "^${CMAKE_MATCH_1}/")
+      set(_may TRUE PARENT_SCOPE)
+      return()
+    endif()
+  endif()
   foreach(_use ${_floor_${_row}_uses})
     if(_use MATCHES "^(.*)/\\*\\*$")
       if(target STREQUAL CMAKE_MATCH_1 OR target MATCHES "^${CMAKE_MATCH_1}/")
@@ -124,20 +192,36 @@ endfunction()
 
 set(_found "")
 file(GLOB _tops LIST_DIRECTORIES true RELATIVE ${ROOT} ${ROOT}/*)
+# The product's top folders (both levels are checked there) and beside them
+# the tests' and benchmarks' (the include level only).
 set(_floor_tops "")
+set(_include_tops "")
 foreach(_i RANGE ${_floor_last})
   string(REGEX REPLACE "/.*" "" _top "${_floor_${_i}_name}")
-  list(APPEND _floor_tops ${_top})
+  list(APPEND _include_tops ${_top})
+  if(NOT _top MATCHES "^(tests|bench)$")
+    list(APPEND _floor_tops ${_top})
+  endif()
 endforeach()
 list(REMOVE_DUPLICATES _floor_tops)
+list(REMOVE_DUPLICATES _include_tops)
 
 # ---- Include level ----
-foreach(_top ${_floor_tops})
+foreach(_top ${_include_tops})
   file(GLOB_RECURSE _sources LIST_DIRECTORIES false
        ${ROOT}/${_top}/*.h ${ROOT}/${_top}/*.hpp ${ROOT}/${_top}/*.cpp ${ROOT}/${_top}/*.c)
   foreach(_file ${_sources})
     file(RELATIVE_PATH _rel ${ROOT} ${_file})
     get_filename_component(_folder ${_rel} DIRECTORY)
+    set(_skip FALSE)
+    foreach(_own ${NOT_CHECKED})
+      if(_folder STREQUAL _own OR _folder MATCHES "^${_own}/")
+        set(_skip TRUE)
+      endif()
+    endforeach()
+    if(_skip)
+      continue()
+    endif()
     without_widgets("${_folder}")
     file(STRINGS ${_file} _lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
     foreach(_line ${_lines})
@@ -155,9 +239,15 @@ foreach(_top ${_floor_tops})
           continue()
         endif()
       endif()
+      # The tests' own folder is on their include path too: "console/x.h"
+      # there may be tests/console/x.h.
+      if(_rel MATCHES "^(tests|bench)/" AND NOT EXISTS "${ROOT}/${_header}" AND
+         EXISTS "${ROOT}/tests/${_header}")
+        set(_header "tests/${_header}")
+      endif()
       if(_header MATCHES "/")
         string(REGEX REPLACE "/.*" "" _head "${_header}")
-        if(_head IN_LIST _floor_tops OR (_head IN_LIST _tops AND IS_DIRECTORY ${ROOT}/${_head}))
+        if(_head IN_LIST _include_tops OR (_head IN_LIST _tops AND IS_DIRECTORY ${ROOT}/${_head}))
           get_filename_component(_used ${_header} DIRECTORY)
           may_use("${_folder}" "${_used}")
           if(NOT _may)
@@ -177,27 +267,121 @@ foreach(_top ${_floor_tops})
 endforeach()
 
 # ---- Link level ----
+# A link item as CMake names the library: ${x} from a set() of the same file
+# above it, $<TARGET_NAME:x>, $<LINK_ONLY:x> and the like by their value, and
+# $<condition:x> as x (linked whenever the condition holds). _names: the
+# libraries; _readable: false when the item is none of these (a variable set
+# elsewhere or by another command, any other generator expression).
+function(read_link_item item)
+  set(_readable FALSE PARENT_SCOPE)
+  set(_names "" PARENT_SCOPE)
+  set(_text "${item}")
+  while(_text MATCHES "\\$\\{([A-Za-z0-9_.+-]+)\\}")
+    set(_name "${CMAKE_MATCH_1}")
+    if(NOT DEFINED _var_${_name})
+      return()
+    endif()
+    string(REPLACE "\${${_name}}" "${_var_${_name}}" _text "${_text}")
+  endwhile()
+  set(_result "")
+  foreach(_one ${_text})
+    while(_one MATCHES "^\\$<")
+      if(_one MATCHES "^\\$<(TARGET_NAME|LINK_ONLY|BUILD_INTERFACE|BUILD_LOCAL_INTERFACE|INSTALL_INTERFACE|COMPILE_ONLY|0|1):(.*)>$")
+        set(_one "${CMAKE_MATCH_2}")
+      elseif(_one MATCHES "^\\$<\\$<")
+        # $<$<condition>:value>: the value stands after the condition's end.
+        string(LENGTH "${_one}" _length)
+        set(_depth 1)
+        set(_at 4)
+        while(_at LESS _length AND _depth GREATER 0)
+          string(SUBSTRING "${_one}" ${_at} 2 _two)
+          string(SUBSTRING "${_one}" ${_at} 1 _char)
+          if(_two STREQUAL "$<")
+            math(EXPR _depth "${_depth} + 1")
+            math(EXPR _at "${_at} + 2")
+          else()
+            if(_char STREQUAL ">")
+              math(EXPR _depth "${_depth} - 1")
+            endif()
+            math(EXPR _at "${_at} + 1")
+          endif()
+        endwhile()
+        string(SUBSTRING "${_one}" ${_at} -1 _rest)
+        if(NOT _rest MATCHES "^:(.*)>$")
+          return()
+        endif()
+        set(_one "${CMAKE_MATCH_1}")
+      else()
+        return()
+      endif()
+    endwhile()
+    if(_one STREQUAL "" OR _one MATCHES "[][$<>{},\"]")
+      return()
+    endif()
+    list(APPEND _result "${_one}")
+  endforeach()
+  set(_names "${_result}" PARENT_SCOPE)
+  set(_readable TRUE PARENT_SCOPE)
+endfunction()
+
 # Every target of the tree: _folder_of_<target> is the folder of its sources
 # (halvex_module: the folder of its CMakeLists.txt; add_executable and
 # add_library: the folder of its first source, else of the CMakeLists.txt).
 set(_targets "")
-set(_edges "") # "<target>|<library>|<CMakeLists.txt>"
+set(_edges "") # "<target>|<library>|<CMakeLists.txt>|<as written>"
+set(_file_vars "")
 foreach(_top ${_floor_tops})
   file(GLOB_RECURSE _lists LIST_DIRECTORIES false ${ROOT}/${_top}/CMakeLists.txt)
   foreach(_list ${_lists})
     file(RELATIVE_PATH _rel ${ROOT} ${_list})
     get_filename_component(_folder ${_rel} DIRECTORY)
+    # A file's variables are its own.
+    foreach(_v ${_file_vars})
+      unset(_var_${_v})
+    endforeach()
+    set(_file_vars "")
     file(READ ${_list} _text)
     string(REGEX REPLACE "#[^\n]*" "" _text "${_text}")
-    string(REGEX MATCHALL "(halvex_module|add_library|add_executable|target_link_libraries)[ \t]*\\([^)]*\\)"
+    string(REGEX MATCHALL
+           "(^|[^A-Za-z0-9_])(halvex_module|add_library|add_executable|target_link_libraries|set|unset|list|foreach)[ \t]*\\([^)]*\\)"
            _calls "${_text}")
     foreach(_call ${_calls})
+      string(REGEX REPLACE "^[^a-z]" "" _call "${_call}")
       string(REGEX REPLACE "^([a-z_]+)[ \t]*\\((.*)\\)$" "\\1" _command "${_call}")
       string(REGEX REPLACE "^([a-z_]+)[ \t]*\\((.*)\\)$" "\\2" _args "${_call}")
+      string(REPLACE "\"" "" _args "${_args}")
       string(REGEX REPLACE "[ \t\r\n]+" ";" _args "${_args}")
       list(FILTER _args EXCLUDE REGEX "^$")
       list(POP_FRONT _args _target)
-      set(_shown "${_command}(${_target} ...)")
+      # The variables a link may name: what set() gives them; one that
+      # another command changes can no longer be read.
+      if(_command STREQUAL "set")
+        list(REMOVE_ITEM _args PARENT_SCOPE)
+        if("CACHE" IN_LIST _args)
+          unset(_var_${_target})
+        else()
+          set(_var_${_target} "${_args}")
+          list(APPEND _file_vars ${_target})
+        endif()
+        continue()
+      elseif(_command STREQUAL "unset" OR _command STREQUAL "foreach")
+        unset(_var_${_target})
+        continue()
+      elseif(_command STREQUAL "list")
+        list(LENGTH _args _count)
+        if(_count GREATER 0 AND NOT _target MATCHES "^(LENGTH|GET|JOIN|SUBLIST|FIND)$")
+          list(GET _args 0 _changed)
+          unset(_var_${_changed})
+        endif()
+        continue()
+      endif()
+      if(_target MATCHES "\\$")
+        read_link_item("${_target}")
+        list(LENGTH _names _count)
+        if(_readable AND _count EQUAL 1)
+          set(_target "${_names}")
+        endif()
+      endif()
       if(_command STREQUAL "halvex_module")
         set(_folder_of_${_target} "${_folder}")
         list(APPEND _targets ${_target})
@@ -210,7 +394,8 @@ foreach(_top ${_floor_tops})
         endif()
       elseif(_command STREQUAL "target_link_libraries")
         set(_deps ${_args})
-        list(FILTER _deps EXCLUDE REGEX "^(PUBLIC|PRIVATE|INTERFACE)$")
+        list(FILTER _deps EXCLUDE REGEX
+             "^(PUBLIC|PRIVATE|INTERFACE|LINK_PUBLIC|LINK_PRIVATE|LINK_INTERFACE_LIBRARIES|debug|optimized|general)$")
       else()
         set(_where "${_folder}")
         list(FILTER _args EXCLUDE REGEX "^(STATIC|SHARED|MODULE|OBJECT|INTERFACE|IMPORTED|ALIAS|GLOBAL|WIN32|EXCLUDE_FROM_ALL)$")
@@ -228,7 +413,18 @@ foreach(_top ${_floor_tops})
         set(_deps "")
       endif()
       foreach(_dep ${_deps})
-        list(APPEND _edges "${_target}|${_dep}|${_rel}")
+        if(NOT _dep MATCHES "\\$")
+          list(APPEND _edges "${_target}|${_dep}|${_rel}|")
+          continue()
+        endif()
+        read_link_item("${_dep}")
+        if(NOT _readable)
+          list(APPEND _found "${_rel}: ${_target} links ${_dep} (a link item the check cannot read: name the library)")
+          continue()
+        endif()
+        foreach(_name ${_names})
+          list(APPEND _edges "${_target}|${_name}|${_rel}|${_dep}")
+        endforeach()
       endforeach()
     endforeach()
   endforeach()
@@ -258,13 +454,17 @@ foreach(_edge ${_edges})
   list(GET _parts 0 _target)
   list(GET _parts 1 _dep)
   list(GET _parts 2 _list)
+  list(GET _parts 3 _written)
+  if(_written)
+    set(_written " (written ${_written})")
+  endif()
   list(APPEND _deps_of_${_target} ${_dep})
   set(_folder "${_folder_of_${_target}}")
   if(_dep IN_LIST WIDGET_LIBRARIES)
     list(APPEND _links_widgets ${_target})
     without_widgets("${_folder}")
     if(_bare)
-      list(APPEND _found "${_list}: ${_target} links ${_dep} (a widget library in ${_folder})")
+      list(APPEND _found "${_list}: ${_target} links ${_dep}${_written} (a widget library in ${_folder})")
     endif()
     continue()
   endif()
@@ -272,7 +472,7 @@ foreach(_edge ${_edges})
   if(_lib_folder)
     may_use("${_folder}" "${_lib_folder}")
     if(NOT _may)
-      list(APPEND _found "${_list}: ${_target} links ${_dep} (${_folder} may not use ${_lib_folder})")
+      list(APPEND _found "${_list}: ${_target} links ${_dep}${_written} (${_folder} may not use ${_lib_folder})")
     endif()
   endif()
 endforeach()

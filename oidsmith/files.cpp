@@ -31,6 +31,14 @@ tfilestamp StampOfPath(const char* path)
 }
 } // namespace
 
+std::string ErrorText(int code)
+{
+    char buffer[256];
+    // strerror_r's GNU form gives a text that may not be the buffer; unlike
+    // strerror it is safe beside the threads that stat and parse.
+    return strerror_r(code, buffer, sizeof buffer);
+}
+
 tfilestamp StatFile(const std::string& path)
 {
     return StampOfPath(path.c_str());
@@ -150,18 +158,34 @@ bool ReadPlainFileAtMost(const std::string& path, size_t limit, std::string& byt
         ::close(fd);
         return false;
     }
-    // The size may have changed since: read to the end, but never past limit.
+    const auto readSome = [fd](char* into, size_t room) {
+        for (;;) {
+            const ssize_t n = ::read(fd, into, room);
+            if (n >= 0 || errno != EINTR)
+                return n;
+        }
+    };
+    // The buffer is the size the file had: the index is as large as the
+    // limit allows, and growing a buffer at its end would copy it whole.
     bytes.resize(size_t(st.st_size));
     size_t done = 0;
     bool whole = false;
-    while (done <= limit) {
-        if (done == bytes.size())
-            bytes.resize(std::min(limit + 1, done + 65536));
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
+    for (;;) {
+        if (done == bytes.size()) {
+            // At the size it had: the end, or it has grown since. What
+            // follows is read beside the buffer and appended, up to limit.
+            char more[16384];
+            const ssize_t n = readSome(more, sizeof more);
             whole = n == 0;
+            if (n <= 0 || done + size_t(n) > limit)
+                break;
+            bytes.append(more, size_t(n));
+            done += size_t(n);
+            continue;
+        }
+        const ssize_t n = readSome(bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            whole = n == 0; // shorter than it was a moment ago
             break;
         }
         done += size_t(n);
@@ -294,7 +318,7 @@ bool treplacingfile::Open(const std::string& path, std::string& error, bool* not
         // by a plain file.
         FFd = ::open(FTarget.c_str(), O_WRONLY | O_CLOEXEC);
         if (FFd < 0) {
-            error = std::strerror(errno);
+            error = ErrorText(errno);
             return false;
         }
         FDevice = true;
@@ -308,7 +332,7 @@ bool treplacingfile::OpenTemp(std::string& error, bool keepMode, unsigned mode)
 {
     FFd = CreateTempFile(FTarget, FTemp);
     if (FFd < 0) {
-        error = std::strerror(errno);
+        error = ErrorText(errno);
         FTemp.clear();
         return false;
     }
@@ -350,7 +374,7 @@ bool treplacingfile::Commit(std::string& error, bool sync)
     if (code == 0 && !FDevice && ::rename(FTemp.c_str(), FTarget.c_str()) != 0)
         code = errno;
     if (code != 0) {
-        error = std::strerror(code);
+        error = ErrorText(code);
         return false;
     }
     FCommitted = true;

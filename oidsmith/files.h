@@ -18,6 +18,10 @@ struct tfilestamp
     bool operator==(const tfilestamp&) const = default;
 };
 
+// The system's words for an error number: the one place Oidsmith turns one
+// into text (the station's is core/base/syserror.h, which needs Qt).
+std::string ErrorText(int code);
+
 tfilestamp StatFile(const std::string& path);
 // StatFile of every name joined to the folder, in the order of the names,
 // on up to threads threads: in a folder of thousands of files each stat

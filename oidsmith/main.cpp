@@ -20,7 +20,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -133,7 +132,7 @@ int RunWindows(char** argv)
     const std::string program = ExecutableFolder() + "/oidsmith-windows";
     ::execv(program.c_str(), argv);
     const int why = errno; // execv returns only when it failed
-    Put(stderr, "The windows cannot be opened: " + program + ": " + std::strerror(why) + "\n");
+    Put(stderr, "The windows cannot be opened: " + program + ": " + ErrorText(why) + "\n");
     return 1;
 }
 } // namespace

@@ -162,7 +162,7 @@ void tmibfile::LoadFromFile(const std::string& fileName)
         const int error = errno;
         const tfilestamp stamp = StatFile(fileName);
         const std::string why = stamp.exists && !stamp.isFile ? "file to open is a directory"
-                                : error != 0                  ? std::strerror(error)
+                                : error != 0                  ? ErrorText(error)
                                                               : "Unknown error";
         throw std::runtime_error("Cannot open file \"" + fileName + "\". " + why);
     }

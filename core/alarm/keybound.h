@@ -14,8 +14,8 @@ struct TKeyColumn
 {
     QString Column; // the expression as the statement orders by it
     QVariant Value; // null: the key's row has none
-    bool Nullable =
-        false; // the column may hold nulls (first in ascending order, last in descending)
+    // The column may hold nulls (first in ascending order, last in descending).
+    bool Nullable = false;
     // Also stated as a range of its own ("c >= ?"), so an index on the column
     // is read from the key on; the column's equality is then implied.
     bool Bounded = false;

@@ -11,7 +11,6 @@
 #include "core/db/connstring.h"
 #include "core/db/dbexec.h"
 #include "core/db/sqlitedirect.h"
-#include "core/snmp/ber.h"
 #include "core/snmp/snmprec.h"
 
 #include <QHash>
@@ -27,22 +26,6 @@ namespace {
 const QString LogSource = QStringLiteral("uSnmpThread");
 constexpr int UnmatchedStation = -99;
 constexpr int NoState = -1;
-
-QByteArray OctetsOf(const TSNMPRec& message, TrapVar var)
-{
-    const TSNMPMib* v = message.VarbindAt(int(var));
-    if (!v)
-        throw std::runtime_error("trap carries too few variables");
-    return SnmpTextToBytes(v->Value);
-}
-
-QString TextOf(const TSNMPRec& message, TrapVar var)
-{
-    const TSNMPMib* v = message.VarbindAt(int(var));
-    if (!v)
-        throw std::runtime_error("trap carries too few variables");
-    return v->Value;
-}
 
 // A trap labels only the states a device sends; 8 and 9 belong to the
 // presence poller.
@@ -354,7 +337,7 @@ TTrapOutcome TTrapHandler::HandleDatagram(const QByteArray& datagram, const QStr
 TTrapOutcome TTrapHandler::HandleMessage(const TSNMPRec& message, const QByteArray& datagram,
                                          const QString& sourceAddress, TAlarmRead* read)
 {
-    if (message.PduType != Asn1::Trap && message.PduType != 4)
+    if (!IsTrap(message))
         return TTrapOutcome::Dropped;
     if (!Batching) {
         Statements->Checked = false;
@@ -365,10 +348,10 @@ TTrapOutcome TTrapHandler::HandleMessage(const TSNMPRec& message, const QByteArr
         switch (message.GenericTrap) {
         case 1: {
             if (read)
-                return HandleAlarm(*read, datagram, sourceAddress);
+                return HandleAlarm(std::move(*read), datagram, sourceAddress);
             TAlarmRead own;
             ReadAlarmTrap(message, own);
-            return HandleAlarm(own, datagram, sourceAddress);
+            return HandleAlarm(std::move(own), datagram, sourceAddress);
         }
         case 0:
         case 2:
@@ -414,134 +397,105 @@ std::optional<int> TTrapHandler::FindStation(const QString& source, const QStrin
     return UnmatchedStation;
 }
 
-// What one alarm trap's steps find and hand on to the next.
-struct TTrapHandler::TAlarmSteps
-{
-    QByteArray Info; // the alarm information, acknowledged as it came
-    QString Source;
-    int Station = 0;
-    QString IndexText;   // the module index as the OID carries it
-    bool Device = false; // the device's own object (module index 0)
-    QString StateLabel;
-    QString TableName;
-    QString ValueText;
-    QDateTime Now;
-    QString NowText;
-    QString RowKey;       // station, module index and object of the current row
-    bool Written = false; // the current row holds this trap's values
-};
-
-TTrapOutcome TTrapHandler::HandleAlarm(TAlarmRead& read, const QByteArray& datagram,
+TTrapOutcome TTrapHandler::HandleAlarm(TAlarmRead trap, const QByteArray& datagram,
                                        const QString& source)
 {
-    TAlarmSteps step;
-    step.Source = source;
-    if (!DecodeAlarm(read, datagram, step))
+    trap.Source = source;
+    if (!AcceptAlarm(trap, datagram))
         return TTrapOutcome::Dropped;
-    const std::optional<int> found = FindStation(source, Alarm.PhysAddress);
+    const std::optional<int> found = FindStation(source, trap.Alarm.PhysAddress);
     if (!found)
         return TTrapOutcome::Unregistered;
-    step.Station = *found;
-    SplitModuleIndex(read, step);
-    FindLabels(step);
-    step.ValueText = std::move(read.ValueText);
-    FindValueText(step);
-    step.Now = Clock->Now();
-    step.NowText = AlarmRowTime(step.Now);
-    step.RowKey = QString::number(step.Station) + u'|' + QString::number(Alarm.ModuleIndex) + u'|' +
-                  Alarm.ObjectOid;
-    step.Written = WriteCurrentRow(step);
-    if (!PassesGate(step))
+    trap.Station = *found;
+    if (!trap.IndexNumeric)
+        throw std::runtime_error("module index of the alarmed OID is not a number");
+    FindLabels(trap);
+    FindValueText(trap);
+    trap.Now = Clock->Now();
+    trap.NowText = AlarmRowTime(trap.Now);
+    trap.RowKey = QString::number(trap.Station) + u'|' + QString::number(trap.Alarm.ModuleIndex) +
+                  u'|' + trap.Alarm.ObjectOid;
+    trap.Written = WriteCurrentRow(trap);
+    if (!PassesGate(trap))
         return TTrapOutcome::CurrentOnly;
-    QueueNotice(step);
-    if (!WriteHistoryRow(step))
+    QueueNotice(trap);
+    if (!WriteHistoryRow(trap))
         return TTrapOutcome::Failed;
-    Acknowledge(step);
+    Acknowledge(trap);
     return TTrapOutcome::Stored;
 }
 
-// The trap's variables and its alarm information, as read; false when it
-// carries no alarm information (logged), throws when that cannot be read.
-bool TTrapHandler::DecodeAlarm(TAlarmRead& read, const QByteArray& datagram, TAlarmSteps& step)
+// False when the trap carries no alarm information (logged); throws when
+// it could not be read.
+bool TTrapHandler::AcceptAlarm(TAlarmRead& trap, const QByteArray& datagram)
 {
-    Alarm = std::move(read.Alarm);
-    step.Info = std::move(read.Info);
-    switch (read.Kind) {
+    switch (trap.Kind) {
     case TAlarmRead::TKind::Alarm:
         break;
     case TAlarmRead::TKind::NoInformation:
-        Log(step.Source, HexDump(datagram), QStringLiteral("Trap数据无法解析"));
+        Log(trap.Source, HexDump(datagram), QStringLiteral("Trap数据无法解析"));
         return false;
     case TAlarmRead::TKind::Unreadable:
     case TAlarmRead::TKind::NotAlarm:
-        throw std::runtime_error(read.Failure);
+        throw std::runtime_error(trap.Failure);
     }
-    step.StateLabel = TrapStateLabel(Alarm.AlarmState);
+    trap.StateLabel = TrapStateLabel(trap.Alarm.AlarmState);
     return true;
 }
 
-// The OID's last arc is the module index, 0 for the device's own object.
-void TTrapHandler::SplitModuleIndex(TAlarmRead& read, TAlarmSteps& step)
+// The object's labels and its table: the device's own, or the module's
+// (the index text tells them apart: "0" is the device's).
+void TTrapHandler::FindLabels(TAlarmRead& trap)
 {
-    step.IndexText = std::move(read.IndexText);
-    Alarm.ObjectOid = std::move(read.ObjectOid);
-    Alarm.ModuleIndex = read.ModuleIndex;
-    if (!read.IndexNumeric)
-        throw std::runtime_error("module index of the alarmed OID is not a number");
-    step.Device = step.IndexText.size() == 1 && step.IndexText.front() == u'0';
-}
-
-// The object's labels and its table: the device's own, or the module's.
-void TTrapHandler::FindLabels(TAlarmSteps& step)
-{
-    const QString key =
-        Alarm.ObjectOid + u'|' + (step.Device ? QStringLiteral("0") : step.IndexText);
+    TAlarmRecord& alarm = trap.Alarm;
+    const QString key = alarm.ObjectOid + u'|' + trap.IndexText;
     auto labels = Cache->Labels.constFind(key);
     if (labels == Cache->Labels.cend()) {
         const QList<QVariantList> rows =
-            step.Device
-                ? Statements->Rows(SelLabelsDevice, {Alarm.ObjectOid}, 3)
-                : Statements->Rows(SelLabelsModule, {Alarm.ObjectOid, Alarm.ModuleIndex}, 3);
+            trap.Device
+                ? Statements->Rows(SelLabelsDevice, {alarm.ObjectOid}, 3)
+                : Statements->Rows(SelLabelsModule, {alarm.ObjectOid, alarm.ModuleIndex}, 3);
         TLabels l;
         if (!rows.isEmpty())
             l = {rows[0].at(0).toString(), rows[0].at(1).toString(), rows[0].at(2).toString()};
         labels = Cache->Labels.insert(key, l);
     }
-    Alarm.LabelCn = labels->Cn;
-    Alarm.LabelEn = labels->En;
-    step.TableName = labels->Table;
+    alarm.LabelCn = labels->Cn;
+    alarm.LabelEn = labels->En;
+    trap.TableName = labels->Table;
 }
 
 // A discrete state's value by its meaning, any other scaled by the
 // object's note, with its unit.
-void TTrapHandler::FindValueText(TAlarmSteps& step)
+void TTrapHandler::FindValueText(TAlarmRead& trap)
 {
-    if (Alarm.AlarmState == AlarmMajor || Alarm.AlarmState == AlarmMinor) {
-        const QString key = Alarm.ObjectOid + u'|' + step.ValueText;
+    TAlarmRecord& alarm = trap.Alarm;
+    if (alarm.AlarmState == AlarmMajor || alarm.AlarmState == AlarmMinor) {
+        const QString key = alarm.ObjectOid + u'|' + trap.ValueText;
         auto meaning = Cache->Meanings.constFind(key);
         if (meaning == Cache->Meanings.cend()) {
             const QList<QVariantList> rows =
-                Statements->Rows(SelMeaning, {Alarm.ObjectOid, Alarm.Value}, 1);
+                Statements->Rows(SelMeaning, {alarm.ObjectOid, alarm.Value}, 1);
             meaning =
                 Cache->Meanings.insert(key, rows.isEmpty() ? QString() : rows[0].at(0).toString());
         }
-        step.ValueText = *meaning;
+        trap.ValueText = *meaning;
         return;
     }
-    auto note = Cache->Notes.constFind(Alarm.ObjectOid);
+    auto note = Cache->Notes.constFind(alarm.ObjectOid);
     if (note == Cache->Notes.cend()) {
-        const QList<QVariantList> rows = Statements->Rows(SelNote, {Alarm.ObjectOid}, 2);
+        const QList<QVariantList> rows = Statements->Rows(SelNote, {alarm.ObjectOid}, 2);
         std::optional<TNote> n;
         if (!rows.isEmpty()) {
             bool ok = false;
             const int divisor = rows[0].at(0).toString().trimmed().toInt(&ok);
             n = TNote{ok ? divisor : 1, rows[0].at(1).toString()};
         }
-        note = Cache->Notes.insert(Alarm.ObjectOid, n);
+        note = Cache->Notes.insert(alarm.ObjectOid, n);
     }
     if (*note) {
-        step.ValueText = ScaledValueText(Alarm.Value, (*note)->Divisor);
-        Alarm.Unit = (*note)->Unit;
+        trap.ValueText = ScaledValueText(alarm.Value, (*note)->Divisor);
+        alarm.Unit = (*note)->Unit;
     }
 }
 
@@ -551,107 +505,113 @@ void TTrapHandler::FindValueText(TAlarmSteps& step)
 // with its last trap's values, just before the commit: no one else sees it
 // before then, and a flood repeats few keys. False when the row could not
 // be written (logged: the current alarm is the receiver's best effort).
-bool TTrapHandler::WriteCurrentRow(const TAlarmSteps& step)
+bool TTrapHandler::WriteCurrentRow(const TAlarmRead& trap)
 {
+    const TAlarmRecord& alarm = trap.Alarm;
     bool written = true;
-    const QVariantList update{step.StateLabel, Alarm.AlarmState,  step.ValueText, step.NowText,
-                              Alarm.ObjectOid, Alarm.ModuleIndex, step.Station};
-    if (auto held = BatchRows.find(step.RowKey); Batching && held != BatchRows.end()) {
-        *held = {update, step.Source};
+    const QVariantList update{trap.StateLabel, alarm.AlarmState,  trap.ValueText, trap.NowText,
+                              alarm.ObjectOid, alarm.ModuleIndex, trap.Station};
+    if (auto held = BatchRows.find(trap.RowKey); Batching && held != BatchRows.end()) {
+        *held = {update, trap.Source};
     } else if (Statements->Exec(UpdCurrent, update) > 0) {
         if (Batching)
-            BatchRows.insert(step.RowKey, {});
+            BatchRows.insert(trap.RowKey, {});
     } else {
         try {
             Statements->Exec(InsCurrent,
-                             {step.Station, step.Source, Alarm.ObjectOid, Alarm.ModuleIndex,
-                              Alarm.AlarmState, step.StateLabel, step.ValueText, step.NowText,
+                             {trap.Station, trap.Source, alarm.ObjectOid, alarm.ModuleIndex,
+                              alarm.AlarmState, trap.StateLabel, trap.ValueText, trap.NowText,
                               NewCurrentAlarmId(AlarmConnection(&TDMConnect::connTrap))});
             if (Batching)
-                BatchRows.insert(step.RowKey, {});
+                BatchRows.insert(trap.RowKey, {});
         } catch (const DbError& e) {
-            Log(step.Source, e.text(), LogSource);
+            Log(trap.Source, e.text(), LogSource);
             written = false;
         }
     }
     // What the current alarm of this key is at the end of the batch: a later
     // trap of the same key overwrites it.
     if (Batching)
-        BatchStates.insert(step.RowKey, written ? Alarm.AlarmState : NoState);
+        BatchStates.insert(trap.RowKey, written ? alarm.AlarmState : NoState);
     return written;
 }
 
 // The gate: a module object the station does not describe is kept as a
 // current alarm only.
-bool TTrapHandler::PassesGate(const TAlarmSteps& step)
+bool TTrapHandler::PassesGate(const TAlarmRead& trap)
 {
-    if (step.Device)
+    const TAlarmRecord& alarm = trap.Alarm;
+    if (trap.Device)
         return true;
     try {
-        auto described = Cache->Described.constFind(Alarm.ObjectOid);
+        auto described = Cache->Described.constFind(alarm.ObjectOid);
         if (described == Cache->Described.cend())
             described = Cache->Described.insert(
-                Alarm.ObjectOid, !Statements->Rows(SelDescribed, {Alarm.ObjectOid}, 1).isEmpty());
+                alarm.ObjectOid, !Statements->Rows(SelDescribed, {alarm.ObjectOid}, 1).isEmpty());
         return *described;
     } catch (const DbError& e) {
-        Log(step.Source, e.text(), LogSource);
+        Log(trap.Source, e.text(), LogSource);
         return false;
     }
 }
 
 // The notice: passed on at once outside a batch, else when it commits.
-void TTrapHandler::QueueNotice(const TAlarmSteps& step)
+void TTrapHandler::QueueNotice(const TAlarmRead& trap)
 {
+    const TAlarmRecord& alarm = trap.Alarm;
     TAlarmEvent event;
-    event.StationId = step.Station;
-    event.ModuleIndex = Alarm.ModuleIndex;
-    event.AlarmState = Alarm.AlarmState;
-    event.TableName = step.TableName;
-    event.Oid = Alarm.Oid;
-    event.PhysAddress = Alarm.PhysAddress;
-    event.AlarmText = Alarm.AlarmText;
-    event.ValueText = step.ValueText;
-    event.Unit = Alarm.Unit;
-    event.LabelCn = Alarm.LabelCn;
-    event.LabelEn = Alarm.LabelEn;
-    event.Time = step.Now;
+    event.StationId = trap.Station;
+    event.ModuleIndex = alarm.ModuleIndex;
+    event.AlarmState = alarm.AlarmState;
+    event.TableName = trap.TableName;
+    event.Oid = alarm.Oid;
+    event.PhysAddress = alarm.PhysAddress;
+    event.AlarmText = alarm.AlarmText;
+    event.ValueText = trap.ValueText;
+    event.Unit = alarm.Unit;
+    event.LabelCn = alarm.LabelCn;
+    event.LabelEn = alarm.LabelEn;
+    event.Time = trap.Now;
     // The notice's check that the alarm still holds is answered here when
     // the row was written with a state the station knows (the same test as
     // the notice's own query); anything else is left to that query.
-    const bool stateKnown = StateKnown(Alarm.AlarmState);
+    const bool stateKnown = StateKnown(alarm.AlarmState);
     if (Batching) {
         PendingNotices.push_back({std::move(event), false});
-        PendingKeys.append({step.RowKey, stateKnown});
+        PendingKeys.append({trap.RowKey, stateKnown});
     } else {
-        PassOn(event, step.Written && stateKnown);
+        PassOn(event, trap.Written && stateKnown);
     }
 }
 
 // False when the history row was refused (logged): not stored, so not
 // acknowledged, and the device keeps the alarm.
-bool TTrapHandler::WriteHistoryRow(const TAlarmSteps& step)
+bool TTrapHandler::WriteHistoryRow(const TAlarmRead& trap)
 {
+    const TAlarmRecord& alarm = trap.Alarm;
     try {
         Statements->Exec(InsHistory,
-                         {step.Station, Alarm.Oid, Alarm.ObjectOid, Alarm.PhysAddress,
-                          CleanText(Alarm.LogicalId), CleanText(Alarm.AlarmText), Alarm.AlarmState,
-                          Alarm.Value, Alarm.TimeText, step.NowText, Alarm.ModuleIndex});
+                         {trap.Station, alarm.Oid, alarm.ObjectOid, alarm.PhysAddress,
+                          CleanText(alarm.LogicalId), CleanText(alarm.AlarmText), alarm.AlarmState,
+                          alarm.Value, alarm.TimeText, trap.NowText, alarm.ModuleIndex});
         return true;
     } catch (const DbError& e) {
-        Log(step.Source, e.text(), QStringLiteral("InsertTrapAlarmRecord"));
+        Log(trap.Source, e.text(), QStringLiteral("InsertTrapAlarmRecord"));
         return false;
     }
 }
 
-// Sent at once outside a batch, else after its commit.
-void TTrapHandler::Acknowledge(const TAlarmSteps& step)
+// Sent at once outside a batch, else after its commit. The last step: what
+// the acknowledgement needs is handed over, not copied.
+void TTrapHandler::Acknowledge(TAlarmRead& trap)
 {
     if (!Ack)
         return;
     if (Batching)
-        PendingAcks.append({step.Source, Alarm.PhysAddress, step.Info});
+        PendingAcks.append(
+            {std::move(trap.Source), std::move(trap.Alarm.PhysAddress), std::move(trap.Info)});
     else
-        Ack->Acknowledge(step.Source, Alarm.PhysAddress, step.Info);
+        Ack->Acknowledge(trap.Source, trap.Alarm.PhysAddress, trap.Info);
 }
 
 bool TTrapHandler::StateKnown(int state)
@@ -873,8 +833,8 @@ quint64 TTrapHandler::UndecodableCount(const QString& sourceAddress) const
 
 TTrapOutcome TTrapHandler::HandleEvent(const TSNMPRec& message, const QString& source)
 {
-    const QString mac = HexText(OctetsOf(message, TrapVar::PhysAddress));
-    const QString logicalId = CleanText(TextOf(message, TrapVar::LogicalId));
+    const QString mac = HexText(SnmpTextToBytes(TrapValue(message, TrapVar::PhysAddress)));
+    const QString logicalId = CleanText(TrapValue(message, TrapVar::LogicalId));
     // Nothing is recorded from an address without a live device.
     if (!FindStation(source, mac))
         return TTrapOutcome::Unregistered;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include "core/alarm/alarmclock.h"
-#include "core/alarm/alarminfo.h"
 #include "core/alarm/alarmstate.h"
 #include "core/alarm/loglimit.h"
 #include "core/alarm/noticerelay.h"
@@ -54,7 +53,7 @@ public:
     TTrapOutcome HandleDatagram(const QByteArray& datagram, const QString& sourceAddress);
     // The same for a message decoded already (the receiver decodes on its
     // socket thread), and read already when read is given (ReadAlarmTrap of
-    // the same message; its contents are taken).
+    // the same message; its contents are taken: the alarm flows on in it).
     TTrapOutcome HandleMessage(const TSNMPRec& message, const QByteArray& datagram,
                                const QString& sourceAddress, TAlarmRead* read = nullptr);
 
@@ -124,9 +123,6 @@ public:
     // receiver calls it once the burst is stored).
     void ReleaseMemory();
 
-    // The alarm of the last alarm trap (tests).
-    const TAlarmRecord& LastAlarm() const { return Alarm; }
-
     // How long looked-up devices and descriptions are served from memory.
     static constexpr std::chrono::milliseconds RefreshAfter{1000};
     // The log's bound while traps wait: 16,000 pages of 4 KB, about 64 MB.
@@ -147,18 +143,16 @@ private:
         bool StateKnown = false;
     };
 
-    struct TAlarmSteps;
-    // An alarm trap, step by step (see TAlarmSteps).
-    TTrapOutcome HandleAlarm(TAlarmRead& read, const QByteArray& datagram, const QString& source);
-    bool DecodeAlarm(TAlarmRead& read, const QByteArray& datagram, TAlarmSteps& step);
-    void SplitModuleIndex(TAlarmRead& read, TAlarmSteps& step);
-    void FindLabels(TAlarmSteps& step);
-    void FindValueText(TAlarmSteps& step);
-    bool WriteCurrentRow(const TAlarmSteps& step);
-    bool PassesGate(const TAlarmSteps& step);
-    void QueueNotice(const TAlarmSteps& step);
-    bool WriteHistoryRow(const TAlarmSteps& step);
-    void Acknowledge(const TAlarmSteps& step);
+    // An alarm trap, step by step: each step reads the trap and adds to it.
+    TTrapOutcome HandleAlarm(TAlarmRead trap, const QByteArray& datagram, const QString& source);
+    bool AcceptAlarm(TAlarmRead& trap, const QByteArray& datagram);
+    void FindLabels(TAlarmRead& trap);
+    void FindValueText(TAlarmRead& trap);
+    bool WriteCurrentRow(const TAlarmRead& trap);
+    bool PassesGate(const TAlarmRead& trap);
+    void QueueNotice(const TAlarmRead& trap);
+    bool WriteHistoryRow(const TAlarmRead& trap);
+    void Acknowledge(TAlarmRead& trap);
     TTrapOutcome HandleEvent(const TSNMPRec& message, const QString& source);
     std::optional<int> FindStation(const QString& source, const QString& phys);
     void FreshCache();
@@ -173,7 +167,6 @@ private:
     Notify PassOn;
     TNoticeRelay* Relay = nullptr;
     TLogLimiter Limiter;
-    TAlarmRecord Alarm;
     std::unique_ptr<TCache> Cache;
     std::unique_ptr<TStatements> Statements;
     bool Batching = false;

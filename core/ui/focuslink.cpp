@@ -1,8 +1,6 @@
 #include "core/ui/focuslink.h"
 
 #include <QKeyEvent>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 FocusLink::FocusLink(QWidget* owner) : QObject(owner)
 {
@@ -22,20 +20,13 @@ bool IsEnterKey(int key)
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-bool FocusLink::eventFilter(QObject* watched, QEvent* event)
+bool FocusLink::eventFilter(QObject* /*watched*/, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const auto mods = key->modifiers() & ~Qt::KeypadModifier;
-    if (key->key() == Qt::Key_Tab && mods == Qt::NoModifier) {
-        if (FocusTarget())
-            return true;
-        // No link: the Tab belongs to the control. Text boxes take it as
-        // text; every other control keeps the focus.
-        if (qobject_cast<QPlainTextEdit*>(watched) || qobject_cast<QTextEdit*>(watched))
-            return false;
-        return true;
-    }
-    return false;
+    // Without a link the Tab takes its standard way: along the window's tab
+    // order (a text box takes it as text), never trapped in the control.
+    return key->key() == Qt::Key_Tab && mods == Qt::NoModifier && FocusTarget();
 }

@@ -1,8 +1,9 @@
 // The focus chain of the in-house controls: Enter or Tab in a control moves
 // the focus to the control named by its aLink. A Tab in a control without a
-// link stays in the control instead of moving along the tab order. Tab is
-// handled here; each control handles Enter in its own key handler, since with
-// a link the key must end in the control instead of reaching the dialog.
+// link moves along the window's tab order as in any other control, so the
+// keyboard can always leave it. Tab is handled here; each control handles
+// Enter in its own key handler, since with a link the key must end in the
+// control instead of reaching the dialog.
 #pragma once
 
 #include <QObject>

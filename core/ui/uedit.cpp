@@ -5,6 +5,10 @@
 
 #include <QKeyEvent>
 #include <QLocale>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 TUEdit::TUEdit(QWidget* parent) : QLineEdit(parent), Today([] { return QDate::currentDate(); })
 {
@@ -24,6 +28,22 @@ void KeepStartShown(QLineEdit* edit)
         if (now != 0 && edit->isReadOnly() && !edit->hasFocus())
             edit->setCursorPosition(0);
     });
+}
+
+int WholeTextWidth(const QLineEdit* edit, const QString& text)
+{
+    // Measured as QLineEdit paints: the style's contents rectangle, less the
+    // text margins and the 2 pixels kept free on each side of the text.
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.rect = QRect(0, 0, 200, std::max(edit->height(), 20));
+    opt.lineWidth =
+        edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+    const QMargins margins = edit->textMargins();
+    constexpr int Spare = 4;
+    return opt.rect.width() - contents.width() + margins.left() + margins.right() + 4 +
+           edit->fontMetrics().horizontalAdvance(text) + Spare;
 }
 
 void TUEdit::setAEditType(TEditType type)

@@ -73,3 +73,8 @@ private:
 // end and scrolls the beginning away. The operator may still move through it
 // once the edit has the focus.
 void KeepStartShown(QLineEdit* edit);
+
+// The width at which edit shows text whole, measured with the edit's own
+// font, frame and margins (and a pixel or two to spare, so a face that draws
+// a little wider still fits).
+int WholeTextWidth(const QLineEdit* edit, const QString& text);

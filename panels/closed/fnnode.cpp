@@ -257,7 +257,9 @@ void TFmeFnPMV4::ShowDeviceData(const TMainNode& node, const QStringList& return
         BottomStrip = new QFrame(this);
         BottomStrip->setObjectName(QStringLiteral("TFmeIdentBottom"));
         auto* row = new QHBoxLayout(BottomStrip);
-        row->setContentsMargins(0, 0, 0, 0);
+        // The last frame keeps its right border clear of the panel's edge
+        // when the panel is at its smallest width.
+        row->setContentsMargins(0, 0, 4, 0);
         column->addWidget(BottomStrip);
         int height = 62;
         if (!power.isEmpty()) {
@@ -270,6 +272,7 @@ void TFmeFnPMV4::ShowDeviceData(const TMainNode& node, const QStringList& return
         }
         if (!abSwitches.isEmpty()) {
             ABSwitches = new TFnGroup(BottomStrip, TFnGroupKind::ABSwitch, node, 250, 27);
+            ABSwitches->setMinimumWidth(ABSwitches->width()); // its box is drawn that wide
             row->addWidget(ABSwitches, 1, Qt::AlignTop);
             ABSwitches->ShowRows(node, abSwitches);
             height = std::max(height, ABSwitches->height());

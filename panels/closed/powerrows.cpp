@@ -10,6 +10,8 @@
 #include <QFont>
 #include <QResizeEvent>
 
+#include <algorithm>
+
 namespace panels {
 
 TPowerLine ParsePowerLine(const QString& line, bool leadingIndex)
@@ -104,10 +106,18 @@ TFmePowerModule::TFmePowerModule(QWidget* owner, int mode, const QString& name)
     f.setPixelSize(12);
     LblPowerName->setFont(f);
     LblPowerName->setFixedWidth(30);
-    EdtPowerVoltage = ReadOnlyEdit(this, "EdtPowerVoltage", {3, 26, 32, 19});
-    EdtPowerCurrent = ReadOnlyEdit(this, "EdtPowerCurrent", {3, 50, 32, 19});
+    EdtPowerVoltage = ReadOnlyEdit(this, "EdtPowerVoltage", {3, 26, DesignedEditWidth, 19});
+    EdtPowerCurrent = ReadOnlyEdit(this, "EdtPowerCurrent", {3, 50, DesignedEditWidth, 19});
     EdtPowerCurrent->setVisible(mode != 1);
     setGeometry(5, 0, 56, 66);
+    // A value wider than the designed edit widens it, up to the cell's own
+    // width, so that it shows whole.
+    for (QLineEdit* e : {EdtPowerVoltage, EdtPowerCurrent})
+        connect(e, &QLineEdit::textChanged, e, [this, e] {
+            const int most = std::max(DesignedEditWidth, width() - 2 * e->x());
+            e->resize(std::clamp(WholeTextWidth(e, e->text()), DesignedEditWidth, most),
+                      e->height());
+        });
 }
 
 void TFmePowerModule::SetIndex(const QString& text)
@@ -155,32 +165,16 @@ void TFmeFansModule::SetSpeedClass(int alarmClass)
 // ---- strips ----
 
 const TPowerStripKind OtdPowerKind{
-    "TFmeOtdPower",     false, 3, 46, 72, true, true, true, "otdDCPowerTable", "otdDCPowerVoltage",
+    "TFmeOtdPower",     false, 3, 46, 72, true, true, "otdDCPowerTable", "otdDCPowerVoltage",
     "otdDCPowerCurrent"};
-const TPowerStripKind AddPowerKind{"TFmeAddPower",
-                                   false,
-                                   2,
-                                   56,
-                                   76,
-                                   false,
-                                   false,
-                                   false,
-                                   "AddDCPowerTable",
-                                   "AddDCPowerVoltage",
-                                   "AddDCPowerCurrent"};
-const TPowerStripKind UporPowerKind{"TFmeUporPower",
-                                    false,
-                                    2,
-                                    56,
-                                    76,
-                                    false,
-                                    false,
-                                    false,
-                                    "uporDCPowerTable",
-                                    "uporDCPowerVoltage",
-                                    "uporDCPowerCurrent"};
+const TPowerStripKind AddPowerKind{
+    "TFmeAddPower",     false, 2, 56, 76, false, false, "AddDCPowerTable", "AddDCPowerVoltage",
+    "AddDCPowerCurrent"};
+const TPowerStripKind UporPowerKind{
+    "TFmeUporPower",     false, 2, 56, 76, false, false, "uporDCPowerTable", "uporDCPowerVoltage",
+    "uporDCPowerCurrent"};
 const TPowerStripKind FnPowerKind{
-    "TFmeFnPower",     true, 2, 46, 72, false, false, false, "FnDCPowerTable", "FnDCPowerVoltage",
+    "TFmeFnPower",     true, 2, 46, 72, false, false, "FnDCPowerTable", "FnDCPowerVoltage",
     "FnDCPowerCurrent"};
 
 TPowerStrip::TPowerStrip(QWidget* owner, const TPowerStripKind& kind) : TbFrame(owner), Kind(kind)
@@ -230,8 +224,8 @@ QLabel* TPowerStrip::GroupLabel(int number)
     if (Kind.LabelsOnce)
         if (auto* found = grpPower->findChild<QLabel*>(name, Qt::FindDirectChildrenOnly))
             return found;
-    const bool english = Kind.TranslatedCaptions && !LanguageName.isEmpty();
-    auto* l = new QLabel(PowerLabelText(number, english), grpPower);
+    // Every strip's captions follow the interface language.
+    auto* l = new QLabel(PowerLabelText(number, !LanguageName.isEmpty()), grpPower);
     l->setObjectName(name);
     l->adjustSize();
     l->show();

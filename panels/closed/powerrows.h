@@ -63,6 +63,7 @@ public:
     QLineEdit* EdtPowerCurrent;
 
 private:
+    static constexpr int DesignedEditWidth = 32;
     int Index = -1;
     int CellMode;
 };
@@ -89,14 +90,13 @@ public:
 // What distinguishes the four power strips.
 struct TPowerStripKind
 {
-    const char* FrameName;   // "TFmeOtdPower" ...
-    bool LeadingIndex;       // the line starts with the supply's own index
-    int Group;               // lines per group caption
-    int CellHeight;          // voltage only
-    int CellHeightCurrent;   // with a current
-    bool LabelsOnce;         // group captions found by name and made once
-    bool TranslatedCaptions; // english captions when a language is set
-    bool TenthsFirst;        // the voltage first shown divided by 10
+    const char* FrameName; // "TFmeOtdPower" ...
+    bool LeadingIndex;     // the line starts with the supply's own index
+    int Group;             // lines per group caption
+    int CellHeight;        // voltage only
+    int CellHeightCurrent; // with a current
+    bool LabelsOnce;       // group captions found by name and made once
+    bool TenthsFirst;      // the voltage first shown divided by 10
     const char* Table;
     const char* VoltageObject;
     const char* CurrentObject;

@@ -9,6 +9,7 @@
 #include "core/jobs/jobthreads.h"
 #include "core/snmp/snmpsend.h"
 #include "core/ui/translate.h"
+#include "core/ui/uedit.h"
 #include "panels/common/moduletextfrm.h"
 #include "panels/common/panelfactory.h"
 #include "panels/common/panelvalues.h"
@@ -32,13 +33,45 @@ struct Column
 // wavelength, status, note), the supplies (voltage +5 V, +24 V, current
 // +5 V, +24 V), input 2.
 // The wavelength and note columns are wide enough for their headers
-// ("Wavelength", "Source") inside their frames.
-constexpr Column NameColumn{0, 96};
-constexpr Column PowerOne{98, 50}, WaveOne{150, 76}, StatusOne{228, 62}, FromOne{292, 52};
-constexpr Column VoltOne{346, 44}, VoltTwo{392, 44}, CurrOne{438, 44}, CurrTwo{484, 44};
-constexpr Column PowerTwo{530, 50}, WaveTwo{582, 76}, StatusTwo{660, 62}, FromTwo{724, 52};
+// ("Wavelength", "Source") inside their frames; the status columns are as
+// wide as the longer status word in the edits' font, at least as designed.
+struct RowColumns
+{
+    Column Name{0, 96}, PowerOne{}, WaveOne{}, StatusOne{}, FromOne{}, VoltOne{}, VoltTwo{},
+        CurrOne{}, CurrTwo{}, PowerTwo{}, WaveTwo{}, StatusTwo{}, FromTwo{};
+    int Width = 0;
+};
 
-constexpr int RowWidth = 776;
+RowColumns ColumnsIn(QWidget* parent)
+{
+    TUEdit probe(parent); // measured with the font the row's edits take there
+    probe.hide();
+    int status = 62;
+    for (int state : {1, 2})
+        status = std::max(status, WholeTextWidth(&probe, StatusWordText(state)));
+    RowColumns c;
+    int x = c.Name.X + c.Name.W + 2;
+    const auto next = [&x](int width) {
+        const Column column{x, width};
+        x += width + 2;
+        return column;
+    };
+    c.PowerOne = next(50);
+    c.WaveOne = next(76);
+    c.StatusOne = next(status);
+    c.FromOne = next(52);
+    c.VoltOne = next(44);
+    c.VoltTwo = next(44);
+    c.CurrOne = next(44);
+    c.CurrTwo = next(44);
+    c.PowerTwo = next(50);
+    c.WaveTwo = next(76);
+    c.StatusTwo = next(status);
+    c.FromTwo = next(52);
+    c.Width = x - 2;
+    return c;
+}
+
 constexpr int RowHeight = 36;
 
 TUEdit* RowEdit(QWidget* parent, const char* name, Column c)
@@ -82,29 +115,31 @@ struct InputEdits
 TFmeWreathNetDorModel::TFmeWreathNetDorModel(QWidget* owner) : TbFrame(owner)
 {
     setObjectName(QStringLiteral("FmeWreathNetDorModel"));
-    resize(RowWidth, RowHeight);
     grpSubAreaName = new TUGroupBox(this);
     grpSubAreaName->setObjectName(QStringLiteral("grpSubAreaName"));
     SetTag(grpSubAreaName, KeepDesignTag); // its caption is the receiver's name
-    grpSubAreaName->setGeometry(0, 0, RowWidth, RowHeight);
+    const RowColumns c = ColumnsIn(this);
+    // The last column inside the frame's border.
+    resize(c.Width + 2, RowHeight);
+    grpSubAreaName->setGeometry(0, 0, c.Width + 2, RowHeight);
     // The name sits in the first column, level with the values.
     grpSubAreaName->setStyleSheet(
         QStringLiteral("QGroupBox#grpSubAreaName { border: 1px solid #b8b8b8; margin-top: 0px; }"
                        "QGroupBox#grpSubAreaName::title { subcontrol-origin: padding; "
                        "subcontrol-position: left center; left: 4px; }"));
     QWidget* g = grpSubAreaName;
-    EdtInputPowerOne = RowEdit(g, "EdtInputPowerOne", PowerOne);
-    EdtInputWavelengthControlOne = RowEdit(g, "EdtInputWavelengthControlOne", WaveOne);
-    EdtInputStatusOne = RowEdit(g, "EdtInputStatusOne", StatusOne);
-    BtnFromOne = NoteButton(g, "BtnFromOne", FromOne);
-    EdtPowerVoltageOne = RowEdit(g, "EdtPowerVoltageOne", VoltOne);
-    EdtPowerVoltageTwo = RowEdit(g, "EdtPowerVoltageTwo", VoltTwo);
-    EdtPowerCurrentOne = RowEdit(g, "EdtPowerCurrentOne", CurrOne);
-    EdtPowerCurrentTwo = RowEdit(g, "EdtPowerCurrentTwo", CurrTwo);
-    EdtInputPowerTwo = RowEdit(g, "EdtInputPowerTwo", PowerTwo);
-    EdtInputWavelengthControlTwo = RowEdit(g, "EdtInputWavelengthControlTwo", WaveTwo);
-    EdtInputStatusTwo = RowEdit(g, "EdtInputStatusTwo", StatusTwo);
-    EdtFromTwo = NoteButton(g, "EdtFromTwo", FromTwo);
+    EdtInputPowerOne = RowEdit(g, "EdtInputPowerOne", c.PowerOne);
+    EdtInputWavelengthControlOne = RowEdit(g, "EdtInputWavelengthControlOne", c.WaveOne);
+    EdtInputStatusOne = RowEdit(g, "EdtInputStatusOne", c.StatusOne);
+    BtnFromOne = NoteButton(g, "BtnFromOne", c.FromOne);
+    EdtPowerVoltageOne = RowEdit(g, "EdtPowerVoltageOne", c.VoltOne);
+    EdtPowerVoltageTwo = RowEdit(g, "EdtPowerVoltageTwo", c.VoltTwo);
+    EdtPowerCurrentOne = RowEdit(g, "EdtPowerCurrentOne", c.CurrOne);
+    EdtPowerCurrentTwo = RowEdit(g, "EdtPowerCurrentTwo", c.CurrTwo);
+    EdtInputPowerTwo = RowEdit(g, "EdtInputPowerTwo", c.PowerTwo);
+    EdtInputWavelengthControlTwo = RowEdit(g, "EdtInputWavelengthControlTwo", c.WaveTwo);
+    EdtInputStatusTwo = RowEdit(g, "EdtInputStatusTwo", c.StatusTwo);
+    EdtFromTwo = NoteButton(g, "EdtFromTwo", c.FromTwo);
     connect(BtnFromOne, &QPushButton::clicked, this, &TFmeWreathNetDorModel::BtnFromOneClick);
     connect(EdtFromTwo, &QPushButton::clicked, this, &TFmeWreathNetDorModel::EdtFromTwoClick);
     RunEditor = [](TFrmModuleText& editor) { editor.exec(); };
@@ -151,19 +186,22 @@ void TFmeWreathNetDorModel::OpenNote(int input)
 TFmeWreathNetDor::TFmeWreathNetDor(QWidget* owner) : TbFrame(owner)
 {
     setObjectName(QStringLiteral("FmeWreathNetDor"));
-    resize(RowWidth + 2, 300);
     pnlTop = new QFrame(this);
     pnlTop->setObjectName(QStringLiteral("pnlTop"));
-    pnlTop->setGeometry(0, 0, RowWidth + 2, 73);
+    const RowColumns c = ColumnsIn(this);
+    // Each row 2 pixels narrower than the list, its frame around the columns.
+    setMinimumWidth(c.Width + 4);
+    resize(minimumWidth(), 300);
+    pnlTop->setGeometry(0, 0, width(), 73);
     QWidget* t = pnlTop;
     const int top = 4, band = 18, second = top + band, sub = second + 18;
-    HeaderLabel(t, "lblDevice", QStringLiteral("前端设备"), NameColumn.X, top, NameColumn.W, 56);
-    HeaderLabel(t, "lblPathOne", QStringLiteral("光收第一路"), PowerOne.X, top,
-                FromOne.X + FromOne.W - PowerOne.X, band);
-    HeaderLabel(t, "lblPower", QStringLiteral("电源"), VoltOne.X, top,
-                CurrTwo.X + CurrTwo.W - VoltOne.X, band);
-    HeaderLabel(t, "lblPathTwo", QStringLiteral("光收第二路"), PowerTwo.X, top,
-                FromTwo.X + FromTwo.W - PowerTwo.X, band);
+    HeaderLabel(t, "lblDevice", QStringLiteral("前端设备"), c.Name.X, top, c.Name.W, 56);
+    HeaderLabel(t, "lblPathOne", QStringLiteral("光收第一路"), c.PowerOne.X, top,
+                c.FromOne.X + c.FromOne.W - c.PowerOne.X, band);
+    HeaderLabel(t, "lblPower", QStringLiteral("电源"), c.VoltOne.X, top,
+                c.CurrTwo.X + c.CurrTwo.W - c.VoltOne.X, band);
+    HeaderLabel(t, "lblPathTwo", QStringLiteral("光收第二路"), c.PowerTwo.X, top,
+                c.FromTwo.X + c.FromTwo.W - c.PowerTwo.X, band);
     struct Head
     {
         const char* name;
@@ -172,28 +210,32 @@ TFmeWreathNetDor::TFmeWreathNetDor(QWidget* owner) : TbFrame(owner)
         const char* unit; // appended after translation
     };
     const Head heads[] = {
-        {"lblPowerOne", "光功率", PowerOne, " (mW)"}, {"lblWaveOne", "波长", WaveOne, "(nm)"},
-        {"lblStatusOne", "状态", StatusOne, nullptr}, {"lblFromOne", "前级信号", FromOne, nullptr},
-        {"lblPowerTwo", "光功率", PowerTwo, " (mW)"}, {"lblWaveTwo", "波长", WaveTwo, "(nm)"},
-        {"lblStatusTwo", "状态", StatusTwo, nullptr}, {"lblFromTwo", "前级信号", FromTwo, nullptr},
+        {"lblPowerOne", "光功率", c.PowerOne, " (mW)"},
+        {"lblWaveOne", "波长", c.WaveOne, "(nm)"},
+        {"lblStatusOne", "状态", c.StatusOne, nullptr},
+        {"lblFromOne", "前级信号", c.FromOne, nullptr},
+        {"lblPowerTwo", "光功率", c.PowerTwo, " (mW)"},
+        {"lblWaveTwo", "波长", c.WaveTwo, "(nm)"},
+        {"lblStatusTwo", "状态", c.StatusTwo, nullptr},
+        {"lblFromTwo", "前级信号", c.FromTwo, nullptr},
     };
     QList<QPair<TULabel*, const char*>> withUnits;
     for (const Head& h : heads)
         withUnits << qMakePair(
             HeaderLabel(t, h.name, QString::fromUtf8(h.text), h.c.X, second, h.c.W, 38), h.unit);
-    HeaderLabel(t, "lblVoltage", QStringLiteral("电压(V)"), VoltOne.X, second,
-                VoltTwo.X + VoltTwo.W - VoltOne.X, 18);
-    HeaderLabel(t, "lblCurrent", QStringLiteral("电流(A)"), CurrOne.X, second,
-                CurrTwo.X + CurrTwo.W - CurrOne.X, 18);
+    HeaderLabel(t, "lblVoltage", QStringLiteral("电压(V)"), c.VoltOne.X, second,
+                c.VoltTwo.X + c.VoltTwo.W - c.VoltOne.X, 18);
+    HeaderLabel(t, "lblCurrent", QStringLiteral("电流(A)"), c.CurrOne.X, second,
+                c.CurrTwo.X + c.CurrTwo.W - c.CurrOne.X, 18);
     const struct
     {
         const char* name;
         const char* text;
         Column c;
-    } rails[] = {{"lbl5VOne", "+5V", VoltOne},
-                 {"lbl24VOne", "+24V", VoltTwo},
-                 {"lbl5VTwo", "+5V", CurrOne},
-                 {"lbl24VTwo", "+24V", CurrTwo}};
+    } rails[] = {{"lbl5VOne", "+5V", c.VoltOne},
+                 {"lbl24VOne", "+24V", c.VoltTwo},
+                 {"lbl5VTwo", "+5V", c.CurrOne},
+                 {"lbl24VTwo", "+24V", c.CurrTwo}};
     for (const auto& r : rails)
         SetTag(HeaderLabel(t, r.name, QString::fromLatin1(r.text), r.c.X, sub, r.c.W, 20),
                KeepDesignTag);
@@ -342,13 +384,15 @@ TFmeWreathNet::TFmeWreathNet(QWidget* owner) : TbFrame(owner)
     Sheet = new QWidget();
     Scroll->setWidget(Sheet);
     DorList = new TFmeWreathNetDor(Sheet);
-    DorList->setGeometry(5, 0, RowWidth + 2, 300);
+    DorList->move(5, 0);
+    // The list whole, 5 pixels free on either side.
+    setMinimumWidth(DorList->minimumWidth() + 10);
 }
 
 void TFmeWreathNet::resizeEvent(QResizeEvent* event)
 {
     TbFrame::resizeEvent(event);
-    const int width = std::max(event->size().width() - 10, RowWidth + 2);
+    const int width = std::max(event->size().width() - 10, DorList->minimumWidth());
     DorList->resize(width, DorList->height());
     Sheet->resize(width + 10, DorList->height());
 }

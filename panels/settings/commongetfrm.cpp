@@ -2,6 +2,7 @@
 
 #include "core/base/texts.h"
 #include "core/jobs/jobthreads.h"
+#include "core/ui/uedit.h"
 #include "panels/settings/commonitems.h"
 
 using namespace settings;
@@ -124,12 +125,29 @@ void TFrmConfigCommonGet::PlaceColumns()
         for (const Item& item : *items)
             for (int& w : widest)
                 w = std::max(w, item.Label->sizeHint().width());
+    // A column's edits as wide as its longest value, which shows whole.
+    int values[3] = {EditWidth, EditWidth, EditWidth};
+    const auto widen = [&values](const Item& item, int k) {
+        if (!item.Edit->isHidden() && !item.Edit->text().isEmpty()) {
+            int& w = values[ItemPlace(k).Column];
+            w = std::max(w, WholeTextWidth(item.Edit, item.Edit->text()));
+        }
+    };
+    int sequence = 0;
+    for (const Item& item : Admin) {
+        const int tag = item.Edit->property("tag").toInt();
+        widen(item, tag > 0 ? tag : ++sequence);
+    }
+    for (const QList<Item>* items : {&Backoff, &Rf})
+        for (const Item& item : *items)
+            widen(item, item.Position + 1);
     int right = 0;
     for (int c = 0; c < 3; ++c) {
         Columns[c].LabelLeft = std::max(LabelLeft[c], right + ColumnGap);
         Columns[c].LabelWidth = widest[c];
         Columns[c].EditLeft = std::max(EditLeft[c], Columns[c].LabelLeft + widest[c] + CaptionGap);
-        right = Columns[c].EditLeft + EditWidth;
+        Columns[c].EditWidth = values[c];
+        right = Columns[c].EditLeft + values[c];
     }
     // The first row's edits start below a group's title.
     const int contentTop = grpCommonAdminGroup->contentsRect().top();
@@ -164,7 +182,7 @@ void TFrmConfigCommonGet::PlaceItem(const Item& item, int k, int editTop)
     const TColumn& column = Columns[at.Column];
     item.Label->setGeometry(column.LabelLeft, editTop + 6 + at.Row * RowStep, column.LabelWidth,
                             20);
-    item.Edit->setGeometry(column.EditLeft, editTop + at.Row * RowStep, EditWidth, 22);
+    item.Edit->setGeometry(column.EditLeft, editTop + at.Row * RowStep, column.EditWidth, 22);
 }
 
 TUGroupBox* TFrmConfigCommonGet::ValueGroup(const char* name, const QString& title, int top,
@@ -233,6 +251,8 @@ bool TFrmConfigCommonGet::ShowRFGroup(const QStringList& values)
 
 void TFrmConfigCommonGet::ArrangeRows()
 {
+    // The columns and the window widen to the values now shown.
+    PlaceColumns();
     const bool one = DeviceClass != 2;
     int shown = 0;
     for (const Item& item : Admin) {

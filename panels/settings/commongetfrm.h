@@ -52,8 +52,8 @@ private:
     TUGroupBox* ValueGroup(const char* name, const QString& title, int top,
                            const QList<std::pair<QString, QString>>& items, QList<Item>& out);
     bool ShowGroupValues(QList<Item>& items, const QStringList& values, const QStringList& units);
-    // Sizes the columns to the widest translated caption of each and places
-    // every item and group by them.
+    // Sizes the columns to the widest translated caption of each and to the
+    // longest value shown in each, and places every item and group by them.
     void PlaceColumns();
     void PlaceItem(const Item& item, int k, int editTop);
     void ShowItem(Item& item, const std::optional<QString>& text);
@@ -65,7 +65,7 @@ private:
     int AdminRows = 0;
     struct TColumn
     {
-        int LabelLeft = 0, LabelWidth = 0, EditLeft = 0;
+        int LabelLeft = 0, LabelWidth = 0, EditLeft = 0, EditWidth = 0;
     };
     TColumn Columns[3];
     int EditTop = 18;

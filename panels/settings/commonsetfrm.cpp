@@ -3,13 +3,17 @@
 #include "core/base/logfile.h"
 #include "core/base/texts.h"
 #include "core/devices/familytables.h"
+#include "core/ui/uedit.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace settings;
 
@@ -83,6 +87,12 @@ TFrmConfigCommonSet::TFrmConfigCommonSet(QWidget* owner, const TMainNode& node, 
         dgMulticastAddress->setColumnWidth(0, 40);
         dgMulticastAddress->setColumnWidth(1, 130);
         dgMulticastAddress->verticalHeader()->hide();
+        // Both columns in view beside a scroll bar, however wide the
+        // parameter's box grows.
+        dgMulticastAddress->setMinimumWidth(
+            dgMulticastAddress->horizontalHeader()->length() +
+            2 * dgMulticastAddress->frameWidth() +
+            dgMulticastAddress->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
         top->addWidget(dgMulticastAddress, 0, 1, 2, 1);
         connect(dgMulticastAddress, &QTableWidget::cellChanged, this,
                 [this](int row, int col) { AddressEdited(row, col); });
@@ -124,8 +134,13 @@ void TFrmConfigCommonSet::FormShow()
     Device.Show(Node);
     Params = CommonParameters(Node, DeviceClass);
     CboParameterSet->clear();
-    for (const TParam& p : Params)
+    int nameWidth = 0;
+    for (const TParam& p : Params) {
         CboParameterSet->addItem(p.Label);
+        nameWidth = std::max(nameWidth, WholeTextWidth(EdtParameterName, p.Name));
+    }
+    // Every parameter's name shows whole, whichever is chosen.
+    EdtParameterName->setMinimumWidth(nameWidth);
     CboParameterSet->setCurrentIndex(-1);
     if (dgMulticastAddress) {
         dgMulticastAddress->setHorizontalHeaderLabels(

@@ -5,7 +5,7 @@
 #include "core/base/texts.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
-#include "qtprint.h"
+#include "tests/support/qtprint.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "console/rights.h"
 #include "core/base/globals.h"
-#include "qtprint.h"
+#include "tests/support/qtprint.h"
 
 #include <gtest/gtest.h>
 

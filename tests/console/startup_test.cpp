@@ -4,7 +4,7 @@
 #include "core/base/logfile.h"
 #include "core/db/connstring.h"
 #include "platform/protectedvalue.h"
-#include "qtprint.h"
+#include "tests/support/qtprint.h"
 
 #include <QFile>
 #include <QTemporaryDir>

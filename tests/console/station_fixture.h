@@ -5,9 +5,9 @@
 #include "core/base/globals.h"
 #include "core/base/prompter.h"
 #include "core/db/dmconnect.h"
-#include "qtprint.h"
 #include "tests/support/dbfixture.h"
 #include "tests/support/onmodal.h"
+#include "tests/support/qtprint.h"
 
 #include <QApplication>
 #include <QString>

@@ -221,6 +221,37 @@ TEST_F(FilesTest, ReadFileBytesReadsWholeFilesOnly)
     EXPECT_FALSE(ReadFileBytes(FDir.path().toStdString(), buffer));
 }
 
+// The module index is read into a buffer of the file's size (a larger one
+// costs the index's size again), to its end and never past the limit, and
+// only from a plain file standing at the path.
+TEST_F(FilesTest, ReadPlainFileAtMostReadsIntoABufferOfTheFilesSize)
+{
+    std::string error;
+    const std::string index(size_t(1) << 20, 'i');
+    ASSERT_TRUE(WriteFileReplacing(Path("index"), index, error)) << error;
+    std::string bytes = "stale";
+    ASSERT_TRUE(ReadPlainFileAtMost(Path("index"), index.size(), bytes));
+    EXPECT_EQ(bytes, index);
+    EXPECT_LT(bytes.capacity(), index.size() + index.size() / 8) << "one buffer, not two";
+    EXPECT_FALSE(ReadPlainFileAtMost(Path("index"), index.size() - 1, bytes));
+    EXPECT_TRUE(bytes.empty());
+
+    // A file longer than its size said when opened (as one growing while it
+    // is read): read on to its end, still within the limit.
+    ASSERT_TRUE(ReadPlainFileAtMost("/proc/self/status", index.size(), bytes));
+    EXPECT_NE(bytes.find("Pid:"), std::string::npos);
+    EXPECT_FALSE(ReadPlainFileAtMost("/proc/self/status", 16, bytes));
+    EXPECT_TRUE(bytes.empty());
+
+    ASSERT_TRUE(WriteFileReplacing(Path("empty"), "", error)) << error;
+    EXPECT_TRUE(ReadPlainFileAtMost(Path("empty"), 16, bytes));
+    EXPECT_TRUE(bytes.empty());
+    ASSERT_EQ(::symlink(Path("index").c_str(), Path("link").c_str()), 0);
+    EXPECT_FALSE(ReadPlainFileAtMost(Path("link"), index.size(), bytes));
+    EXPECT_FALSE(ReadPlainFileAtMost(FDir.path().toStdString(), index.size(), bytes));
+    EXPECT_FALSE(ReadPlainFileAtMost(Path("missing"), index.size(), bytes));
+}
+
 TEST_F(FilesTest, ReplacingKeepsPermissionsAndFollowsLinks)
 {
     const mode_t oldMask = ::umask(022);

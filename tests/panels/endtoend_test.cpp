@@ -12,7 +12,7 @@
 #include "panels/otx/otxpanel.h"
 #include "panels/stationpanels.h"
 #include "panels/vandrel/vandrelpanel.h"
-#include "simplant.h"
+#include "tests/panels/common/simplant.h"
 
 #include <QTest>
 

@@ -24,15 +24,11 @@ namespace {
 using namespace panels;
 using namespace settings;
 
-// What a window shows as text: edits, list items, buttons, captions. The
-// power groups' captions (主电源, 备电源1) keep their Chinese in English.
+// What a window shows as text: edits, list items, buttons, captions.
 QStringList ShownTexts(QWidget* root)
 {
     QStringList texts;
-    const auto shown = [root](QWidget* w) {
-        return w->isVisibleTo(root) && w->objectName() != QLatin1String("LblMainPower") &&
-               !w->objectName().startsWith(QLatin1String("LblMothballPower"));
-    };
+    const auto shown = [root](QWidget* w) { return w->isVisibleTo(root); };
     for (QLineEdit* e : root->findChildren<QLineEdit*>())
         if (shown(e) && !qobject_cast<QComboBox*>(e->parentWidget()))
             texts << e->text();
@@ -159,7 +155,7 @@ const std::vector<Shot>& Shots()
              panel->ShowParts();
              return panel;
          },
-         {"包含", "无衰减", "负载分担", "开启", "关闭", "自动电平控制", "自动斜率控制",
+         {"主电源", "包含", "无衰减", "负载分担", "开启", "关闭", "自动电平控制", "自动斜率控制",
           "自动增益控制", "无固定类型", "低衰减", "高衰减", "A通道", "B通道", "A通道优先",
           "强制A通道", "强制B通道", "B通道优先"}},
         {"optical node, no amplifier",
@@ -180,12 +176,12 @@ const std::vector<Shot>& Shots()
                                    {"1,1,0,1080,trunk,1,1", "2,2,0,1180,branch,1,1",
                                     "3,3,0,1020,,1,1", "4,4,0,1020,,1,1"},
                                    {"6", "105", "3"}, {"362", "2", "600", "1"},
-                                   {"120,30,", "121,31,"});
+                                   {"120,30,", "121,31,", "122,32,"});
              panel->ShowParts();
              return panel;
          },
-         {"低衰减", "负载分担", "自动电平", "自动斜率", "自动增益", "无固定", "2端口16分支配置",
-          "2端口10分支配置", "2端口2分配配置", "3端口3分配配置"}},
+         {"主电源", "备电源1", "低衰减", "负载分担", "自动电平", "自动斜率", "自动增益", "无固定",
+          "2端口16分支配置", "2端口10分支配置", "2端口2分配配置", "3端口3分配配置"}},
         {"bidirectional amplifier, other codes",
          [](EnglishValues& t) -> std::unique_ptr<QWidget> {
              const TMainNode node = t.Device(12, "QDW-4817");
@@ -214,7 +210,7 @@ const std::vector<Shot>& Shots()
              panel->ShowParts();
              return panel;
          },
-         {"开启", "关闭"}},
+         {"主电源", "开启", "关闭"}},
         {"transmitter platform fans",
          [](EnglishValues& t) -> std::unique_ptr<QWidget> {
              auto fans = std::make_unique<TFmeOtdFans>(nullptr);

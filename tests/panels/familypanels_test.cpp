@@ -2,10 +2,10 @@
 // rows: the transmitter's module line and level word, the receiver's bands
 // and words, the amplifier's layout by its scalar lists and pumps.
 #include "core/ui/translate.h"
-#include "panelfixture.h"
 #include "panels/dor/dorpanel.h"
 #include "panels/oa/oapanel.h"
 #include "panels/otx/otxpanel.h"
+#include "tests/panels/common/panelfixture.h"
 
 namespace {
 

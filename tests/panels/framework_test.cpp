@@ -5,7 +5,6 @@
 // right family.
 #include "core/base/logfile.h"
 #include "core/jobs/getthread.h"
-#include "panelfixture.h"
 #include "panels/common/panelfactory.h"
 #include "panels/common/trapreceivers.h"
 #include "panels/dor/dorpanel.h"
@@ -15,6 +14,7 @@
 #include "panels/stationpanels.h"
 #include "panels/vandrel/vandrelpanel.h"
 #include "tests/core/devices/devicesim.h"
+#include "tests/panels/common/panelfixture.h"
 
 #include <QDir>
 #include <QImage>

@@ -6,7 +6,7 @@
 #include "core/jobs/getthread.h"
 #include "panels/common/moduletextfrm.h"
 #include "panels/group/wreathnetfme.h"
-#include "simplant.h"
+#include "tests/panels/common/simplant.h"
 
 #include <QElapsedTimer>
 #include <QPlainTextEdit>

@@ -1,7 +1,7 @@
 // The direct-modulation transmitter panel: first display without thresholds,
 // scaling and colouring with them, the supply pairs.
-#include "panelfixture.h"
 #include "panels/otd/otdpanel.h"
+#include "tests/panels/common/panelfixture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "core/devices/familytables.h"
 #include "panels/stationpanels.h"
 #include "panels/switch/switchpanel.h"
-#include "simplant.h"
+#include "tests/panels/common/simplant.h"
 
 #include <QSignalSpy>
 

@@ -7,7 +7,7 @@
 #include "panels/oa/oapanel.h"
 #include "panels/oa/powersetfrm.h"
 #include "panels/vandrel/vandrelpanel.h"
-#include "simplant.h"
+#include "tests/panels/common/simplant.h"
 
 #include <QTest>
 

@@ -235,7 +235,7 @@ private:
         else if (auto* group = qobject_cast<const QGroupBox*>(w))
             CheckGroupTitle(group);
         else if (auto* edit = qobject_cast<const QLineEdit*>(w))
-            edit->isReadOnly() ? CheckReadOnlyStart(edit) : CheckEditText(edit);
+            CheckEditText(edit);
         else if (auto* combo = qobject_cast<const QComboBox*>(w))
             CheckComboText(combo);
         else if (auto* tabs = qobject_cast<const QTabBar*>(w))
@@ -368,28 +368,9 @@ private:
                              .arg(group->title(), SizeText(label.size()), SizeText(shown.size())));
     }
 
-    // A value too long for its edit must show its beginning, where the
-    // operator reads it from.
-    void CheckReadOnlyStart(const QLineEdit* edit)
-    {
-        if (!edit->isReadOnly() || edit->text().isEmpty() || edit->cursorPosition() == 0)
-            return;
-        QStyleOptionFrame opt;
-        opt.initFrom(edit);
-        opt.lineWidth = edit->hasFrame() ? 1 : 0;
-        const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
-        // QLineEdit keeps 2 pixels free on each side of its text.
-        const int width = edit->fontMetrics().horizontalAdvance(edit->displayText());
-        if (width > room.width() - 4)
-            Fault(edit, QStringLiteral("read-only text \"%1\" shown from position %2, not from "
-                                       "its start")
-                            .arg(edit->text())
-                            .arg(edit->cursorPosition()));
-    }
-
-    // An editable edit shows its whole value at the window's size, as it
-    // was read or typed (read-only edits keep the rule above: a long value
-    // may run past the end as long as its start shows).
+    // An edit shows its whole value at the window's size, as it was read
+    // or typed; a read-only value too: it is there to be read at a glance,
+    // not scrolled through.
     void CheckEditText(const QLineEdit* edit)
     {
         const QString shown = edit->displayText();
@@ -404,8 +385,9 @@ private:
             margins.left() - margins.right() - 4;
         const int need = edit->fontMetrics().horizontalAdvance(shown);
         if (need > room)
-            Fault(edit, QStringLiteral("text \"%1\" needs %2 px, has %3")
-                            .arg(edit->text())
+            Fault(edit, QStringLiteral("%1text \"%2\" needs %3 px, has %4")
+                            .arg(edit->isReadOnly() ? QStringLiteral("read-only ") : QString(),
+                                 edit->text())
                             .arg(need)
                             .arg(room));
     }

@@ -56,8 +56,7 @@ TEST(GeometryCheck, AWindowLaidOutProperlyHasNoFault)
         label->adjustSize();
         auto* edit = Named<QLineEdit>(group, "EdtName", QRect(120, top, 100, 22));
         edit->setReadOnly(true);
-        edit->setText(QStringLiteral("A value far too long to show in a hundred pixels"));
-        edit->setCursorPosition(0);
+        edit->setText(QStringLiteral("Morvane"));
         auto* check = Named<QCheckBox>(group, "ChkOn", QRect(8, top + 40, 200, 22));
         check->setText(QStringLiteral("Switched on"));
         auto* button = Named<QPushButton>(w, "BtnOK", QRect(300, 250, 80, 26));
@@ -122,14 +121,14 @@ TEST(GeometryCheck, EachFaultIsNamedByWindowAndControl)
              Named<QLabel>(group, "LblIndex", QRect(10, 4, 40, 20))->setText(QStringLiteral("No"));
          },
          "fixture-en: grpPorts/LblIndex: lies outside its parent grpPorts"},
-        {"read-only edit showing its end",
+        {"read-only edit showing its start only",
          [](QWidget* w) {
              auto* edit = Named<QLineEdit>(w, "EdtVendor", QRect(8, 8, 80, 22));
              edit->setReadOnly(true);
              edit->setText(QStringLiteral("Morvane Photonics Co. Ltd"));
+             edit->setCursorPosition(0);
          },
-         "fixture-en: EdtVendor: read-only text \"Morvane Photonics Co. Ltd\" shown from "
-         "position 25"},
+         "fixture-en: EdtVendor: read-only text \"Morvane Photonics Co. Ltd\" needs"},
         {"cut column header",
          [](QWidget* w) {
              auto* list = Named<QTreeWidget>(w, "dbgPhone", QRect(8, 8, 300, 100));
@@ -216,7 +215,7 @@ TEST(GeometryCheck, EachFaultIsNamedByWindowAndControl)
     }
 }
 
-TEST(GeometryCheck, HiddenControlsAndFittingReadOnlyEndsAreNoFault)
+TEST(GeometryCheck, HiddenControlsAndFittingValuesAreNoFault)
 {
     const QStringList faults = Check([](QWidget* w) {
         // Cells, values and tabs that fit; a scroll area's page may run past
@@ -236,7 +235,7 @@ TEST(GeometryCheck, HiddenControlsAndFittingReadOnlyEndsAreNoFault)
         auto* a = Named<QLineEdit>(w, "EdtA", QRect(8, 8, 100, 22));
         Named<QLineEdit>(w, "EdtHidden", QRect(50, 8, 100, 22))->hide();
         a->setReadOnly(true);
-        a->setText(QStringLiteral("12.1")); // fits: where the cursor is shows nothing
+        a->setText(QStringLiteral("12.1")); // fits, wherever the cursor is
         Named<QLabel>(w, "LblCut", QRect(8, 40, 10, 10))->hide();
     });
     EXPECT_EQ(faults, QStringList());

@@ -115,6 +115,12 @@ void TFrmConfigMessage::LayOutWidgets()
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(middle, 1);
+    // The keyboard walks the window as it reads: the top row, the modules,
+    // then the recipients' list above its buttons.
+    const QList<QWidget*> order{cboCom,  cboBandRate, btnOpenClose, btnClose,  cboDevice, lvDevice,
+                                lvPhone, btnConfig,   btnAddNew,    btnModify, btnDelete};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void TFrmConfigMessage::ConnectWidgets()

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
@@ -670,8 +671,10 @@ TEST_F(HistoryTest, ReadsGoneLeaveTheirThreadToEndOnItsOwn)
     std::atomic<bool> release = false;
     std::atomic<bool> ended = false;
     bool delivered = false;
+    QThread* readThread = nullptr;
     reads->Run(
         [&](TDbConnection&, const std::atomic<bool>&, DataSet&) {
+            readThread = QThread::currentThread();
             started = true;
             for (int i = 0; i < 1000 && !release; ++i)
                 QThread::msleep(10);
@@ -679,16 +682,15 @@ TEST_F(HistoryTest, ReadsGoneLeaveTheirThreadToEndOnItsOwn)
             return true;
         },
         [&](bool, const DataSet&, const QString&) { delivered = true; });
-    for (int i = 0; i < 500 && !started; ++i)
-        QTest::qWait(10);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.load(); }, 10000));
+    // The thread goes once it has ended, after anything it handed over.
+    const QPointer<QThread> thread = readThread;
     reads.reset();
     EXPECT_FALSE(ended) << "the reads' end waited for the read under way";
     release = true;
-    for (int i = 0; i < 500 && !ended; ++i)
-        QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thread.isNull(); }, 30000)) << "the thread ended";
     EXPECT_TRUE(ended);
-    QTest::qWait(50); // a result would be handed over by now
+    QCoreApplication::processEvents(); // what it handed over before it went
     EXPECT_FALSE(delivered);
 }
 

@@ -7,8 +7,8 @@
 // shared memory under the station: the station lives, every trap is stored
 // and every export is written.
 #include "tests/console/main/mainfixture.h"
-#include "tests/core/alarm/trapbuilder.h"
 #include "tests/support/lockwatch.h"
+#include "tests/support/trapbuilder.h"
 
 #include "console/alarms/alarmhistoryfrm.h"
 #include "core/alarm/trapthread.h"

@@ -4,6 +4,7 @@
 #include "console/devices/netscan.h"
 
 #include <QElapsedTimer>
+#include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -131,7 +132,7 @@ TEST(NetScan, AStopEndsBeforeTheNextAddressAndReportsTheEndOnce)
 // that wait at once instead of holding the window thread.
 TEST(NetScan, AStopEndsTheWaitForASilentHostAtOnce)
 {
-    QUdpSocket silent; // bound, never read, never answers
+    QUdpSocket silent; // bound, never answers
     ASSERT_TRUE(silent.bind(QHostAddress("127.0.0.14"), 137)) << "port 137 needs root";
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed" : "stopped");
@@ -141,18 +142,22 @@ TEST(NetScan, AStopEndsTheWaitForASilentHostAtOnce)
             TNbt scanner;
             log.Attach(scanner);
             scanner.FirstAddress = scanner.LastAddress = "127.0.0.14";
-            scanner.Interval = 30000;
+            scanner.Interval = 60000;
             ASSERT_TRUE(scanner.Start());
-            QTRY_VERIFY_WITH_TIMEOUT(!log.Progress.isEmpty(), 2000);
-            QTest::qWait(200); // the query is out, the wait under way
+            // The query has reached the host: the wait for its answer is under way.
+            QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingDatagrams(), 10000);
             took.start();
             if (!destroy) {
                 scanner.Stop();
-                QTRY_COMPARE_WITH_TIMEOUT(log.Finished, 1, 30000);
+                QTRY_COMPARE_WITH_TIMEOUT(log.Finished, 1, 60000);
                 EXPECT_EQ(scanner.WaitsRunOut(), 0);
             }
         }
-        EXPECT_LT(took.elapsed(), 1000);
+        // Far below the interval: only a wait that ran its course takes that long.
+        EXPECT_LT(took.elapsed(), 20000);
+        // The next round's query is told from this one's.
+        while (silent.hasPendingDatagrams())
+            silent.receiveDatagram();
     }
 }
 

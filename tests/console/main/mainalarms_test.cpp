@@ -6,7 +6,7 @@
 #include "console/main/alarmlistbound.h"
 #include "core/alarm/trapthread.h"
 #include "core/ui/runlog.h"
-#include "tests/core/alarm/trapbuilder.h"
+#include "tests/support/trapbuilder.h"
 
 #include <QProcess>
 #include <QTest>

@@ -59,15 +59,6 @@ void PressKey(const char* key)
     ASSERT_EQ(QProcess::execute("xdotool", {"key", key}), 0);
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < ms)
-        QTest::qWait(20);
-    return done();
-}
-
 class WizardFocus : public MainPlantTest
 {
 protected:
@@ -98,7 +89,8 @@ TEST_F(WizardFocus, OneEscapeClosesTheWizardAfterLogin)
     ASSERT_TRUE(wizard);
     EXPECT_TRUE(BecomesActive(wizard)) << "the wizard has the focus after login";
     PressKey("Escape");
-    EXPECT_TRUE(WaitFor([&] { return !wizard || !wizard->isVisible(); })) << "Escape closed it";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !wizard || !wizard->isVisible(); }, 10000))
+        << "Escape closed it";
     EXPECT_TRUE(BecomesActive(main.get())) << "the main window has the focus";
 }
 

@@ -1,7 +1,7 @@
 #include "core/alarm/alarminfo.h"
 #include "core/alarm/alarmstate.h"
 #include "core/alarm/specialdevice.h"
-#include "trapbuilder.h"
+#include "tests/support/trapbuilder.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The trap receiver's handling of one datagram, against a fresh station
 // database (no sockets: the datagrams are handed over directly).
 #include "alarm_fixture.h"
-#include "trapbuilder.h"
+#include "tests/support/trapbuilder.h"
 
 #include "core/alarm/alarmdb.h"
 #include "core/alarm/alarmnotice.h"

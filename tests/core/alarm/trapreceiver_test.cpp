@@ -2,7 +2,7 @@
 // from the device's loopback address, snmpsimd plays the device and keeps the
 // acknowledgement it is sent.
 #include "alarm_fixture.h"
-#include "trapbuilder.h"
+#include "tests/support/trapbuilder.h"
 
 #include "core/alarm/alarmdb.h"
 #include "core/alarm/alarmnotice.h"

@@ -3,7 +3,7 @@
 // acknowledgements. The expected text is what the receiver has always
 // stored; any change to how a batch is written must leave it as it is.
 #include "alarm_fixture.h"
-#include "trapbuilder.h"
+#include "tests/support/trapbuilder.h"
 
 #include "core/alarm/traphandler.h"
 

@@ -5,7 +5,7 @@
 // and once as it ends. The store runs on the test's thread, on a clock the
 // test moves.
 #include "alarm_fixture.h"
-#include "trapbuilder.h"
+#include "tests/support/trapbuilder.h"
 
 #include "core/alarm/alarmdb.h"
 #include "core/alarm/alarminfo.h"

@@ -5,12 +5,15 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -145,7 +148,7 @@ TEST(TUEdit, FloatEnterWithoutNumberShowsBoxAndKeepsEverything)
     SetPrompter(previous);
 }
 
-TEST(FocusChain, TabMovesToLinkOrStays)
+TEST(FocusChain, TabMovesToTheLinkOrAlongTheTabOrder)
 {
     Window w;
     auto* combo = w.Add<TUComboBox>("cbxKind");
@@ -159,10 +162,6 @@ TEST(FocusChain, TabMovesToLinkOrStays)
     QTest::keyClick(combo, Qt::Key_Tab);
     EXPECT_TRUE(button->hasFocus()); // skips the check box
 
-    check->setFocus();
-    QTest::keyClick(check, Qt::Key_Tab);
-    EXPECT_TRUE(check->hasFocus()); // no link: the Tab stays in the control
-
     button->setALink(combo);
     QTest::keyClick(button, Qt::Key_Return);
     EXPECT_TRUE(combo->hasFocus());
@@ -172,10 +171,48 @@ TEST(FocusChain, TabMovesToLinkOrStays)
     EXPECT_TRUE(memo->hasFocus());
     EXPECT_EQ(memo->toPlainText(), "\t");
 
-    delete button; // a link to a freed control is forgotten
+    delete button; // a link to a freed control is forgotten: the tab order holds
     combo->setFocus();
     QTest::keyClick(combo, Qt::Key_Tab);
-    EXPECT_TRUE(combo->hasFocus());
+    EXPECT_TRUE(check->hasFocus());
+}
+
+// Without a link no control keeps the keyboard: Tab leaves for the next
+// control of the tab order and Shift+Tab comes back, whatever the kind
+// (an editable combo box hands its keys to its edit, yet the Tab leaves).
+TEST(FocusChain, TabLeavesEveryControlWithoutALink)
+{
+    const struct
+    {
+        const char* Kind;
+        std::function<QWidget*(Window&)> Make;
+    } cases[] = {
+        {"edit", [](Window& w) { return w.Add<TUEdit>("edtName"); }},
+        {"combo box", [](Window& w) { return w.Add<TUComboBox>("cbxKind"); }},
+        {"editable combo box",
+         [](Window& w) {
+             auto* c = w.Add<TUComboBox>("cboCom");
+             c->setEditable(true);
+             c->addItems({"Com1", "Com2"});
+             return c;
+         }},
+        {"check box", [](Window& w) { return w.Add<TUCheckBox>("chkOn"); }},
+        {"button", [](Window& w) { return w.Add<TUBitBtn>("btnOk"); }},
+        {"list", [](Window& w) { return w.Add<TUListview>("lvList"); }},
+        {"check list", [](Window& w) { return w.Add<TUCheckListBox>("clbList"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        Window w;
+        QWidget* control = c.Make(w);
+        auto* next = w.Add<QLineEdit>("edtNext");
+        w.Show();
+        control->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_TRUE(next->hasFocus());
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(control->hasFocus());
+    }
 }
 
 // Enter in a control with a link ends in the control (its steps done, the

@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,77 @@ TEST(CutToGbkBytes, NeverSplitsACharacter)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CutToGbkBytes(c.text, c.max), c.expected) << c.text.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+class TAlarmListView : public IRunLogView
+{
+public:
+    void AddRunLogLine(const QString&, const QString&) override {}
+    void RefreshListViews() override {}
+    void AddAlarmLine(const QString& caption, const QString& chinese,
+                      const QString& english) override
+    {
+        Lines << caption + u'|' + chinese + u'|' + english;
+    }
+    QStringList Lines;
+};
+
+// From the trap-check thread the line reaches the main window's list on the
+// user-interface thread.
+TEST(StationAlarmLines, WorkerLineReachesTheAlarmList)
+{
+    TAlarmListView view;
+    SetRunLogView(&view);
+    LanguageName.clear();
+    TStationAlarmLines lines;
+    std::thread worker([&] {
+        lines.AddAlarmLine(QStringLiteral("设备'A'断开连接"), "Device 'A'Disconnect", false);
+    });
+    worker.join();
+    for (int i = 0; i < 20 && view.Lines.isEmpty(); ++i)
+        QTest::qWait(10);
+    SetRunLogView(nullptr);
+    EXPECT_EQ(view.Lines,
+              QStringList{QStringLiteral("设备'A'断开连接|设备'A'断开连接|Device 'A'Disconnect")});
+}
+
+// A burst of lines from a worker reaches the list whole and in order, handed
+// to the user-interface thread as one event rather than one per line.
+TEST(StationAlarmLines, BurstFromAWorkerIsOneEventForTheWindow)
+{
+    class TCountCalls : public QObject
+    {
+    public:
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::MetaCall)
+                ++Calls;
+            return false;
+        }
+        int Calls = 0;
+    } counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    TAlarmListView view;
+    SetRunLogView(&view);
+    LanguageName.clear();
+    TStationAlarmLines lines;
+    std::thread worker([&] {
+        for (int i = 0; i < 5000; ++i)
+            lines.AddAlarmLine(QString::number(i), QString::number(i), false);
+    });
+    worker.join();
+    for (int i = 0; i < 200 && view.Lines.size() < 5000; ++i)
+        QTest::qWait(10);
+    SetRunLogView(nullptr);
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    ASSERT_EQ(view.Lines.size(), 5000);
+    EXPECT_EQ(view.Lines.first(), QStringLiteral("0|0|0"));
+    EXPECT_EQ(view.Lines.last(), QStringLiteral("4999|4999|4999"));
+    EXPECT_LE(counter.Calls, 2);
 }
 
 } // namespace

@@ -99,7 +99,7 @@ TEST(TUDBGrid, EnterFiresAndMovesToTheLink)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
 
     grid->setFocus();
-    QTest::keyClick(grid, Qt::Key_Tab); // no link: the Tab stays in the grid
+    QTest::keyClick(grid, Qt::Key_Tab); // no link: the Tab moves to the next cell
     EXPECT_TRUE(grid->hasFocus());
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(entered.count(), 1);

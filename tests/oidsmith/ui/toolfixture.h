@@ -7,8 +7,8 @@
 #include "oidsmith/ui/oidtreemodel.h"
 #include "oidsmith/ui/toolcontroller.h"
 #include "oidsmith/ui/toolui.h"
-#include "tests/console/qtprint.h"
 #include "tests/oidsmith/importfixture.h"
+#include "tests/support/qtprint.h"
 
 #include <QTemporaryDir>
 

@@ -6,7 +6,7 @@
 #include "core/snmp/pinger.h"
 #include "core/ui/hintfrm.h"
 #include "tests/core/devices/devicesim.h"
-#include "tests/panels/panelfixture.h"
+#include "tests/panels/common/panelfixture.h"
 #include "tests/support/fakeagent.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // families build it.
 #include "panels/closed/powerrows.h"
 #include "panels/common/panelvalues.h"
-#include "tests/panels/panelfixture.h"
+#include "tests/panels/common/panelfixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "core/db/queries.h"
 #include "core/devices/familytables.h"
 #include "core/devices/propertytables.h"
-#include "tests/panels/simplant.h"
+#include "tests/panels/common/simplant.h"
 #include "tests/support/onmodal.h"
 
 #include <QProcess>

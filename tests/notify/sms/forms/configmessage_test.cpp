@@ -12,9 +12,12 @@
 #include "platform/serialdevices.h"
 #include "platform/serialport.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -286,6 +289,47 @@ TEST_F(ConfigMessage, ModulesRecipientsAndDeletingOneLine)
 
     form.cboDevice->setCurrentIndex(1);
     EXPECT_EQ(form.lvDevice->topLevelItemCount(), 0);
+}
+
+// Driven as an operator does: keys to the control that has the focus. Tab
+// walks every control as the window reads and leaves the port box; a letter
+// typed after it lands where the focus went; Shift+Tab walks back.
+TEST_F(ConfigMessage, TabAndShiftTabWalkEveryControlInReadingOrder)
+{
+    WriteIni("[Message]\nCom=Com2\nBandRate=9600\n");
+    TFrmConfigMessage form(nullptr, host);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.cboCom->setFocus();
+    const QStringList order{"cboCom",    "cboBandRate", "btnOpenClose", "btnClose",
+                            "cboDevice", "lvDevice",    "lvPhone",      "btnConfig",
+                            "btnAddNew", "btnModify",   "btnDelete"};
+    const auto focused = [] {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString("(none)");
+    };
+    const auto walk = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
+        QStringList seen;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key, mods);
+            seen << focused();
+        }
+        return seen;
+    };
+
+    QStringList forward = walk(Qt::Key_Tab, Qt::NoModifier);
+    forward.prepend(forward.takeLast()); // round to the port box again
+    EXPECT_EQ(forward, order);
+    QStringList back = walk(Qt::Key_Backtab, Qt::ShiftModifier);
+    std::reverse(back.begin(), back.end());
+    EXPECT_EQ(back, order);
+
+    ASSERT_EQ(focused(), "cboCom");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    EXPECT_EQ(form.cboCom->currentText(), "Com2");
+    EXPECT_EQ(IniValue("Com"), "Com2");
 }
 
 TEST_F(ConfigMessage, RulesButtonIsForManagersOnly)

@@ -5,7 +5,7 @@
 #include "panels/closed/closedfamilies.h"
 #include "panels/closed/uporplatform.h"
 #include "panels/stationpanels.h"
-#include "tests/panels/simplant.h"
+#include "tests/panels/common/simplant.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "core/jobs/jobthreads.h"
 #include "core/jobs/registration.h"
 #include "core/snmp/devicebase.h"
-#include "panelfixture.h"
 #include "tests/core/devices/devicesim.h"
+#include "tests/panels/common/panelfixture.h"
 #include "tests/support/agentprocess.h"
 
 #include <QFile>
