@@ -7,6 +7,7 @@
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -150,20 +151,27 @@ QList<int> SearchedStates(const THistoryFilter& f)
     return states;
 }
 
+constexpr Part Parts[] = {Part::Module, Part::Device, Part::Connection};
+
+// True when the search's arms are read device by device.
+bool ByDevice(const THistoryFilter& f, const THistoryDevices& devices)
+{
+    int partsUsed = 0;
+    for (Part p : Parts)
+        partsUsed += StatesOf(f, p).isEmpty() ? 0 : 1;
+    return !devices.All && devices.Read && devices.Ids.size() * partsUsed <= MaxDeviceArms;
+}
+
 // A few devices: one arm per device and part, over the device's time index.
 // Otherwise, some states: one arm per state, over the state's time index.
 // Otherwise one arm per part over the time index. The other conditions are
 // checked on the index entries.
 std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
 {
-    const Part parts[] = {Part::Module, Part::Device, Part::Connection};
+    const auto& parts = Parts;
     if (!devices.All && devices.Read && devices.Ids.isEmpty())
         return {Arm{.Of = Part::Module, .Nothing = true}};
-    int partsUsed = 0;
-    for (Part p : parts)
-        partsUsed += StatesOf(f, p).isEmpty() ? 0 : 1;
-    const bool byDevice =
-        !devices.All && devices.Read && devices.Ids.size() * partsUsed <= MaxDeviceArms;
+    const bool byDevice = ByDevice(f, devices);
     std::vector<Arm> arms;
     for (Part p : parts) {
         const QList<int> states = StatesOf(f, p);
@@ -194,6 +202,31 @@ std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
     if (arms.empty())
         return {Arm{.Of = Part::Module, .Nothing = true}};
     return arms;
+}
+
+// A state code that stands for every state of a part.
+constexpr int EveryState = -2;
+
+// A part and a state (or EveryState) as one key of the probe's sets.
+int ArmSlot(Part p, int state)
+{
+    return int(p) * 100 + state + 10;
+}
+
+// Whether the probe found every state the arm reads empty (unheld: the
+// empty parts and states, none when not probed).
+bool FoundEmpty(const Arm& arm, const THistoryFilter& f, const QSet<int>* unheld)
+{
+    if (!unheld || unheld->isEmpty() || arm.Nothing)
+        return false;
+    if (unheld->contains(ArmSlot(arm.Of, EveryState)))
+        return true;
+    if (arm.State)
+        return unheld->contains(ArmSlot(arm.Of, *arm.State));
+    const QList<int> states = IndexStates(f, arm.Of);
+    return !states.isEmpty() && std::all_of(states.begin(), states.end(), [&](int s) {
+        return unheld->contains(ArmSlot(arm.Of, s));
+    });
 }
 
 // The state texts of module and device rows as a table "s" by state (the
@@ -536,8 +569,8 @@ void ValueCondition(Builder& b, const ValueLimit& v, Part p, bool english)
 // The arms of a search, limited to one sort value: parts that cannot carry
 // it dropped, and a content or unit read object by object (each object's
 // rows in time order from an index) unless a few devices are read already.
-std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& devices,
-                             const ValueLimit* limit)
+std::vector<Arm> ValueArms(const THistoryFilter& f, const THistoryDevices& devices,
+                           const ValueLimit* limit)
 {
     std::vector<Arm> arms = ArmsOf(f, devices);
     if (!limit)
@@ -598,6 +631,18 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
     return out;
 }
 
+// The arms of a search (ValueArms), those of parts and states the probe
+// found empty left out.
+std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& devices,
+                             const ValueLimit* limit, const QSet<int>* unheld)
+{
+    std::vector<Arm> arms = ValueArms(f, devices, limit);
+    std::erase_if(arms, [&](const Arm& arm) { return FoundEmpty(arm, f, unheld); });
+    if (arms.empty())
+        return {Arm{.Of = Part::Module, .Nothing = true}};
+    return arms;
+}
+
 // What a union of the search's arms reads.
 struct UnionOf
 {
@@ -612,6 +657,7 @@ struct UnionOf
     HistoryField Order = HistoryField::Time;
     const ValueLimit* Limit = nullptr; // only the rows of one sort value
     bool English = false;              // that value is an English text
+    const QSet<int>* Unheld = nullptr; // the parts and states found empty
 };
 
 // The time range of a read in time order that goes on from a key: it starts
@@ -641,7 +687,7 @@ void Union(Builder& b, const UnionOf& u)
     const ValueLimit* limit = u.Limit;
     const bool byDeviceColumn = IsDeviceColumn(u.Order);
     bool first = true;
-    for (const Arm& arm : LimitedArms(f, devices, limit)) {
+    for (const Arm& arm : LimitedArms(f, devices, limit, u.Unheld)) {
         if (!first)
             b.Add(QStringLiteral(" UNION ALL "));
         first = false;
@@ -752,12 +798,14 @@ QString SortColumn(HistoryField field)
 // The result ordered by field then by time, after (or before) key: read
 // whole and sorted, one screen kept. key holds the values of KeyOf(field).
 SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, HistoryField field,
-                      const Range& range, const QVariantList& key, bool descending)
+                      const Range& range, const QVariantList& key, bool descending,
+                      const QSet<int>* unheld)
 {
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
     Builder b;
     b.Add(QStringLiteral("SELECT * FROM ("));
-    Union(b, {.Filter = f, .Devices = devices, .Select = EveryField, .Span = range});
+    Union(b,
+          {.Filter = f, .Devices = devices, .Select = EveryField, .Span = range, .Unheld = unheld});
     // On the embedded database the arms are read as one stream into one
     // sort that keeps only the rows asked for, not sorted each in full.
     if (!SqlDialect::IsSqlServer())
@@ -860,14 +908,15 @@ SqlStatement THistoryQuery::Ordered(const QVariantList& key, bool backward) cons
               .Span = {FromText(), ToText()},
               .Key = key,
               .Descending = descending,
-              .Order = Field});
+              .Order = Field,
+              .Unheld = &Unheld});
     b.Add(OrderByPlaces(KeyOf(Field), descending));
     return SqlStatement(b.Text, b.Params);
 }
 
 SqlStatement THistoryQuery::Ranked(const QVariantList& key, bool descending) const
 {
-    return RankedOf(F, Devices, Field, Range{FromText(), ToText()}, key, descending);
+    return RankedOf(F, Devices, Field, Range{FromText(), ToText()}, key, descending, &Unheld);
 }
 
 SqlStatement THistoryQuery::SortValues() const
@@ -968,7 +1017,8 @@ namespace {
 // order when given, each arm's select list from select.
 void ValueUnion(Builder& b, const THistoryFilter& filter, const THistoryDevices& devices,
                 HistoryField field, const THistorySortValue& value, const PartSelect& select,
-                const Range& span, const QVariantList& tail, bool descending)
+                const Range& span, const QVariantList& tail, bool descending,
+                const QSet<int>* unheld)
 {
     THistoryFilter f = filter;
     if (KindOf(field) == SortKind::State) {
@@ -989,7 +1039,8 @@ void ValueUnion(Builder& b, const THistoryFilter& filter, const THistoryDevices&
               .Key = tail,
               .Descending = descending,
               .Limit = &limit,
-              .English = EnglishField(field)});
+              .English = EnglishField(field),
+              .Unheld = unheld});
 }
 
 } // namespace
@@ -998,7 +1049,8 @@ SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVar
                                       bool descending, int count) const
 {
     Builder b;
-    ValueUnion(b, F, Devices, Field, value, EveryField, {FromText(), ToText()}, tail, descending);
+    ValueUnion(b, F, Devices, Field, value, EveryField, {FromText(), ToText()}, tail, descending,
+               &Unheld);
     b.Add(OrderByPlaces(KeyOf(HistoryField::Time), descending));
     return SqlDialect::PageOf(SqlStatement(b.Text, b.Params), 0, count);
 }
@@ -1012,7 +1064,8 @@ SqlStatement THistoryQuery::ValueCount(const THistorySortValue& value) const
     const bool bare = kind == SortKind::State || kind == SortKind::Value;
     Builder b;
     b.Add(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM ("));
-    ValueUnion(b, F, Devices, Field, value, select, {FromText(), ToText(), bare}, {}, false);
+    ValueUnion(b, F, Devices, Field, value, select, {FromText(), ToText(), bare}, {}, false,
+               &Unheld);
     b.Add(QStringLiteral(") c"));
     return SqlStatement(b.Text, b.Params);
 }
@@ -1027,9 +1080,11 @@ SqlStatement THistoryQuery::CountUpTo(int limit) const
     else
         b.Add(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM (SELECT 1 AS one FROM ("));
     // Only the history: the texts' joins leave out few rows, if any.
-    Union(
-        b,
-        {.Filter = F, .Devices = Devices, .Select = select, .Span = {FromText(), ToText(), true}});
+    Union(b, {.Filter = F,
+              .Devices = Devices,
+              .Select = select,
+              .Span = {FromText(), ToText(), true},
+              .Unheld = &Unheld});
     if (SqlDialect::IsSqlServer())
         b.Add(QStringLiteral(") u) c"));
     else
@@ -1050,7 +1105,8 @@ SqlStatement THistoryQuery::Count(const QString& from, const QString& to) const
     Union(b, {.Filter = F,
               .Devices = Devices,
               .Select = select,
-              .Span = {std::max(from, FromText()), std::min(to, ToText())}});
+              .Span = {std::max(from, FromText()), std::min(to, ToText())},
+              .Unheld = &Unheld});
     b.Add(QStringLiteral(") c"));
     return SqlStatement(b.Text, b.Params);
 }
@@ -1069,9 +1125,99 @@ SqlStatement THistoryQuery::Export(bool english) const
                                  english);
     };
     Builder b;
-    Union(b, {.Filter = F, .Devices = Devices, .Select = select, .Span = {FromText(), ToText()}});
+    Union(b, {.Filter = F,
+              .Devices = Devices,
+              .Select = select,
+              .Span = {FromText(), ToText()},
+              .Unheld = &Unheld});
     b.Add(AlarmExportOrder());
     return SqlStatement(b.Text, b.Params);
+}
+
+std::vector<std::pair<AlarmPart, int>> THistoryQuery::PendingSlots() const
+{
+    std::vector<std::pair<Part, int>> pending;
+    if (Devices.All || (Devices.Read && Devices.Ids.isEmpty()) || ByDevice(F, Devices))
+        return pending;
+    for (Part p : Parts) {
+        const QList<int> states = StatesOf(F, p);
+        if (states.isEmpty())
+            continue;
+        // The part first; its states only where arms read state by state
+        // (some states ticked, or a list sorted by a column of values) and
+        // the part holds rows at all.
+        const int whole = ArmSlot(p, EveryState);
+        if (!Asked.contains(whole)) {
+            pending.emplace_back(p, EveryState);
+            continue;
+        }
+        const bool allStates =
+            states.size() ==
+            (p == Part::Connection ? ConnectionStateCodes : ModuleStateCodes).size();
+        if (Unheld.contains(whole) || (allStates && !Ranked()))
+            continue;
+        for (int s : IndexStates(F, p))
+            if (!Asked.contains(ArmSlot(p, s)))
+                pending.emplace_back(p, s);
+    }
+    return pending;
+}
+
+SqlStatement THistoryQuery::HeldProbe() const
+{
+    const auto pending = PendingSlots();
+    if (pending.empty())
+        return {};
+    Builder b;
+    int column = 0;
+    for (const auto& [part, state] : pending) {
+        b.Add(column == 0 ? QStringLiteral("SELECT ") : QStringLiteral(", "));
+        // The device-state index: a seek or two per device.
+        b.Add(QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM trapAlarmRecord t WHERE "
+                             "t.StationID IN (SELECT dd.id FROM Devicestation dd WHERE 1 = 1"));
+        DeviceConditions(b, F);
+        b.Add(QStringLiteral(") AND ") + ModuleRow());
+        switch (part) {
+        case Part::Module:
+            b.Add(QStringLiteral(" = 1"));
+            break;
+        case Part::Device:
+            b.Add(QStringLiteral(" = 0 AND +t.MODULEID = 0"));
+            break;
+        case Part::Connection:
+            b.Add(QStringLiteral(" IN (0, 1)"));
+            break;
+        }
+        if (state != EveryState)
+            b.Bind(QStringLiteral(" AND t.currentAlarmState = ?"), state);
+        else if (part == Part::Connection)
+            b.Add(QStringLiteral(" AND ") +
+                  IsConnectionState(QStringLiteral("t.currentAlarmState")));
+        else
+            b.Add(QStringLiteral(" AND ") +
+                  IsNoConnectionState(QStringLiteral("t.currentAlarmState")));
+        // A part's states are a range of the index, so its time is checked on
+        // the entries: "+" keeps the planner from the device-time index,
+        // which would walk each device's rows of the time range.
+        const bool entryTime = state == EveryState && !SqlDialect::IsSqlServer();
+        b.Bind(QStringLiteral(" AND ") + (entryTime ? QStringLiteral("+(") : QStringLiteral("(")) +
+                   HistoryTime() + QStringLiteral(") BETWEEN ?"),
+               FromText());
+        b.Bind(QStringLiteral(" AND ?"), ToText());
+        b.Add(QStringLiteral(") THEN 1 ELSE 0 END AS held%1").arg(column++));
+    }
+    return SqlStatement(b.Text, b.Params);
+}
+
+void THistoryQuery::SetHeld(const QList<bool>& held)
+{
+    const auto pending = PendingSlots();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const int slot = ArmSlot(pending[i].first, pending[i].second);
+        Asked.insert(slot);
+        if (int(i) < held.size() && !held[int(i)])
+            Unheld.insert(slot);
+    }
 }
 
 std::optional<THistoryQuery> MakeHistoryQuery(const THistoryFilter& filter)
