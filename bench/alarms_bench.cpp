@@ -3,12 +3,16 @@
 // the window offers, alone and together, the time from the search click to
 // the first painted row of the grid (offscreen), and the last screen
 // (Ctrl+End); the screens sorted by a column title over the whole history
-// (first, Page Down, Ctrl+End) with the window thread's longest stall; a
-// cancel; a first screen sorted by a column title over a result of about
+// (first, Page Down, Page Up, Ctrl+End, Ctrl+Home, descending) with the
+// window thread's longest stall; the same for kinds whose alarms all come
+// from one part (module, device-level or connection rows), over the year
+// and a month, in time order and by each column of values, with a jump of
+// the scroll bar (--only shapes); a cancel; a first screen sorted by a column title over a result of about
 // 1,000,000 rows; the export and the print preview of 979,200 and of
 // 1,209,600 rows with the process's peak memory.
 //
-//   QT_QPA_PLATFORM=offscreen alarms_bench [--rows N] [--repeat N] [--only TEXT]
+//   QT_QPA_PLATFORM=offscreen alarms_bench [--rows N] [--repeat N]
+//       [--only TEXT|sorted|shapes|jump|cancel|sort]
 //   QT_QPA_PLATFORM=offscreen alarms_bench --export  (exports alone, for their peak)
 //   QT_QPA_PLATFORM=offscreen alarms_bench --print   (print previews alone)
 //   tests/support/under_x.sh alarms_bench --close    (closing the window, under X)

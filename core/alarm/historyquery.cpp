@@ -585,7 +585,7 @@ std::vector<Arm> ValueArms(const THistoryFilter& f, const THistoryDevices& devic
             continue;
         const bool byOid =
             kind == SortKind::Note && arm.Of != Part::Connection && !arm.Station && !oids.isEmpty();
-        const bool byValue = kind == SortKind::Value && arm.Of != Part::Connection && !arm.Station;
+        const bool byValue = kind == SortKind::Value && !arm.Station;
         if (!byOid && !byValue) {
             out.push_back(arm);
             continue;
@@ -711,8 +711,12 @@ void Union(Builder& b, const UnionOf& u)
             DeviceConditions(b, f, QStringLiteral("d"));
         } else if (!devices.All) {
             // Many devices: read in time order, kept by a set of ids made once.
-            b.Add(QStringLiteral(" AND +t.StationID IN (SELECT dd.id FROM Devicestation dd "
-                                 "WHERE 1 = 1"));
+            // A count's estimate needs no order: it may read device by device,
+            // so the rows of a kind with few are not looked for among all.
+            b.Add(u.Span.Bare ? QStringLiteral(" AND t.StationID IN (SELECT dd.id FROM "
+                                               "Devicestation dd WHERE 1 = 1")
+                              : QStringLiteral(" AND +t.StationID IN (SELECT dd.id FROM "
+                                               "Devicestation dd WHERE 1 = 1"));
             DeviceConditions(b, f);
             b.Add(QStringLiteral(")"));
         }
