@@ -1147,19 +1147,22 @@ std::vector<std::pair<AlarmPart, int>> THistoryQuery::PendingSlots() const
         const QList<int> states = StatesOf(F, p);
         if (states.isEmpty())
             continue;
-        // The part first; its states only where arms read state by state
-        // (some states ticked, or a list sorted by a column of values) and
-        // the part holds rows at all.
-        const int whole = ArmSlot(p, EveryState);
-        if (!Asked.contains(whole)) {
-            pending.emplace_back(p, EveryState);
-            continue;
-        }
+        // A part read whole (every state ticked) first, its states only
+        // where a list sorted by a column of values reads them one by one
+        // and the part holds rows at all; a part read state by state, each
+        // state.
         const bool allStates =
             states.size() ==
             (p == Part::Connection ? ConnectionStateCodes : ModuleStateCodes).size();
-        if (Unheld.contains(whole) || (allStates && !Ranked()))
-            continue;
+        const int whole = ArmSlot(p, EveryState);
+        if (allStates) {
+            if (!Asked.contains(whole)) {
+                pending.emplace_back(p, EveryState);
+                continue;
+            }
+            if (Unheld.contains(whole) || !Ranked())
+                continue;
+        }
         for (int s : IndexStates(F, p))
             if (!Asked.contains(ArmSlot(p, s)))
                 pending.emplace_back(p, s);
@@ -1172,12 +1175,48 @@ SqlStatement THistoryQuery::HeldProbe() const
     const auto pending = PendingSlots();
     if (pending.empty())
         return {};
+    // An arm whose range of its index holds few rows costs little to walk:
+    // up to a few index steps per device searched, about what the probe's
+    // seeks cost, and the range is not probed (held).
+    const bool server = SqlDialect::IsSqlServer();
+    const int few = 8 * int(Devices.Read ? Devices.Ids.size() : MaxDeviceArms);
+    // The rows of a range counted up to few: of the searched time (the
+    // parts read whole walk the time index; counted once, as "w.walk"), or
+    // of a state's range of the state index.
+    const auto countUpTo = [&](Builder& b, std::optional<std::pair<Part, int>> state) {
+        b.Add(QStringLiteral("SELECT COUNT(*) FROM (SELECT "));
+        if (server)
+            b.Bind(QStringLiteral("TOP (?) "), few);
+        b.Add(QStringLiteral("1 AS one FROM trapAlarmRecord t WHERE "));
+        if (state) {
+            b.Bind(QStringLiteral("t.currentAlarmState = ? AND ") + ModuleRow(), state->second);
+            b.Add(state->first == Part::Module   ? QStringLiteral(" = 1 AND ")
+                  : state->first == Part::Device ? QStringLiteral(" = 0 AND ")
+                                                 : QStringLiteral(" IN (0, 1) AND "));
+        }
+        b.Bind(HistoryTime() + QStringLiteral(" BETWEEN ?"), FromText());
+        b.Bind(QStringLiteral(" AND ?"), ToText());
+        if (!server)
+            b.Bind(QStringLiteral(" LIMIT ?"), few);
+        b.Add(QStringLiteral(") c"));
+    };
+    const bool anyWhole = std::any_of(pending.begin(), pending.end(),
+                                      [](const auto& slot) { return slot.second == EveryState; });
     Builder b;
     int column = 0;
     for (const auto& [part, state] : pending) {
         b.Add(column == 0 ? QStringLiteral("SELECT ") : QStringLiteral(", "));
+        if (state == EveryState) {
+            b.Add(QStringLiteral("CASE WHEN w.walk < ?"));
+            b.Params << few;
+        } else {
+            b.Add(QStringLiteral("CASE WHEN ("));
+            countUpTo(b, std::pair{part, state});
+            b.Bind(QStringLiteral(") < ?"), few);
+        }
+        b.Add(QStringLiteral(" THEN 1"));
         // The device-state index: a seek or two per device.
-        b.Add(QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM trapAlarmRecord t WHERE "
+        b.Add(QStringLiteral(" WHEN EXISTS (SELECT 1 FROM trapAlarmRecord t WHERE "
                              "t.StationID IN (SELECT dd.id FROM Devicestation dd WHERE 1 = 1"));
         DeviceConditions(b, F);
         b.Add(QStringLiteral(") AND ") + ModuleRow());
@@ -1209,6 +1248,11 @@ SqlStatement THistoryQuery::HeldProbe() const
                FromText());
         b.Bind(QStringLiteral(" AND ?"), ToText());
         b.Add(QStringLiteral(") THEN 1 ELSE 0 END AS held%1").arg(column++));
+    }
+    if (anyWhole) {
+        b.Add(QStringLiteral(" FROM (SELECT ("));
+        countUpTo(b, std::nullopt);
+        b.Add(QStringLiteral(") AS walk) w"));
     }
     return SqlStatement(b.Text, b.Params);
 }
