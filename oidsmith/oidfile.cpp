@@ -3,6 +3,7 @@
 #include "oidsmith/xmltree.h"
 
 #include "oidsmith/files.h"
+#include "oidsmith/writeguard.h"
 
 eoidfileerror::eoidfileerror(const std::string& message)
     : std::runtime_error(message), FMessage(message)
@@ -88,20 +89,24 @@ std::string toidfile::SaveToBytes() const
 void toidfile::SaveToFile(const std::string& fileName) const
 {
     // Written to a temporary file and renamed, so a failed save leaves the
-    // old library intact.
+    // old library intact. Another program's file is asked about before the
+    // temporary file is made and again just before it replaces the target.
     std::string error;
-    bool notCreated = false;
+    bool notCreated = true;
     treplacingfile file;
-    if (file.Open(fileName, error, &notCreated)) {
+    std::string refusal = WriteRefusal(fileName);
+    if (refusal.empty() && file.Open(fileName, error, &notCreated)) {
         WriteLibrary(FItems, [&file](const std::string& piece) { file.Write(piece); });
         notCreated = false;
-        if (file.Commit(error))
+        refusal = WriteRefusal(fileName);
+        if (refusal.empty() && file.Commit(error))
             return;
     }
-    std::string message = notCreated ? "Cannot create file \"" : "Cannot write file \"";
+    std::string message =
+        notCreated && refusal.empty() ? "Cannot create file \"" : "Cannot write file \"";
     message += fileName;
     message += "\". ";
-    message += error;
+    message += refusal.empty() ? error : refusal;
     throw eoidfileerror(message);
 }
 

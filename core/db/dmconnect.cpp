@@ -418,8 +418,8 @@ TDMConnect::TDMConnect()
 TDMConnect::~TDMConnect()
 {
     {
-        std::unique_lock<std::mutex> lock(LeaseMutex);
-        LeasesEnded.wait_for(lock, std::chrono::seconds(10), [this] { return Leases == 0; });
+        std::unique_lock<std::mutex> lock(Leases->Mutex);
+        Leases->Ended.wait_for(lock, LeaseWait, [this] { return Leases->Held == 0; });
     }
     if (DMConnect == this) {
         SetLogTimeStampProvider({});
@@ -431,24 +431,24 @@ TDMConnect::~TDMConnect()
 
 std::shared_ptr<TDMConnect::TLease> TDMConnect::Lease()
 {
-    const std::lock_guard<std::mutex> lock(LeaseMutex);
-    ++Leases;
     return std::make_shared<TLease>(*this);
 }
 
-void TDMConnect::EndLease()
+TDMConnect::TLease::TLease(TDMConnect& owner) : Count(owner.Leases)
 {
-    {
-        const std::lock_guard<std::mutex> lock(LeaseMutex);
-        --Leases;
-    }
-    LeasesEnded.notify_all();
+    const std::lock_guard<std::mutex> lock(Count->Mutex);
+    ++Count->Held;
 }
 
 void TDMConnect::TLease::Release()
 {
-    if (Held.exchange(false))
-        Owner.EndLease();
+    if (!Held.exchange(false))
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(Count->Mutex);
+        --Count->Held;
+    }
+    Count->Ended.notify_all();
 }
 
 void TDMConnect::BeforeConnect(TDbConnection& connection, const QString& connectionString)

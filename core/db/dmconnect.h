@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,15 @@
 
 class TDMConnect;
 struct sqlite3;
+
+// The leases of a data module still held (TDMConnect::TLease), shared by the
+// module and its leases.
+struct TLeaseCount
+{
+    std::mutex Mutex;
+    std::condition_variable Ended;
+    int Held = 0;
+};
 
 class TDbConnection
 {
@@ -110,27 +120,32 @@ public:
 
     // Held by a thread that is left to end on its own while it may still use
     // the data module (a window's reads after the window went): the module
-    // waits for its leases (at most ten seconds) before it goes, so such a
-    // thread never meets a module that is gone. Release may be called from
+    // waits for its leases (at most SetLeaseWait's time) before it goes, so
+    // such a thread that ends in time never meets a module that is gone. A
+    // lease keeps only a count shared with the module, never the module
+    // itself, so one released after the module went (by a thread that
+    // outlived the wait) touches nothing of it. Release may be called from
     // any thread, more than once.
     class TLease
     {
     public:
-        explicit TLease(TDMConnect& owner) : Owner(owner) {}
+        explicit TLease(TDMConnect& owner);
         ~TLease() { Release(); }
         TLease(const TLease&) = delete;
         TLease& operator=(const TLease&) = delete;
         void Release();
 
     private:
-        TDMConnect& Owner;
+        const std::shared_ptr<TLeaseCount> Count;
         std::atomic<bool> Held{true};
     };
     std::shared_ptr<TLease> Lease();
+    // How long the module's end waits for its leases (default ten seconds):
+    // a quit already waits that long for each thread, and never for ever.
+    void SetLeaseWait(std::chrono::milliseconds wait) { LeaseWait = wait; }
 
 private:
     friend class TDbConnection;
-    void EndLease();
     // The before-connect handler of every connection: warns once per
     // connection and string when CheckConnString refuses the string.
     void BeforeConnect(TDbConnection& connection, const QString& connectionString);
@@ -142,9 +157,8 @@ private:
     std::atomic<int> BusyTimeoutMs{5000};
     std::mutex WarnedMutex;
     std::set<std::pair<int, QString>> Warned;
-    std::mutex LeaseMutex;
-    std::condition_variable LeasesEnded;
-    int Leases = 0;
+    const std::shared_ptr<TLeaseCount> Leases = std::make_shared<TLeaseCount>();
+    std::chrono::milliseconds LeaseWait{10000};
 };
 
 // The station's data module (created by the program block).

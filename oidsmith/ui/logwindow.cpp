@@ -3,6 +3,7 @@
 #include "oidsmith/ui/importtexts.h"
 #include "oidsmith/ui/toolsettings.h"
 #include "oidsmith/ui/widgets.h"
+#include "oidsmith/writeguard.h"
 #include "platform/filedialog/filedialog.h"
 
 #include <QDir>
@@ -78,6 +79,14 @@ bool Tlogwindow::WriteLog(const QString& fileName, QString* error) const
 {
     const QString name =
         QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".log") : fileName;
+    // Another program's file (a database, its shared memory) is never
+    // replaced by the log.
+    const QString refusal = QString::fromStdString(WriteRefusal(name.toStdString()));
+    if (!refusal.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Cannot write \"%1\": %2").arg(name, refusal);
+        return false;
+    }
     QSaveFile file(name);
     QString text = Text();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))

@@ -377,36 +377,34 @@ void TForm1::ShowError(const QString& text)
 
 QStringList TForm1::ChooseMibFiles(const QString& folder)
 {
-    QFileDialog dialog(this, QStringLiteral("Import MIB File"), folder);
-    filedialog::ListByNames(dialog);
-    dialog.setObjectName(QStringLiteral("mibopen"));
+    const auto dialog =
+        filedialog::MakeOpenDialog(this, QStringLiteral("Import MIB File"), folder, QString());
+    dialog->setObjectName(QStringLiteral("mibopen"));
     // The files the module search reads; "Any File" shows those without an
     // extension too.
-    dialog.setNameFilters({QStringLiteral("MIB File (*.mib)"), QStringLiteral("MIB File (*.my)"),
-                           QStringLiteral("MIB File (*.txt)"), QStringLiteral("Any File (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("mib"));
-    dialog.setFileMode(QFileDialog::ExistingFiles);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    dialog->setNameFilters({QStringLiteral("MIB File (*.mib)"), QStringLiteral("MIB File (*.my)"),
+                            QStringLiteral("MIB File (*.txt)"), QStringLiteral("Any File (*)")});
+    dialog->setDefaultSuffix(QStringLiteral("mib"));
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles() : QStringList();
 }
 
 QString TForm1::ChooseLibraryToOpen(const QString& folder)
 {
-    QFileDialog dialog(this, QStringLiteral("Open"), folder, LibraryFilter);
-    filedialog::ListByNames(dialog);
-    dialog.setObjectName(QStringLiteral("Open"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    const auto dialog =
+        filedialog::MakeOpenDialog(this, QStringLiteral("Open"), folder, LibraryFilter);
+    dialog->setObjectName(QStringLiteral("Open"));
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }
 
 QString TForm1::ChooseLibraryToSave(const QString& folder)
 {
-    QFileDialog dialog(this, QStringLiteral("Save As"), folder, LibraryFilter);
-    filedialog::ListByNames(dialog);
-    dialog.setObjectName(QStringLiteral("SaveDialog1"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("oidlib"));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    // The save itself refuses another program's file (oidsmith/writeguard.h).
+    const auto dialog =
+        filedialog::MakeSaveDialog(this, QStringLiteral("Save As"), folder, LibraryFilter);
+    dialog->setObjectName(QStringLiteral("SaveDialog1"));
+    dialog->setDefaultSuffix(QStringLiteral("oidlib"));
+    return dialog->exec() == QDialog::Accepted ? dialog->selectedFiles().value(0) : QString();
 }
 
 void TForm1::ShowProgress()

@@ -9,11 +9,10 @@
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
 #include "platform/protectedvalue.h"
-
-#include <QSqlDatabase>
-#include <QSqlQuery>
+#include "tests/support/dbhold.h"
 
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -149,7 +148,8 @@ TEST_F(Login, ADatabaseThatCannotBeOpenedIsSaidToBeSo)
         const char* Why;
         std::function<QString()> Prepare; // the database file to use
     };
-    const QString other = "login-locker";
+    // Holding the file's lock for good keeps readers out, WAL or not.
+    std::optional<TDatabaseHold> locker;
     const Case cases[] = {
         {"missing", [&] { return Home() + "missing/dat.mdb"; }},
         {"corrupt",
@@ -163,14 +163,7 @@ TEST_F(Login, ADatabaseThatCannotBeOpenedIsSaidToBeSo)
         {"locked",
          [&] {
              const QString file = MakeDatabaseCopy("locked.mdb");
-             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", other);
-             db.setDatabaseName(file);
-             EXPECT_TRUE(db.open());
-             QSqlQuery q(db);
-             // Holding the file's lock for good keeps readers out, WAL or not.
-             EXPECT_TRUE(q.exec("PRAGMA locking_mode=EXCLUSIVE"));
-             EXPECT_TRUE(q.exec("BEGIN EXCLUSIVE"));
-             EXPECT_TRUE(q.exec("UPDATE sp_Ope SET OpeLink = OpeLink"));
+             locker.emplace(file, TDatabaseHold::THow::Exclusive);
              return file;
          }},
     };
@@ -192,8 +185,6 @@ TEST_F(Login, ADatabaseThatCannotBeOpenedIsSaidToBeSo)
         EXPECT_GT(box.size(), QString("无法打开数据库：").size() + 3) << box.toStdString();
         EXPECT_FALSE(box.contains(AdminPassword));
     }
-    QSqlDatabase::database(other).close();
-    QSqlDatabase::removeDatabase(other);
 }
 
 TEST_F(Login, AnOperatorWithoutRightsRowCannotLogIn)

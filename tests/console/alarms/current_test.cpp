@@ -10,7 +10,7 @@
 #include "core/ui/udbgrid.h"
 #include "notify/sheets/alarmsheets.h"
 #include "tests/console/alarms/alarmfixture.h"
-#include "tests/support/writelock.h"
+#include "tests/support/dbhold.h"
 
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -188,9 +188,9 @@ TEST_F(CurrentAlarmTest, AClearThatFailsLeavesEveryRowAndSaysSo)
         RunLog.Lines.clear();
         const int boxes = Prompter->Count();
         {
-            std::unique_ptr<WriteLock> lock;
+            std::unique_ptr<TDatabaseHold> lock;
             if (locked)
-                lock = std::make_unique<WriteLock>(DatabaseFile(), "alarms.writelock");
+                lock = std::make_unique<TDatabaseHold>(DatabaseFile(), TDatabaseHold::THow::Write);
             else
                 Exec("CREATE TRIGGER refuse BEFORE UPDATE ON currentAlarmTb WHEN OLD.ID = 2 "
                      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
@@ -206,9 +206,9 @@ TEST_F(CurrentAlarmTest, AClearThatFailsLeavesEveryRowAndSaysSo)
         RunLog.Lines.clear();
         form.dbgAlarm->setCurrentIndex(form.dbgAlarm->model()->index(2, 0));
         {
-            std::unique_ptr<WriteLock> lock;
+            std::unique_ptr<TDatabaseHold> lock;
             if (locked)
-                lock = std::make_unique<WriteLock>(DatabaseFile(), "alarms.writelock");
+                lock = std::make_unique<TDatabaseHold>(DatabaseFile(), TDatabaseHold::THow::Write);
             form.btnDeleteOneClick();
         }
         EXPECT_EQ(Types(), before);

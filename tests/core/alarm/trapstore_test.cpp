@@ -13,7 +13,7 @@
 #include "core/alarm/traphandler.h"
 #include "core/alarm/trapqueue.h"
 #include "core/alarm/trapstore.h"
-#include "tests/support/writelock.h"
+#include "tests/support/dbhold.h"
 
 #include <QSqlQuery>
 
@@ -121,13 +121,15 @@ TEST_F(TrapStoreTest, FailedBatchIsRetriedAndStoredOnceInOrder)
         std::function<void()> Break;
         std::function<void()> Mend;
     };
-    std::unique_ptr<WriteLock> lock;
+    std::unique_ptr<TDatabaseHold> lock;
     TDbConnection& conn = AlarmConnection(&TDMConnect::connTrap);
     conn.Connect();
     QSqlQuery trapConn(conn.Database());
     const Case cases[] = {
         {"begin: locked by another writer",
-         [&] { lock = std::make_unique<WriteLock>(DatabaseFile(), "test.writelock"); },
+         [&] {
+             lock = std::make_unique<TDatabaseHold>(DatabaseFile(), TDatabaseHold::THow::Write);
+         },
          [&] { lock.reset(); }},
         {"commit: refused at the end", // a deferred constraint fails the commit only
          [&] {
@@ -202,7 +204,7 @@ TEST_F(TrapStoreTest, PastTheBoundTheOldestAreDroppedAndCounted)
     Store = std::make_unique<TTrapStore>(*Queue, Handler, Clock,
                                          [this](const QString& line) { RunLog << line; });
     {
-        WriteLock lock(DatabaseFile(), "test.writelock");
+        TDatabaseHold lock(DatabaseFile(), TDatabaseHold::THow::Write);
         PushTraps(1, 2);
         ASSERT_EQ(Store->StoreBatch(), TTrapStore::TPass::Failed);
         PushTraps(3, 8);

@@ -8,7 +8,7 @@
 #include "core/db/connstring.h"
 #include "core/db/queries.h"
 #include "core/db/servertime.h"
-#include "tests/support/writelock.h"
+#include "tests/support/dbhold.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -110,7 +110,7 @@ TEST_F(ConnectionTest, FileThatIsNotADatabaseFailsToConnect)
 TEST_F(ConnectionTest, LockedFileFailsAfterTheBusyTimeWithOneBoxAndOneLogLine)
 {
     ASSERT_TRUE(OpenHFCConnection());
-    WriteLock lock(DatabaseFile(), "test.writelock");
+    TDatabaseHold lock(DatabaseFile(), TDatabaseHold::THow::Write);
     QElapsedTimer timer;
     timer.start();
     TQuery q;
@@ -133,7 +133,7 @@ TEST_F(ConnectionTest, LockedFileFailsAfterTheBusyTimeWithOneBoxAndOneLogLine)
 
 TEST_F(ConnectionTest, AWorkerNeverWaitsForItsFailureBox)
 {
-    WriteLock lock(DatabaseFile(), "test.writelock");
+    TDatabaseHold lock(DatabaseFile(), TDatabaseHold::THow::Write);
     bool result = true;
     std::thread worker([&] {
         TQuery q;

@@ -3,6 +3,7 @@
 // database (here the test itself, with SQLite in WAL mode as the station
 // has it) keeps the lock on the DMS byte of `dat.mdb-shm` throughout.
 #include "tests/oidsmith/ui/toolfixture.h"
+#include "tests/support/dbhold.h"
 #include "tests/support/lockwatch.h"
 #include "tests/support/onmodal.h"
 
@@ -11,8 +12,6 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -22,33 +21,6 @@ namespace {
 
 constexpr int HoldMs = 2000;
 constexpr int AskEveryMs = 20;
-
-// The station's database held open as the station holds it: SQLite in WAL
-// mode, its -shm file mapped and its DMS byte locked until it closes.
-class TLiveDatabase
-{
-public:
-    explicit TLiveDatabase(const QString& file)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", Name);
-        db.setDatabaseName(file);
-        EXPECT_TRUE(db.open());
-        QSqlQuery q(db);
-        EXPECT_TRUE(q.exec("pragma journal_mode=wal"));
-        EXPECT_TRUE(q.exec("create table if not exists trapAlarmRecord (id integer primary key)"));
-        EXPECT_TRUE(q.exec("insert into trapAlarmRecord default values"));
-    }
-    ~TLiveDatabase()
-    {
-        QSqlDatabase::database(Name).close();
-        QSqlDatabase::removeDatabase(Name);
-    }
-    TLiveDatabase(const TLiveDatabase&) = delete;
-    TLiveDatabase& operator=(const TLiveDatabase&) = delete;
-
-private:
-    const QString Name = QStringLiteral("station");
-};
 
 class ToolFileDialogs : public ToolFixture
 {
@@ -82,7 +54,7 @@ TEST_F(ToolFileDialogs, EveryDialogLeavesTheStationsDatabaseLocked)
         SCOPED_TRACE(d.dialog);
         // Opened afresh for each dialog: a lock lost under one does not count
         // against the next.
-        TLiveDatabase live(Folder + "/dat.mdb");
+        const TDatabaseHold live(Folder + "/dat.mdb", TDatabaseHold::THow::Live);
         ASSERT_TRUE(QFileInfo::exists(Folder + "/dat.mdb-shm"));
         QString shown;
         OnModal<QFileDialog>([&shown](QFileDialog& dialog) {
