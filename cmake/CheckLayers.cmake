@@ -21,6 +21,7 @@ endif()
 set(FLOORS
   "core/base        |                                                | no"
   "platform/filedialog |                                              | yes"
+  "platform/fonts   |                                                | no"
   "platform         | core/base                                      | no"
   "core/db/initdb   | core/base core/db                              | no"
   "core/db          | core/base                                      | no"
@@ -39,9 +40,9 @@ set(FLOORS
   "notify/sheets    | core/** platform platform/filedialog           | yes"
   "notify/reports   | core/** platform notify/sheets                 | yes"
   "notify           | core/** platform notify/**                     | yes"
-  "console          | core/** platform platform/filedialog panels/** notify/** console/** | yes"
+  "console          | core/** platform platform/filedialog platform/fonts panels/** notify/** console/** | yes"
   "oidsmith/reader  | oidsmith                                       | no"
-  "oidsmith/ui      | oidsmith oidsmith/reader platform platform/filedialog | yes"
+  "oidsmith/ui      | oidsmith oidsmith/reader platform platform/filedialog platform/fonts | yes"
   "oidsmith/windows | oidsmith/ui                                    | yes"
   "oidsmith         |                                                | no")
 

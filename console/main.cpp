@@ -3,6 +3,7 @@
 #include "core/base/globals.h"
 #include "core/db/enginetune.h"
 #include "core/ui/qtprompter.h"
+#include "platform/fonts/stationfonts.h"
 
 #include <QApplication>
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     // opens it before the login does).
     TuneEmbeddedEngine();
     QApplication app(argc, argv);
+    ChooseStationFonts();
     // Before any window: Qt's own file dialogs list by names too.
     GuardStationFiles();
     SetPrompter(std::make_shared<QtPrompter>());

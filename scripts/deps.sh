@@ -25,6 +25,8 @@ PACKAGES=(
   # Chinese glyphs; DejaVu for the signs WenQuanYi maps to empty glyphs ("℃"
   # draws blank) and those it lacks ("▾")
   fonts-wqy-microhei fonts-dejavu-core
+  # tests: a desktop's usual fonts, which must change nothing in the windows
+  fonts-droid-fallback fonts-urw-base35 fonts-liberation2 fonts-arphic-uming
 )
 
 missing=()

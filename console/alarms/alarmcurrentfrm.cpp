@@ -158,7 +158,7 @@ void TFrmAlarmCurrent::btnDeleteAllClick()
 void TFrmAlarmCurrent::btnExportClick()
 {
     const bool english = !LanguageName.isEmpty();
-    const TJobOutcome outcome = RunAlarmExport(
+    const TJobResult outcome = RunAlarmExport(
         CurrentExportStatement(english), CurrentExportTitle(QDateTime::currentDateTime(), english),
         TAlarmListKind::Current, CurrentExportWaitText(english, SqlDialect::IsSqlServer()));
     ShowAlarmExportOutcome(outcome);

@@ -891,7 +891,7 @@ void TFrmAlarmHistory::BtnExportClick()
             JobLookup = false;
             if (!ok) {
                 ListRead(ok, error);
-                ShowAlarmExportOutcome(TJobOutcome::Failed);
+                ShowAlarmExportOutcome({TJobOutcome::Failed});
                 return;
             }
             ShowAlarmExportOutcome(RunAlarmExport(

@@ -1,6 +1,7 @@
 #include "console/main/languages.h"
 
 #include "core/base/inifile.h"
+#include "platform/filedialog/filedialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,7 @@ std::vector<TLanguageItem> ListLanguageFiles(const QString& folder)
 }
 
 TLanguageCopy CopyLanguageFile(const QString& file, const QString& folder,
-                               const std::function<bool()>& overwrite)
+                               const std::function<bool()>& overwrite, QString* refusal)
 {
     const QFileInfo source(file);
     const QString target = QDir(folder).filePath(source.fileName());
@@ -35,12 +36,28 @@ TLanguageCopy CopyLanguageFile(const QString& file, const QString& folder,
         if (QFileInfo(target).canonicalFilePath() == source.canonicalFilePath())
             return TLanguageCopy::Copied;
     }
+    // Judged right before each file is opened: opening and closing a file
+    // the program holds would drop its locks, writing it would ruin it.
+    const auto refused = [refusal](const QString& path) {
+        const QString text = filedialog::RefusalFor(path);
+        if (refusal != nullptr)
+            *refusal = text;
+        return !text.isEmpty();
+    };
+    if (refused(file))
+        return TLanguageCopy::Refused;
     QFile in(file);
     if (!QDir().mkpath(folder) || !in.open(QIODevice::ReadOnly))
         return TLanguageCopy::Failed;
     // Written whole or not at all, so a failed copy keeps the old file.
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 || !out.commit())
+    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0)
+        return TLanguageCopy::Failed;
+    if (refused(target)) {
+        out.cancelWriting();
+        return TLanguageCopy::Refused;
+    }
+    if (!out.commit())
         return TLanguageCopy::Failed;
     return TLanguageCopy::Copied;
 }

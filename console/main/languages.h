@@ -17,10 +17,12 @@ struct TLanguageItem
 // folder is missing).
 std::vector<TLanguageItem> ListLanguageFiles(const QString& folder);
 
-enum class TLanguageCopy { Copied, Declined, Failed };
+enum class TLanguageCopy { Copied, Declined, Refused, Failed };
 
 // Copies file into folder under its own name. When folder already holds a
 // file of that name, overwrite is asked first and a No copies nothing. A
-// file picked from folder itself is left as it is (Copied).
+// file picked from folder itself is left as it is (Copied). Refused: file,
+// or the copy's target, is one the program holds (filedialog::RefusalFor,
+// whose text goes to refusal); neither is opened.
 TLanguageCopy CopyLanguageFile(const QString& file, const QString& folder,
-                               const std::function<bool()>& overwrite);
+                               const std::function<bool()>& overwrite, QString* refusal = nullptr);

@@ -605,12 +605,17 @@ void TFrmMain::N27Click()
     const QString file = Options.PickLanguageFile();
     if (file.isEmpty())
         return;
-    const TLanguageCopy result =
-        CopyLanguageFile(file, StationFile(QStringLiteral("language")), [] {
+    QString refusal;
+    const TLanguageCopy result = CopyLanguageFile(
+        file, StationFile(QStringLiteral("language")),
+        [] {
             return AskUserYesNo(
                 GetUserMessage(QStringLiteral("cs_is_override_exists"), U("是否覆盖同名文件？")),
                 ProgramTitle, MB_YESNO | MB_ICONQUESTION);
-        });
+        },
+        &refusal);
+    if (result == TLanguageCopy::Refused)
+        ShowUserMessage(refusal, ProgramTitle, MB_OK);
     if (result == TLanguageCopy::Failed)
         SayUserMessage(QStringLiteral("FrmMain_language_copy_failed"), U("无法复制语言文件：%s"),
                        {file});

@@ -156,7 +156,7 @@ void TFrmDeviceReport::btnPrintClick()
         break;
     }
     // A preview closed without printing is no failure and shows no box.
-    ShowAlarmJobOutcome(outcome, Text(Spec.PrintOkKey), QStringLiteral("打印成功"),
+    ShowAlarmJobOutcome({outcome}, Text(Spec.PrintOkKey), QStringLiteral("打印成功"),
                         Text(Spec.PrintFailedKey), QStringLiteral("打印失败"));
 }
 
@@ -167,7 +167,7 @@ void TFrmDeviceReport::btnExportClick()
         return;
     const QString wait = GetUserMessage(QStringLiteral("ReportFrm_export_waite"),
                                         QStringLiteral("数据正在输出，请稍后..."));
-    TJobOutcome outcome = TJobOutcome::Failed;
+    TJobResult outcome;
     switch (Spec.Kind) {
     case TReportKind::TransmitterPlatform:
         outcome = RunOtdReportExport(station, 1, wait);

@@ -169,8 +169,8 @@ bool TDeviceReportJob::Fill(TExcelApp& app)
 
 namespace {
 
-TJobOutcome RunReport(TReportKind kind, TSheetJob::TOutput output, int stationId,
-                      const QString& waitText)
+TJobResult RunReport(TReportKind kind, TSheetJob::TOutput output, int stationId,
+                     const QString& waitText)
 {
     TDeviceReportJob job(kind, output, stationId);
     return RunSheetJob(job, waitText);
@@ -185,20 +185,21 @@ TReportKind OtdKind(int mode)
 
 TJobOutcome RunOtdReportPrint(int stationId, int mode, const QString& waitText)
 {
-    return RunReport(OtdKind(mode), TSheetJob::TOutput::Print, stationId, waitText);
+    return RunReport(OtdKind(mode), TSheetJob::TOutput::Print, stationId, waitText).Outcome;
 }
 
-TJobOutcome RunOtdReportExport(int stationId, int mode, const QString& waitText)
+TJobResult RunOtdReportExport(int stationId, int mode, const QString& waitText)
 {
     return RunReport(OtdKind(mode), TSheetJob::TOutput::Export, stationId, waitText);
 }
 
 TJobOutcome RunZKTReportPrint(int stationId, const QString& waitText)
 {
-    return RunReport(TReportKind::ReceiverPlatform, TSheetJob::TOutput::Print, stationId, waitText);
+    return RunReport(TReportKind::ReceiverPlatform, TSheetJob::TOutput::Print, stationId, waitText)
+        .Outcome;
 }
 
-TJobOutcome RunZKTReportExport(int stationId, const QString& waitText)
+TJobResult RunZKTReportExport(int stationId, const QString& waitText)
 {
     return RunReport(TReportKind::ReceiverPlatform, TSheetJob::TOutput::Export, stationId,
                      waitText);
@@ -207,10 +208,11 @@ TJobOutcome RunZKTReportExport(int stationId, const QString& waitText)
 TJobOutcome RunDorReportPrint(int stationId, const QString& waitText)
 {
     return RunReport(TReportKind::DownstreamReceiver, TSheetJob::TOutput::Print, stationId,
-                     waitText);
+                     waitText)
+        .Outcome;
 }
 
-TJobOutcome RunDorReportExport(int stationId, const QString& waitText)
+TJobResult RunDorReportExport(int stationId, const QString& waitText)
 {
     return RunReport(TReportKind::DownstreamReceiver, TSheetJob::TOutput::Export, stationId,
                      waitText);
@@ -218,10 +220,11 @@ TJobOutcome RunDorReportExport(int stationId, const QString& waitText)
 
 TJobOutcome RunFnReportPrint(int stationId, const QString& waitText)
 {
-    return RunReport(TReportKind::OpticalNode, TSheetJob::TOutput::Print, stationId, waitText);
+    return RunReport(TReportKind::OpticalNode, TSheetJob::TOutput::Print, stationId, waitText)
+        .Outcome;
 }
 
-TJobOutcome RunFnReportExport(int stationId, const QString& waitText)
+TJobResult RunFnReportExport(int stationId, const QString& waitText)
 {
     return RunReport(TReportKind::OpticalNode, TSheetJob::TOutput::Export, stationId, waitText);
 }

@@ -48,13 +48,14 @@ private:
 };
 
 // The starters: each runs its job behind the wait window with waitText and
-// returns its outcome once it has ended (JobResult: true for Done only).
+// returns its outcome once it has ended (JobResult: true for Done only; an
+// export's result also tells the system's error of a failed save).
 // mode 1 reports a transmitter platform, any other a single transmitter.
 TJobOutcome RunOtdReportPrint(int stationId, int mode, const QString& waitText);
-TJobOutcome RunOtdReportExport(int stationId, int mode, const QString& waitText);
+TJobResult RunOtdReportExport(int stationId, int mode, const QString& waitText);
 TJobOutcome RunZKTReportPrint(int stationId, const QString& waitText);
-TJobOutcome RunZKTReportExport(int stationId, const QString& waitText);
+TJobResult RunZKTReportExport(int stationId, const QString& waitText);
 TJobOutcome RunDorReportPrint(int stationId, const QString& waitText);
-TJobOutcome RunDorReportExport(int stationId, const QString& waitText);
+TJobResult RunDorReportExport(int stationId, const QString& waitText);
 TJobOutcome RunFnReportPrint(int stationId, const QString& waitText);
-TJobOutcome RunFnReportExport(int stationId, const QString& waitText);
+TJobResult RunFnReportExport(int stationId, const QString& waitText);

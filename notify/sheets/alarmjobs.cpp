@@ -2,6 +2,7 @@
 
 #include "core/base/logfile.h"
 #include "core/base/prompter.h"
+#include "core/base/syserror.h"
 #include "core/base/texts.h"
 #include "core/db/dbexec.h"
 #include "core/db/dmconnect.h"
@@ -146,8 +147,8 @@ void TAlarmPrintJob::Release()
     }
 }
 
-TJobOutcome RunAlarmExport(const SqlStatement& statement, const QString& title, TAlarmListKind kind,
-                           const QString& waitText)
+TJobResult RunAlarmExport(const SqlStatement& statement, const QString& title, TAlarmListKind kind,
+                          const QString& waitText)
 {
     TAlarmExportJob job(statement, title, kind);
     return RunSheetJob(job, waitText);
@@ -157,34 +158,39 @@ TJobOutcome RunAlarmPrint(TAlarmRows rows, const QString& title, TAlarmListKind 
                           const QString& waitText)
 {
     TAlarmPrintJob job(std::move(rows), title, kind);
-    return RunSheetJob(job, waitText);
+    return RunSheetJob(job, waitText).Outcome;
 }
 
 TJobOutcome RunAlarmPrint(const SqlStatement& statement, const QString& title, TAlarmListKind kind,
                           const QString& waitText)
 {
     TAlarmPrintJob job(statement, title, kind);
-    return RunSheetJob(job, waitText);
+    return RunSheetJob(job, waitText).Outcome;
 }
 
-void ShowAlarmJobOutcome(TJobOutcome outcome, const QString& okKey, const QString& okDefault,
+void ShowAlarmJobOutcome(TJobResult result, const QString& okKey, const QString& okDefault,
                          const QString& failedKey, const QString& failedDefault)
 {
-    if (outcome == TJobOutcome::Cancelled)
+    if (result.Outcome == TJobOutcome::Cancelled)
         return;
-    const QString text = outcome == TJobOutcome::Done ? GetUserMessage(okKey, okDefault)
-                                                      : GetUserMessage(failedKey, failedDefault);
+    if (result.Outcome == TJobOutcome::Done) {
+        PromptBox(GetUserMessage(okKey, okDefault), ProgramTitle, MB_OK);
+        return;
+    }
+    QString text = GetUserMessage(failedKey, failedDefault);
+    if (result.SystemError != 0)
+        text += u'\n' + SystemErrorText(result.SystemError);
     PromptBox(text, ProgramTitle, MB_OK);
 }
 
-void ShowAlarmExportOutcome(TJobOutcome outcome)
+void ShowAlarmExportOutcome(TJobResult result)
 {
-    ShowAlarmJobOutcome(outcome, QStringLiteral("umsg_export_ok"), QStringLiteral("导出成功"),
+    ShowAlarmJobOutcome(result, QStringLiteral("umsg_export_ok"), QStringLiteral("导出成功"),
                         QStringLiteral("umsg_export_failed"), QStringLiteral("导出失败！"));
 }
 
 void ShowAlarmPrintOutcome(TJobOutcome outcome)
 {
-    ShowAlarmJobOutcome(outcome, QStringLiteral("umsg_print_ok"), QStringLiteral("打印成功"),
+    ShowAlarmJobOutcome({outcome}, QStringLiteral("umsg_print_ok"), QStringLiteral("打印成功"),
                         QStringLiteral("umsg_print_failed"), QStringLiteral("打印失败！"));
 }

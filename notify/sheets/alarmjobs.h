@@ -72,18 +72,20 @@ private:
 
 // The starters: each runs its job behind the wait window with waitText and
 // returns its outcome when it has ended (JobResult: true for Done only).
-TJobOutcome RunAlarmExport(const SqlStatement& statement, const QString& title, TAlarmListKind kind,
-                           const QString& waitText);
+TJobResult RunAlarmExport(const SqlStatement& statement, const QString& title, TAlarmListKind kind,
+                          const QString& waitText);
 TJobOutcome RunAlarmPrint(TAlarmRows rows, const QString& title, TAlarmListKind kind,
                           const QString& waitText);
 TJobOutcome RunAlarmPrint(const SqlStatement& statement, const QString& title, TAlarmListKind kind,
                           const QString& waitText);
 
 // The box a window shows when a job has ended, titled "Sorbalin": the text of
-// okKey when it was done, of failedKey when it failed, and none when the
-// operator cancelled the save dialog or closed the preview without printing.
-void ShowAlarmJobOutcome(TJobOutcome outcome, const QString& okKey, const QString& okDefault,
+// okKey when it was done, of failedKey when it failed (and below it the
+// system's error behind the failure, in the interface language, when one is
+// known), and none when the operator cancelled the save dialog or closed the
+// preview without printing.
+void ShowAlarmJobOutcome(TJobResult result, const QString& okKey, const QString& okDefault,
                          const QString& failedKey, const QString& failedDefault);
 // The export's box ("导出成功" / "导出失败！") and the print's ("打印成功" / "打印失败！").
-void ShowAlarmExportOutcome(TJobOutcome outcome);
+void ShowAlarmExportOutcome(TJobResult result);
 void ShowAlarmPrintOutcome(TJobOutcome outcome);

@@ -1,15 +1,20 @@
 #include "notify/sheets/excelapp.h"
 
 #include "core/base/logfile.h"
+#include "core/base/prompter.h"
+#include "core/base/syserror.h"
 #include "core/base/texts.h"
 #include "core/ui/uithread.h"
 #include "notify/sheets/sheetdesk.h"
+#include "platform/filedialog/filedialog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -19,10 +24,23 @@ TSheetError Closed()
     return TSheetError(QStringLiteral("the spreadsheet session is closed"));
 }
 
-// Writes the workbook beside target first, then replaces target with it, so
-// a failed write leaves an existing file as it was. A new workbook gets the
-// mode any new file gets (the writers create it, so the umask applies); a
-// replaced one keeps the mode it had.
+// A target that turned out, as it was to be replaced, to be a file the
+// program holds: the refusal's text.
+struct THeldTarget
+{
+    QString Refusal;
+};
+
+TSheetError CannotWrite(const QString& target, int code)
+{
+    const QString reason = code != 0 ? SystemErrorLogText(code) : QStringLiteral("unknown error");
+    return TSheetError(QStringLiteral("cannot write %1: %2").arg(target, reason), code);
+}
+
+// Writes the workbook beside target first, then puts it in target's place
+// in one step, so a failed write leaves an existing file as it was and no
+// part behind. A new workbook gets the mode any new file gets (the writers
+// create it, so the umask applies); a replaced one keeps the mode it had.
 void PutInPlace(const QString& target, const std::function<void(const QString&)>& write)
 {
     const QFileInfo info(target);
@@ -35,32 +53,48 @@ void PutInPlace(const QString& target, const std::function<void(const QString&)>
         QFile::remove(part);
         throw;
     }
+    // Judged again as it is replaced: the file behind the name may have
+    // changed while the workbook was written.
+    const QString refusal = filedialog::RefusalFor(target);
+    if (!refusal.isEmpty()) {
+        QFile::remove(part);
+        throw THeldTarget{refusal};
+    }
     if (info.exists() && !QFile::setPermissions(part, QFile::permissions(target))) {
         QFile::remove(part);
         throw TSheetError(QStringLiteral("cannot replace %1").arg(target));
     }
-    if (QFile::exists(target) && !QFile::remove(target)) {
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        const int code = errno;
         QFile::remove(part);
-        throw TSheetError(QStringLiteral("cannot replace %1").arg(target));
-    }
-    if (!QFile::rename(part, target)) {
-        QFile::remove(part);
-        throw TSheetError(QStringLiteral("cannot write %1").arg(target));
+        throw CannotWrite(target, code);
     }
 }
 
+// The system's error behind a failed file call (Qt gives its text).
+int ErrorOf(const QFile& file)
+{
+    return SystemErrorCode(file.errorString());
+}
+
 // Copies from into a new file to, created with the default mode.
-bool CopyInto(const QString& from, const QString& to)
+void CopyInto(const QString& from, const QString& to, const QString& target)
 {
     QFile in(from);
     QFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
+    if (!in.open(QIODevice::ReadOnly))
+        throw CannotWrite(target, ErrorOf(in));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw CannotWrite(target, ErrorOf(out));
     QByteArray block;
     while (!(block = in.read(1 << 16)).isEmpty())
         if (out.write(block) != block.size())
-            return false;
-    return in.error() == QFileDevice::NoError && out.flush();
+            throw CannotWrite(target, ErrorOf(out));
+    if (in.error() != QFileDevice::NoError)
+        throw CannotWrite(target, ErrorOf(in));
+    out.close();
+    if (out.error() != QFileDevice::NoError)
+        throw CannotWrite(target, ErrorOf(out));
 }
 
 } // namespace
@@ -178,6 +212,14 @@ bool PrintExcel(TExcelApp& app)
     return *printed;
 }
 
+QString ExportFileName(const QString& chosen)
+{
+    QString file = chosen.trimmed();
+    if (!file.isEmpty() && QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".xlsx");
+    return file;
+}
+
 TSaveOutcome SaveExcel(TExcelApp& app, const std::function<void()>& fileChosen)
 {
     const QString source =
@@ -197,27 +239,31 @@ TSaveOutcome SaveExcel(TExcelApp& app, const std::function<void()>& fileChosen)
             ui::CallOnUi([&] { return desk->ChooseSaveFile(title, filter); });
         if (!chosen)
             throw TSheetError(QStringLiteral("the save dialog could not be shown"));
-        QString file = chosen->trimmed();
+        const QString file = ExportFileName(*chosen);
         if (file.isEmpty())
             return TSaveOutcome::Cancelled;
+        // The name as it will be written, before anything is.
+        if (const QString refusal = filedialog::RefusalFor(file); !refusal.isEmpty())
+            throw THeldTarget{refusal};
         if (fileChosen)
             fileChosen();
-        if (QFileInfo(file).suffix().isEmpty())
-            file += QStringLiteral(".xlsx");
         if (app.Streamed()) {
             const QString from = app.StreamFile;
             // Copied byte by byte into a file of its own: a copy of the
             // private temporary file would keep its owner-only mode.
-            PutInPlace(file, [&](const QString& part) {
-                if (!CopyInto(from, part))
-                    throw TSheetError(QStringLiteral("cannot write %1").arg(file));
-            });
+            PutInPlace(file, [&](const QString& part) { CopyInto(from, part, file); });
         } else {
             const TSheet& sheet = app.ActiveSheet();
             PutInPlace(file, [&](const QString& part) { SaveSheetAsXlsx(sheet, part); });
         }
         return TSaveOutcome::Saved;
+    } catch (const THeldTarget& held) {
+        // Nothing is written; the operator is told why (from this job's
+        // thread the box is posted, not waited for).
+        PromptBox(held.Refusal, ProgramTitle, MB_OK | MB_ICONWARNING);
+        return TSaveOutcome::Refused;
     } catch (const TSheetError& e) {
+        app.SaveError = e.SystemError();
         AbandonExcel(app);
         WriteLog(e.text(), source);
         return TSaveOutcome::Failed;

@@ -20,7 +20,8 @@
 
 #include <memory>
 
-enum class TSaveOutcome { Saved, Cancelled, Failed };
+// Refused: the file chosen is one the program holds; nothing was written.
+enum class TSaveOutcome { Saved, Cancelled, Refused, Failed };
 
 class TExcelApp
 {
@@ -48,6 +49,10 @@ public:
     void SetPrintRows(std::shared_ptr<const TSheetRowSpool> rows) { Spooled = std::move(rows); }
     std::shared_ptr<const TSheetRowSpool> PrintRows() const { return Spooled; }
 
+    // The system's error number of the failed save, 0 when there was none or
+    // its failure was no system error.
+    int SaveFailure() const { return SaveError; }
+
 private:
     friend bool StartExcel(TExcelApp& app);
     friend void SetExcelCaption(TExcelApp& app, const QString& text);
@@ -62,6 +67,7 @@ private:
     QString StreamFile;
     bool StreamDone = false;
     std::shared_ptr<const TSheetRowSpool> Spooled;
+    int SaveError = 0;
 };
 
 // A new, empty workbook with its first sheet active. False when no session
@@ -78,11 +84,19 @@ void SetupExcelPage(TExcelApp& app, const QString& header, const QString& footer
 // preview or print that failed, or print rows that could not all be read,
 // throw TSheetError.
 bool PrintExcel(TExcelApp& app);
-// Asks for a file (*.xlsx) and saves the workbook under that name, replacing
-// a file of that name without a question. A name without an extension gets
-// ".xlsx". Failed: the session is abandoned and the failure logged under the
-// text of "cs_SaveExcel_error". fileChosen (when given) is called once the
-// operator has chosen the file, before it is written.
+// The name a workbook is saved under for the name chosen: trimmed of blanks
+// around the whole path, ".xlsx" added when it has no extension; empty for
+// none.
+QString ExportFileName(const QString& chosen);
+// Asks for a file (*.xlsx) and saves the workbook under ExportFileName of the
+// name chosen, replacing a file of that name without a question. A name that
+// reaches a file the program holds (filedialog::RefusalFor, judged before
+// the file is written and again as it is replaced) is Refused with a box
+// saying so, and nothing is written. Failed: the session is abandoned, the
+// failure logged (with the system's error in English) under the text of
+// "cs_SaveExcel_error" and its error number kept (SaveFailure); no part of
+// the file is left. fileChosen (when given) is called once the operator has
+// chosen the file, before it is written.
 TSaveOutcome SaveExcel(TExcelApp& app, const std::function<void()>& fileChosen = {});
 // Closes the workbook without saving and ends the session.
 void QuitExcel(TExcelApp& app);

@@ -1,5 +1,6 @@
 #include "notify/sheets/sheetdesk.h"
 
+#include "notify/sheets/excelapp.h"
 #include "notify/sheets/sheetpreview.h"
 #include "platform/filedialog/filedialog.h"
 
@@ -20,7 +21,8 @@ std::shared_ptr<ISheetDesk>& Desk()
 
 QString TQtSheetDesk::ChooseSaveFile(const QString& title, const QString& filter)
 {
-    return filedialog::ChooseSaveFile(QApplication::activeWindow(), title, QString(), filter);
+    return filedialog::ChooseSaveFile(QApplication::activeWindow(), title, QString(), filter,
+                                      ExportFileName);
 }
 
 bool TQtSheetDesk::PrintPreview(const TSheet& sheet, std::shared_ptr<const TSheetRowSpool> rows,

@@ -29,8 +29,10 @@ TJobOutcome TSheetJob::Steps(TExcelApp& app)
         if (Wait)
             Wait->InteractiveOver();
     });
-    if (saved == TSaveOutcome::Failed)
+    if (saved == TSaveOutcome::Failed) {
+        SaveError = app.SaveFailure();
         return TJobOutcome::Failed; // the session is closed already
+    }
     QuitExcel(app);
     return saved == TSaveOutcome::Saved ? TJobOutcome::Done : TJobOutcome::Cancelled;
 }
@@ -45,6 +47,7 @@ TJobOutcome TSheetJob::Run()
 {
     TExcelApp app;
     TJobOutcome outcome = TJobOutcome::Failed;
+    SaveError = 0;
     try {
         outcome = Steps(app);
     } catch (const TSheetError& e) {
@@ -66,7 +69,7 @@ TJobOutcome TSheetJob::Run()
     return outcome;
 }
 
-TJobOutcome RunSheetJob(TSheetJob& job, const QString& waitText)
+TJobResult RunSheetJob(TSheetJob& job, const QString& waitText)
 {
     JobResult = false;
     TJobOutcome outcome = TJobOutcome::Failed;
@@ -78,5 +81,5 @@ TJobOutcome RunSheetJob(TSheetJob& job, const QString& waitText)
         job.SetWaitWindow(nullptr);
         JobResult = outcome == TJobOutcome::Done;
     });
-    return outcome;
+    return {outcome, job.SaveFailure()};
 }

@@ -13,8 +13,9 @@
 // 5. Close the session.
 //
 // A failure that escapes a step ends the job as failed with the session
-// closed and one daily-log line. The outcome tells a cancelled save dialog
-// or a preview closed without printing apart from success.
+// closed and one daily-log line. The outcome tells a cancelled save dialog,
+// a refused file (whose box is shown already) or a preview closed without
+// printing apart from success.
 #pragma once
 
 #include "notify/sheets/excelapp.h"
@@ -27,6 +28,14 @@ class THintHandle;
 
 enum class TJobOutcome { Done, Cancelled, Failed };
 
+// How a job ended, and for a save that failed the system's error number
+// behind it (0 when none is known).
+struct TJobResult
+{
+    TJobOutcome Outcome = TJobOutcome::Failed;
+    int SystemError = 0;
+};
+
 class TSheetJob
 {
 public:
@@ -37,6 +46,8 @@ public:
 
     // The whole job on the calling thread.
     TJobOutcome Run();
+    // After Run: the system's error of a save that failed, else 0.
+    int SaveFailure() const { return SaveError; }
     // The wait window the job runs behind, closed when the job's part with
     // the operator starts.
     void SetWaitWindow(std::shared_ptr<THintHandle> wait) { Wait = std::move(wait); }
@@ -55,9 +66,10 @@ private:
     void OperatorPartStarts();
     TOutput Kind;
     std::shared_ptr<THintHandle> Wait;
+    int SaveError = 0;
 };
 
 // Runs the job on a worker thread behind the wait window showing waitText and
 // returns when it has ended. JobResult is true exactly when the outcome is
 // Done.
-TJobOutcome RunSheetJob(TSheetJob& job, const QString& waitText);
+TJobResult RunSheetJob(TSheetJob& job, const QString& waitText);

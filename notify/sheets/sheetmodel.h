@@ -20,14 +20,17 @@
 class TSheetError : public std::runtime_error
 {
 public:
-    explicit TSheetError(const QString& message)
-        : std::runtime_error(message.toStdString()), Text(message)
+    // systemError: the system's error number behind the failure, 0 when none.
+    explicit TSheetError(const QString& message, int systemError = 0)
+        : std::runtime_error(message.toStdString()), Text(message), Code(systemError)
     {
     }
     QString text() const { return Text; }
+    int SystemError() const { return Code; }
 
 private:
     QString Text;
+    int Code;
 };
 
 // Horizontal alignment. General puts numbers to the right and text to the left.

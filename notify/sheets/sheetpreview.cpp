@@ -289,21 +289,14 @@ void TSheetPreviewDialog::PrintClick()
     if (!Complete() || Printing())
         return;
     QPrintDialog dialog(&Target, this);
-    // Its file name completer and its "..." file dialog list by names.
+    // Its file name completer and its "..." file dialog list by names, and
+    // a file it is given is judged before Qt opens it to check it.
     filedialog::ListByNamesWithin(dialog);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
     dialog.setMinMax(1, std::max(1, PageCount()));
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // A file typed into the print dialog is not one the station holds.
-    if (Target.outputFormat() == QPrinter::PdfFormat) {
-        const QString refusal = filedialog::RefusalFor(Target.outputFileName());
-        if (!refusal.isEmpty()) {
-            QMessageBox::warning(this, windowTitle(), refusal);
-            return;
-        }
-    }
     PrintPages(ChosenPages(Target, Current, PageCount()));
 }
 
@@ -311,6 +304,14 @@ void TSheetPreviewDialog::PrintPages(std::vector<int> pages)
 {
     if (Printing() || pages.empty())
         return;
+    // A file to print to is judged again right before the printer opens it.
+    if (Target.outputFormat() == QPrinter::PdfFormat) {
+        const QString refusal = filedialog::RefusalFor(Target.outputFileName());
+        if (!refusal.isEmpty()) {
+            QMessageBox::warning(this, windowTitle(), refusal);
+            return;
+        }
+    }
     StopPrinting();
     PrintTotal = int(pages.size());
     PrintedPages = 0;

@@ -40,7 +40,8 @@ public:
     // Shows a page (0-based), clamped to the pages there are.
     void ShowPage(int page);
     // Draws the given pages (0-based) on the dialog's printer on the print
-    // thread; the dialog accepts when they are printed.
+    // thread; the dialog accepts when they are printed. A file to print to
+    // that the program holds is refused with a box, and nothing is printed.
     void PrintPages(std::vector<int> pages);
     bool Printing() const { return PrintThread.joinable() && !PrintEnded; }
     // The failure of the last print, empty when there was none.

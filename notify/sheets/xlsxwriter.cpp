@@ -1,6 +1,7 @@
 #include "notify/sheets/xlsxwriter.h"
 
 #include "core/base/convert.h"
+#include "core/base/syserror.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -364,10 +366,16 @@ void TXlsxWriter::Close()
     lxw_workbook* book = W->Workbook;
     W->Workbook = nullptr; // workbook_close frees it whatever its outcome
     Closed = true;
+    // The library says only which step failed; the system's error of the
+    // file call that failed is still in errno.
+    errno = 0;
     const lxw_error e = workbook_close(book);
     if (e != LXW_NO_ERROR) {
+        const int code = errno;
         QFile::remove(Path);
-        throw TSheetError(QStringLiteral("cannot write %1: %2").arg(Path, LxwText(e)));
+        throw TSheetError(QStringLiteral("cannot write %1: %2")
+                              .arg(Path, code != 0 ? SystemErrorLogText(code) : LxwText(e)),
+                          code);
     }
 }
 

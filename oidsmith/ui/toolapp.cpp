@@ -2,6 +2,7 @@
 
 #include "oidsmith/ui/mainwindow.h"
 #include "platform/filedialog/filedialog.h"
+#include "platform/fonts/stationfonts.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int RunOidsmithWindows(int& argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Oidsmith"));
+    ChooseStationFonts();
     // The tool's windows are English only, so no Qt translation is loaded:
     // its boxes and dialogs stay in Qt's English whatever the system locale.
     filedialog::GuardFileListings();

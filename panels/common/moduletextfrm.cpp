@@ -27,6 +27,11 @@ namespace panels {
 
 bool ReadNoteFile(const QString& path, QString& text, QString& error)
 {
+    // Opening and closing a file the program holds would drop its locks.
+    if (const QString refusal = filedialog::RefusalFor(path); !refusal.isEmpty()) {
+        error = refusal;
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = SystemErrorText(file.errorString());
@@ -48,8 +53,23 @@ bool ReadNoteFile(const QString& path, QString& text, QString& error)
 
 bool WriteNoteFile(const QString& path, const QString& text, QString& error)
 {
+    if (const QString refusal = filedialog::RefusalFor(path); !refusal.isEmpty()) {
+        error = refusal;
+        return false;
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0) {
+        error = SystemErrorText(file.errorString());
+        return false;
+    }
+    // Judged again as the file is put in place (the save follows a link to
+    // its target): the file behind the name may have changed meanwhile.
+    if (const QString refusal = filedialog::RefusalFor(path); !refusal.isEmpty()) {
+        file.cancelWriting();
+        error = refusal;
+        return false;
+    }
+    if (!file.commit()) {
         error = SystemErrorText(file.errorString());
         return false;
     }
@@ -129,7 +149,7 @@ TFrmModuleText::TFrmModuleText(QWidget* owner, QWidget* notify, int noteKind)
     };
     AskSaveFile = [](QWidget* parent) {
         return filedialog::ChooseSaveFile(parent, QString(), QString(),
-                                          QStringLiteral("*.txt (*.txt)"));
+                                          QStringLiteral("*.txt (*.txt)"), NoteFileName);
     };
     FormCreate();
 }

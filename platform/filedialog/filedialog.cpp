@@ -1,12 +1,14 @@
 #include "platform/filedialog/filedialog.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
 #include <QMimeDatabase>
@@ -25,6 +27,7 @@ namespace filedialog {
 namespace {
 
 const char* const GuardName = "filedialog.guard";
+const char* const PrintGuardName = "filedialog.printGuard";
 
 using TFileStatus = struct stat;
 
@@ -90,8 +93,10 @@ public:
         if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) &&
             watched->isWidgetType()) {
             auto* widget = static_cast<QWidget*>(watched);
-            if (widget->isWindow())
+            if (widget->isWindow()) {
                 GiveNameOnlyIcons(*widget);
+                GuardPrintToFile(*widget);
+            }
         }
         return false;
     }
@@ -122,6 +127,36 @@ void ListByNamesWithin(QWidget& window)
 {
     GuardFileListings();
     GiveNameOnlyIcons(window);
+    GuardPrintToFile(window);
+}
+
+void GuardPrintToFile(QWidget& window)
+{
+    // Qt's check is a private slot of the dialog, fed by its button box's
+    // accepted (the Print button and Enter both end there).
+    const char* const check = "_q_checkFields";
+    auto* print = qobject_cast<QDialog*>(&window);
+    if (print == nullptr || !print->inherits("QPrintDialog") ||
+        print->property(PrintGuardName).toBool() ||
+        print->metaObject()->indexOfSlot("_q_checkFields()") < 0)
+        return;
+    auto* buttons = print->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    if (buttons == nullptr)
+        return;
+    print->setProperty(PrintGuardName, true);
+    QObject::disconnect(buttons, &QDialogButtonBox::accepted, print, nullptr);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, print, [print, check] {
+        // The name Qt would open: its file box, when printing to a file.
+        const auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename"));
+        if (name != nullptr && name->isEnabled()) {
+            const QString refusal = RefusalFor(name->text());
+            if (!refusal.isEmpty()) {
+                QMessageBox::warning(print, print->windowTitle(), refusal);
+                return;
+            }
+        }
+        QMetaObject::invokeMethod(print, check, Qt::DirectConnection);
+    });
 }
 
 void GuardFileListings(std::function<QString()> heldText)
@@ -139,17 +174,40 @@ void GuardFileListings(std::function<QString()> heldText)
         guard->HeldText = std::move(heldText);
 }
 
-bool HeldByThisProgram(const QString& path)
+QString ReachedFile(const QString& path)
 {
     if (path.isEmpty())
+        return QString();
+    QFileInfo current(path);
+    // As far as the kernel follows a chain of links (ELOOP after 40).
+    QString file;
+    for (int hop = 0; hop <= 40; ++hop) {
+        // The folder in its own form: another spelling of it (a link, "..")
+        // names the same files.
+        const QString folder = current.absoluteDir().canonicalPath();
+        if (folder.isEmpty() || current.fileName().isEmpty())
+            return QString();
+        file = QDir(folder).filePath(current.fileName());
+        const QByteArray name = QFile::encodeName(file);
+        TFileStatus status{};
+        if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return file;
+        // A link, maybe to a file not there yet that a write would create.
+        char target[PATH_MAX];
+        const ssize_t length = ::readlink(name.constData(), target, sizeof target);
+        if (length <= 0 || length >= ssize_t(sizeof target))
+            return file;
+        current = QFileInfo(QDir(folder), QFile::decodeName(QByteArray(target, length)));
+    }
+    return file;
+}
+
+bool HeldByThisProgram(const QString& path)
+{
+    const QString reached = ReachedFile(path);
+    if (reached.isEmpty())
         return false;
-    const QFileInfo chosen(path);
-    // The folder in its own form: another spelling of it (a link, "..")
-    // names the same files.
-    const QString folder = chosen.absoluteDir().canonicalPath();
-    if (folder.isEmpty() || chosen.fileName().isEmpty())
-        return false;
-    const QByteArray name = QFile::encodeName(QDir(folder).filePath(chosen.fileName()));
+    const QByteArray name = QFile::encodeName(reached);
     TFileStatus file{};
     const bool exists = ::stat(name.constData(), &file) == 0;
     DIR* descriptors = ::opendir("/proc/self/fd");
@@ -204,12 +262,16 @@ namespace {
 class TGuardedDialog final : public QFileDialog
 {
 public:
-    using QFileDialog::QFileDialog;
+    TGuardedDialog(QWidget* parent, const QString& caption, const QString& path,
+                   const QString& filter, TWrittenName written)
+        : QFileDialog(parent, caption, path, filter), Written(std::move(written))
+    {
+    }
 
     void accept() override
     {
         for (const QString& file : selectedFiles()) {
-            const QString refusal = RefusalFor(file);
+            const QString refusal = RefusalFor(Written ? Written(file) : file);
             if (!refusal.isEmpty()) {
                 QMessageBox::warning(this, windowTitle(), refusal);
                 return;
@@ -217,13 +279,18 @@ public:
         }
         QFileDialog::accept();
     }
+
+private:
+    TWrittenName Written;
 };
 
 std::unique_ptr<QFileDialog> MakeDialog(QWidget* parent, const QString& caption,
                                         const QString& path, const QString& filter,
-                                        QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+                                        QFileDialog::FileMode mode, QFileDialog::AcceptMode accept,
+                                        TWrittenName written = {})
 {
-    auto dialog = std::make_unique<TGuardedDialog>(parent, caption, path, filter);
+    auto dialog =
+        std::make_unique<TGuardedDialog>(parent, caption, path, filter, std::move(written));
     ListByNames(*dialog);
     dialog->setFileMode(mode);
     dialog->setAcceptMode(accept);
@@ -240,10 +307,11 @@ std::unique_ptr<QFileDialog> MakeOpenDialog(QWidget* parent, const QString& capt
 }
 
 std::unique_ptr<QFileDialog> MakeSaveDialog(QWidget* parent, const QString& caption,
-                                            const QString& proposed, const QString& filter)
+                                            const QString& proposed, const QString& filter,
+                                            const TWrittenName& written)
 {
     auto dialog = MakeDialog(parent, caption, proposed, filter, QFileDialog::AnyFile,
-                             QFileDialog::AcceptSave);
+                             QFileDialog::AcceptSave, written);
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
     return dialog;
 }
@@ -266,9 +334,9 @@ QString ChooseOpenFile(QWidget* parent, const QString& caption, const QString& f
 }
 
 QString ChooseSaveFile(QWidget* parent, const QString& caption, const QString& proposed,
-                       const QString& filter)
+                       const QString& filter, const TWrittenName& written)
 {
-    return Chosen(*MakeSaveDialog(parent, caption, proposed, filter));
+    return Chosen(*MakeSaveDialog(parent, caption, proposed, filter, written));
 }
 
 } // namespace filedialog

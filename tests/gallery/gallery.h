@@ -40,6 +40,21 @@ struct GalleryShot
     }
 };
 
+// Notes why a shot's pictures change from one run to the next whatever the
+// fonts (the clock, a temporary folder, a simulator's port): they are left
+// out when two runs are compared.
+//
+//   static GalleryUnsteady unsteadyMain("main-window", "shows the clock");
+void MarkGalleryShotUnsteady(const QString& name, const QString& why);
+
+struct GalleryUnsteady
+{
+    GalleryUnsteady(const char* name, const char* why)
+    {
+        MarkGalleryShotUnsteady(QString::fromUtf8(name), QString::fromUtf8(why));
+    }
+};
+
 // Runs the event loop for ms milliseconds (for windows that fill themselves
 // from a timer or a worker before the picture is taken).
 void GallerySettle(int ms);

@@ -1,14 +1,13 @@
-// halvex_gallery [OUTDIR] [FILTER]: writes OUTDIR/NAME-zh.png and NAME-en.png
-// for every registered shot whose name contains FILTER.
-// halvex_gallery --check [FILTER]: checks those windows instead (what
-// tests/support/geometrycheck.h lists) and names every fault; fails when
-// there is one.
+// The window gallery's program; Usage below says what it does.
 #include "tests/gallery/gallery.h"
 
 #include "core/base/globals.h"
 #include "core/base/prompter.h"
 #include "core/db/dmconnect.h"
 #include "core/db/initdb.h"
+#include "core/ui/qttranslations.h"
+#include "platform/fonts/stationfonts.h"
+#include "tests/gallery/picturecompare.h"
 #include "tests/support/geometrycheck.h"
 
 #include <QApplication>
@@ -25,10 +24,87 @@
 
 namespace {
 
+const char Usage[] =
+    "usage: halvex_gallery [OUTDIR [FILTER]]\n"
+    "         writes OUTDIR/NAME-zh.png and NAME-en.png (OUTDIR: gallery) for every\n"
+    "         window whose name contains FILTER\n"
+    "       halvex_gallery --check [FILTER]\n"
+    "         checks those windows instead (what tests/support/geometrycheck.h lists),\n"
+    "         names every fault and fails when there is one\n"
+    "       halvex_gallery --compare DIR1 DIR2\n"
+    "         names the pictures of DIR1 that DIR2 does not hold pixel for pixel;\n"
+    "         fails when fewer than 95 % of those that do not change from run to\n"
+    "         run are the same\n"
+    "       halvex_gallery --help\n";
+
+// What the command line asks for; an unknown option or a missing or extra
+// argument is a usage error, never a folder name.
+struct Request
+{
+    enum Mode { Pictures, Check, Compare, Help, Wrong } What = Pictures;
+    QString Out = QStringLiteral("gallery");
+    QString Filter;
+    QString Other; // --compare's second folder
+    QString Error;
+};
+
+Request ReadArguments(const QStringList& args)
+{
+    Request r;
+    const auto wrong = [&r](const QString& why) {
+        r.What = Request::Wrong;
+        r.Error = why;
+        return r;
+    };
+    if (args.isEmpty())
+        return r;
+    const QString& first = args.front();
+    if (first == QStringLiteral("--help") || first == QStringLiteral("-h")) {
+        r.What = Request::Help;
+        return args.size() == 1 ? r : wrong(QStringLiteral("--help takes no argument"));
+    }
+    if (first == QStringLiteral("--check")) {
+        r.What = Request::Check;
+        if (args.size() > 2)
+            return wrong(QStringLiteral("--check takes one filter at most"));
+        r.Filter = args.value(1);
+        return r;
+    }
+    if (first == QStringLiteral("--compare")) {
+        r.What = Request::Compare;
+        if (args.size() != 3)
+            return wrong(QStringLiteral("--compare takes two folders"));
+        r.Out = args[1];
+        r.Other = args[2];
+        return r;
+    }
+    if (first.startsWith(u'-'))
+        return wrong(QStringLiteral("unknown option %1").arg(first));
+    if (args.size() > 2)
+        return wrong(QStringLiteral("too many arguments"));
+    r.Out = first;
+    r.Filter = args.value(1);
+    return r;
+}
+
 std::map<QString, GalleryMaker>& Shots()
 {
     static std::map<QString, GalleryMaker> shots;
     return shots;
+}
+
+std::map<QString, QString>& UnsteadyShots()
+{
+    static std::map<QString, QString> unsteady;
+    return unsteady;
+}
+
+// Why the picture file (NAME-zh.png) changes from run to run, if it does.
+QString UnsteadyPicture(const QString& file)
+{
+    const QString shot = file.section(u'-', 0, -2);
+    const auto found = UnsteadyShots().find(shot);
+    return found == UnsteadyShots().end() ? QString() : found->second;
 }
 
 bool CopyTree(const QString& from, const QString& to)
@@ -56,6 +132,11 @@ void RegisterGalleryShot(const QString& name, GalleryMaker make)
     Shots()[name] = std::move(make);
 }
 
+void MarkGalleryShotUnsteady(const QString& name, const QString& why)
+{
+    UnsteadyShots()[name] = why;
+}
+
 void GallerySettle(int ms)
 {
     QElapsedTimer t;
@@ -72,10 +153,25 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("HALVEX_REGISTRY_ROOT"))
         qputenv("HALVEX_REGISTRY_ROOT", registryRoot.path().toUtf8());
     QApplication app(argc, argv);
+    const Request request = ReadArguments(QCoreApplication::arguments().mid(1));
+    switch (request.What) {
+    case Request::Help:
+        std::printf("%s", Usage);
+        return 0;
+    case Request::Wrong:
+        std::fprintf(stderr, "halvex_gallery: %s\n%s", qPrintable(request.Error), Usage);
+        return 2;
+    case Request::Compare:
+        return ComparePictureFolders(request.Out, request.Other, 95, UnsteadyPicture);
+    default:
+        break;
+    }
+    // The station's fonts, as both programs choose them.
+    ChooseStationFonts();
     const QString source = QStringLiteral(HALVEX_GALLERY_SOURCE_DIR);
-    const bool check = argc > 1 && qstrcmp(argv[1], "--check") == 0;
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("gallery");
-    const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const bool check = request.What == Request::Check;
+    const QString& out = request.Out;
+    const QString& filter = request.Filter;
     if (check) {
         // Measured with the fonts a station has, or the measure means nothing.
         if (const QString fonts = CheckSetUpFonts(); !fonts.isEmpty()) {
@@ -111,6 +207,8 @@ int main(int argc, char** argv)
         qputenv("HALVEX_HOME", home.path().toUtf8());
         InitGlobals();
         LanguageName = QString::fromLatin1(lang.language);
+        // Qt's own texts (file dialogs, standard buttons) as the station shows them.
+        InstallQtTranslations(LanguageName);
         DatabaseType.clear();
         ConnectionString = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + h +
                            "dat.mdb;Persist Security Info=False";

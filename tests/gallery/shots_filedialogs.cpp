@@ -20,3 +20,7 @@ static GalleryShot shotOpenDialog("filedialog-open", [](const GalleryEnv& env) {
     return std::unique_ptr<QWidget>(
         filedialog::MakeOpenDialog(nullptr, QString(), env.Home, QStringLiteral("*")));
 });
+
+static GalleryUnsteady unsteadyExport("filedialog-export",
+                                      "lists a temporary folder and its times");
+static GalleryUnsteady unsteadyOpen("filedialog-open", "lists a temporary folder and its times");

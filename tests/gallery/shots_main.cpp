@@ -175,3 +175,6 @@ static GalleryShot shotPlant("main-window-plant", [](const GalleryEnv& env) {
                  false);
     return std::unique_ptr<QWidget>(std::move(w));
 });
+
+static GalleryUnsteady unsteadyMain("main-window", "shows the clock");
+static GalleryUnsteady unsteadyPlant("main-window-plant", "shows the clock");

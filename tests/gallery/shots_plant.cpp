@@ -247,3 +247,7 @@ static GalleryShot shotWizard("plant-wizard", [](const GalleryEnv&) {
     auto w = std::make_unique<TFsyxd>(nullptr);
     return Widget(std::move(w));
 });
+
+static GalleryUnsteady unsteadyGroupAdd("plant-group-add", "lists a device at a simulator's port");
+static GalleryUnsteady unsteadyGroupModify("plant-group-modify",
+                                           "lists a device at a simulator's port");

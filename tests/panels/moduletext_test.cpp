@@ -3,10 +3,15 @@
 // text files of its pop-up menu.
 #include "panelfixture.h"
 #include "panels/common/moduletextfrm.h"
+#include "platform/filedialog/filedialog.h"
 
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -94,6 +99,41 @@ TEST(NoteFiles, NamesAndEncodings)
     EXPECT_FALSE(ReadNoteFile(dir.filePath("missing.txt"), read, error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(WriteNoteFile(dir.filePath("no/such/dir.txt"), text, error));
+}
+
+// A note is never read from or written over a file the program holds, nor
+// through a link to one, nor a companion the engine would make beside it:
+// the refusal is the error and the file is left as it was.
+TEST(NoteFiles, AHeldFileIsNeitherReadNorWritten)
+{
+    QTemporaryDir dir;
+    const QString held = dir.filePath("dat.mdb");
+    {
+        QFile f(held);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("database");
+    }
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(QFile::link("dat.mdb", dir.filePath("note.txt")));
+    ASSERT_TRUE(QFile::link("dat.mdb-wal", dir.filePath("wal.txt")));
+    const QString refusal = filedialog::RefusalFor(held);
+    ASSERT_FALSE(refusal.isEmpty());
+    for (const char* name : {"dat.mdb", "note.txt", "wal.txt", "dat.mdb-journal"}) {
+        SCOPED_TRACE(name);
+        QString text, error;
+        EXPECT_FALSE(WriteNoteFile(dir.filePath(name), QStringLiteral("笔记"), error));
+        EXPECT_EQ(error, refusal);
+        error.clear();
+        EXPECT_FALSE(ReadNoteFile(dir.filePath(name), text, error));
+        EXPECT_EQ(error, refusal);
+    }
+    QFile f(held);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "database");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name),
+              (QStringList{"dat.mdb", "note.txt", "wal.txt"}));
+    ::close(fd);
 }
 
 // Records what the editor tells its opener.

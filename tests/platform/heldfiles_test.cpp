@@ -32,6 +32,14 @@ TEST(HeldFiles, TheProgramsOpenFilesAndTheirCompanionsAreHeld)
         file.write("x");
     }
     ASSERT_TRUE(QFile::link(station, folder.filePath("link")));
+    // Links a write would follow: to the database, to a companion not there
+    // yet (a write would create it), through another link, and elsewhere.
+    const QDir in(station);
+    ASSERT_TRUE(QFile::link("dat.mdb", in.filePath("x.xlsx")));
+    ASSERT_TRUE(QFile::link("../station/dat.mdb-journal", in.filePath("j.xlsx")));
+    ASSERT_TRUE(QFile::link("x.xlsx", in.filePath("chain.xlsx")));
+    ASSERT_TRUE(QFile::link(in.filePath("other.xls"), in.filePath("out.xlsx")));
+    ASSERT_TRUE(QFile::link("loop.xlsx", in.filePath("loop.xlsx")));
     ASSERT_EQ(::link(QFile::encodeName(QDir(station).filePath("dat.mdb")).constData(),
                      QFile::encodeName(folder.filePath("hard.mdb")).constData()),
               0);
@@ -49,6 +57,14 @@ TEST(HeldFiles, TheProgramsOpenFilesAndTheirCompanionsAreHeld)
         {"station/../station/dat.mdb", true},
         {"link/dat.mdb", true},
         {"hard.mdb", true}, // the same file under another name
+        {"station/x.xlsx", true},
+        {"station/j.xlsx", true},
+        {"station/chain.xlsx", true},
+        {"link/./x.xlsx", true},
+        {"station/out.xlsx", false},
+        {"station/loop.xlsx", false},
+        {"station/dat.mdb ", false}, // a name of its own, as it stands
+        {"station/ dat.mdb", false},
         {"station/other.xls", false},
         {"station/closed.mdb", false},
         {"station/closed.mdb-wal", false},

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,16 +69,30 @@ TLockWatch::~TLockWatch()
         ::close(Pipe);
 }
 
+const std::vector<TLockWatch::TSample>& TLockWatch::Answers()
+{
+    while (Pipe >= 0) {
+        pollfd ready{Pipe, POLLIN, 0};
+        if (::poll(&ready, 1, 0) <= 0 || (ready.revents & POLLIN) == 0)
+            break;
+        TSample sample = 0;
+        // An answer is written whole (far below the pipe's atomic size).
+        if (::read(Pipe, &sample, sizeof sample) != sizeof sample)
+            break;
+        Got.push_back(sample);
+    }
+    return Got;
+}
+
 std::vector<TLockWatch::TSample> TLockWatch::Wait()
 {
-    std::vector<TSample> samples;
     if (Pipe < 0)
-        return samples;
+        return std::move(Got);
     TSample sample = 0;
     for (;;) {
         const ssize_t n = ::read(Pipe, &sample, sizeof sample);
         if (n == sizeof sample)
-            samples.push_back(sample);
+            Got.push_back(sample);
         else if (n < 0 && errno == EINTR)
             continue;
         else
@@ -87,7 +102,14 @@ std::vector<TLockWatch::TSample> TLockWatch::Wait()
     Pipe = -1;
     ::waitpid(Child, nullptr, 0);
     Child = -1;
-    return samples;
+    return std::move(Got);
+}
+
+std::vector<TLockWatch::TSample> TLockWatch::Stop()
+{
+    if (Child > 0)
+        ::kill(Child, SIGKILL);
+    return Wait();
 }
 
 TLockGaps LockGaps(const std::vector<TLockWatch::TSample>& samples, pid_t holder)

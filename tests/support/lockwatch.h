@@ -25,12 +25,18 @@ public:
     TLockWatch& operator=(const TLockWatch&) = delete;
 
     bool Started() const { return Child > 0; }
+    // The answers that have come so far, in order, without waiting (the child
+    // goes on asking): a test can wait until the watch has seen what it needs.
+    const std::vector<TSample>& Answers();
     // Waits for the child's last answer and returns every answer in order.
     std::vector<TSample> Wait();
+    // Ends the watch now and returns every answer that came, in order.
+    std::vector<TSample> Stop();
 
 private:
     pid_t Child = -1;
     int Pipe = -1;
+    std::vector<TSample> Got;
 };
 
 // How many answers held is not pid (none, or another process), and at which
@@ -47,3 +53,10 @@ TLockGaps LockGaps(const std::vector<TLockWatch::TSample>& samples, pid_t holder
 // lock on while it has the file mapped (SQLite's "DMS" byte): a process that
 // finds it unlocked takes itself for the first user and resets the file.
 constexpr off_t ShmDmsByte = 128;
+
+// The first byte of the range a connection locks shared on the database file
+// itself to read (SQLite's SHARED range, above its pending byte at 1 GiB). In
+// WAL mode a connection holds it for as long as it is open: a process that
+// finds it free may take the database for unused (and change its journal
+// mode under the station).
+constexpr off_t DbSharedByte = 0x40000000 + 2;

@@ -5,9 +5,13 @@
 #include "console/main/mainclock.h"
 #include "console/main/switches.h"
 #include "core/base/inifile.h"
+#include "platform/filedialog/filedialog.h"
 
 #include <QDir>
 #include <QFile>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -197,6 +201,27 @@ TEST(LanguageFiles, ListedByCaptionOrFileNameAndCopiedOnlyWhenAllowed)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(CopyLanguageFile(dir.filePath("missing.lng"), folder, [] { return true; }),
               TLanguageCopy::Failed);
+
+    // A file the program holds is neither read (closing it would drop its
+    // locks) nor written, whichever name or link reaches it.
+    const QString held = dir.filePath("dat.mdb");
+    ASSERT_TRUE(QFile::copy(dir.filePath("french.lng"), held));
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(QFile::link(held, dir.filePath("held.lng")));
+    ASSERT_TRUE(QFile::link(held, folder + "/french2.lng"));
+    ASSERT_TRUE(QFile::copy(dir.filePath("french.lng"), dir.filePath("french2.lng")));
+    const QString refusal = filedialog::RefusalFor(held);
+    for (const QString& file : {held, dir.filePath("held.lng"), dir.filePath("french2.lng")}) {
+        SCOPED_TRACE(file.toStdString());
+        QString said;
+        EXPECT_EQ(CopyLanguageFile(
+                      file, folder, [] { return true; }, &said),
+                  TLanguageCopy::Refused);
+        EXPECT_EQ(said, refusal);
+    }
+    EXPECT_EQ(IniFile(held).ReadString("Glob", "caption"), "Francais 2");
+    ::close(fd);
 }
 
 } // namespace

@@ -124,6 +124,10 @@ TEST_F(ReportWindows, ExportAndPrintThroughTheWindowReportTheirOutcome)
     Desk->SaveAs = Home() + "window.xlsx";
     form.btnExportClick();
     EXPECT_TRUE(QFile::exists(Desk->SaveAs));
+    // A folder that is not there: the box says why.
+    Desk->SaveAs = Home() + "missing/window.xlsx";
+    form.btnExportClick();
+    EXPECT_FALSE(QFile::exists(Desk->SaveAs));
     Desk->PreviewAnswer = TTestSheetDesk::Preview::Close; // closed without printing: no box
     form.btnPrintClick();
     form.DeviceList()->setCurrentIndex(1);
@@ -131,6 +135,6 @@ TEST_F(ReportWindows, ExportAndPrintThroughTheWindowReportTheirOutcome)
     TScopedPinger silent(std::make_shared<TNeverAnswers>()); // the device does not answer
     form.btnPrintClick();
     ProcessEvents();
-    EXPECT_EQ(BoxTexts(), (QStringList{"导出成功", "打印失败"}));
+    EXPECT_EQ(BoxTexts(), (QStringList{"导出成功", "导出失败\n文件或目录不存在", "打印失败"}));
     EXPECT_EQ(Desk->PreviewsShown(), 1);
 }

@@ -80,7 +80,7 @@ TEST_F(ReportJobs, TransmitterExportsInBothModes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
         Desk->SaveAs = Home() + QStringLiteral("otd%1.xlsx").arg(c.Mode);
-        EXPECT_EQ(RunOtdReportExport(c.Station, c.Mode, "wait"), TJobOutcome::Done);
+        EXPECT_EQ(RunOtdReportExport(c.Station, c.Mode, "wait").Outcome, TJobOutcome::Done);
         EXPECT_TRUE(JobResult);
         const QJsonObject book = ReadWorkbook(Desk->SaveAs);
         ASSERT_FALSE(book.isEmpty());
@@ -106,7 +106,7 @@ TEST_F(ReportJobs, TransmitterExportsInBothModes)
 TEST_F(ReportJobs, DownstreamReceiverExportAndPrint)
 {
     Desk->SaveAs = Home() + "dor.xlsx";
-    ASSERT_EQ(RunDorReportExport(3, "wait"), TJobOutcome::Done);
+    ASSERT_EQ(RunDorReportExport(3, "wait").Outcome, TJobOutcome::Done);
     const QJsonObject book = ReadWorkbook(Desk->SaveAs);
     ASSERT_FALSE(book.isEmpty());
     const QJsonObject cells = book["cells"].toObject();
@@ -134,7 +134,7 @@ TEST_F(ReportJobs, ADeviceThatDoesNotAnswerFailsWithoutAWorkbook)
 {
     TScopedPinger silent(std::make_shared<TNeverAnswers>());
     Desk->SaveAs = Home() + "none.xlsx";
-    EXPECT_EQ(RunDorReportExport(3, "wait"), TJobOutcome::Failed);
+    EXPECT_EQ(RunDorReportExport(3, "wait").Outcome, TJobOutcome::Failed);
     EXPECT_FALSE(JobResult);
     EXPECT_EQ(Desk->SaveAsked(), 0);
     EXPECT_FALSE(QFile::exists(Desk->SaveAs));
@@ -164,7 +164,7 @@ TEST_F(ReportJobs, OpticalNodeExportWritesEveryBlockInOrder)
              .arg(agent.Target()));
 
     Desk->SaveAs = Home() + "fn.xlsx";
-    ASSERT_EQ(RunFnReportExport(4, "wait"), TJobOutcome::Done);
+    ASSERT_EQ(RunFnReportExport(4, "wait").Outcome, TJobOutcome::Done);
     const QJsonObject book = ReadWorkbook(Desk->SaveAs);
     ASSERT_FALSE(book.isEmpty());
     const QJsonObject cells = book["cells"].toObject();

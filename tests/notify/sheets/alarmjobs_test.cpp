@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QStandardItemModel>
 
+#include <cerrno>
 #include <functional>
 
 namespace {
@@ -175,7 +176,8 @@ TEST_F(AlarmJobs, HistoryExportWritesEveryKindOfRowInTimeOrderInBothLanguages)
         const QString title = HistoryJobTitle(QDate(2026, 12, 1), QDate(2026, 12, 2), c.English);
         const TJobOutcome outcome =
             RunAlarmExport(HistoryExportStatement(December(), c.English), title,
-                           TAlarmListKind::History, HistoryExportWaitText(c.English, false));
+                           TAlarmListKind::History, HistoryExportWaitText(c.English, false))
+                .Outcome;
         ASSERT_EQ(outcome, TJobOutcome::Done);
         EXPECT_TRUE(JobResult);
         EXPECT_TRUE(Desk->OnUiThread());
@@ -251,7 +253,8 @@ TEST_F(AlarmJobs, CurrentExportListsLiveAlarmsUnderItsOwnCaption)
     const QString title = CurrentExportTitle(QDateTime(QDate(2026, 12, 14), QTime(9, 30)), false);
     EXPECT_EQ(title, QStringLiteral("2026-12-14  09:30:00当前的告警"));
     ASSERT_EQ(RunAlarmExport(CurrentExportStatement(false), title, TAlarmListKind::Current,
-                             CurrentExportWaitText(false, false)),
+                             CurrentExportWaitText(false, false))
+                  .Outcome,
               TJobOutcome::Done);
     // A name without an extension is saved as a workbook file.
     const QJsonObject book = ReadWorkbook(Home() + "current.xlsx");
@@ -289,8 +292,9 @@ TEST_F(AlarmJobs, HistoryExportValuesAreTheDecimalsThePrintShowsAsNumbers)
     THistoryFilter f = December();
     f.Begin = f.End = QDate(2026, 12, 5);
     Desk->SaveAs = Home() + "values.xlsx";
-    ASSERT_EQ(RunAlarmExport(HistoryExportStatement(f, false), "t", TAlarmListKind::History, "w"),
-              TJobOutcome::Done);
+    ASSERT_EQ(
+        RunAlarmExport(HistoryExportStatement(f, false), "t", TAlarmListKind::History, "w").Outcome,
+        TJobOutcome::Done);
     const QJsonObject book = ReadWorkbook(Desk->SaveAs);
     const QJsonObject cells = book["cells"].toObject();
     int row = 3;
@@ -312,8 +316,9 @@ TEST_F(AlarmJobs, EmptyResultKeepsTitleAndFieldNames)
     THistoryFilter f = December();
     f.ModuleStates.clear();
     f.ConnectionStates.clear(); // nothing ticked: nothing matches
-    ASSERT_EQ(RunAlarmExport(HistoryExportStatement(f, false), "t", TAlarmListKind::History, "w"),
-              TJobOutcome::Done);
+    ASSERT_EQ(
+        RunAlarmExport(HistoryExportStatement(f, false), "t", TAlarmListKind::History, "w").Outcome,
+        TJobOutcome::Done);
     const QJsonObject book = ReadWorkbook(Desk->SaveAs);
     EXPECT_EQ(book["maxrow"].toInt(), 2);
     EXPECT_EQ(book["cells"].toObject()["A2"].toString(), QStringLiteral("设备地址"));
@@ -376,8 +381,9 @@ TEST_F(AlarmJobs, CancelledSaveIsNotSuccessAndLeavesNothing)
 {
     const int before = TemporaryWorkbooks();
     Desk->SaveAs.clear();
-    EXPECT_EQ(RunAlarmExport(CurrentExportStatement(false), "t", TAlarmListKind::Current, "w"),
-              TJobOutcome::Cancelled);
+    EXPECT_EQ(
+        RunAlarmExport(CurrentExportStatement(false), "t", TAlarmListKind::Current, "w").Outcome,
+        TJobOutcome::Cancelled);
     EXPECT_FALSE(JobResult);
     EXPECT_EQ(Desk->SaveAsked(), 1);
     EXPECT_EQ(TemporaryWorkbooks(), before);
@@ -398,7 +404,7 @@ TEST_F(AlarmJobs, OutcomeBoxesSaySuccessOnlyForADoneJob)
     };
     for (const auto& c : cases) {
         const int before = Prompter->Count();
-        ShowAlarmExportOutcome(c.Outcome);
+        ShowAlarmExportOutcome({c.Outcome});
         ShowAlarmPrintOutcome(c.Outcome);
         const auto boxes = Prompter->Boxes().mid(before);
         if (!c.Export) {
@@ -421,8 +427,9 @@ TEST_F(AlarmJobs, ExistingFileIsReplacedWithoutAQuestion)
         f.write("not a workbook");
     }
     Desk->SaveAs = file;
-    ASSERT_EQ(RunAlarmExport(CurrentExportStatement(false), "t", TAlarmListKind::Current, "w"),
-              TJobOutcome::Done);
+    ASSERT_EQ(
+        RunAlarmExport(CurrentExportStatement(false), "t", TAlarmListKind::Current, "w").Outcome,
+        TJobOutcome::Done);
     EXPECT_EQ(ReadWorkbook(file)["maxrow"].toInt(), 4);
     EXPECT_EQ(Prompter->Count(), 0);
 }
@@ -430,22 +437,52 @@ TEST_F(AlarmJobs, ExistingFileIsReplacedWithoutAQuestion)
 TEST_F(AlarmJobs, FailuresEndTheJobAsFailedWithOneLogLine)
 {
     const int before = TemporaryWorkbooks();
-    // A folder that cannot be written: the session is abandoned and logged.
-    Desk->SaveAs = Home() + "no-such-folder/x.xlsx";
-    EXPECT_EQ(RunAlarmExport(CurrentExportStatement(false), "t", TAlarmListKind::Current, "w"),
-              TJobOutcome::Failed);
-    EXPECT_FALSE(JobResult);
-    EXPECT_TRUE(LogHas(QStringLiteral("Excel保存出错")));
-    EXPECT_FALSE(QFile::exists(Desk->SaveAs));
+    // A folder that cannot be written: the session is abandoned and logged
+    // with the system's reason in English; the box gives it in the interface
+    // language; nothing of the file is left.
+    QFile plain(Home() + "plain");
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const struct
+    {
+        const char* Path;
+        int Code;
+        const char16_t* Shown;
+        const char* Logged;
+    } cases[] = {
+        {"no-such-folder/x.xlsx", ENOENT, u"导出失败！\n文件或目录不存在",
+         "No such file or directory"},
+        {"plain/x.xlsx", ENOTDIR, u"导出失败！\n不是目录", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Path);
+        Desk->SaveAs = Home() + c.Path;
+        const TJobResult result =
+            RunAlarmExport(CurrentExportStatement(false), "t", TAlarmListKind::Current, "w");
+        EXPECT_EQ(result.Outcome, TJobOutcome::Failed);
+        EXPECT_EQ(result.SystemError, c.Code);
+        EXPECT_FALSE(JobResult);
+        EXPECT_TRUE(LogHas(QStringLiteral("Excel保存出错")));
+        EXPECT_TRUE(LogHas("cannot write " + Desk->SaveAs + ": " + c.Logged));
+        EXPECT_FALSE(QFile::exists(Desk->SaveAs));
+        const int boxes = Prompter->Count();
+        ShowAlarmExportOutcome(result);
+        ASSERT_EQ(Prompter->Count(), boxes + 1);
+        EXPECT_EQ(Prompter->Boxes().last().Text, QString::fromUtf16(c.Shown));
+    }
+    EXPECT_TRUE(QDir(Home()).entryList({"*.part"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_EQ(TemporaryWorkbooks(), before);
 
     // A statement that fails: the engine's message is shown once, logged, and
     // no file is asked for.
     const int asked = Desk->SaveAsked();
-    EXPECT_EQ(RunAlarmExport(SqlStatement("SELECT * FROM noSuchTable"), "t",
-                             TAlarmListKind::History, "w"),
-              TJobOutcome::Failed);
+    const int boxes = Prompter->Count();
+    EXPECT_EQ(
+        RunAlarmExport(SqlStatement("SELECT * FROM noSuchTable"), "t", TAlarmListKind::History, "w")
+            .Outcome,
+        TJobOutcome::Failed);
     ProcessEvents();
-    EXPECT_EQ(Prompter->Count(), 1);
+    EXPECT_EQ(Prompter->Count(), boxes + 1);
     EXPECT_TRUE(LogHas(QStringLiteral("OpenDataSet")));
     EXPECT_EQ(Desk->SaveAsked(), asked);
     EXPECT_EQ(TemporaryWorkbooks(), before);
@@ -651,8 +688,9 @@ TEST_F(AlarmJobs, PreviewClosedIsNotSuccessAndPreviewFailureFails)
 TEST_F(AlarmJobs, TheWaitWindowIsGoneBeforeTheSaveDialogAndThePreview)
 {
     Desk->SaveAs = Home() + "wait.xlsx";
-    EXPECT_EQ(RunAlarmExport(CurrentExportStatement(false), "t", TAlarmListKind::Current, "w"),
-              TJobOutcome::Done);
+    EXPECT_EQ(
+        RunAlarmExport(CurrentExportStatement(false), "t", TAlarmListKind::Current, "w").Outcome,
+        TJobOutcome::Done);
     EXPECT_EQ(Desk->SaveAsked(), 1);
     EXPECT_FALSE(Desk->WaitShownAtDialog()) << "save dialog";
     Desk->PreviewAnswer = TTestSheetDesk::Preview::Close;

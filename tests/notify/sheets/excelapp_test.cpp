@@ -6,12 +6,15 @@
 #include "notify/sheets/xlsxwriter.h"
 #include "tests/notify/sheets/sheetpeers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <cerrno>
 
 #include <memory>
 
@@ -41,7 +44,7 @@ protected:
     }
 
     // Saves a one-cell workbook to name, streamed or from the sheet.
-    TSaveOutcome Save(const QString& name, bool streamed)
+    TSaveOutcome Save(const QString& name, bool streamed, int* failure = nullptr)
     {
         TExcelApp app;
         StartExcel(app);
@@ -53,7 +56,10 @@ protected:
             app.FinishStream();
         }
         Desk->SaveAs = Dir.filePath(name);
-        return SaveExcel(app);
+        const TSaveOutcome outcome = SaveExcel(app);
+        if (failure != nullptr)
+            *failure = app.SaveFailure();
+        return outcome;
     }
 
     QTemporaryDir Dir;
@@ -93,6 +99,25 @@ TEST_F(SavedWorkbookMode, NewFilesTakeTheUmaskAndReplacedFilesKeepTheirMode)
         EXPECT_EQ(QString::number(ModeOf(path), 8), QString::number(c.Expected, 8));
         EXPECT_EQ(ReadWorkbook(path)["cells"].toObject()["A1"].toString(), QStringLiteral("告警"));
     }
+}
+
+// A save that fails keeps the system's error behind it for the box, and
+// leaves no part of the file.
+TEST_F(SavedWorkbookMode, AFailedSaveKeepsTheSystemsError)
+{
+    QFile plain(Dir.filePath("plain"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "from the sheet");
+        int failure = 0;
+        EXPECT_EQ(Save("missing/x.xlsx", streamed, &failure), TSaveOutcome::Failed);
+        EXPECT_EQ(failure, ENOENT);
+        EXPECT_EQ(Save("plain/x.xlsx", streamed, &failure), TSaveOutcome::Failed);
+        EXPECT_EQ(failure, ENOTDIR);
+    }
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"plain"});
 }
 
 } // namespace
