@@ -3,12 +3,16 @@
 // the window offers, alone and together, the time from the search click to
 // the first painted row of the grid (offscreen), and the last screen
 // (Ctrl+End); the screens sorted by a column title over the whole history
-// (first, Page Down, Ctrl+End) with the window thread's longest stall; a
-// cancel; a first screen sorted by a column title over a result of about
+// (first, Page Down, Page Up, Ctrl+End, Ctrl+Home, descending) with the
+// window thread's longest stall; the same for kinds whose alarms all come
+// from one part (module, device-level or connection rows), over the year
+// and a month, in time order and by each column of values, with a jump of
+// the scroll bar (--only shapes); a cancel; a first screen sorted by a column title over a result of about
 // 1,000,000 rows; the export and the print preview of 979,200 and of
 // 1,209,600 rows with the process's peak memory.
 //
-//   QT_QPA_PLATFORM=offscreen alarms_bench [--rows N] [--repeat N] [--only TEXT]
+//   QT_QPA_PLATFORM=offscreen alarms_bench [--rows N] [--repeat N]
+//       [--only TEXT|sorted|shapes|jump|cancel|sort]
 //   QT_QPA_PLATFORM=offscreen alarms_bench --export  (exports alone, for their peak)
 //   QT_QPA_PLATFORM=offscreen alarms_bench --print   (print previews alone)
 //   tests/support/under_x.sh alarms_bench --close    (closing the window, under X)
@@ -222,8 +226,49 @@ const std::vector<Condition>& Conditions()
              Kind(f, 2);
              OnlyStates(f, {3});
          }},
+        // Kinds whose alarms all come from one part (a family alarmed only by
+        // its modules, or whose devices never lose their connection): the
+        // other parts hold no row of theirs.
+        {"kind of module rows only",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             Kind(f, 6);
+         }},
+        {"kind of module rows only + March",
+         [](TFrmAlarmHistory& f) {
+             Dates(f, QDate(2026, 3, 1), QDate(2026, 3, 31));
+             Kind(f, 6);
+         }},
+        {"kind of device-level rows only",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             Kind(f, 9);
+         }},
+        {"kind of device-level rows only + March",
+         [](TFrmAlarmHistory& f) {
+             Dates(f, QDate(2026, 3, 1), QDate(2026, 3, 31));
+             Kind(f, 9);
+         }},
+        {"kind of connection rows only",
+         [](TFrmAlarmHistory& f) {
+             Year(f);
+             Kind(f, 10);
+         }},
+        {"kind of connection rows only + March",
+         [](TFrmAlarmHistory& f) {
+             Dates(f, QDate(2026, 3, 1), QDate(2026, 3, 31));
+             Kind(f, 10);
+         }},
     };
     return all;
+}
+
+std::function<void(TFrmAlarmHistory&)> ConditionNamed(const char* name)
+{
+    const auto& all = Conditions();
+    return std::find_if(all.begin(), all.end(),
+                        [name](const Condition& c) { return qstrcmp(c.Name, name) == 0; })
+        ->Set;
 }
 
 struct Window
@@ -275,6 +320,11 @@ void Key(TFrmAlarmHistory& form, int key, Qt::KeyboardModifiers modifiers = Qt::
 void CtrlEnd(TFrmAlarmHistory& form)
 {
     Key(form, Qt::Key_End, Qt::ControlModifier);
+}
+
+void CtrlHome(TFrmAlarmHistory& form)
+{
+    Key(form, Qt::Key_Home, Qt::ControlModifier);
 }
 
 // The window thread's longest wait between two turns of its event loop
@@ -358,6 +408,82 @@ struct Targets
             t->Print();
     }
 };
+
+// The time column's title: the search's own order, a click turns it.
+constexpr int TimeColumn = 8;
+
+// A condition's screens in the order of a column title: the first screen
+// (the title click; in time order the search), the slowest Page Down and
+// Page Up of presses (past the rows kept, so pages are read), Ctrl+End,
+// Ctrl+Home, the second click (descending) and its slowest Page Down; with
+// jump, a drop of the scroll bar at the middle once the counts are known.
+struct SortedRow
+{
+    std::vector<double> Click, Down, Up, End, Home, Desc, DescDown, Jump;
+    double Stall = 0;    // the window thread's longest wait meanwhile
+    double Counted = -1; // s from the search until the counts were known
+    void TakeInto(Targets& t) const;
+};
+
+void SortedRow::TakeInto(Targets& t) const
+{
+    for (const auto* cells : {&Click, &Down, &Up, &End, &Home, &Desc, &DescDown, &Jump})
+        if (!cells->empty())
+            t.Sorted.Take(Median(*cells));
+    t.Stall.Take(Stall);
+}
+
+SortedRow SortedScreens(Window& w, const std::function<void(TFrmAlarmHistory&)>& set, int column,
+                        int presses, int runs, bool jump)
+{
+    SortedRow r;
+    StallWatch watch;
+    const auto settle = [&](std::vector<double>& into, const std::function<void()>& step) {
+        into.push_back(Settled(w.Form, step, &watch));
+        r.Stall = std::max(r.Stall, watch.Result());
+    };
+    const auto slowestOf = [&](std::vector<double>& into, int key) {
+        double slowest = 0;
+        for (int k = 0; k < presses; ++k) {
+            slowest = std::max(slowest, Settled(
+                                            w.Form, [&] { Key(w.Form, key); }, &watch));
+            r.Stall = std::max(r.Stall, watch.Result());
+        }
+        into.push_back(slowest);
+    };
+    for (int i = 0; i < runs; ++i) {
+        w.Reset();
+        set(w.Form);
+        QElapsedTimer counting;
+        counting.start();
+        if (column == TimeColumn) {
+            settle(r.Click, [&] { w.Form.btnSearchClick(); });
+        } else {
+            Settled(w.Form, [&] { w.Form.btnSearchClick(); });
+            settle(r.Click, [&] { w.Form.TitleClick(column); });
+        }
+        slowestOf(r.Down, Qt::Key_PageDown);
+        slowestOf(r.Up, Qt::Key_PageUp);
+        settle(r.End, [&] { CtrlEnd(w.Form); });
+        settle(r.Home, [&] { CtrlHome(w.Form); });
+        settle(r.Desc, [&] { w.Form.TitleClick(column); });
+        slowestOf(r.DescDown, Qt::Key_PageDown);
+        if (!jump || i > 0)
+            continue;
+        const bool counted = w.Form.Counter()->Wait(180000) &&
+                             (column == TimeColumn || w.Form.Counter()->WaitValues(180000));
+        if (!counted) {
+            std::fprintf(stderr, "column %d: the counts did not end\n", column);
+            continue;
+        }
+        r.Counted = counting.nsecsElapsed() / 1e9;
+        const QVariantList before = w.Form.Alarms()->KeyOf(0);
+        settle(r.Jump, [&] { w.Form.ScrollTo(w.Form.sbPosition->maximum() / 2); });
+        if (w.Form.Alarms()->KeyOf(0) == before)
+            std::fprintf(stderr, "column %d: the jump moved no row\n", column);
+    }
+    return r;
+}
 
 // The application's end as the station's: threads a closed window left to
 // end on their own are awaited before the data module goes.
@@ -820,12 +946,15 @@ int main(int argc, char** argv)
         targets.Condition.Take(Median(first));
         targets.Condition.Take(Median(last));
     }
+    // Enough presses to read past the rows kept, so Page Up reads the pages
+    // dropped before them again.
+    const int screen = std::max(1, w.Form.dbgAlarm->viewport()->height() /
+                                       w.Form.dbgAlarm->verticalHeader()->defaultSectionSize());
+    const int presses = (TFrmAlarmHistory::KeptRows + 2 * TFrmAlarmHistory::PageSize) / screen;
+    const int runs = std::max(1, repeat / 2);
     if (only.isEmpty() || only == QStringLiteral("sorted")) {
-        // Screens in the order of a column title over the whole history:
-        // the first screen after the click, the slowest of forty Page Downs
-        // (past the rows kept, so pages are read) and the last (Ctrl+End),
-        // with the window thread's longest wait meanwhile; alone and with
-        // conditions that leave few rows.
+        // Screens in the order of a column title over the whole history
+        // (SortedScreens), alone and with conditions that leave few rows.
         const char* const scopes[] = {"dates: the year",
                                       "dates: one day",
                                       "name (two devices)",
@@ -836,63 +965,56 @@ int main(int argc, char** argv)
                                       "kind (10 devices)",
                                       "kind (60 %) + one module state + January"};
         std::printf("\n| sorted by | condition | first screen | Page Down | Page Up | Ctrl+End | "
-                    "second click (descending) | Page Down (descending) | longest stall "
-                    "|\n|---|---|---|---|---|---|---|---|---|\n");
-        StallWatch watch;
-        // Enough presses to read past the rows kept, so Page Up reads the
-        // pages dropped before them again.
-        const int screen = std::max(1, w.Form.dbgAlarm->viewport()->height() /
-                                           w.Form.dbgAlarm->verticalHeader()->defaultSectionSize());
-        const int presses = (TFrmAlarmHistory::KeptRows + 2 * TFrmAlarmHistory::PageSize) / screen;
+                    "Ctrl+Home | second click (descending) | Page Down (descending) | longest "
+                    "stall |\n|---|---|---|---|---|---|---|---|---|---|\n");
         std::printf("(Page Down and Page Up: the slowest of %d presses, %d rows a screen)\n",
                     presses, screen);
         for (const auto& [column, title] :
              {std::pair{3, "module"}, std::pair{4, "state"}, std::pair{5, "content"},
               std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
             for (const char* scope : scopes) {
-                const auto& conditions = Conditions();
-                const auto set =
-                    std::find_if(conditions.begin(), conditions.end(), [scope](const Condition& c) {
-                        return qstrcmp(c.Name, scope) == 0;
-                    })->Set;
-                std::vector<double> click, down, up, end, desc, descDown;
-                double stall = 0;
-                const auto slowestOf = [&](int key) {
-                    double slowest = 0;
-                    for (int k = 0; k < presses; ++k) {
-                        slowest = std::max(slowest, Settled(
-                                                        w.Form, [&] { Key(w.Form, key); }, &watch));
-                        stall = std::max(stall, watch.Result());
-                    }
-                    return slowest;
-                };
-                for (int i = 0; i < std::max(1, repeat / 2); ++i) {
-                    w.Reset();
-                    set(w.Form);
-                    Settled(w.Form, [&] { w.Form.btnSearchClick(); });
-                    click.push_back(Settled(
-                        w.Form, [&] { w.Form.TitleClick(column); }, &watch));
-                    stall = std::max(stall, watch.Result());
-                    down.push_back(slowestOf(Qt::Key_PageDown));
-                    up.push_back(slowestOf(Qt::Key_PageUp));
-                    end.push_back(Settled(
-                        w.Form, [&] { CtrlEnd(w.Form); }, &watch));
-                    stall = std::max(stall, watch.Result());
-                    desc.push_back(Settled(
-                        w.Form, [&] { w.Form.TitleClick(column); }, &watch));
-                    stall = std::max(stall, watch.Result());
-                    descDown.push_back(slowestOf(Qt::Key_PageDown));
-                }
-                std::printf(
-                    "| %s | %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f "
-                    "ms |\n",
-                    title, scope, Median(click), Median(down), Median(up), Median(end),
-                    Median(desc), Median(descDown), stall);
+                const SortedRow r =
+                    SortedScreens(w, ConditionNamed(scope), column, presses, runs, false);
+                std::printf("| %s | %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms "
+                            "| %.1f ms | %.1f ms |\n",
+                            title, scope, Median(r.Click), Median(r.Down), Median(r.Up),
+                            Median(r.End), Median(r.Home), Median(r.Desc), Median(r.DescDown),
+                            r.Stall);
                 std::fflush(stdout);
-                for (double ms : {Median(click), Median(down), Median(up), Median(end),
-                                  Median(desc), Median(descDown)})
-                    targets.Sorted.Take(ms);
-                targets.Stall.Take(stall);
+                r.TakeInto(targets);
+            }
+        }
+    }
+    if (only.isEmpty() || only == QStringLiteral("shapes")) {
+        // Kinds whose alarms all come from one part, over the year and over
+        // a month, in time order and sorted by each column of values: every
+        // cell of the sorted table, Ctrl+Home, and a drop of the scroll bar
+        // at the middle once counted.
+        std::printf("\n| kind | order | first screen | Page Down | Page Up | Ctrl+End | Ctrl+Home "
+                    "| descending | Page Down (descending) | jump to the middle | longest stall "
+                    "| counts known after |\n|---|---|---|---|---|---|---|---|---|---|---|---|\n");
+        for (const char* scope :
+             {"kind of module rows only", "kind of module rows only + March",
+              "kind of device-level rows only", "kind of device-level rows only + March",
+              "kind of connection rows only", "kind of connection rows only + March"}) {
+            for (const auto& [column, title] :
+                 {std::pair{TimeColumn, "time"}, std::pair{3, "module"}, std::pair{4, "state"},
+                  std::pair{5, "content"}, std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
+                const SortedRow r =
+                    SortedScreens(w, ConditionNamed(scope), column, presses, runs, true);
+                std::printf(
+                    "| %s | %s | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms | %.1f ms "
+                    "| %.1f ms | %s | %.1f ms | %s |\n",
+                    scope, title, Median(r.Click), Median(r.Down), Median(r.Up), Median(r.End),
+                    Median(r.Home), Median(r.Desc), Median(r.DescDown),
+                    r.Jump.empty()
+                        ? "-"
+                        : qPrintable(QStringLiteral("%1 ms").arg(Median(r.Jump), 0, 'f', 1)),
+                    r.Stall,
+                    r.Counted < 0 ? "not counted"
+                                  : qPrintable(QStringLiteral("%1 s").arg(r.Counted, 0, 'f', 1)));
+                std::fflush(stdout);
+                r.TakeInto(targets);
             }
         }
     }

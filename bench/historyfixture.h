@@ -6,7 +6,8 @@
 // schema's other indexes are added to a kept file when missing.
 //
 // The plant: 10,000 transmitters (kind code 6), one laser module each;
-// device types 2 (60 %), 3 (30 %), 6 (10 %), and 8 for the last ten; device
+// device types 2 (58 %), 3 (30 %), 6 (10 %), 9 and 10 (1 % each), and 8 for
+// the last ten; device
 // 10000 has the name of device 7; devices 9001-9010 are deleted. The
 // history: one row every 3 seconds from 2026-01-01 (10,000,000 rows reach
 // mid-December), row i of device (i * 7919 mod 10,000) + 1, so every device
@@ -14,7 +15,9 @@
 // no state 7), 10 % device-level rows (states 2-5), 10 % connection rows
 // (8 and 9 in turn). The row's kind follows i mod 10 and so does its device's
 // last digit: each device holds rows of one kind, a module device mostly of
-// one state (device 7: state 5; device 10000, named like 7: state 2). In
+// one state (device 7: state 5; device 10000, named like 7: state 2). So
+// type 6 holds module rows only (state 3), type 9 device-level rows only and
+// type 10 connection rows only: kinds whose other parts hold no row. In
 // January one row in a hundred is stored in the old two-digit-year form.
 #pragma once
 
@@ -40,7 +43,7 @@
 namespace historyfixture {
 
 constexpr int Devices = 10000;
-constexpr int FixtureVersion = 1;
+constexpr int FixtureVersion = 2;
 
 inline QString SchemaDir()
 {
@@ -87,6 +90,10 @@ inline int DeviceType(int d)
 {
     if (d > Devices - 10)
         return 8;
+    if (d % 100 == 3)
+        return 9; // device-level rows only
+    if (d % 100 == 2)
+        return 10; // connection rows only
     const int r = d % 10;
     return r < 6 ? 2 : r < 9 ? 3 : 6;
 }

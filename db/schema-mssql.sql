@@ -205,6 +205,12 @@ CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState,
     happenTime, StationID, MODULEID, HistoryID);
 CREATE INDEX ix_trapAlarmRecord_StateOidTime ON trapAlarmRecord (currentAlarmState, MIBPOID,
     ModuleRow, happenTime, StationID, MODULEID, HistoryID);
+-- Whether the devices of a search (a kind's) hold module rows, other rows, or
+-- rows of one state of either, in a time range: a seek or two per device,
+-- so a part or state they hold no row of is left out of the search instead
+-- of walked over its time.
+CREATE INDEX ix_trapAlarmRecord_StationState ON trapAlarmRecord (StationID, ModuleRow,
+    currentAlarmState, happenTime);
 
 CREATE TABLE TrapInfo (
     traptype      INT NULL,

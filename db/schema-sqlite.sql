@@ -191,6 +191,13 @@ CREATE INDEX ix_trapAlarmRecord_StateTime ON trapAlarmRecord (currentAlarmState,
 CREATE INDEX ix_trapAlarmRecord_StationID ON trapAlarmRecord (StationID,
     (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END),
     currentAlarmState, MODULEID);
+-- Whether the devices of a search (a kind's) hold module rows, other rows, or
+-- rows of one state of either, in a time range: a seek or two per device,
+-- so a part or state they hold no row of is left out of the search instead
+-- of walked over its time.
+CREATE INDEX ix_trapAlarmRecord_StationState ON trapAlarmRecord (StationID,
+    (CASE WHEN MODULEID > 0 THEN 1 ELSE 0 END), currentAlarmState,
+    (CASE WHEN substr(happenDate, 3, 1) = '-' THEN '20' || happenDate ELSE happenDate END));
 -- A list sorted by the alarm value, or by a text of the alarm's object
 -- (content, unit), is read one sort value at a time, each value's rows state
 -- by state in time order: by value, or by the object the texts belong to

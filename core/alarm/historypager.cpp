@@ -53,6 +53,18 @@ void AddEmpty(std::vector<THistorySortValue>& values)
 
 THistoryPager::THistoryPager(THistoryQuery query) : Q(std::move(query)) {}
 
+void THistoryPager::Probe(TDbConnection& connection)
+{
+    for (SqlStatement probe = Q.HeldProbe(); !probe.isEmpty(); probe = Q.HeldProbe()) {
+        DataSet ds;
+        Open(connection, ds, probe);
+        QList<bool> held;
+        for (int i = 0; ds.HasField(QStringLiteral("held%1").arg(i)); ++i)
+            held << (ds.Eof() || ds.Int(QStringLiteral("held%1").arg(i)) != 0);
+        Q.SetHeld(held);
+    }
+}
+
 bool THistoryPager::Decide(TDbConnection& connection)
 {
     if (!Walk) {
@@ -167,6 +179,7 @@ bool THistoryPager::Read(TDbConnection& connection, const QVariantList& key, boo
                          int count, DataSet& page, const std::atomic<bool>* stop)
 {
     page = DataSet{};
+    Probe(connection);
     if (!Q.Ranked()) {
         Open(connection, page, Q.Page(key, backward, count));
         return true;
@@ -217,6 +230,7 @@ bool THistoryPager::CountValues(TDbConnection& connection, std::vector<TValueRow
                                 const std::atomic<bool>* stop)
 {
     counts.clear();
+    Probe(connection);
     for (std::optional<THistorySortValue> value = FirstValue(connection, false); value;
          value = NextValue(connection, *value, false)) {
         if (stop && stop->load())

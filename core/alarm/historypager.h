@@ -50,6 +50,9 @@ public:
                      const std::atomic<bool>* stop = nullptr);
 
 private:
+    // Asks once which parts and states the devices searched hold (see
+    // THistoryQuery::HeldProbe), so pages leave the empty ones out.
+    void Probe(TDbConnection& connection);
     bool Decide(TDbConnection& connection);
     void ReadValues(TDbConnection& connection);
     // The value after (before when descending) the one at index, or the

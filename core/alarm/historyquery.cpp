@@ -7,6 +7,7 @@
 #include "core/db/queries.h"
 #include "core/db/sqldialect.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -150,20 +151,27 @@ QList<int> SearchedStates(const THistoryFilter& f)
     return states;
 }
 
+constexpr Part Parts[] = {Part::Module, Part::Device, Part::Connection};
+
+// True when the search's arms are read device by device.
+bool ByDevice(const THistoryFilter& f, const THistoryDevices& devices)
+{
+    int partsUsed = 0;
+    for (Part p : Parts)
+        partsUsed += StatesOf(f, p).isEmpty() ? 0 : 1;
+    return !devices.All && devices.Read && devices.Ids.size() * partsUsed <= MaxDeviceArms;
+}
+
 // A few devices: one arm per device and part, over the device's time index.
 // Otherwise, some states: one arm per state, over the state's time index.
 // Otherwise one arm per part over the time index. The other conditions are
 // checked on the index entries.
 std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
 {
-    const Part parts[] = {Part::Module, Part::Device, Part::Connection};
+    const auto& parts = Parts;
     if (!devices.All && devices.Read && devices.Ids.isEmpty())
         return {Arm{.Of = Part::Module, .Nothing = true}};
-    int partsUsed = 0;
-    for (Part p : parts)
-        partsUsed += StatesOf(f, p).isEmpty() ? 0 : 1;
-    const bool byDevice =
-        !devices.All && devices.Read && devices.Ids.size() * partsUsed <= MaxDeviceArms;
+    const bool byDevice = ByDevice(f, devices);
     std::vector<Arm> arms;
     for (Part p : parts) {
         const QList<int> states = StatesOf(f, p);
@@ -194,6 +202,31 @@ std::vector<Arm> ArmsOf(const THistoryFilter& f, const THistoryDevices& devices)
     if (arms.empty())
         return {Arm{.Of = Part::Module, .Nothing = true}};
     return arms;
+}
+
+// A state code that stands for every state of a part.
+constexpr int EveryState = -2;
+
+// A part and a state (or EveryState) as one key of the probe's sets.
+int ArmSlot(Part p, int state)
+{
+    return int(p) * 100 + state + 10;
+}
+
+// Whether the probe found every state the arm reads empty (unheld: the
+// empty parts and states, none when not probed).
+bool FoundEmpty(const Arm& arm, const THistoryFilter& f, const QSet<int>* unheld)
+{
+    if (!unheld || unheld->isEmpty() || arm.Nothing)
+        return false;
+    if (unheld->contains(ArmSlot(arm.Of, EveryState)))
+        return true;
+    if (arm.State)
+        return unheld->contains(ArmSlot(arm.Of, *arm.State));
+    const QList<int> states = IndexStates(f, arm.Of);
+    return !states.isEmpty() && std::all_of(states.begin(), states.end(), [&](int s) {
+        return unheld->contains(ArmSlot(arm.Of, s));
+    });
 }
 
 // The state texts of module and device rows as a table "s" by state (the
@@ -536,8 +569,8 @@ void ValueCondition(Builder& b, const ValueLimit& v, Part p, bool english)
 // The arms of a search, limited to one sort value: parts that cannot carry
 // it dropped, and a content or unit read object by object (each object's
 // rows in time order from an index) unless a few devices are read already.
-std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& devices,
-                             const ValueLimit* limit)
+std::vector<Arm> ValueArms(const THistoryFilter& f, const THistoryDevices& devices,
+                           const ValueLimit* limit)
 {
     std::vector<Arm> arms = ArmsOf(f, devices);
     if (!limit)
@@ -552,7 +585,7 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
             continue;
         const bool byOid =
             kind == SortKind::Note && arm.Of != Part::Connection && !arm.Station && !oids.isEmpty();
-        const bool byValue = kind == SortKind::Value && arm.Of != Part::Connection && !arm.Station;
+        const bool byValue = kind == SortKind::Value && !arm.Station;
         if (!byOid && !byValue) {
             out.push_back(arm);
             continue;
@@ -598,6 +631,18 @@ std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& dev
     return out;
 }
 
+// The arms of a search (ValueArms), those of parts and states the probe
+// found empty left out.
+std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& devices,
+                             const ValueLimit* limit, const QSet<int>* unheld)
+{
+    std::vector<Arm> arms = ValueArms(f, devices, limit);
+    std::erase_if(arms, [&](const Arm& arm) { return FoundEmpty(arm, f, unheld); });
+    if (arms.empty())
+        return {Arm{.Of = Part::Module, .Nothing = true}};
+    return arms;
+}
+
 // What a union of the search's arms reads.
 struct UnionOf
 {
@@ -612,6 +657,7 @@ struct UnionOf
     HistoryField Order = HistoryField::Time;
     const ValueLimit* Limit = nullptr; // only the rows of one sort value
     bool English = false;              // that value is an English text
+    const QSet<int>* Unheld = nullptr; // the parts and states found empty
 };
 
 // The time range of a read in time order that goes on from a key: it starts
@@ -641,7 +687,7 @@ void Union(Builder& b, const UnionOf& u)
     const ValueLimit* limit = u.Limit;
     const bool byDeviceColumn = IsDeviceColumn(u.Order);
     bool first = true;
-    for (const Arm& arm : LimitedArms(f, devices, limit)) {
+    for (const Arm& arm : LimitedArms(f, devices, limit, u.Unheld)) {
         if (!first)
             b.Add(QStringLiteral(" UNION ALL "));
         first = false;
@@ -665,8 +711,12 @@ void Union(Builder& b, const UnionOf& u)
             DeviceConditions(b, f, QStringLiteral("d"));
         } else if (!devices.All) {
             // Many devices: read in time order, kept by a set of ids made once.
-            b.Add(QStringLiteral(" AND +t.StationID IN (SELECT dd.id FROM Devicestation dd "
-                                 "WHERE 1 = 1"));
+            // A count's estimate needs no order: it may read device by device,
+            // so the rows of a kind with few are not looked for among all.
+            b.Add(u.Span.Bare ? QStringLiteral(" AND t.StationID IN (SELECT dd.id FROM "
+                                               "Devicestation dd WHERE 1 = 1")
+                              : QStringLiteral(" AND +t.StationID IN (SELECT dd.id FROM "
+                                               "Devicestation dd WHERE 1 = 1"));
             DeviceConditions(b, f);
             b.Add(QStringLiteral(")"));
         }
@@ -752,12 +802,14 @@ QString SortColumn(HistoryField field)
 // The result ordered by field then by time, after (or before) key: read
 // whole and sorted, one screen kept. key holds the values of KeyOf(field).
 SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, HistoryField field,
-                      const Range& range, const QVariantList& key, bool descending)
+                      const Range& range, const QVariantList& key, bool descending,
+                      const QSet<int>* unheld)
 {
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
     Builder b;
     b.Add(QStringLiteral("SELECT * FROM ("));
-    Union(b, {.Filter = f, .Devices = devices, .Select = EveryField, .Span = range});
+    Union(b,
+          {.Filter = f, .Devices = devices, .Select = EveryField, .Span = range, .Unheld = unheld});
     // On the embedded database the arms are read as one stream into one
     // sort that keeps only the rows asked for, not sorted each in full.
     if (!SqlDialect::IsSqlServer())
@@ -860,14 +912,15 @@ SqlStatement THistoryQuery::Ordered(const QVariantList& key, bool backward) cons
               .Span = {FromText(), ToText()},
               .Key = key,
               .Descending = descending,
-              .Order = Field});
+              .Order = Field,
+              .Unheld = &Unheld});
     b.Add(OrderByPlaces(KeyOf(Field), descending));
     return SqlStatement(b.Text, b.Params);
 }
 
 SqlStatement THistoryQuery::Ranked(const QVariantList& key, bool descending) const
 {
-    return RankedOf(F, Devices, Field, Range{FromText(), ToText()}, key, descending);
+    return RankedOf(F, Devices, Field, Range{FromText(), ToText()}, key, descending, &Unheld);
 }
 
 SqlStatement THistoryQuery::SortValues() const
@@ -968,7 +1021,8 @@ namespace {
 // order when given, each arm's select list from select.
 void ValueUnion(Builder& b, const THistoryFilter& filter, const THistoryDevices& devices,
                 HistoryField field, const THistorySortValue& value, const PartSelect& select,
-                const Range& span, const QVariantList& tail, bool descending)
+                const Range& span, const QVariantList& tail, bool descending,
+                const QSet<int>* unheld)
 {
     THistoryFilter f = filter;
     if (KindOf(field) == SortKind::State) {
@@ -989,7 +1043,8 @@ void ValueUnion(Builder& b, const THistoryFilter& filter, const THistoryDevices&
               .Key = tail,
               .Descending = descending,
               .Limit = &limit,
-              .English = EnglishField(field)});
+              .English = EnglishField(field),
+              .Unheld = unheld});
 }
 
 } // namespace
@@ -998,7 +1053,8 @@ SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVar
                                       bool descending, int count) const
 {
     Builder b;
-    ValueUnion(b, F, Devices, Field, value, EveryField, {FromText(), ToText()}, tail, descending);
+    ValueUnion(b, F, Devices, Field, value, EveryField, {FromText(), ToText()}, tail, descending,
+               &Unheld);
     b.Add(OrderByPlaces(KeyOf(HistoryField::Time), descending));
     return SqlDialect::PageOf(SqlStatement(b.Text, b.Params), 0, count);
 }
@@ -1012,7 +1068,8 @@ SqlStatement THistoryQuery::ValueCount(const THistorySortValue& value) const
     const bool bare = kind == SortKind::State || kind == SortKind::Value;
     Builder b;
     b.Add(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM ("));
-    ValueUnion(b, F, Devices, Field, value, select, {FromText(), ToText(), bare}, {}, false);
+    ValueUnion(b, F, Devices, Field, value, select, {FromText(), ToText(), bare}, {}, false,
+               &Unheld);
     b.Add(QStringLiteral(") c"));
     return SqlStatement(b.Text, b.Params);
 }
@@ -1027,9 +1084,11 @@ SqlStatement THistoryQuery::CountUpTo(int limit) const
     else
         b.Add(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM (SELECT 1 AS one FROM ("));
     // Only the history: the texts' joins leave out few rows, if any.
-    Union(
-        b,
-        {.Filter = F, .Devices = Devices, .Select = select, .Span = {FromText(), ToText(), true}});
+    Union(b, {.Filter = F,
+              .Devices = Devices,
+              .Select = select,
+              .Span = {FromText(), ToText(), true},
+              .Unheld = &Unheld});
     if (SqlDialect::IsSqlServer())
         b.Add(QStringLiteral(") u) c"));
     else
@@ -1050,7 +1109,8 @@ SqlStatement THistoryQuery::Count(const QString& from, const QString& to) const
     Union(b, {.Filter = F,
               .Devices = Devices,
               .Select = select,
-              .Span = {std::max(from, FromText()), std::min(to, ToText())}});
+              .Span = {std::max(from, FromText()), std::min(to, ToText())},
+              .Unheld = &Unheld});
     b.Add(QStringLiteral(") c"));
     return SqlStatement(b.Text, b.Params);
 }
@@ -1069,9 +1129,143 @@ SqlStatement THistoryQuery::Export(bool english) const
                                  english);
     };
     Builder b;
-    Union(b, {.Filter = F, .Devices = Devices, .Select = select, .Span = {FromText(), ToText()}});
+    Union(b, {.Filter = F,
+              .Devices = Devices,
+              .Select = select,
+              .Span = {FromText(), ToText()},
+              .Unheld = &Unheld});
     b.Add(AlarmExportOrder());
     return SqlStatement(b.Text, b.Params);
+}
+
+std::vector<std::pair<AlarmPart, int>> THistoryQuery::PendingSlots() const
+{
+    std::vector<std::pair<Part, int>> pending;
+    if (Devices.All || (Devices.Read && Devices.Ids.isEmpty()) || ByDevice(F, Devices))
+        return pending;
+    for (Part p : Parts) {
+        const QList<int> states = StatesOf(F, p);
+        if (states.isEmpty())
+            continue;
+        // A part read whole (every state ticked) first, its states only
+        // where a list sorted by a column of values reads them one by one
+        // and the part holds rows at all; a part read state by state, each
+        // state.
+        const bool allStates =
+            states.size() ==
+            (p == Part::Connection ? ConnectionStateCodes : ModuleStateCodes).size();
+        const int whole = ArmSlot(p, EveryState);
+        if (allStates) {
+            if (!Asked.contains(whole)) {
+                pending.emplace_back(p, EveryState);
+                continue;
+            }
+            if (Unheld.contains(whole) || !Ranked())
+                continue;
+        }
+        for (int s : IndexStates(F, p))
+            if (!Asked.contains(ArmSlot(p, s)))
+                pending.emplace_back(p, s);
+    }
+    return pending;
+}
+
+SqlStatement THistoryQuery::HeldProbe() const
+{
+    const auto pending = PendingSlots();
+    if (pending.empty())
+        return {};
+    // An arm whose range of its index holds few rows costs little to walk:
+    // up to a few index steps per device searched, about what the probe's
+    // seeks cost, and the range is not probed (held).
+    const bool server = SqlDialect::IsSqlServer();
+    const int few = 8 * int(Devices.Read ? Devices.Ids.size() : MaxDeviceArms);
+    // The rows of a range counted up to few: of the searched time (the
+    // parts read whole walk the time index; counted once, as "w.walk"), or
+    // of a state's range of the state index.
+    const auto countUpTo = [&](Builder& b, std::optional<std::pair<Part, int>> state) {
+        b.Add(QStringLiteral("SELECT COUNT(*) FROM (SELECT "));
+        if (server)
+            b.Bind(QStringLiteral("TOP (?) "), few);
+        b.Add(QStringLiteral("1 AS one FROM trapAlarmRecord t WHERE "));
+        if (state) {
+            b.Bind(QStringLiteral("t.currentAlarmState = ? AND ") + ModuleRow(), state->second);
+            b.Add(state->first == Part::Module   ? QStringLiteral(" = 1 AND ")
+                  : state->first == Part::Device ? QStringLiteral(" = 0 AND ")
+                                                 : QStringLiteral(" IN (0, 1) AND "));
+        }
+        b.Bind(HistoryTime() + QStringLiteral(" BETWEEN ?"), FromText());
+        b.Bind(QStringLiteral(" AND ?"), ToText());
+        if (!server)
+            b.Bind(QStringLiteral(" LIMIT ?"), few);
+        b.Add(QStringLiteral(") c"));
+    };
+    const bool anyWhole = std::any_of(pending.begin(), pending.end(),
+                                      [](const auto& slot) { return slot.second == EveryState; });
+    Builder b;
+    int column = 0;
+    for (const auto& [part, state] : pending) {
+        b.Add(column == 0 ? QStringLiteral("SELECT ") : QStringLiteral(", "));
+        if (state == EveryState) {
+            b.Add(QStringLiteral("CASE WHEN w.walk < ?"));
+            b.Params << few;
+        } else {
+            b.Add(QStringLiteral("CASE WHEN ("));
+            countUpTo(b, std::pair{part, state});
+            b.Bind(QStringLiteral(") < ?"), few);
+        }
+        b.Add(QStringLiteral(" THEN 1"));
+        // The device-state index: a seek or two per device.
+        b.Add(QStringLiteral(" WHEN EXISTS (SELECT 1 FROM trapAlarmRecord t WHERE "
+                             "t.StationID IN (SELECT dd.id FROM Devicestation dd WHERE 1 = 1"));
+        DeviceConditions(b, F);
+        b.Add(QStringLiteral(") AND ") + ModuleRow());
+        switch (part) {
+        case Part::Module:
+            b.Add(QStringLiteral(" = 1"));
+            break;
+        case Part::Device:
+            b.Add(QStringLiteral(" = 0 AND +t.MODULEID = 0"));
+            break;
+        case Part::Connection:
+            b.Add(QStringLiteral(" IN (0, 1)"));
+            break;
+        }
+        if (state != EveryState)
+            b.Bind(QStringLiteral(" AND t.currentAlarmState = ?"), state);
+        else if (part == Part::Connection)
+            b.Add(QStringLiteral(" AND ") +
+                  IsConnectionState(QStringLiteral("t.currentAlarmState")));
+        else
+            b.Add(QStringLiteral(" AND ") +
+                  IsNoConnectionState(QStringLiteral("t.currentAlarmState")));
+        // A part's states are a range of the index, so its time is checked on
+        // the entries: "+" keeps the planner from the device-time index,
+        // which would walk each device's rows of the time range.
+        const bool entryTime = state == EveryState && !SqlDialect::IsSqlServer();
+        b.Bind(QStringLiteral(" AND ") + (entryTime ? QStringLiteral("+(") : QStringLiteral("(")) +
+                   HistoryTime() + QStringLiteral(") BETWEEN ?"),
+               FromText());
+        b.Bind(QStringLiteral(" AND ?"), ToText());
+        b.Add(QStringLiteral(") THEN 1 ELSE 0 END AS held%1").arg(column++));
+    }
+    if (anyWhole) {
+        b.Add(QStringLiteral(" FROM (SELECT ("));
+        countUpTo(b, std::nullopt);
+        b.Add(QStringLiteral(") AS walk) w"));
+    }
+    return SqlStatement(b.Text, b.Params);
+}
+
+void THistoryQuery::SetHeld(const QList<bool>& held)
+{
+    const auto pending = PendingSlots();
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const int slot = ArmSlot(pending[i].first, pending[i].second);
+        Asked.insert(slot);
+        if (int(i) < held.size() && !held[int(i)])
+            Unheld.insert(slot);
+    }
 }
 
 std::optional<THistoryQuery> MakeHistoryQuery(const THistoryFilter& filter)

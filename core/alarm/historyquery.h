@@ -22,15 +22,19 @@
 #pragma once
 
 #include "core/alarm/alarmcolumns.h"
+#include "core/alarm/alarmexportselect.h"
 #include "core/db/sqlstatement.h"
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 // The history window's filters as they stand on screen.
 struct THistoryFilter
@@ -126,6 +130,19 @@ public:
     QString FromText() const;
     QString ToText() const;
 
+    // Where the filter leaves many devices (a kind), an arm over a time
+    // index checks each row's device, and one of a part or state those
+    // devices hold no row of would walk its whole time range to find none.
+    // The probe: one row, a column "heldN" per part (then per state of the
+    // parts held, where arms read state by state), 1 where the devices hold
+    // such rows in the searched time, each found through the device-state
+    // index. Empty when nothing is left to ask; asked until empty (twice at
+    // most, again after an order whose arms read state by state).
+    SqlStatement HeldProbe() const;
+    // Takes the probe's columns in order: the arms of the parts and states
+    // found empty are left out of every statement after.
+    void SetHeld(const QList<bool>& held);
+
 private:
     SqlStatement Ordered(const QVariantList& key, bool backward) const;
     SqlStatement Ranked(const QVariantList& key, bool descending) const;
@@ -134,6 +151,9 @@ private:
     THistoryDevices Devices;
     HistoryField Field = HistoryField::Time;
     bool Desc = false;
+    std::vector<std::pair<AlarmPart, int>> PendingSlots() const;
+    QSet<int> Asked;  // the parts and states probed (a key per part and state)
+    QSet<int> Unheld; // those found empty
 };
 
 // The query of a filter, its devices read first; nullopt when that read failed.

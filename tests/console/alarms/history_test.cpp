@@ -451,6 +451,64 @@ TEST_F(LongHistoryTest, SortedPagesToTheEndAndBackAreTheRowsOfOneReadInOrder)
                 }
 }
 
+TEST_F(LongHistoryTest, AKindsDevicesLeaveOutThePartsAndStatesTheyHoldNoRowOf)
+{
+    // Device 3 becomes a kind of its own with module rows only, none of
+    // states 1 and 5. Read by its conditions (as a kind of many devices is),
+    // a search asks which parts and states the kind holds and leaves out the
+    // arms of the others; its pages are the rows of the search read whole.
+    Exec("UPDATE Devicestation SET Devtype = 3 WHERE id = 3");
+    Exec("DELETE FROM trapAlarmRecord WHERE StationID = 3 AND NOT (MODULEID > 0 AND "
+         "currentAlarmState <= 7 AND currentAlarmState NOT IN (1, 5))");
+    THistoryFilter kind = December();
+    kind.DevType = 3;
+    THistoryFilter states = kind;
+    states.ModuleStates = {5, 3, 1};
+    THistoryFilter none = kind; // a kind without rows
+    none.DevType = 8;
+    const auto arms = [](const SqlStatement& st) { return st.text.count(" UNION ALL ") + 1; };
+    TDbConnection& connection = DMConnect->connHFC;
+    for (const THistoryFilter& f : {kind, states, none})
+        for (const HistoryField field : {HistoryField::Time, HistoryField::Module,
+                                         HistoryField::StateText, HistoryField::Content,
+                                         HistoryField::Value, HistoryField::Unit})
+            for (const bool descending : {false, true})
+                for (const qint64 total : {qint64(0), qint64(1) << 40}) {
+                    SCOPED_TRACE(QString("kind %1, %2 states, field %3%4, %5")
+                                     .arg(*f.DevType)
+                                     .arg(f.ModuleStates.size())
+                                     .arg(HistoryFieldName(field))
+                                     .arg(descending ? " desc" : "")
+                                     .arg(total)
+                                     .toStdString());
+                    const QList<QVariantList> all = AllKeys(f, field, descending);
+                    ASSERT_EQ(all.isEmpty(), f.DevType == 8);
+                    THistoryQuery q(f, THistoryDevices{.All = false, .Read = false});
+                    q.SetOrder(field, descending);
+                    const int before = arms(q.All());
+                    THistoryPager pager(q);
+                    pager.SetTotal(total);
+                    QList<QVariantList> forward;
+                    DataSet rows;
+                    do {
+                        ASSERT_TRUE(pager.Read(connection,
+                                               forward.isEmpty() ? QVariantList{} : forward.last(),
+                                               false, 61, rows));
+                        for (; !rows.Eof(); rows.Next()) {
+                            QVariantList k;
+                            for (const QString& name : q.KeyFields())
+                                k << rows.Value(name);
+                            forward << k;
+                        }
+                    } while (rows.RecordCount() == 61);
+                    EXPECT_EQ(forward, all);
+                    // Only the module part's arms are left (one for a kind
+                    // without rows, which reads none).
+                    EXPECT_LT(arms(pager.Query().All()), before);
+                    EXPECT_TRUE(pager.Query().HeldProbe().isEmpty());
+                }
+}
+
 TEST_F(LongHistoryTest, TheWindowPagesToTheEndAndBackInEachOrder)
 {
     THistoryFilter byName = December(); // both devices, read device by device
