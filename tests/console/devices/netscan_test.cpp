@@ -132,8 +132,9 @@ TEST(NetScan, AStopEndsBeforeTheNextAddressAndReportsTheEndOnce)
 // that wait at once instead of holding the window thread.
 TEST(NetScan, AStopEndsTheWaitForASilentHostAtOnce)
 {
+    // Outside the range the other scans walk: ctest runs them at the same time.
     QUdpSocket silent; // bound, never answers
-    ASSERT_TRUE(silent.bind(QHostAddress("127.0.0.14"), 137)) << "port 137 needs root";
+    ASSERT_TRUE(silent.bind(QHostAddress("127.0.0.54"), 137)) << "port 137 needs root";
     for (const bool destroy : {false, true}) {
         SCOPED_TRACE(destroy ? "destroyed" : "stopped");
         ScanLog log;
@@ -141,7 +142,7 @@ TEST(NetScan, AStopEndsTheWaitForASilentHostAtOnce)
         {
             TNbt scanner;
             log.Attach(scanner);
-            scanner.FirstAddress = scanner.LastAddress = "127.0.0.14";
+            scanner.FirstAddress = scanner.LastAddress = "127.0.0.54";
             scanner.Interval = 60000;
             ASSERT_TRUE(scanner.Start());
             // The query has reached the host: the wait for its answer is under way.

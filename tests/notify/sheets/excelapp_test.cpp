@@ -3,7 +3,6 @@
 // first or the workbook was written from the sheet; a replaced file keeps its
 // mode.
 #include "notify/sheets/excelapp.h"
-#include "notify/sheets/xlsxwriter.h"
 #include "tests/notify/sheets/sheetpeers.h"
 
 #include <QDir>
@@ -47,14 +46,7 @@ protected:
     TSaveOutcome Save(const QString& name, bool streamed, int* failure = nullptr)
     {
         TExcelApp app;
-        StartExcel(app);
-        app.ActiveSheet().SetValue(1, 1, QStringLiteral("告警"));
-        if (streamed) {
-            TXlsxWriter& writer = app.OpenStream();
-            writer.WriteSheet(app.ActiveSheet());
-            writer.AppendRow({1, 2});
-            app.FinishStream();
-        }
+        StartOneCellWorkbook(app, streamed);
         Desk->SaveAs = Dir.filePath(name);
         const TSaveOutcome outcome = SaveExcel(app);
         if (failure != nullptr)

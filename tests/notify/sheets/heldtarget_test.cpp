@@ -98,14 +98,7 @@ protected:
                         const std::function<void()>& fileChosen = {})
     {
         TExcelApp app;
-        StartExcel(app);
-        app.ActiveSheet().SetValue(1, 1, QStringLiteral("告警"));
-        if (streamed) {
-            TXlsxWriter& writer = app.OpenStream();
-            writer.WriteSheet(app.ActiveSheet());
-            writer.AppendRow({1, 2});
-            app.FinishStream();
-        }
+        StartOneCellWorkbook(app, streamed);
         Desk->SaveAs = name;
         const TSaveOutcome outcome = SaveExcel(app, fileChosen);
         if (app.Active())

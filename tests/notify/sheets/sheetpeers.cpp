@@ -4,6 +4,7 @@
 #include "core/ui/uithread.h"
 #include "notify/sheets/sheetprint.h"
 #include "notify/sheets/sheetspool.h"
+#include "notify/sheets/xlsxwriter.h"
 
 #include <QApplication>
 #include <QJsonDocument>
@@ -195,4 +196,16 @@ bool TTestSheetDesk::OnUiThread() const
 {
     std::lock_guard lock(Mutex);
     return AllOnUi;
+}
+
+void StartOneCellWorkbook(TExcelApp& app, bool streamed)
+{
+    StartExcel(app);
+    app.ActiveSheet().SetValue(1, 1, QStringLiteral("告警"));
+    if (streamed) {
+        TXlsxWriter& writer = app.OpenStream();
+        writer.WriteSheet(app.ActiveSheet());
+        writer.AppendRow({1, 2});
+        app.FinishStream();
+    }
 }

@@ -2,6 +2,7 @@
 // pdftotext for printed pages.
 #pragma once
 
+#include "notify/sheets/excelapp.h"
 #include "notify/sheets/sheetdesk.h"
 
 #include <QJsonArray>
@@ -26,6 +27,10 @@ QJsonObject ReadWorkbook(const QString& path);
 // [[value, ...], ...]} with the rows up to the last one used (an empty cell
 // is null). An empty array when openpyxl cannot read it.
 QJsonArray ReadWorkbookSheets(const QString& path);
+
+// Starts app on a one-cell workbook; streamed, its rows also go through the
+// writer's private file, as a long export's do.
+void StartOneCellWorkbook(TExcelApp& app, bool streamed);
 
 // The text of each page of a PDF (pdftotext -layout, split at form feeds).
 QStringList PdfPages(const QString& path);
