@@ -22,6 +22,8 @@ PACKAGES=(
   openbox xdotool
   # the history benchmark times a window's unmap on its own X connection
   libxcb1-dev
+  # the live checks time a running window's repaint after keys sent through XTest
+  libxcb-xtest0-dev libxcb-damage0-dev
   # Chinese glyphs; DejaVu for the signs WenQuanYi maps to empty glyphs ("℃"
   # draws blank) and those it lacks ("▾")
   fonts-wqy-microhei fonts-dejavu-core
