@@ -658,6 +658,9 @@ struct UnionOf
     const ValueLimit* Limit = nullptr; // only the rows of one sort value
     bool English = false;              // that value is an English text
     const QSet<int>* Unheld = nullptr; // the parts and states found empty
+    // The rows feed one sort of the whole (or a count): an arm need not read
+    // in time order, so it may read device by device.
+    bool AnyOrder = false;
 };
 
 // The time range of a read in time order that goes on from a key: it starts
@@ -711,12 +714,14 @@ void Union(Builder& b, const UnionOf& u)
             DeviceConditions(b, f, QStringLiteral("d"));
         } else if (!devices.All) {
             // Many devices: read in time order, kept by a set of ids made once.
-            // A count's estimate needs no order: it may read device by device,
-            // so the rows of a kind with few are not looked for among all.
-            b.Add(u.Span.Bare ? QStringLiteral(" AND t.StationID IN (SELECT dd.id FROM "
-                                               "Devicestation dd WHERE 1 = 1")
-                              : QStringLiteral(" AND +t.StationID IN (SELECT dd.id FROM "
-                                               "Devicestation dd WHERE 1 = 1"));
+            // A count's estimate and a result sorted whole need no order:
+            // they may read device by device, so the rows of a kind with few
+            // are not looked for among all.
+            b.Add(u.Span.Bare || u.AnyOrder
+                      ? QStringLiteral(" AND t.StationID IN (SELECT dd.id FROM "
+                                       "Devicestation dd WHERE 1 = 1")
+                      : QStringLiteral(" AND +t.StationID IN (SELECT dd.id FROM "
+                                       "Devicestation dd WHERE 1 = 1"));
             DeviceConditions(b, f);
             b.Add(QStringLiteral(")"));
         }
@@ -808,8 +813,12 @@ SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, H
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
     Builder b;
     b.Add(QStringLiteral("SELECT * FROM ("));
-    Union(b,
-          {.Filter = f, .Devices = devices, .Select = EveryField, .Span = range, .Unheld = unheld});
+    Union(b, {.Filter = f,
+              .Devices = devices,
+              .Select = EveryField,
+              .Span = range,
+              .Unheld = unheld,
+              .AnyOrder = true});
     // On the embedded database the arms are read as one stream into one
     // sort that keeps only the rows asked for, not sorted each in full.
     if (!SqlDialect::IsSqlServer())
@@ -979,13 +988,15 @@ SqlStatement THistoryQuery::SortValues() const
 namespace {
 
 // The least (greatest) value of column after (before) the one given among
-// the rows of the states searched: one look-up per state in the index
-// that leads with the state.
+// the rows of the states given: one look-up per state in the index that
+// leads with the state, each row also meeting within's conditions.
 SqlStatement NextByState(const QString& column, const QList<int>& states, const QVariant& after,
-                         bool descending)
+                         bool descending, const std::function<void(Builder&)>& within = {})
 {
     const QString fn = descending ? QStringLiteral("MAX") : QStringLiteral("MIN");
     Builder b;
+    if (states.isEmpty())
+        return SqlStatement(QStringLiteral("SELECT NULL AS sortvalue"), {});
     b.Add(QStringLiteral("SELECT %1(v) AS sortvalue FROM (").arg(fn));
     for (int i = 0; i < states.size(); ++i) {
         if (i > 0)
@@ -998,6 +1009,8 @@ SqlStatement NextByState(const QString& column, const QList<int>& states, const 
             b.Bind(QStringLiteral(" AND %1 %2 ?")
                        .arg(column, descending ? QStringLiteral("<") : QStringLiteral(">")),
                    after);
+        if (within)
+            within(b);
     }
     b.Add(QStringLiteral(") n"));
     return SqlStatement(b.Text, b.Params);
@@ -1007,7 +1020,28 @@ SqlStatement NextByState(const QString& column, const QList<int>& states, const 
 
 SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) const
 {
-    return NextByState(QStringLiteral("t.currentAlarmValue"), SearchedStates(F), value, descending);
+    // Each value found costs a page read, so only values the search can
+    // show: those of the states its parts hold (the probe's) in its time.
+    // (A check of the devices here too would walk the other kinds' entries
+    // of the value index row by row, slower than the pages it spares.)
+    QList<int> states;
+    for (int s : SearchedStates(F))
+        for (Part p : Parts)
+            if (IndexStates(F, p).contains(s) && !Unheld.contains(ArmSlot(p, EveryState)) &&
+                !Unheld.contains(ArmSlot(p, s))) {
+                states << s;
+                break;
+            }
+    const auto within = [this](Builder& b) {
+        // A check on each entry, not a range to read by: read by time, the
+        // planner would walk the whole searched time to find one value.
+        const QString time = SqlDialect::IsSqlServer()
+                                 ? HistoryTime()
+                                 : QStringLiteral("+(") + HistoryTime() + QStringLiteral(")");
+        b.Bind(QStringLiteral(" AND ") + time + QStringLiteral(" BETWEEN ?"), FromText());
+        b.Bind(QStringLiteral(" AND ?"), ToText());
+    };
+    return NextByState(QStringLiteral("t.currentAlarmValue"), states, value, descending, within);
 }
 
 SqlStatement THistoryQuery::NextOid(const QVariant& oid) const

@@ -469,9 +469,9 @@ TEST_F(LongHistoryTest, AKindsDevicesLeaveOutThePartsAndStatesTheyHoldNoRowOf)
     const auto arms = [](const SqlStatement& st) { return st.text.count(" UNION ALL ") + 1; };
     TDbConnection& connection = DMConnect->connHFC;
     for (const THistoryFilter& f : {kind, states, none})
-        for (const HistoryField field : {HistoryField::Time, HistoryField::Module,
-                                         HistoryField::StateText, HistoryField::Content,
-                                         HistoryField::Value, HistoryField::Unit})
+        for (const HistoryField field :
+             {HistoryField::Time, HistoryField::Module, HistoryField::StateText,
+              HistoryField::Content, HistoryField::Value, HistoryField::Unit})
             for (const bool descending : {false, true})
                 for (const qint64 total : {qint64(0), qint64(1) << 40}) {
                     SCOPED_TRACE(QString("kind %1, %2 states, field %3%4, %5")
@@ -507,6 +507,56 @@ TEST_F(LongHistoryTest, AKindsDevicesLeaveOutThePartsAndStatesTheyHoldNoRowOf)
                     EXPECT_LT(arms(pager.Query().All()), before);
                     EXPECT_TRUE(pager.Query().HeldProbe().isEmpty());
                 }
+}
+
+TEST_F(LongHistoryTest, AValueIsLookedForOnlyWhereTheSearchCanShowIt)
+{
+    // Sorted by the alarm value, each value found costs a page read. Device
+    // 3 becomes a kind of its own with module rows of states 2, 3 and 4
+    // only; a value only device 1's many state-1 rows hold, and one of the
+    // kind on a day after the search, are never found, and every value of
+    // the kind's rows in the search is, in order.
+    Exec("UPDATE Devicestation SET Devtype = 3 WHERE id = 3");
+    Exec("DELETE FROM trapAlarmRecord WHERE StationID = 3 AND NOT (MODULEID > 0 AND "
+         "currentAlarmState IN (2, 3, 4))");
+    // Enough rows of state 1 that the probe asks whether the kind holds it.
+    Exec("BEGIN");
+    for (int i = 0; i < 300; ++i)
+        History(1, LaserOid, 1, 500, "2026-12-01 00:00:00", 1);
+    Exec("COMMIT");
+    History(3, LaserOid, 3, 600, "2026-12-02 00:00:00", 1);
+    THistoryFilter kind = December();
+    kind.End = kind.Begin;
+    kind.DevType = 3;
+    const QStringList own =
+        Column("SELECT DISTINCT currentAlarmValue FROM trapAlarmRecord WHERE StationID = 3 AND "
+               "happenDate LIKE '%12-01 %' AND currentAlarmValue IS NOT NULL ORDER BY 1");
+    ASSERT_GT(own.size(), 5);
+    const auto readOne = [](const SqlStatement& st) {
+        DataSet ds;
+        EXPECT_TRUE(ReopenDataSet(ds, st, false));
+        return ds.Eof() ? QVariant() : ds.Value(QStringLiteral("sortvalue"));
+    };
+    for (const bool descending : {false, true}) {
+        SCOPED_TRACE(descending ? "descending" : "ascending");
+        THistoryQuery q(kind, THistoryDevices{.All = false, .Read = false, .Ids = {}});
+        q.SetOrder(HistoryField::Value, descending);
+        THistoryPager pager(q);
+        pager.SetTotal(qint64(1) << 40);
+        DataSet rows;
+        ASSERT_TRUE(pager.Read(DMConnect->connHFC, {}, false, 61, rows)); // asks the probe
+        QList<int> found;
+        for (QVariant v = readOne(pager.Query().NextValue(QVariant(), descending));
+             !v.isNull() && found.size() < 1000;
+             v = readOne(pager.Query().NextValue(v, descending)))
+            found << v.toInt();
+        EXPECT_FALSE(found.contains(500));
+        EXPECT_FALSE(found.contains(600));
+        for (int i = 1; i < found.size(); ++i)
+            ASSERT_EQ(found[i] > found[i - 1], !descending) << i;
+        for (const QString& v : own)
+            EXPECT_TRUE(found.contains(v.toInt())) << v.toStdString();
+    }
 }
 
 TEST_F(LongHistoryTest, TheWindowPagesToTheEndAndBackInEachOrder)
