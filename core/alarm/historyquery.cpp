@@ -989,9 +989,9 @@ namespace {
 
 // The least (greatest) value of column after (before) the one given among
 // the rows of the states given: one look-up per state in the index that
-// leads with the state, each row also meeting within's conditions.
+// leads with the state.
 SqlStatement NextByState(const QString& column, const QList<int>& states, const QVariant& after,
-                         bool descending, const std::function<void(Builder&)>& within = {})
+                         bool descending)
 {
     const QString fn = descending ? QStringLiteral("MAX") : QStringLiteral("MIN");
     Builder b;
@@ -1009,8 +1009,6 @@ SqlStatement NextByState(const QString& column, const QList<int>& states, const 
             b.Bind(QStringLiteral(" AND %1 %2 ?")
                        .arg(column, descending ? QStringLiteral("<") : QStringLiteral(">")),
                    after);
-        if (within)
-            within(b);
     }
     b.Add(QStringLiteral(") n"));
     return SqlStatement(b.Text, b.Params);
@@ -1020,10 +1018,11 @@ SqlStatement NextByState(const QString& column, const QList<int>& states, const 
 
 SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) const
 {
-    // Each value found costs a page read, so only values the search can
-    // show: those of the states its parts hold (the probe's) in its time.
-    // (A check of the devices here too would walk the other kinds' entries
-    // of the value index row by row, slower than the pages it spares.)
+    // Each value found costs a page read, so only values of the states the
+    // search's parts hold (the probe's): a kind that holds a few states
+    // steps over the others' values. (A check of the time or the devices
+    // here would walk the value index entry by entry, often through most
+    // of a value's rows, slower than the page reads it spares.)
     QList<int> states;
     for (int s : SearchedStates(F))
         for (Part p : Parts)
@@ -1032,16 +1031,7 @@ SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) co
                 states << s;
                 break;
             }
-    const auto within = [this](Builder& b) {
-        // A check on each entry, not a range to read by: read by time, the
-        // planner would walk the whole searched time to find one value.
-        const QString time = SqlDialect::IsSqlServer()
-                                 ? HistoryTime()
-                                 : QStringLiteral("+(") + HistoryTime() + QStringLiteral(")");
-        b.Bind(QStringLiteral(" AND ") + time + QStringLiteral(" BETWEEN ?"), FromText());
-        b.Bind(QStringLiteral(" AND ?"), ToText());
-    };
-    return NextByState(QStringLiteral("t.currentAlarmValue"), states, value, descending, within);
+    return NextByState(QStringLiteral("t.currentAlarmValue"), states, value, descending);
 }
 
 SqlStatement THistoryQuery::NextOid(const QVariant& oid) const

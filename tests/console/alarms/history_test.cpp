@@ -509,13 +509,12 @@ TEST_F(LongHistoryTest, AKindsDevicesLeaveOutThePartsAndStatesTheyHoldNoRowOf)
                 }
 }
 
-TEST_F(LongHistoryTest, AValueIsLookedForOnlyWhereTheSearchCanShowIt)
+TEST_F(LongHistoryTest, AValueIsLookedForOnlyInTheStatesTheSearchHolds)
 {
     // Sorted by the alarm value, each value found costs a page read. Device
     // 3 becomes a kind of its own with module rows of states 2, 3 and 4
-    // only; a value only device 1's many state-1 rows hold, and one of the
-    // kind on a day after the search, are never found, and every value of
-    // the kind's rows in the search is, in order.
+    // only: a value only device 1's many state-1 rows hold is never found,
+    // and every value of the kind's rows in the search is, in order.
     Exec("UPDATE Devicestation SET Devtype = 3 WHERE id = 3");
     Exec("DELETE FROM trapAlarmRecord WHERE StationID = 3 AND NOT (MODULEID > 0 AND "
          "currentAlarmState IN (2, 3, 4))");
@@ -524,13 +523,11 @@ TEST_F(LongHistoryTest, AValueIsLookedForOnlyWhereTheSearchCanShowIt)
     for (int i = 0; i < 300; ++i)
         History(1, LaserOid, 1, 500, "2026-12-01 00:00:00", 1);
     Exec("COMMIT");
-    History(3, LaserOid, 3, 600, "2026-12-02 00:00:00", 1);
     THistoryFilter kind = December();
-    kind.End = kind.Begin;
     kind.DevType = 3;
     const QStringList own =
         Column("SELECT DISTINCT currentAlarmValue FROM trapAlarmRecord WHERE StationID = 3 AND "
-               "happenDate LIKE '%12-01 %' AND currentAlarmValue IS NOT NULL ORDER BY 1");
+               "currentAlarmValue IS NOT NULL ORDER BY 1");
     ASSERT_GT(own.size(), 5);
     const auto readOne = [](const SqlStatement& st) {
         DataSet ds;
@@ -551,7 +548,6 @@ TEST_F(LongHistoryTest, AValueIsLookedForOnlyWhereTheSearchCanShowIt)
              v = readOne(pager.Query().NextValue(v, descending)))
             found << v.toInt();
         EXPECT_FALSE(found.contains(500));
-        EXPECT_FALSE(found.contains(600));
         for (int i = 1; i < found.size(); ++i)
             ASSERT_EQ(found[i] > found[i - 1], !descending) << i;
         for (const QString& v : own)
