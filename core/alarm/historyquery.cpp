@@ -658,8 +658,8 @@ struct UnionOf
     const ValueLimit* Limit = nullptr; // only the rows of one sort value
     bool English = false;              // that value is an English text
     const QSet<int>* Unheld = nullptr; // the parts and states found empty
-    // The rows feed one sort of the whole (or a count): an arm need not read
-    // in time order, so it may read device by device.
+    // The rows feed one sort of the whole: an arm need not read in time
+    // order, so it may read device by device.
     bool AnyOrder = false;
 };
 
