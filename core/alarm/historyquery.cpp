@@ -1026,8 +1026,7 @@ SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) co
     QList<int> states;
     for (int s : SearchedStates(F))
         for (Part p : Parts)
-            if (IndexStates(F, p).contains(s) && !Unheld.contains(ArmSlot(p, EveryState)) &&
-                !Unheld.contains(ArmSlot(p, s))) {
+            if (IndexStates(F, p).contains(s) && !FoundEmpty({.Of = p, .State = s}, F, &Unheld)) {
                 states << s;
                 break;
             }
