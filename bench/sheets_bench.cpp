@@ -145,6 +145,7 @@ void BM_ExportHistoryModel(benchmark::State& state)
         for (data.First(); !data.Eof(); data.Next(), ++r)
             for (int c = 0; c < data.FieldCount(); ++c)
                 sheet.SetValue(r, c + 1, data.Value(c));
+        QFile::remove(out); // the workbook is written as a new file
         SaveSheetAsXlsx(sheet, out);
     }
     state.counters["rows"] = Rows;

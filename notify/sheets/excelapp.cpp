@@ -5,17 +5,22 @@
 #include "core/base/syserror.h"
 #include "core/base/texts.h"
 #include "core/ui/uithread.h"
+#include "notify/sheets/newfile.h"
 #include "notify/sheets/sheetdesk.h"
 #include "platform/filedialog/filedialog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -31,28 +36,27 @@ struct THeldTarget
     QString Refusal;
 };
 
-TSheetError CannotWrite(const QString& target, int code)
-{
-    const QString reason = code != 0 ? SystemErrorLogText(code) : QStringLiteral("unknown error");
-    return TSheetError(QStringLiteral("cannot write %1: %2").arg(target, reason), code);
-}
-
-// Writes the workbook beside target first, then puts it in target's place
-// in one step, so a failed write leaves an existing file as it was and no
-// part behind. A new workbook gets the mode any new file gets (the writers
-// create it, so the umask applies); a replaced one keeps the mode it had.
-void PutInPlace(const QString& target, const std::function<void(const QString&)>& write)
+// Puts the finished workbook from (a private file of the session) in
+// target's place: copied first into a part beside target, created new (see
+// newfile.h), which then replaces target in one step, so a failed write
+// leaves an existing file as it was and no part behind. A new workbook gets
+// the mode any new file gets; a replaced one keeps the mode it had.
+void PutInPlace(const QString& target, const QString& from)
 {
     const QFileInfo info(target);
     const QString part =
         info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
+    const QByteArray targetName = QFile::encodeName(target);
+    // A part a stopped run left; anything put at its name from here on makes
+    // the part's creation fail rather than be followed.
     QFile::remove(part);
-    try {
-        write(part);
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
+    std::optional<mode_t> mode;
+    struct stat st
+    {
+    };
+    if (::stat(targetName.constData(), &st) == 0)
+        mode = st.st_mode & 0777;
+    CopyToNewFile(from, part, target, mode);
     // Judged again as it is replaced: the file behind the name may have
     // changed while the workbook was written.
     const QString refusal = filedialog::RefusalFor(target);
@@ -60,41 +64,11 @@ void PutInPlace(const QString& target, const std::function<void(const QString&)>
         QFile::remove(part);
         throw THeldTarget{refusal};
     }
-    if (info.exists() && !QFile::setPermissions(part, QFile::permissions(target))) {
-        QFile::remove(part);
-        throw TSheetError(QStringLiteral("cannot replace %1").arg(target));
-    }
-    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+    if (::rename(QFile::encodeName(part).constData(), targetName.constData()) != 0) {
         const int code = errno;
         QFile::remove(part);
         throw CannotWrite(target, code);
     }
-}
-
-// The system's error behind a failed file call (Qt gives its text).
-int ErrorOf(const QFile& file)
-{
-    return SystemErrorCode(file.errorString());
-}
-
-// Copies from into a new file to, created with the default mode.
-void CopyInto(const QString& from, const QString& to, const QString& target)
-{
-    QFile in(from);
-    QFile out(to);
-    if (!in.open(QIODevice::ReadOnly))
-        throw CannotWrite(target, ErrorOf(in));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw CannotWrite(target, ErrorOf(out));
-    QByteArray block;
-    while (!(block = in.read(1 << 16)).isEmpty())
-        if (out.write(block) != block.size())
-            throw CannotWrite(target, ErrorOf(out));
-    if (in.error() != QFileDevice::NoError)
-        throw CannotWrite(target, ErrorOf(in));
-    out.close();
-    if (out.error() != QFileDevice::NoError)
-        throw CannotWrite(target, ErrorOf(out));
 }
 
 } // namespace
@@ -118,19 +92,25 @@ TSheet& TExcelApp::ActiveSheet()
     return *Sheet;
 }
 
-TXlsxWriter& TExcelApp::OpenStream()
+TXlsxWriter& TExcelApp::OpenStream(bool constantMemory)
 {
     if (!Sheet)
         throw Closed();
     if (Stream || StreamDone)
         throw TSheetError(QStringLiteral("the workbook is written already"));
-    QTemporaryFile reserve(QDir::tempPath() + QStringLiteral("/halvex-sheet-XXXXXX.xlsx"));
-    reserve.setAutoRemove(false);
-    if (!reserve.open())
-        throw TSheetError(QStringLiteral("no temporary file for the workbook"));
-    StreamFile = reserve.fileName();
-    reserve.close();
-    Stream = std::make_unique<TXlsxWriter>(StreamFile, true);
+    // Made here rather than by Qt, whose error texts do not say the number.
+    QByteArray name =
+        QFile::encodeName(QDir::tempPath() + QStringLiteral("/halvex-sheet-XXXXXX.xlsx"));
+    const int fd = ::mkostemps(name.data(), 5, O_CLOEXEC);
+    if (fd < 0) {
+        SaveError = errno;
+        throw TSheetError(QStringLiteral("no temporary file for the workbook: ") +
+                              SystemErrorLogText(SaveError),
+                          SaveError);
+    }
+    ::close(fd);
+    StreamFile = QFile::decodeName(name);
+    Stream = std::make_unique<TXlsxWriter>(StreamFile, constantMemory);
     return *Stream;
 }
 
@@ -138,7 +118,12 @@ void TExcelApp::FinishStream()
 {
     if (!Stream)
         throw TSheetError(QStringLiteral("no workbook is being written"));
-    Stream->Close();
+    try {
+        Stream->Close();
+    } catch (const TSheetError& e) {
+        SaveError = e.SystemError();
+        throw;
+    }
     Stream.reset();
     StreamDone = true;
 }
@@ -247,15 +232,13 @@ TSaveOutcome SaveExcel(TExcelApp& app, const std::function<void()>& fileChosen)
             throw THeldTarget{refusal};
         if (fileChosen)
             fileChosen();
-        if (app.Streamed()) {
-            const QString from = app.StreamFile;
-            // Copied byte by byte into a file of its own: a copy of the
-            // private temporary file would keep its owner-only mode.
-            PutInPlace(file, [&](const QString& part) { CopyInto(from, part, file); });
-        } else {
-            const TSheet& sheet = app.ActiveSheet();
-            PutInPlace(file, [&](const QString& part) { SaveSheetAsXlsx(sheet, part); });
+        // A workbook laid out whole is written into the session's private
+        // file as a streamed one is, and put in place the same way.
+        if (!app.Streamed()) {
+            app.OpenStream(false).WriteSheet(app.ActiveSheet());
+            app.FinishStream();
         }
+        PutInPlace(file, app.StreamFile);
         return TSaveOutcome::Saved;
     } catch (const THeldTarget& held) {
         // Nothing is written; the operator is told why (from this job's

@@ -39,8 +39,10 @@ public:
 
     // A data routine that streams a large result writes the workbook file
     // itself while it reads (OpenStream .. FinishStream); SaveExcel then
-    // only puts that file under the chosen name.
-    TXlsxWriter& OpenStream();
+    // only puts that file under the chosen name. The file is the session's
+    // own, in the temporary folder; SaveExcel writes a workbook laid out
+    // whole there too.
+    TXlsxWriter& OpenStream(bool constantMemory = true);
     void FinishStream();
     bool Streamed() const { return StreamDone; }
 
@@ -49,8 +51,9 @@ public:
     void SetPrintRows(std::shared_ptr<const TSheetRowSpool> rows) { Spooled = std::move(rows); }
     std::shared_ptr<const TSheetRowSpool> PrintRows() const { return Spooled; }
 
-    // The system's error number of the failed save, 0 when there was none or
-    // its failure was no system error.
+    // The system's error number of the failed save (or of the streamed
+    // workbook's own file), 0 when there was none or its failure was no
+    // system error.
     int SaveFailure() const { return SaveError; }
 
 private:
@@ -95,8 +98,11 @@ QString ExportFileName(const QString& chosen);
 // saying so, and nothing is written. Failed: the session is abandoned, the
 // failure logged (with the system's error in English) under the text of
 // "cs_SaveExcel_error" and its error number kept (SaveFailure); no part of
-// the file is left. fileChosen (when given) is called once the operator has
-// chosen the file, before it is written.
+// the file is left. The workbook goes first into a part beside the file,
+// created new (newfile.h): whatever is put at the part's name meanwhile fails
+// the save (EEXIST) rather than being followed or written over. fileChosen
+// (when given) is called once the operator has chosen the file, before it is
+// written.
 TSaveOutcome SaveExcel(TExcelApp& app, const std::function<void()>& fileChosen = {});
 // Closes the workbook without saving and ends the session.
 void QuitExcel(TExcelApp& app);

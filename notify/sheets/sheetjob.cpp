@@ -16,8 +16,10 @@ TJobOutcome TSheetJob::Steps(TExcelApp& app)
         return TJobOutcome::Failed;
     if (!StartExcel(app))
         return TJobOutcome::Failed;
-    if (!Fill(app))
+    if (!Fill(app)) {
+        SaveError = app.SaveFailure(); // a streamed workbook that could not be written
         return TJobOutcome::Failed;
+    }
     OperatorPartStarts();
     if (Kind == TOutput::Print) {
         const bool printed = PrintExcel(app);

@@ -46,7 +46,8 @@ public:
 
     // The whole job on the calling thread.
     TJobOutcome Run();
-    // After Run: the system's error of a save that failed, else 0.
+    // After Run: the system's error of a save (or a streamed workbook's
+    // write) that failed, else 0.
     int SaveFailure() const { return SaveError; }
     // The wait window the job runs behind, closed when the job's part with
     // the operator starts.

@@ -2,10 +2,12 @@
 
 #include "core/base/convert.h"
 #include "core/base/syserror.h"
+#include "notify/sheets/newfile.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
@@ -381,7 +383,15 @@ void TXlsxWriter::Close()
 
 void SaveSheetAsXlsx(const TSheet& sheet, const QString& path)
 {
-    TXlsxWriter writer(path, false);
+    // The library opens the name it is given as it finds it, links and all:
+    // it is given one in a folder of this process's own.
+    const QTemporaryDir build(QDir::tempPath() + QStringLiteral("/halvex-sheet-XXXXXX"));
+    if (!build.isValid())
+        throw TSheetError(QStringLiteral("no temporary folder for the workbook: ") +
+                          SystemErrorLogText(build.errorString()));
+    const QString book = build.filePath(QStringLiteral("book.xlsx"));
+    TXlsxWriter writer(book, false);
     writer.WriteSheet(sheet);
     writer.Close();
+    CopyToNewFile(book, path, path);
 }

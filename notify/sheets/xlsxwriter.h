@@ -20,7 +20,9 @@
 class TXlsxWriter
 {
 public:
-    // A workbook to be written to path when closed. Constant memory mode
+    // A workbook to be written to path when closed, by the library, which
+    // opens path as it finds it (links followed): a name nobody else can put
+    // a link at, such as a temporary file of this process. Constant memory mode
     // needs every row written in order; WriteSheet falls back to the normal
     // mode when the sheet has a merge over several rows.
     explicit TXlsxWriter(const QString& path, bool constantMemory = true);
@@ -71,7 +73,9 @@ private:
     bool Closed = false;
 };
 
-// The whole sheet as a workbook at path; throws TSheetError.
+// The whole sheet as a workbook in a file created new at path (newfile.h):
+// a link or file already at path fails it (EEXIST), nothing is followed or
+// written over. Throws TSheetError.
 void SaveSheetAsXlsx(const TSheet& sheet, const QString& path);
 
 // A text as a workbook cell can hold it: characters XML cannot carry are

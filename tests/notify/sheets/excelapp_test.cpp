@@ -1,8 +1,10 @@
-// The mode of a saved workbook: a new file gets what any new file gets (0666
-// less the umask), whether the rows were streamed to a private temporary file
-// first or the workbook was written from the sheet; a replaced file keeps its
-// mode.
+// The file a saved workbook becomes: a new file gets what any new file gets
+// (0666 less the umask), whether the rows were streamed to a private
+// temporary file first or the workbook was written from the sheet; a
+// replaced file keeps its mode; the part beside it is never written through
+// a link.
 #include "notify/sheets/excelapp.h"
+#include "notify/sheets/newfile.h"
 #include "tests/notify/sheets/sheetpeers.h"
 
 #include <QDir>
@@ -11,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -110,6 +114,41 @@ TEST_F(SavedWorkbookMode, AFailedSaveKeepsTheSystemsError)
     }
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"plain"});
+}
+
+// Another user of a shared folder may put a link at the part's name between
+// its clearing and its creation: the save then fails and what the link
+// points at is not written.
+int OpenAfterALinkIsPut(const char* path, int flags, mode_t mode)
+{
+    ::symlink("victim", path);
+    return ::open(path, flags, mode);
+}
+
+constexpr TNewFileCalls LinkPutFirst{&OpenAfterALinkIsPut, &::write, &::fsync, &::close};
+
+TEST_F(SavedWorkbookMode, ALinkPutAtThePartsNameIsNotFollowed)
+{
+    const QString victim = Dir.filePath("victim");
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "from the sheet");
+        {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the victim's own bytes");
+        }
+        const TNewFileCalls* old = SetNewFileCalls(&LinkPutFirst);
+        int failure = 0;
+        const TSaveOutcome outcome = Save("book.xlsx", streamed, &failure);
+        SetNewFileCalls(old);
+        EXPECT_EQ(outcome, TSaveOutcome::Failed);
+        EXPECT_EQ(failure, EEXIST);
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "the victim's own bytes");
+        EXPECT_FALSE(QFile::exists(Dir.filePath("book.xlsx")));
+        EXPECT_TRUE(QFile::remove(Dir.filePath(".book.xlsx.part"))); // the link, left as put
+    }
 }
 
 } // namespace

@@ -5,10 +5,13 @@
 #include "tests/notify/sheets/sheetpeers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -176,4 +179,41 @@ TEST(SheetBook, UnwritableFileFailsAndLeavesNothing)
     const QString file = "/nonexistent-folder/book.xlsx";
     EXPECT_THROW(SaveSheetAsXlsx(sheet, file), TSheetError);
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// The writer creates its file new: a link at the name (to a file, or to one
+// not there yet) is neither followed nor replaced, and what it points at is
+// left as it was.
+TEST(SheetBook, ALinkAtTheNameIsNotFollowed)
+{
+    QTemporaryDir dir;
+    TSheet sheet;
+    sheet.SetText(1, 1, QStringLiteral("告警"));
+    const QString victim = dir.filePath("victim");
+    const QString part = dir.filePath(".report.xlsx.part");
+    for (const bool victimThere : {true, false}) {
+        SCOPED_TRACE(victimThere ? "to a file" : "to a file not there yet");
+        QFile::remove(victim);
+        QFile::remove(part);
+        if (victimThere) {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("the victim's own bytes");
+        }
+        ASSERT_TRUE(QFile::link(victim, part));
+        try {
+            SaveSheetAsXlsx(sheet, part);
+            ADD_FAILURE() << "written through the link";
+        } catch (const TSheetError& e) {
+            EXPECT_EQ(e.SystemError(), EEXIST);
+        }
+        EXPECT_EQ(QFileInfo(part).symLinkTarget(), victim);
+        if (victimThere) {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), "the victim's own bytes");
+        } else {
+            EXPECT_FALSE(QFile::exists(victim));
+        }
+    }
 }
