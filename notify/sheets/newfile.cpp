@@ -71,12 +71,16 @@ TNewFile::TNewFile(const QString& path, const QString& target, std::optional<mod
     Fd = Calls().Open(QFile::encodeName(path).constData(),
                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (Fd < 0) {
-        Fd = -1;
         throw CannotWrite(Target, ErrorNumber()); // nothing of ours to remove
     }
     // A replaced file's mode, given here so that no name is followed for it.
-    if (mode && ::fchmod(Fd, *mode) != 0)
-        Fail(ErrorNumber());
+    if (mode && ::fchmod(Fd, *mode) != 0) {
+        const int code = ErrorNumber();
+        // No destructor runs for a constructor that throws.
+        Calls().Close(Fd);
+        ::unlink(QFile::encodeName(Path).constData());
+        throw CannotWrite(Target, code);
+    }
 }
 
 TNewFile::~TNewFile()
