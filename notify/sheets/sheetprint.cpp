@@ -137,8 +137,8 @@ QFont SheetFont(const QString& name, double points)
         families << QStringLiteral("SimSun");
     f.setFamilies(families);
     f.setPointSizeF(std::max(0.01, points));
-    // Pages are drawn small and scaled up: unhinted, a text's advance grows
-    // with its size, so what fits a cell at one scale fits it at any.
+    // Unhinted: a glyph keeps the font's own width at every size a page is
+    // drawn at, not one fitted to that size's pixels.
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
