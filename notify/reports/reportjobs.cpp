@@ -108,10 +108,9 @@ bool TDeviceReportJob::Load()
     return false;
 }
 
-bool TDeviceReportJob::Fill(TExcelApp& app)
+bool FillReportSheet(TExcelApp& app, TReportKind kind, bool print, const TReportRecord& record)
 {
-    const TReportLayout& layout = ReportLayout(Kind);
-    const bool print = Output() == TOutput::Print;
+    const TReportLayout& layout = ReportLayout(kind);
     SetExcelCaption(app, print ? layout.PrintCaption : layout.ExportCaption);
     const TReportWidths& widths = print ? layout.PrintWidths : layout.ExportWidths;
     TReportAligns aligns;
@@ -122,21 +121,21 @@ bool TDeviceReportJob::Fill(TExcelApp& app)
     const auto page = [&] { SetupExcelPage(app, layout.Title, PageFooter, true); };
     const auto columns = [&] { SetSheetColumns(app, widths, aligns); };
 
-    switch (Kind) {
+    switch (kind) {
     case TReportKind::TransmitterPlatform:
     case TReportKind::Transmitter: {
-        const auto& rec = std::get<TRecOtdPrint>(Record);
+        const auto& rec = std::get<TRecOtdPrint>(record);
         const int row = header(rec);
         page();
         columns();
         return RunBlocks(app, row,
-                         {Block(Kind == TReportKind::TransmitterPlatform ? WriteOtdModuleBlock
+                         {Block(kind == TReportKind::TransmitterPlatform ? WriteOtdModuleBlock
                                                                          : WriteOtdUnitModuleBlock,
                                 rec),
                           Block(WriteOtdFanBlock, rec), Block(WriteOtdPowerBlock, rec)});
     }
     case TReportKind::ReceiverPlatform: {
-        const auto& rec = std::get<TRecUporPrint>(Record);
+        const auto& rec = std::get<TRecUporPrint>(record);
         const int row = header(rec);
         page();
         columns();
@@ -144,7 +143,7 @@ bool TDeviceReportJob::Fill(TExcelApp& app)
                          {Block(WriteUporReceiverBlock, rec), Block(WriteUporPowerBlock, rec)});
     }
     case TReportKind::DownstreamReceiver: {
-        const auto& rec = std::get<TRecDorPrint>(Record);
+        const auto& rec = std::get<TRecDorPrint>(record);
         const int row = header(rec);
         columns();
         page();
@@ -153,7 +152,7 @@ bool TDeviceReportJob::Fill(TExcelApp& app)
                           Block(WriteDorOutputBlock, rec), Block(WriteDorPowerBlock, rec)});
     }
     case TReportKind::OpticalNode: {
-        const auto& rec = std::get<TRecFnPrint>(Record);
+        const auto& rec = std::get<TRecFnPrint>(record);
         const int row = header(rec);
         columns();
         page();
@@ -165,6 +164,11 @@ bool TDeviceReportJob::Fill(TExcelApp& app)
     }
     }
     return false;
+}
+
+bool TDeviceReportJob::Fill(TExcelApp& app)
+{
+    return FillReportSheet(app, Kind, Output() == TOutput::Print, Record);
 }
 
 namespace {

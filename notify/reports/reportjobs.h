@@ -32,6 +32,13 @@ const TReportLayout& ReportLayout(TReportKind kind);
 // The kind of a device type number; false when no report covers it.
 bool ReportKindOf(int deviceType, TReportKind& kind);
 
+using TReportRecord = std::variant<TRecOtdPrint, TRecUporPrint, TRecDorPrint, TRecFnPrint>;
+
+// Lays out a report's sheet from its loaded record (the one of its kind):
+// caption, device header, page set-up, columns (the print's or the
+// export's widths) and the blocks in order. False when a block failed.
+bool FillReportSheet(TExcelApp& app, TReportKind kind, bool print, const TReportRecord& record);
+
 class TDeviceReportJob : public TSheetJob
 {
 public:
@@ -44,7 +51,7 @@ protected:
 private:
     TReportKind Kind;
     int StationId;
-    std::variant<TRecOtdPrint, TRecUporPrint, TRecDorPrint, TRecFnPrint> Record;
+    TReportRecord Record;
 };
 
 // The starters: each runs its job behind the wait window with waitText and

@@ -8,6 +8,7 @@
 #include "core/base/texts.h"
 #include "core/db/dataset.h"
 #include "core/db/dbexec.h"
+#include "notify/sheets/alarmsamples.h"
 #include "notify/sheets/rowpipe.h"
 
 #include <QAbstractProxyModel>
@@ -253,6 +254,8 @@ void PrepareAlarmPrintSheet(TExcelApp& app, const QString& title)
                       GetUserMessage(QString::fromLatin1(Headings[c - 1].Key),
                                      QString::fromUtf16(Headings[c - 1].Default)));
     sheet.RowFormat(2).Bold = true;
+    for (int c = 1; c <= Columns; ++c)
+        sheet.SetPrintSamples(c, AlarmPrintSamples(c, English()));
     // The title and headings head every printed page.
     sheet.Page().RepeatFirstRow = 1;
     sheet.Page().RepeatLastRow = 2;

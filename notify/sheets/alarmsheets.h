@@ -37,7 +37,7 @@ QString AlarmExportCaption(TAlarmListKind kind);
 
 // Print layout: widths 11, 14, 14.5, 17, 9.5, 26, 6, 6, 24; the trimmed title
 // in 22-point bold; the column headings bold in row 2; rows 1 and 2 head
-// every printed page.
+// every printed page; the columns' print samples (alarmsamples.h).
 void PrepareAlarmPrintSheet(TExcelApp& app, const QString& title);
 // Export layout: widths 18, 20, 14.5, 18, 9.5, 30, 6, 6, 24 (replaced by the
 // fitted widths of the result), the title as given, bold.

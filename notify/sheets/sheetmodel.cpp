@@ -185,6 +185,18 @@ bool TSheet::HasColumnWidth(int column) const
     return Widths.count(column) > 0;
 }
 
+void TSheet::SetPrintSamples(int column, QStringList texts)
+{
+    Check(1, column);
+    Samples[column] = std::move(texts);
+}
+
+QStringList TSheet::PrintSamples(int column) const
+{
+    auto it = Samples.find(column);
+    return it == Samples.end() ? QStringList() : it->second;
+}
+
 void TSheet::SetRowHeight(int row, double points)
 {
     Check(row, 1);

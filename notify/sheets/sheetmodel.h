@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <map>
@@ -136,6 +137,11 @@ public:
     void SetColumnWidth(int column, double width);
     double ColumnWidth(int column) const;
     bool HasColumnWidth(int column) const;
+    // Texts the column may print below the sheet's own rows (the rows of a
+    // spool, which are not read before the pages are laid out): the printer
+    // widens the column to the widest of them. Not part of the workbook.
+    void SetPrintSamples(int column, QStringList texts);
+    QStringList PrintSamples(int column) const;
     void SetRowHeight(int row, double points);
     double RowHeight(int row) const;
     bool HasRowHeight(int row) const;
@@ -174,6 +180,7 @@ private:
     std::map<int, TSheetFormat> RowFormats;
     std::map<int, TSheetFormat> ColumnFormats;
     std::map<int, double> Widths;
+    std::map<int, QStringList> Samples;
     std::map<int, double> Heights;
     std::vector<TCellRange> MergedRanges;
     TPageSetup PageSet;

@@ -47,6 +47,9 @@ public:
     // The failure of the last print, empty when there was none.
     QString PrintError() const { return PrintFailure; }
     QPrinter* printer() { return &Target; }
+    // What the preview shows and prints.
+    const TSheet& PrintedSheet() const { return Sheet; }
+    std::shared_ptr<const TSheetRowSpool> PrintedRows() const { return Rows; }
     // How many page images were drawn for the screen (one per page shown).
     int PagesDrawn() const { return Drawn; }
     // Closed while printing, the pages not yet drawn are dropped.

@@ -4,10 +4,12 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinter>
+#include <QTransform>
 
 #include <algorithm>
 #include <climits>
@@ -33,14 +35,64 @@ Qt::Alignment HorizontalFlags(TSheetAlign align, bool numeric)
     return numeric ? Qt::AlignRight : Qt::AlignLeft;
 }
 
+// Cell texts are laid out at this many times their size and drawn scaled
+// back: a font's advances are whole pixels at the size it is laid out at, and
+// at a page's few points that rounding alone would make a text up to a tenth
+// wider or narrower than its size says.
+constexpr double TextScale = 16;
+
+// Measures texts in points as DrawPage lays them out: at TextScale times
+// their size, as on a device of 72 dots an inch (a point a pixel).
+class TTextMeasure
+{
+public:
+    TTextMeasure() : Device(1, 1, QImage::Format_RGB32)
+    {
+        Device.setDotsPerMeterX(2835); // 72 dots an inch
+        Device.setDotsPerMeterY(2835);
+    }
+    double Advance(const QString& text, const QString& fontName, double points, bool bold)
+    {
+        QFont f = SheetFont(fontName, points * TextScale);
+        f.setBold(bold);
+        return QFontMetricsF(f, &Device).horizontalAdvance(text) / TextScale;
+    }
+    double Advance(const QString& text, const TCellStyle& style)
+    {
+        return Advance(text, style.FontName, style.FontSize, style.Bold);
+    }
+
+private:
+    QImage Device;
+};
+
+// A text wider than its cell is drawn smaller, never cut: its row keeps its
+// height and every row its place on the pages laid out by count.
+void FitFont(QFont& font, const QString& text, double width, const QPaintDevice* device)
+{
+    for (int tries = 0; tries < 8; ++tries) {
+        const double advance = QFontMetricsF(font, device).horizontalAdvance(text);
+        if (advance <= width || advance <= 0 || width <= 0)
+            return;
+        font.setPointSizeF(std::max(0.01, font.pointSizeF() * width / advance * 0.99));
+    }
+}
+
 } // namespace
 
-double ColumnWidthPoints(double width)
+double SheetUnitPoints(const QString& fontName)
 {
-    // The spreadsheet's rule for its default font: 7 pixels a character and
-    // 5 pixels of padding, at 96 pixels an inch.
-    const double pixels = width < 1 ? width * 12 : width * 7 + 5;
-    return pixels * 72.0 / 96.0;
+    TTextMeasure measure;
+    double widest = 0;
+    for (char16_t d = u'0'; d <= u'9'; ++d)
+        widest = std::max(widest, measure.Advance(QString(QChar(d)), fontName, 11, false));
+    return widest;
+}
+
+double ColumnWidthPoints(double width, double unitPoints)
+{
+    // Below one unit a column shrinks with its padding, down to nothing.
+    return width < 1 ? width * (unitPoints + CellPadding) : width * unitPoints + CellPadding;
 }
 
 QString ExpandPageCodes(const QString& code, int page, int pageCount)
@@ -85,6 +137,9 @@ QFont SheetFont(const QString& name, double points)
         families << QStringLiteral("SimSun");
     f.setFamilies(families);
     f.setPointSizeF(std::max(0.01, points));
+    // Unhinted: a glyph keeps the font's own width at every size a page is
+    // drawn at, not one fitted to that size's pixels.
+    f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }
 
@@ -99,9 +154,16 @@ void TSheetPrinter::Layout(QSizeF pagePoints)
     PageSize = pagePoints;
     const TPageSetup& setup = Sheet.Page();
     Columns = Sheet.LastColumn();
+    OwnLast = Sheet.LastRow();
     ColumnLeft.assign(std::size_t(Columns) + 1, 0.0);
-    for (int c = 1; c <= Columns; ++c)
-        ColumnLeft[c] = ColumnLeft[c - 1] + ColumnWidthPoints(Sheet.ColumnWidth(c));
+    const std::vector<double> needs = TextNeeds();
+    const double unit = SheetUnitPoints(Sheet.Style(0, 0).FontName);
+    for (int c = 1; c <= Columns; ++c) {
+        const double width = Sheet.ColumnWidth(c);
+        // A hidden column stays hidden.
+        const double points = width > 0 ? std::max(ColumnWidthPoints(width, unit), needs[c]) : 0;
+        ColumnLeft[c] = ColumnLeft[c - 1] + points;
+    }
     const double printable = std::max(1.0, PageSize.width() - setup.LeftMargin - setup.RightMargin);
     const double total = ColumnLeft.back();
     Factor = total > printable ? printable / total : 1.0;
@@ -119,7 +181,6 @@ void TSheetPrinter::Layout(QSizeF pagePoints)
     std::vector<int> page;
     double used = 0;
     bool bodyOnPage = false;
-    OwnLast = Sheet.LastRow();
     for (int r = 1; r <= OwnLast; ++r) {
         const double h = Sheet.RowHeight(r) * Factor;
         if (h <= 0)
@@ -152,6 +213,38 @@ void TSheetPrinter::Layout(QSizeF pagePoints)
     } else {
         PerPage = std::max<qint64>(1, fit(height - repeatHeight));
     }
+}
+
+std::vector<double> TSheetPrinter::TextNeeds() const
+{
+    // Decided before any spooled row is read: the sheet's own texts and the
+    // samples of what the spool's rows may hold.
+    std::vector<double> needs(std::size_t(Columns) + 1, 0.0);
+    TTextMeasure measure;
+    for (int c = 1; c <= Columns; ++c) {
+        const TCellStyle style = Sheet.ColumnStyle(c);
+        for (const QString& sample : Sheet.PrintSamples(c))
+            needs[c] = std::max(needs[c], measure.Advance(sample, style) + CellPadding);
+    }
+    for (int r = 1; r <= OwnLast; ++r) {
+        for (int c : Sheet.ColumnsInRow(r)) {
+            if (c > Columns)
+                continue;
+            // A merged range's text is fitted at drawing.
+            if (const auto m = Sheet.MergeAt(r, c); m && m->LastColumn > m->FirstColumn)
+                continue;
+            const QString text = Sheet.DisplayText(r, c);
+            if (!text.isEmpty())
+                needs[c] =
+                    std::max(needs[c], measure.Advance(text, Sheet.Style(r, c)) + CellPadding);
+        }
+    }
+    return needs;
+}
+
+double TSheetPrinter::ColumnPoints(int column) const
+{
+    return ColumnLeft.at(std::size_t(column)) - ColumnLeft.at(std::size_t(column) - 1);
 }
 
 qint64 TSheetPrinter::SpoolRows() const
@@ -272,6 +365,9 @@ void TSheetPrinter::DrawPage(QPainter& painter, int page, double deviceDpi) cons
                          ExpandPageCodes(setup.CenterFooter, page + 1, count));
     }
 
+    const QTransform pointTransform = painter.transform();
+    const QTransform textTransform =
+        QTransform::fromScale(1 / TextScale, 1 / TextScale) * pointTransform;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int r = rows[i];
         for (int c = 1; c <= Columns; ++c) {
@@ -298,14 +394,22 @@ void TSheetPrinter::DrawPage(QPainter& painter, int page, double deviceDpi) cons
             if (!v.isValid())
                 continue;
             const TCellStyle style = Sheet.Style(valueRow, valueColumn);
-            QFont f = SheetFont(style.FontName, style.FontSize * Factor * fontScale);
+            QFont f = SheetFont(style.FontName, style.FontSize * Factor * fontScale * TextScale);
             f.setBold(style.Bold);
+            const double pad = CellMargin * Factor;
+            const QRectF cell = rect.adjusted(pad, 0, -pad, 0);
+            const QRectF inner(cell.topLeft() * TextScale, cell.size() * TextScale);
+            const QString shown = text(valueRow, valueColumn);
+            FitFont(f, shown, inner.width(), painter.device());
+            painter.setTransform(textTransform);
             painter.setFont(f);
             painter.setPen(Qt::black);
-            const double pad = 2 * Factor;
-            painter.drawText(rect.adjusted(pad, 0, -pad, 0),
+            painter.drawText(inner,
                              int(HorizontalFlags(style.Align, IsSheetNumber(v)) | Qt::AlignVCenter),
-                             text(valueRow, valueColumn));
+                             shown);
+            painter.setTransform(pointTransform);
+            if (Watch)
+                Watch({page, valueRow, valueColumn, shown, f, inner, TextScale, painter.device()});
         }
     }
     painter.restore();

@@ -22,12 +22,21 @@
 
 class TSheetRowSpool;
 
+class QPaintDevice;
 class QPainter;
 class QPagedPaintDevice;
 class QPrinter;
 
-// Column width in character units -> points.
-double ColumnWidthPoints(double width);
+// A column's width is counted in units of the widest digit of the sheet's
+// default font at 11 points, as this system draws that font; a column then
+// holds as many digits as its width says, beside its padding (the text's
+// margin on either side and a point to spare).
+constexpr double CellMargin = 2;                   // points, each side, unscaled
+constexpr double CellPadding = 2 * CellMargin + 1; // points
+// The unit in points for a sheet whose default font is named fontName.
+double SheetUnitPoints(const QString& fontName);
+// Column width in units -> points, for a unit of unitPoints.
+double ColumnWidthPoints(double width, double unitPoints);
 
 // The text of a header or footer code for one page ("&P" the page, "&N" the
 // page count, "&D" and "&T" today's date and time, "&&" an ampersand).
@@ -36,6 +45,22 @@ QString ExpandPageCodes(const QString& code, int page, int pageCount);
 // The font a cell style prints with (the sheet's font names mapped to fonts
 // this system has).
 QFont SheetFont(const QString& name, double points);
+
+// A cell text as DrawPage draws it: the font set on the painter, the
+// rectangle it is laid out in (the cell less its margins) in the painter's
+// units at that moment (PerPoint of them a point), and the device drawn on
+// (whose resolution the font is sized for).
+struct TPrintedCell
+{
+    int Page = 0;
+    int Row = 0;
+    int Column = 0;
+    QString Text;
+    QFont Font;
+    QRectF Inner;
+    double PerPoint = 1;
+    const QPaintDevice* Device = nullptr;
+};
 
 class TSheetPrinter
 {
@@ -56,6 +81,15 @@ public:
     int OwnRows() const { return OwnLast; }
     // The factor the sheet is drawn at (1, or less when it is wider than the page).
     double Scale() const { return Factor; }
+    // A column's printed width in points before the scale: its width in
+    // units, widened to hold the sheet's own texts in that column and its
+    // print samples. A text that still does not fit (in a merged range, or
+    // a spooled value longer than any sample) is drawn smaller to fit its
+    // cell, so no cell is cut and every row keeps its height.
+    double ColumnPoints(int column) const;
+
+    // Called with every cell text DrawPage draws (for checks of the pages).
+    void WatchCells(std::function<void(const TPrintedCell&)> watch) { Watch = std::move(watch); }
 
     // Draws one page; the painter's unit is the point, set by scaling a
     // device of deviceDpi dots an inch (fonts are sized for that device).
@@ -78,6 +112,8 @@ private:
     QRectF CellRect(const std::vector<int>& rows, int rowIndex, int column, int* rowSpan,
                     int* columnSpan) const;
     qint64 SpoolRows() const;
+    // Per column (from 1) the points its widest own text or sample needs.
+    std::vector<double> TextNeeds() const;
 
     const TSheet& Sheet;
     std::shared_ptr<const TSheetRowSpool> Rows;
@@ -85,7 +121,8 @@ private:
     double Factor = 1;
     int Columns = 0;
     int OwnLast = 0;
-    std::vector<double> ColumnLeft;      // points from the sheet's left edge, unscaled; one extra
+    std::vector<double> ColumnLeft; // points from the sheet's left edge, unscaled; one extra
+    std::function<void(const TPrintedCell&)> Watch;
     std::vector<std::vector<int>> Pages; // of the sheet's own rows
     // The spool's rows: how many fit below the own rows on their last page,
     // how many on each further page, and the rows repeated there.

@@ -6,8 +6,10 @@
 #include "core/db/dmconnect.h"
 #include "core/db/initdb.h"
 #include "core/ui/qttranslations.h"
+#include "notify/sheets/sheetpreview.h"
 #include "platform/fonts/stationfonts.h"
 #include "tests/gallery/picturecompare.h"
+#include "tests/gallery/printcheck.h"
 #include "tests/support/geometrycheck.h"
 
 #include <QApplication>
@@ -30,7 +32,8 @@ const char Usage[] =
     "         writes OUTDIR/NAME-zh.png and NAME-en.png (OUTDIR: gallery) for every\n"
     "         window whose name contains FILTER\n"
     "       halvex_gallery --check [FILTER]\n"
-    "         checks those windows instead (what tests/support/geometrycheck.h lists),\n"
+    "         checks those windows instead (what tests/support/geometrycheck.h lists,\n"
+    "         and of a print preview every printed cell: tests/gallery/printcheck.h),\n"
     "         names every fault and fails when there is one\n"
     "       halvex_gallery --compare DIR1 DIR2\n"
     "         names the pictures of DIR1 that DIR2 does not hold pixel for pixel;\n"
@@ -218,7 +221,11 @@ int main(int argc, char** argv)
             GallerySettle(150);
             const QString file = out + "/" + name + "-" + env.Suffix + ".png";
             if (check) {
-                const QStringList found = CheckGeometry(*w, name + "-" + env.Suffix);
+                QStringList found = CheckGeometry(*w, name + "-" + env.Suffix);
+                // A print preview is checked on what it prints as well.
+                if (const auto* preview = dynamic_cast<const TSheetPreviewDialog*>(w.get()))
+                    found += CheckPrintedCells(preview->PrintedSheet(), preview->PrintedRows(),
+                                               name + "-" + env.Suffix);
                 for (const QString& fault : found)
                     std::printf("%s\n", qPrintable(fault));
                 faults += int(found.size());

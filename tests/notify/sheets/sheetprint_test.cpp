@@ -5,8 +5,11 @@
 #include "notify/sheets/sheetspool.h"
 #include "tests/notify/sheets/sheetpeers.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QPageRanges>
 #include <QPageSize>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -47,7 +50,115 @@ std::shared_ptr<TSheetRowSpool> Spooled(int rows)
     return spool;
 }
 
+// A cell text as drawn on a preview page, with its advance in the font and
+// size it is drawn with and its size as the cell's style gives it.
+struct TDrawn
+{
+    TPrintedCell Cell;
+    double Advance = 0;
+    double StylePoints = 0;
+};
+
+// Every cell text of every page, drawn as the preview draws it.
+std::vector<TDrawn> DrawnCells(TSheetPrinter& printer, const TSheet& sheet)
+{
+    std::vector<TDrawn> out;
+    const QSizeF page(595.28, 841.89);
+    printer.Layout(page);
+    QImage image((page * 96 / 72).toSize(), QImage::Format_RGB32);
+    const double fontScale = 72.0 / image.logicalDpiY();
+    printer.WatchCells([&](const TPrintedCell& c) {
+        const double advance = QFontMetricsF(c.Font, c.Device).horizontalAdvance(c.Text);
+        out.push_back(
+            {c, advance,
+             sheet.Style(c.Row, c.Column).FontSize * printer.Scale() * fontScale * c.PerPoint});
+    });
+    for (int p = 0; p < printer.PageCount(); ++p) {
+        QPainter painter(&image);
+        painter.scale(96.0 / 72, 96.0 / 72);
+        printer.DrawPage(painter, p, image.logicalDpiY());
+    }
+    printer.WatchCells({});
+    return out;
+}
+
 } // namespace
+
+TEST(SheetPrint, AColumnHoldsAsManyDigitsAsItsWidthSaysAtFullSize)
+{
+    // Widths of the lists' and reports' print layouts, the narrowest first.
+    for (double width : {2.0, 6.0, 8.0, 9.5, 12.5, 14.5, 17.0, 26.0}) {
+        SCOPED_TRACE(width);
+        TSheet sheet;
+        sheet.SetColumnWidth(1, width);
+        sheet.SetColumnWidth(2, width);
+        const int digits = int(width);
+        auto spool = std::make_shared<TSheetRowSpool>();
+        spool->Append(
+            {QStringLiteral("0123456789").repeated(3).left(digits), QString(digits, u'8')});
+        spool->Finish();
+        TSheetPrinter printer(sheet, spool);
+        const std::vector<TDrawn> cells = DrawnCells(printer, sheet);
+        ASSERT_EQ(cells.size(), 2u);
+        for (const TDrawn& d : cells) {
+            EXPECT_LE(d.Advance, d.Cell.Inner.width()) << d.Cell.Text.toStdString() << " is cut";
+            EXPECT_NEAR(d.Cell.Font.pointSizeF(), d.StylePoints, 1e-6) << "drawn smaller";
+        }
+    }
+}
+
+TEST(SheetPrint, ColumnsWidenToTheirOwnTextsAndSamplesNeverNarrower)
+{
+    TSheet sheet;
+    for (int c = 1; c <= 4; ++c)
+        sheet.SetColumnWidth(c, 6);
+    sheet.SetText(1, 1, QStringLiteral("A heading wider than six digits"));
+    sheet.RowFormat(1).Bold = true;
+    sheet.SetPrintSamples(2, {QStringLiteral("255.255.255.255"), QStringLiteral("1.2.3.4")});
+    sheet.SetPrintSamples(3, {QStringLiteral("1")});
+    sheet.SetColumnWidth(4, 0); // hidden
+    sheet.SetPrintSamples(4, {QStringLiteral("hidden stays hidden")});
+    auto spool = std::make_shared<TSheetRowSpool>();
+    spool->Append({QString(), QStringLiteral("255.255.255.255"), QStringLiteral("1")});
+    spool->Finish();
+    TSheetPrinter printer(sheet, spool);
+    const double six = ColumnWidthPoints(6, SheetUnitPoints(sheet.Style(0, 0).FontName));
+    EXPECT_GT(printer.ColumnPoints(1), six);
+    EXPECT_GT(printer.ColumnPoints(2), six);
+    EXPECT_DOUBLE_EQ(printer.ColumnPoints(3), six);
+    EXPECT_DOUBLE_EQ(printer.ColumnPoints(4), 0);
+    for (const TDrawn& d : DrawnCells(printer, sheet)) {
+        SCOPED_TRACE(d.Cell.Text.toStdString());
+        EXPECT_LE(d.Advance, d.Cell.Inner.width());
+        EXPECT_NEAR(d.Cell.Font.pointSizeF(), d.StylePoints, 1e-6);
+    }
+}
+
+TEST(SheetPrint, ATextWiderThanItsCellIsDrawnSmallerNotCut)
+{
+    TSheet sheet;
+    sheet.SetColumnWidth(1, 6);
+    sheet.SetColumnWidth(2, 6);
+    sheet.SetColumnWidth(3, 6);
+    // A merged range does not widen its columns.
+    sheet.Merge(1, 1, 1, 2);
+    sheet.SetText(1, 1, QStringLiteral("一号机房光发射机").repeated(4));
+    auto spool = std::make_shared<TSheetRowSpool>();
+    spool->Append({QStringLiteral("Headend West Optical Transmitter"), QStringLiteral("12.5"),
+                   QStringLiteral("一号机房光发射机").repeated(12)});
+    spool->Finish();
+    TSheetPrinter printer(sheet, spool);
+    const std::vector<TDrawn> cells = DrawnCells(printer, sheet);
+    ASSERT_EQ(cells.size(), 4u);
+    for (const TDrawn& d : cells) {
+        SCOPED_TRACE(d.Cell.Text.toStdString());
+        EXPECT_LE(d.Advance, d.Cell.Inner.width()) << "cut";
+        if (d.Cell.Text == QStringLiteral("12.5"))
+            EXPECT_NEAR(d.Cell.Font.pointSizeF(), d.StylePoints, 1e-6) << "its neighbours' size";
+        else
+            EXPECT_LT(d.Cell.Font.pointSizeF(), d.StylePoints);
+    }
+}
 
 TEST(SheetPrint, PageCodes)
 {
@@ -105,7 +216,7 @@ TEST(SheetPrint, WideSheetIsScaledToThePageWidth)
     printer.Layout(QSizeF(595.28, 841.89));
     double total = 0;
     for (int c = 1; c <= 9; ++c)
-        total += ColumnWidthPoints(app.ActiveSheet().ColumnWidth(c));
+        total += printer.ColumnPoints(c);
     const double printable = 595.28 - 2 * CentimetresToPoints(0.1);
     ASSERT_GT(total, printable);
     EXPECT_NEAR(total * printer.Scale(), printable, 0.01);
@@ -217,7 +328,7 @@ TEST(SheetPrint, APageRangePrintsJustThosePages)
     QTemporaryDir dir;
     TExcelApp app;
     FillList(app, 0);
-    TSheetPrinter layout(app.ActiveSheet(), Spooled(300));
+    TSheetPrinter layout(app.ActiveSheet(), Spooled(400));
     ASSERT_GE(layout.PageCount(), 5);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
