@@ -1,8 +1,8 @@
 // Every write of the tool (Save, Save As, the command line's -o, the import
-// log's save, the HTML overview) refuses another program's files: a database held live by
-// another process, its -wal, -shm and -journal by whatever name reaches
-// them, a database nobody holds, and a file another process holds a lock
-// on. The files stay as they were (same inode, same bytes) and nothing is
+// log's save, the HTML overview) refuses another program's files: a database
+// held live by another process, its -wal, -shm and -journal by whatever name
+// reaches them, a database nobody holds, and a file another process holds a
+// lock on. The files stay as they were (same inode, same bytes) and nothing is
 // left beside them; other names in the same folder are written.
 #include "tests/oidsmith/ui/toolfixture.h"
 #include "tests/support/dbhold.h"
