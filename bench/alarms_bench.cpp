@@ -1028,10 +1028,12 @@ int main(int argc, char** argv)
         StallWatch watch;
         // -2: in time order before the count is known (the bar then stands
         // for the time range).
-        for (const auto& [column, title] :
+        for (const auto& run :
              {std::pair{-2, "time"}, std::pair{-1, "time"}, std::pair{3, "module"},
               std::pair{4, "state"}, std::pair{5, "content"}, std::pair{6, "alarm value"},
               std::pair{7, "unit"}}) {
+            const int column = run.first;
+            const char* title = run.second;
             std::vector<double> at[3], counted;
             double stall = 0;
             for (int i = 0; i < std::max(1, repeat / 2); ++i) {
@@ -1140,9 +1142,11 @@ int main(int argc, char** argv)
         // About a million rows: 34 days; sorted by a device column (the
         // name, read in the order of an index) and by each column the
         // database must sort whole.
-        for (const auto& [column, title] :
+        for (const auto& run :
              {std::pair{1, "name"}, std::pair{3, "module"}, std::pair{4, "state"},
               std::pair{5, "content"}, std::pair{6, "alarm value"}, std::pair{7, "unit"}}) {
+            const int column = run.first;
+            const char* title = run.second;
             std::vector<double> sorted, end;
             for (int i = 0; i < std::max(1, repeat / 2); ++i) {
                 w.Reset();

@@ -52,9 +52,11 @@ TFrmOpeSearch::TFrmOpeSearch(QWidget* parent, std::vector<TFRecNode>& table)
     // Typing in a box ticks its criterion while it holds text.
     const std::pair<TUEdit*, TUCheckBox*> pairs[] = {
         {edtOpeName, chkOpeName}, {edtOpeTrueName, chkOpeTrueName}, {edtOpeLink, chkOpeLink}};
-    for (auto [edit, check] : pairs)
-        connect(edit, &QLineEdit::textChanged, check,
+    for (const auto& pair : pairs) {
+        TUCheckBox* check = pair.second;
+        connect(pair.first, &QLineEdit::textChanged, check,
                 [check](const QString& text) { check->setChecked(!text.trimmed().isEmpty()); });
+    }
     connect(btnSearch, &QPushButton::clicked, this, &TFrmOpeSearch::btnSearchClick);
     connect(btnSelect, &QPushButton::clicked, this, &TFrmOpeSearch::btnSelectClick);
     connect(btnCancel, &QPushButton::clicked, this, &TFrmOpeSearch::btnCancelClick);

@@ -23,7 +23,18 @@ std::string FinalName(const std::string& path)
         std::free(real);
         return name;
     }
-    const std::string absolute = AbsolutePath(path);
+    // Nothing is there yet. A link whose target is missing is followed too:
+    // a write through it creates that target.
+    std::string name = path;
+    char target[PATH_MAX];
+    for (int links = 0; links < 40; ++links) {
+        const ssize_t size = ::readlink(name.c_str(), target, sizeof target);
+        if (size <= 0 || size_t(size) >= sizeof target)
+            break;
+        const std::string next(target, size_t(size));
+        name = next.front() == '/' ? next : JoinPath(FolderOf(name), next);
+    }
+    const std::string absolute = AbsolutePath(name);
     std::string folder = FolderOf(absolute);
     if (char* real = ::realpath(folder.c_str(), nullptr)) {
         folder = real;

@@ -10,8 +10,9 @@
 #include <string>
 
 // Why path may not be written, empty when it may. The file judged is the one
-// a write of path replaces: links followed, "." and ".." resolved. To ask the
-// kernel about other processes' locks (which takes no lock) and to read its
-// first bytes, the file is opened for reading only, never created; the tool
-// holds no lock of its own, so closing that descriptor drops none.
+// a write of path replaces or creates: links followed (to a file not there
+// yet too), "." and ".." resolved. To ask the kernel about other processes'
+// locks (which takes no lock) and to read its first bytes, the file is opened
+// for reading only, never created; the tool holds no lock of its own, so
+// closing that descriptor drops none.
 std::string WriteRefusal(const std::string& path);

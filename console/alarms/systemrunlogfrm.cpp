@@ -60,10 +60,12 @@ TFrmSystemRunLog::TFrmSystemRunLog(QWidget* parent)
     layout->addWidget(dbgAlarm, 1);
 
     // Typing ticks a filter while its edit holds text; the box may be changed by hand after.
-    for (auto [edit, check] :
-         {std::pair{edtOpeName, chkOpeName}, std::pair{edtLogInfo, chkLogInfo}})
-        connect(edit, &QLineEdit::textChanged, check,
+    for (const auto& pair :
+         {std::pair{edtOpeName, chkOpeName}, std::pair{edtLogInfo, chkLogInfo}}) {
+        auto* check = pair.second;
+        connect(pair.first, &QLineEdit::textChanged, check,
                 [check](const QString& text) { check->setChecked(!text.trimmed().isEmpty()); });
+    }
     connect(btnSearch, &QPushButton::clicked, this, &TFrmSystemRunLog::btnSearchClick);
     connect(btnClose, &QPushButton::clicked, this, &TFrmSystemRunLog::reject);
     OnShow(TOnShow::Each, [this] { FormShow(); });

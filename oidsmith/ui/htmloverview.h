@@ -6,5 +6,6 @@
 
 class toidfile;
 
-// Replaces the file; false with the error when it cannot be written.
+// Replaces the file unless it is another program's (oidsmith/writeguard.h);
+// false with the error when it is that or cannot be written.
 bool WriteHtmlOverview(const toidfile& library, const QString& fileName, QString* error);

@@ -63,9 +63,11 @@ TFrmConfigMessageOpeSearch::TFrmConfigMessageOpeSearch(QWidget* parent, QList<TO
 
     const std::pair<TUEdit*, TUCheckBox*> pairs[] = {
         {edtOpeTrueName, chkOpeTrueName}, {edtOpePhone, chkOpePhone}, {edtOpeLink, chkOpeLink}};
-    for (auto [edit, box] : pairs)
-        connect(edit, &QLineEdit::textChanged, box,
+    for (const auto& pair : pairs) {
+        TUCheckBox* box = pair.second;
+        connect(pair.first, &QLineEdit::textChanged, box,
                 [box](const QString& text) { box->setChecked(!text.trimmed().isEmpty()); });
+    }
     connect(btnSearch, &QPushButton::clicked, this, &TFrmConfigMessageOpeSearch::btnSearchClick);
     connect(btnSelect, &QPushButton::clicked, this, &TFrmConfigMessageOpeSearch::btnSelectClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,8 +1,8 @@
 // Every write of the tool (Save, Save As, the command line's -o, the import
-// log's save) refuses another program's files: a database held live by
-// another process, its -wal, -shm and -journal by whatever name reaches
-// them, a database nobody holds, and a file another process holds a lock
-// on. The files stay as they were (same inode, same bytes) and nothing is
+// log's save, the HTML overview) refuses another program's files: a database
+// held live by another process, its -wal, -shm and -journal by whatever name
+// reaches them, a database nobody holds, and a file another process holds a
+// lock on. The files stay as they were (same inode, same bytes) and nothing is
 // left beside them; other names in the same folder are written.
 #include "tests/oidsmith/ui/toolfixture.h"
 #include "tests/support/dbhold.h"
@@ -137,6 +137,20 @@ protected:
                  Tlogwindow log;
                  log.SetText(QStringLiteral("import log"));
                  return log.WriteLog(path, &why);
+             }},
+            {"HTML overview",
+             [this](const QString& path, QString& why) {
+                 // The page has a fixed name in the tool's folder; a link
+                 // put there leads it to the file.
+                 const QString page = Home() + QStringLiteral("mibinfo.html");
+                 QFile::remove(page);
+                 EXPECT_TRUE(QFile::link(path, page));
+                 const qsizetype errors = Ui.Errors.size();
+                 Ctl->WriteHtml();
+                 why = Ui.Errors.mid(errors).join(QLatin1Char('|'));
+                 EXPECT_TRUE(QFileInfo(page).isSymLink()) << "the link itself was replaced";
+                 QFile::remove(page);
+                 return Ui.Errors.size() == errors;
              }},
             {"-o",
              [](const QString& path, QString& why) {
