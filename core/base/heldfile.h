@@ -27,7 +27,9 @@ QString ReachedFile(const QString& path);
 // spelling of its path (see ReachedFile), or a file the engine makes beside
 // one of them by its name (-wal, -shm, -journal). A name is judged as it
 // stands: "dat.mdb " (a trailing blank) is another file. Opens none of the
-// files it looks at.
+// files it looks at. The descriptors ReadWholeFile reads through and a
+// save's unnamed temporary file hold nothing, so threads reading and saving
+// one INI file at once do not refuse each other.
 bool HeldByThisProgram(const QString& path);
 
 enum class TRefusal {
