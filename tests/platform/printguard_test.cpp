@@ -4,6 +4,7 @@
 // program is told; Qt never opens the file.
 #include "platform/filedialog/filedialog.h"
 #include "tests/support/onmodal.h"
+#include "tests/support/qtprint.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
