@@ -26,7 +26,7 @@ endif()
 # or with "/**" a folder and all below it; a folder always uses its own files.
 set(FLOORS
   "core/base        |                                                | no"
-  "platform/filedialog |                                              | yes"
+  "platform/filedialog | core/base                                    | yes"
   "platform/fonts   |                                                | no"
   "platform         | core/base                                      | no"
   "core/db/initdb   | core/base core/db                              | no"

@@ -1,6 +1,7 @@
 #include "console/lngmanfrm.h"
 
 #include "console/lngeditfrm.h"
+#include "core/base/texts.h"
 #include "core/ui/ucontrols.h"
 #include "core/ui/uedit.h"
 
@@ -105,6 +106,7 @@ void Tlngman::Build()
 void Tlngman::FormCreateHandler()
 {
     Data.Open();
+    TellRefusal();
     // The filter names its columns as the (translated) list does.
     RzComboBox1->AddValueItem(ListView1->ColumnCaption(ReferenceColumn), QStringLiteral("0"));
     RzComboBox1->AddValueItem(ListView1->ColumnCaption(CurrentColumn), QStringLiteral("1"));
@@ -185,6 +187,7 @@ void Tlngman::SaveSelected()
         WaitCursor wait;
         Data.SaveItem(Shown[std::size_t(row)]); // a failure leaves the file as it was
     }
+    TellRefusal();
     bt_save->setEnabled(false);
 }
 
@@ -194,12 +197,14 @@ void Tlngman::SaveAll()
         WaitCursor wait;
         Data.SaveItems(Shown);
     }
+    TellRefusal();
     bt_save_all->setEnabled(false);
 }
 
 void Tlngman::Refresh()
 {
     Data.RefreshSections();
+    TellRefusal();
     ApplyFilter();
 }
 
@@ -219,4 +224,11 @@ void Tlngman::ChooseFont()
         return;
     ListView1->setFont(*chosen);
     Data.WriteFont(chosen->family(), CharsetOfFont(*chosen));
+    TellRefusal();
+}
+
+void Tlngman::TellRefusal()
+{
+    if (!Data.Refusal().isEmpty())
+        ShowUserMessage(Data.Refusal(), ProgramTitle, MB_OK);
 }

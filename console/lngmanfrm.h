@@ -56,6 +56,8 @@ public:
 private:
     void Build();
     void FormCreateHandler();
+    // A box with the model's refusal, when its last step had one.
+    void TellRefusal();
     void ShowItems(const std::vector<LngItem>& items);
     void SetItemText(QTreeWidgetItem* line, const LngItem& item);
 

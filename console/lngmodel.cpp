@@ -1,6 +1,7 @@
 #include "console/lngmodel.h"
 
 #include "core/base/globals.h"
+#include "core/base/heldfile.h"
 #include "core/base/stationpath.h"
 #include "core/base/texts.h"
 
@@ -28,10 +29,25 @@ LanguageEditorModel::LanguageEditorModel(QString standardFile, QString languageF
 {
 }
 
+bool LanguageEditorModel::Read(IniFile& ini, const QString& file)
+{
+    if (ini.Load(file))
+        return true;
+    NoteRefusal(file);
+    return false;
+}
+
+void LanguageEditorModel::NoteRefusal(const QString& file)
+{
+    if (const auto refusal = heldfile::RefusalOf(file); refusal != heldfile::TRefusal::None)
+        Refused = heldfile::RefusalText(refusal, file);
+}
+
 void LanguageEditorModel::Open()
 {
-    Standard.Load(StandardName);
-    Language.Load(LanguageName_);
+    Refused.clear();
+    Read(Standard, StandardName);
+    Read(Language, LanguageName_);
     SectionNames = Standard.Sections();
 }
 
@@ -55,7 +71,8 @@ void LanguageEditorModel::Load()
 
 void LanguageEditorModel::RefreshSections()
 {
-    Standard.Load(StandardName);
+    Refused.clear();
+    Read(Standard, StandardName);
     SectionNames = Standard.Sections();
 }
 
@@ -77,12 +94,15 @@ template <class Change> bool LanguageEditorModel::Update(Change&& change)
 {
     if (LanguageName_.isEmpty())
         return false;
+    Refused.clear();
     IniFile fresh;
-    if (!fresh.Load(LanguageName_))
+    if (!Read(fresh, LanguageName_))
         return false;
     const bool ok = change(fresh);
-    if (!fresh.Save(LanguageName_))
+    if (!fresh.Save(LanguageName_)) {
+        NoteRefusal(LanguageName_);
         return false;
+    }
     Language = std::move(fresh);
     return ok;
 }

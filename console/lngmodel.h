@@ -34,6 +34,10 @@ public:
 
     // Reads both files and the section names of the reference file.
     void Open();
+    // Why the last open, refresh or write left a file alone (the station
+    // holds the file its name leads to, or it is no regular file): the
+    // operator's text, empty when nothing was refused.
+    const QString& Refusal() const { return Refused; }
     // The full list: each key of each reference section, in file order, with
     // the language file's text of the same key (empty when missing). Keys
     // only in the language file are not listed.
@@ -70,6 +74,11 @@ private:
     QString LanguageName_;
     IniFile Standard;
     IniFile Language;
+    // Reads file into ini; a refused file reads as empty and says why.
+    bool Read(IniFile& ini, const QString& file);
+    void NoteRefusal(const QString& file);
+
     QStringList SectionNames;
+    QString Refused;
     std::vector<LngItem> Full;
 };

@@ -1,5 +1,6 @@
 #include "platform/protectedvalue.h"
 
+#include "core/base/heldfile.h"
 #include "core/base/logfile.h"
 
 #include <QByteArray>
@@ -56,11 +57,9 @@ bool ReadKeyFile(const QString& file, unsigned char* key)
 {
     if (!KeyFileIsPrivate(file))
         return false;
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
-    if (bytes.size() != crypto_secretbox_KEYBYTES)
+    const heldfile::TFileRead read = heldfile::ReadWholeFile(file);
+    const QByteArray& bytes = read.Bytes;
+    if (!read.Ok || bytes.size() != crypto_secretbox_KEYBYTES)
         return false;
     memcpy(key, bytes.constData(), crypto_secretbox_KEYBYTES);
     return true;

@@ -1,7 +1,8 @@
 #include "platform/serialdevices.h"
 
+#include "core/base/heldfile.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -50,15 +51,14 @@ std::optional<std::pair<unsigned, unsigned>> Range(const QString& field)
 // read.
 std::optional<bool> LineDriver(const QString& driversFile, unsigned major, unsigned minor)
 {
-    QFile file(driversFile);
-    if (!file.open(QIODevice::ReadOnly))
+    const heldfile::TFileRead read = heldfile::ReadWholeFile(driversFile);
+    if (!read.Ok)
         return std::nullopt;
     // name, node, major, minor range, type
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     bool known = false;
-    while (!file.atEnd()) {
-        const QStringList f =
-            QString::fromLatin1(file.readLine()).trimmed().split(blanks, Qt::SkipEmptyParts);
+    for (const QByteArray& line : read.Bytes.split('\n')) {
+        const QStringList f = QString::fromLatin1(line).trimmed().split(blanks, Qt::SkipEmptyParts);
         if (f.size() < 5)
             continue;
         known = true;
@@ -87,8 +87,9 @@ QStringList TMachineSerialDevices::Present() const
     // Every ttyS node exists whether or not a UART answers behind it; the
     // kernel gives the UART's type, 0 for none.
     for (const QString& name : Entries(DevRoot, {QStringLiteral("ttyS*")})) {
-        QFile type(TtyClassRoot + QLatin1Char('/') + name + QStringLiteral("/type"));
-        if (type.open(QIODevice::ReadOnly) && type.readAll().trimmed() != "0")
+        const heldfile::TFileRead type = heldfile::ReadWholeFile(TtyClassRoot + QLatin1Char('/') +
+                                                                 name + QStringLiteral("/type"));
+        if (type.Ok && type.Bytes.trimmed() != "0")
             paths << DevRoot + QLatin1Char('/') + name;
     }
     for (const char* kind : {"ttyUSB*", "ttyACM*"})

@@ -11,6 +11,7 @@
 #include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -223,7 +224,14 @@ void TComPort::CreateHandle()
     const QString path = SerialDevicePath(port_);
     if (path.isEmpty())
         throw EComPort(1, ENOENT);
-    int fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    // Only a character device is opened: opening and closing a file the
+    // station holds (the setting may name it through a link) would drop its
+    // locks.
+    struct stat node = {};
+    const QByteArray local = path.toLocal8Bit();
+    if (::stat(local.constData(), &node) == 0 && !S_ISCHR(node.st_mode))
+        throw EComPort(1, ENOTTY);
+    int fd = ::open(local.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw EComPort(1, errno);
     // Only a terminal is a port; a plain file named by the setting is refused.

@@ -1,10 +1,10 @@
 #include "console/main/aboutfrm.h"
 
 #include "console/consoleui.h"
+#include "core/base/heldfile.h"
 #include "core/base/texts.h"
 #include "core/ui/ucontrols.h"
 
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -61,10 +61,10 @@ std::uint64_t PhysicalMemory()
 // Qt's short product name.
 QString SystemName()
 {
-    QFile f(QStringLiteral("/etc/os-release"));
-    if (f.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+    const heldfile::TFileRead read = heldfile::ReadWholeFile(QStringLiteral("/etc/os-release"));
+    if (read.Ok) {
+        for (const QByteArray& raw : read.Bytes.split('\n')) {
+            const QString line = QString::fromUtf8(raw).trimmed();
             if (line.startsWith(QLatin1String("NAME="))) {
                 QString name = line.mid(5);
                 name.remove(QLatin1Char('"'));

@@ -1,10 +1,10 @@
 #include "console/main/languages.h"
 
+#include "core/base/heldfile.h"
 #include "core/base/inifile.h"
 #include "platform/filedialog/filedialog.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -46,12 +46,26 @@ TLanguageCopy CopyLanguageFile(const QString& file, const QString& folder,
     };
     if (refused(file))
         return TLanguageCopy::Refused;
-    QFile in(file);
-    if (!QDir().mkpath(folder) || !in.open(QIODevice::ReadOnly))
+    // Read without blocking, and only a regular file: a FIFO would hold the
+    // window until someone wrote to it, a device would never end.
+    const heldfile::TFileRead in = heldfile::ReadWholeFile(file);
+    if (in.Refusal != heldfile::TRefusal::None) {
+        if (refusal != nullptr)
+            *refusal = heldfile::RefusalText(in.Refusal, file);
+        return TLanguageCopy::Refused;
+    }
+    if (!in.Ok || !QDir().mkpath(folder))
         return TLanguageCopy::Failed;
+    if (refused(target))
+        return TLanguageCopy::Refused;
+    if (const auto to = heldfile::RefusalOf(target); to != heldfile::TRefusal::None) {
+        if (refusal != nullptr)
+            *refusal = heldfile::RefusalText(to, target);
+        return TLanguageCopy::Refused;
+    }
     // Written whole or not at all, so a failed copy keeps the old file.
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0)
+    if (!out.open(QIODevice::WriteOnly) || out.write(in.Bytes) < 0)
         return TLanguageCopy::Failed;
     if (refused(target)) {
         out.cancelWriting();

@@ -23,6 +23,7 @@ enum class TLanguageCopy { Copied, Declined, Refused, Failed };
 // file of that name, overwrite is asked first and a No copies nothing. A
 // file picked from folder itself is left as it is (Copied). Refused: file,
 // or the copy's target, is one the program holds (filedialog::RefusalFor,
-// whose text goes to refusal); neither is opened.
+// whose text goes to refusal), or either is no regular file (a FIFO, a
+// device, a socket); neither is opened for reading or writing then.
 TLanguageCopy CopyLanguageFile(const QString& file, const QString& folder,
                                const std::function<bool()>& overwrite, QString* refusal = nullptr);

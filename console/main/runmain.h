@@ -12,5 +12,7 @@
 int RunMainWindow(TMainWindowOptions options = {}, std::function<void(TFrmMain&)> shown = {});
 
 // The station's guard of its file dialogs (see filedialog::GuardFileListings),
-// with the station's word for a file it holds open (its database, its logs).
+// with the station's word for a file it holds open (its database, its logs)
+// and for printing to a file refused where a print dialog cannot be guarded
+// (its reason logged).
 void GuardStationFiles();

@@ -1,9 +1,9 @@
 #include "core/base/inifile.h"
 
+#include "core/base/heldfile.h"
 #include "core/base/logfile.h"
 #include "core/base/syserror.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -96,17 +96,21 @@ bool IniFile::Load(const QString& fileName, QString* error)
 {
     Sections_.clear();
     FromGbk = false;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Judged before it is opened: the name may lead to a file the station
+    // holds (closing it would drop the database's locks) or to a FIFO.
+    const heldfile::TFileRead read = heldfile::ReadWholeFile(fileName);
+    if (!read.Ok) {
         Parse(QString());
-        if (!QFileInfo::exists(fileName))
+        if (read.Missing)
             return true; // a file that is not there reads as empty
         if (error)
-            *error = file.errorString();
+            *error = read.Refusal != heldfile::TRefusal::None
+                         ? heldfile::RefusalLogText(read.Refusal, fileName)
+                         : SystemErrorLogText(read.Error);
         return false;
     }
     bool gbk = false;
-    Parse(Decode(file.readAll(), &gbk));
+    Parse(Decode(read.Bytes, &gbk));
     FromGbk = gbk;
     return true;
 }
@@ -173,6 +177,16 @@ bool IniFile::Save(const QString& fileName, QString* error) const
             *error = QStringLiteral("%1 is read-only").arg(fileName);
         return false;
     }
+    // The save replaces the file a link leads to: never one the station
+    // holds, nor a FIFO or device. Asked again right before the rename.
+    const auto refused = [&fileName, error] {
+        const heldfile::TRefusal refusal = heldfile::RefusalOf(fileName);
+        if (refusal != heldfile::TRefusal::None && error)
+            *error = heldfile::RefusalLogText(refusal, fileName);
+        return refusal != heldfile::TRefusal::None;
+    };
+    if (refused())
+        return false;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -180,7 +194,12 @@ bool IniFile::Save(const QString& fileName, QString* error) const
         return false;
     }
     const QByteArray bytes = ToText().toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    const bool written = file.write(bytes) == bytes.size();
+    if (written && refused()) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!written || !file.commit()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

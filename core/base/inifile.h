@@ -18,11 +18,16 @@ public:
     explicit IniFile(const QString& fileName) { Load(fileName); }
 
     // Reads the file; a missing file gives an empty INI and true.
-    // False (with error set) when the file exists but cannot be read.
+    // False (with error set, in English) when the file exists but cannot be
+    // read, and when the name leads to a file the station holds or to no
+    // regular file: that file is not opened (see core/base/heldfile.h).
     bool Load(const QString& fileName, QString* error = nullptr);
     // Parses text as the content of a file.
     void Parse(const QString& text);
-    // Writes the whole file atomically (temp file + rename), UTF-8.
+    // Writes the whole file atomically (temp file + rename), UTF-8. Refused
+    // (false, error set) when the name leads to a file the station holds or
+    // to no regular file, judged before the write and again before the
+    // rename.
     bool Save(const QString& fileName, QString* error = nullptr) const;
     QString ToText() const;
 

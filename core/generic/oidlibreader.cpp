@@ -1,8 +1,8 @@
 #include "core/generic/oidlibreader.h"
 
+#include "core/base/heldfile.h"
 #include "core/base/syserror.h"
 
-#include <QFile>
 #include <QStringList>
 #include <QXmlStreamReader>
 
@@ -215,20 +215,18 @@ TOidLibFile ReadOidLibData(const QByteArray& data)
 
 TOidLibFile ReadOidLibFile(const QString& path)
 {
-    QFile file(path);
+    const heldfile::TFileRead read = heldfile::ReadWholeFile(path);
     TOidLibFile refused;
-    if (!file.exists()) {
+    if (read.Missing) {
         refused.Status = TOidLibStatus::NotFound;
         return refused;
     }
-    QByteArray data;
-    if (file.open(QIODevice::ReadOnly))
-        data = file.readAll();
-    // A failed open sets the error as well as a failed read.
-    if (file.error() != QFileDevice::NoError) {
+    if (!read.Ok) {
         refused.Status = TOidLibStatus::Unreadable;
-        refused.Detail = SystemErrorText(file.errorString());
+        refused.Detail = read.Refusal != heldfile::TRefusal::None
+                             ? heldfile::RefusalText(read.Refusal, path)
+                             : SystemErrorText(read.Error);
         return refused;
     }
-    return ReadOidLibData(data);
+    return ReadOidLibData(read.Bytes);
 }

@@ -1,8 +1,8 @@
 #include "core/ui/devicepicture.h"
 
+#include "core/base/heldfile.h"
 #include "core/base/stationpath.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <csetjmp>
@@ -88,10 +88,9 @@ QString MakePictureName(const QString& text)
 
 QImage LoadJpegFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
+    // Judged first: the picture's name may lead to a file the station holds.
+    const heldfile::TFileRead read = heldfile::ReadWholeFile(path);
+    const QByteArray& data = read.Bytes;
     if (data.isEmpty())
         return {};
 

@@ -1,9 +1,9 @@
 #include "panels/closed/chassis.h"
 
+#include "core/base/heldfile.h"
 #include "core/base/stationpath.h"
 #include "core/ui/stationutils.h"
 
-#include <QFileInfo>
 #include <QPainter>
 
 namespace panels {
@@ -74,8 +74,9 @@ QString Folder(const QString& folder)
 
 QImage Bitmap(const QString& folder, const char* name)
 {
-    QImage image(Folder(folder) + u'/' + QLatin1String(name));
-    return image.convertToFormat(QImage::Format_RGB32);
+    const heldfile::TFileRead read =
+        heldfile::ReadWholeFile(Folder(folder) + u'/' + QLatin1String(name));
+    return QImage::fromData(read.Bytes).convertToFormat(QImage::Format_RGB32);
 }
 
 void Lamp(QImage& bitmap, QRect box, const QColor& colour)
@@ -178,10 +179,11 @@ QImage DevicePicture(const QString& relativePath)
 {
     if (relativePath.contains(QLatin1String("..")))
         return {};
-    const QString path = StationFile(relativePath);
-    if (!QFileInfo(path).isFile())
+    // Read by the station's judgement, never by Qt's own open of the name.
+    const heldfile::TFileRead read = heldfile::ReadWholeFile(StationFile(relativePath));
+    if (!read.Ok)
         return {};
-    return QImage(path);
+    return QImage::fromData(read.Bytes);
 }
 
 } // namespace panels

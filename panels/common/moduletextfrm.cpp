@@ -1,5 +1,6 @@
 #include "panels/common/moduletextfrm.h"
 
+#include "core/base/heldfile.h"
 #include "core/base/syserror.h"
 #include "core/base/texts.h"
 #include "core/db/dataset.h"
@@ -8,7 +9,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -32,12 +32,15 @@ bool ReadNoteFile(const QString& path, QString& text, QString& error)
         error = refusal;
         return false;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = SystemErrorText(file.errorString());
+    // Without blocking, and only a regular file: a FIFO would hold the
+    // window until someone wrote to it.
+    const heldfile::TFileRead read = heldfile::ReadWholeFile(path);
+    if (!read.Ok) {
+        error = read.Refusal != heldfile::TRefusal::None ? heldfile::RefusalText(read.Refusal, path)
+                                                         : SystemErrorText(read.Error);
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = read.Bytes;
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString decoded = utf8.decode(bytes);
     if (utf8.hasError()) {
@@ -55,6 +58,10 @@ bool WriteNoteFile(const QString& path, const QString& text, QString& error)
 {
     if (const QString refusal = filedialog::RefusalFor(path); !refusal.isEmpty()) {
         error = refusal;
+        return false;
+    }
+    if (const auto refusal = heldfile::RefusalOf(path); refusal != heldfile::TRefusal::None) {
+        error = heldfile::RefusalText(refusal, path);
         return false;
     }
     QSaveFile file(path);

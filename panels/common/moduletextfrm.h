@@ -83,11 +83,12 @@ const TModuleTextInfo* ModuleTextOf(const QEvent* event);
 namespace panels {
 // A text file's text: UTF-8, or GB18030 when the file is not valid UTF-8.
 // False with the system's message in error when it cannot be read, or with
-// filedialog::RefusalFor's when the file is one the program holds (not
-// opened then).
+// filedialog::RefusalFor's when the file is one the program holds, or the
+// refusal of a FIFO, device or socket (neither opened for reading then).
 bool ReadNoteFile(const QString& path, QString& text, QString& error);
 // Writes text as UTF-8, replacing the file. False with the system's message,
-// or with the refusal for a file the program holds (left untouched).
+// or with the refusal for a file the program holds or one that is no regular
+// file (left untouched).
 bool WriteNoteFile(const QString& path, const QString& text, QString& error);
 // The name a note is saved under: ".txt" appended unless the name contains
 // ".txt" (case-sensitive) anywhere.

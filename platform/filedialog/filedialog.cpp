@@ -1,9 +1,9 @@
 #include "platform/filedialog/filedialog.h"
 
+#include "core/base/heldfile.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -12,24 +12,18 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QPrintDialog>
 #include <QScrollBar>
 #include <QSplitter>
-
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <QTimer>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 
 namespace filedialog {
 namespace {
 
 const char* const GuardName = "filedialog.guard";
 const char* const PrintGuardName = "filedialog.printGuard";
-
-using TFileStatus = struct stat;
 
 // Icons and type names from a file's name and its stat data, never from its
 // contents. Owned by the window whose listings use it, made after them, so it
@@ -87,6 +81,7 @@ public:
     explicit TListingGuard(QObject* app) : QObject(app) { setObjectName(GuardName); }
 
     std::function<QString()> HeldText;
+    TUnguardedPrint UnguardedPrint;
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -130,36 +125,94 @@ void ListByNamesWithin(QWidget& window)
     GuardPrintToFile(window);
 }
 
-void GuardPrintToFile(QWidget& window)
+namespace {
+
+const TListingGuard* InstalledGuard()
 {
-    // Qt's check is a private slot of the dialog, fed by its button box's
-    // accepted (the Print button and Enter both end there).
-    const char* const check = "_q_checkFields";
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app ? app->findChild<TListingGuard*>(GuardName, Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// Tells the program once for this dialog what the guard lacks; the text of
+// the box that refuses printing to a file.
+QString UnguardedText(QDialog& print, const QString& missing)
+{
+    const char* const told = "filedialog.printUnguardedTold";
+    const TListingGuard* guard = InstalledGuard();
+    const bool first = !print.property(told).toBool();
+    print.setProperty(told, true);
+    if (guard && guard->UnguardedPrint)
+        return guard->UnguardedPrint(first ? missing : QString());
+    if (first)
+        qWarning("printing to a file refused: %s", qUtf8Printable(missing));
+    return QStringLiteral("Printing to a file is not available: the check that keeps the "
+                          "program's own files from being overwritten could not be set up.");
+}
+
+// Printing to a file turned off where the guard cannot stand in front of
+// Qt's check of the file.
+void TurnOffFileOutput(QDialog& print)
+{
+    if (auto* dialog = qobject_cast<QPrintDialog*>(&print))
+        dialog->setOption(QAbstractPrintDialog::PrintToFile, false);
+}
+
+} // namespace
+
+void GuardPrintToFile(QWidget& window, const TPrintDialogParts& parts)
+{
     auto* print = qobject_cast<QDialog*>(&window);
     if (print == nullptr || !print->inherits("QPrintDialog") ||
-        print->property(PrintGuardName).toBool() ||
-        print->metaObject()->indexOfSlot("_q_checkFields()") < 0)
-        return;
-    auto* buttons = print->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
-    if (buttons == nullptr)
+        print->property(PrintGuardName).toBool())
         return;
     print->setProperty(PrintGuardName, true);
+    // Qt's check is a private slot of the dialog, fed by its button box's
+    // accepted (the Print button and Enter both end there).
+    const bool canCheck = print->metaObject()->indexOfSlot(parts.Check) >= 0;
+    auto* buttons = print->findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
+    if (buttons == nullptr) {
+        // No press can be seen: file output goes, and the operator is told
+        // once the dialog is up.
+        TurnOffFileOutput(*print);
+        const QString text =
+            UnguardedText(*print, QStringLiteral("Qt's print dialog has no button box"));
+        QTimer::singleShot(
+            0, print, [print, text] { QMessageBox::warning(print, print->windowTitle(), text); });
+        return;
+    }
+    const QString lacks =
+        QStringLiteral("Qt's print dialog has no %1 %2")
+            .arg(canCheck ? QStringLiteral("file-name box") : QStringLiteral("check slot"),
+                 QLatin1String(canCheck ? parts.FileBox : parts.Check));
+    if (!canCheck) {
+        TurnOffFileOutput(*print);
+        UnguardedText(*print, lacks);
+    }
     QObject::disconnect(buttons, &QDialogButtonBox::accepted, print, nullptr);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, print, [print, check] {
-        // The name Qt would open: its file box, when printing to a file.
-        const auto* name = print->findChild<QLineEdit*>(QStringLiteral("filename"));
-        if (name != nullptr && name->isEnabled()) {
-            const QString refusal = RefusalFor(name->text());
+    const QByteArray check = QByteArray(parts.Check).chopped(2); // without "()"
+    const QString fileBox = QString::fromLatin1(parts.FileBox);
+    QObject::connect(
+        buttons, &QDialogButtonBox::accepted, print, [print, canCheck, check, fileBox, lacks] {
+            // The name Qt would open: its file box, when printing to a file.
+            const auto* name = print->findChild<QLineEdit*>(fileBox);
+            const bool toFile = name == nullptr || name->isEnabled();
+            QString refusal;
+            if (toFile && (name == nullptr || !canCheck))
+                refusal = UnguardedText(*print, lacks);
+            else if (toFile)
+                refusal = RefusalFor(name->text());
             if (!refusal.isEmpty()) {
                 QMessageBox::warning(print, print->windowTitle(), refusal);
                 return;
             }
-        }
-        QMetaObject::invokeMethod(print, check, Qt::DirectConnection);
-    });
+            if (canCheck)
+                QMetaObject::invokeMethod(print, check.constData(), Qt::DirectConnection);
+            else
+                print->accept(); // what Qt's check ends in; no file is opened
+        });
 }
 
-void GuardFileListings(std::function<QString()> heldText)
+void GuardFileListings(std::function<QString()> heldText, TUnguardedPrint unguardedPrint)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr)
@@ -172,83 +225,15 @@ void GuardFileListings(std::function<QString()> heldText)
     }
     if (heldText && !guard->HeldText)
         guard->HeldText = std::move(heldText);
-}
-
-QString ReachedFile(const QString& path)
-{
-    if (path.isEmpty())
-        return QString();
-    QFileInfo current(path);
-    // As far as the kernel follows a chain of links (ELOOP after 40).
-    QString file;
-    for (int hop = 0; hop <= 40; ++hop) {
-        // The folder in its own form: another spelling of it (a link, "..")
-        // names the same files.
-        const QString folder = current.absoluteDir().canonicalPath();
-        if (folder.isEmpty() || current.fileName().isEmpty())
-            return QString();
-        file = QDir(folder).filePath(current.fileName());
-        const QByteArray name = QFile::encodeName(file);
-        TFileStatus status{};
-        if (::lstat(name.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
-            return file;
-        // A link, maybe to a file not there yet that a write would create.
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(name.constData(), target, sizeof target);
-        if (length <= 0 || length >= ssize_t(sizeof target))
-            return file;
-        current = QFileInfo(QDir(folder), QFile::decodeName(QByteArray(target, length)));
-    }
-    return file;
-}
-
-bool HeldByThisProgram(const QString& path)
-{
-    const QString reached = ReachedFile(path);
-    if (reached.isEmpty())
-        return false;
-    const QByteArray name = QFile::encodeName(reached);
-    TFileStatus file{};
-    const bool exists = ::stat(name.constData(), &file) == 0;
-    DIR* descriptors = ::opendir("/proc/self/fd");
-    if (descriptors == nullptr)
-        return false;
-    bool held = false;
-    while (!held) {
-        const dirent* entry = ::readdir(descriptors);
-        if (entry == nullptr)
-            break;
-        char* end = nullptr;
-        const long fd = std::strtol(entry->d_name, &end, 10);
-        TFileStatus open{};
-        if (end == entry->d_name || *end != '\0' || fd == ::dirfd(descriptors) ||
-            ::fstat(int(fd), &open) != 0 || !S_ISREG(open.st_mode))
-            continue;
-        if (exists && open.st_dev == file.st_dev && open.st_ino == file.st_ino) {
-            held = true;
-            break;
-        }
-        // The engine's companions by name: a rollback journal comes and goes.
-        char target[PATH_MAX];
-        const QByteArray link = "/proc/self/fd/" + QByteArray(entry->d_name);
-        const ssize_t length = ::readlink(link.constData(), target, sizeof target);
-        if (length <= 0 || length >= ssize_t(sizeof target))
-            continue;
-        const QByteArray heldPath(target, length);
-        for (const char* suffix : {"-wal", "-shm", "-journal"})
-            held = held || name == heldPath + suffix;
-    }
-    ::closedir(descriptors);
-    return held;
+    if (unguardedPrint && !guard->UnguardedPrint)
+        guard->UnguardedPrint = std::move(unguardedPrint);
 }
 
 QString RefusalFor(const QString& path)
 {
-    if (!HeldByThisProgram(path))
+    if (!heldfile::HeldByThisProgram(path))
         return QString();
-    const QCoreApplication* app = QCoreApplication::instance();
-    const auto* guard =
-        app ? app->findChild<TListingGuard*>(GuardName, Qt::FindDirectChildrenOnly) : nullptr;
+    const TListingGuard* guard = InstalledGuard();
     if (guard && guard->HeldText)
         return guard->HeldText();
     return QStringLiteral("This file is in use by the program and cannot be chosen. "
@@ -258,7 +243,7 @@ QString RefusalFor(const QString& path)
 namespace {
 
 // Keeps the dialog open, with a word why, when the file chosen is one the
-// program holds (see HeldByThisProgram).
+// program holds (see heldfile::HeldByThisProgram).
 class TGuardedDialog final : public QFileDialog
 {
 public:

@@ -56,32 +56,33 @@ void ListByNames(QFileDialog& dialog);
 // itself (the print dialog's "..." button) too (see GuardFileListings).
 void ListByNamesWithin(QWidget& window);
 
+// The parts of Qt's print dialog the guard below works through, found by
+// name: its check of the output file (a private slot fed by its button box's
+// accepted) and its file-name box. A test names a part Qt lacks, as another
+// Qt version might.
+struct TPrintDialogParts
+{
+    const char* Check = "_q_checkFields()";
+    const char* FileBox = "filename";
+};
+
 // Qt's print dialog checks a file it is to print to by opening it (for
 // appending) and closing it again, from its Print button and Enter alike, so
 // a file the program holds would lose its locks before anyone could refuse
 // it. This puts RefusalFor in front of that check: a refused name keeps the
-// dialog open with a word why, and Qt never opens the file. Does nothing to
-// any other window (nor to a print dialog without that check).
-void GuardPrintToFile(QWidget& window);
+// dialog open with a word why, and Qt never opens the file. Where a part the
+// guard needs is missing, printing to a file is refused instead, never left
+// to Qt unguarded: the dialog's file output is turned off, a press that
+// would print to a file (or whose output cannot be told) keeps the dialog
+// open with a box that says why, and the program is told once (see
+// GuardFileListings). Does nothing to any other window.
+void GuardPrintToFile(QWidget& window, const TPrintDialogParts& parts = {});
 
-// The file a write or read of path reaches: the folder in its own form (no
-// link, "." or ".." in it), and the name's links followed, a link to a file
-// that is not there yet included. Empty when the folder does not exist.
-QString ReachedFile(const QString& path);
-
-// Whether path names a file this program holds open (the database engine's
-// files, a log being written), found by the file itself whatever the
-// spelling of its path (see ReachedFile), or a file the engine makes beside
-// one of them by its name (-wal, -shm, -journal). A name is judged as it
-// stands: "dat.mdb " (a trailing blank) is another file. Such a file is never chosen in a dialog: a
-// write would overwrite what the program keeps there, and a read would close
-// a descriptor of it again, dropping the engine's locks. It asks the kernel
-// about the program's descriptors and the path's folder; it opens none of
-// the files it looks at.
-bool HeldByThisProgram(const QString& path);
-
-// The text shown when path is refused (held by this program), empty when it
-// may be chosen. The programs' dialogs ask it of the name their caller will
+// The text shown when path is refused (held by this program, see
+// heldfile::HeldByThisProgram), empty when it may be chosen. Such a file is
+// never chosen in a dialog: a write would overwrite what the program keeps
+// there, and a read would close a descriptor of it again, dropping the
+// engine's locks. The programs' dialogs ask it of the name their caller will
 // write; and every write or read of a chosen file (an export, a note, a
 // language file, a print to a file) asks it again of the very name it opens,
 // right before it does, since the file behind a name may change meanwhile.
@@ -94,7 +95,11 @@ QString RefusalFor(const QString& path);
 // sniff the files out of our reach). The programs install it at start for
 // the dialogs Qt opens from its own windows. heldText gives the text of
 // RefusalFor in the program's language (asked each time, so it follows a
-// language loaded later); the first call that gives one sets it.
-void GuardFileListings(std::function<QString()> heldText = {});
+// language loaded later); unguardedPrint is asked for the text of the box
+// that refuses printing to a file where a print dialog's guard could not be
+// put in, and told what was missing (in English, for a log; empty when that
+// dialog's was told already). The first call that gives either sets it.
+using TUnguardedPrint = std::function<QString(const QString& missing)>;
+void GuardFileListings(std::function<QString()> heldText = {}, TUnguardedPrint unguardedPrint = {});
 
 } // namespace filedialog

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 class LanguageEditor : public ::testing::Test
@@ -187,6 +190,50 @@ TEST_F(LanguageEditor, WithoutALanguageTheFileHasAnEmptyName)
     EXPECT_TRUE(model.LanguageFile().endsWith("language/.lng"))
         << model.LanguageFile().toStdString();
     EXPECT_TRUE(model.StandardFile().endsWith("standard.ini"));
+}
+
+// The reference or the language file linked to a file the station holds
+// (its database) is neither read nor written: the editor says which file it
+// left alone and why, and the held file keeps its content.
+TEST_F(LanguageEditor, AFileLinkedToAHeldFileIsRefusedWithABox)
+{
+    const QString held = Dir.filePath("dat.mdb");
+    Write(held, "database");
+    const int fd = ::open(QFile::encodeName(held).constData(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    auto prompter = std::make_shared<ScriptedPrompter>();
+    const auto previous = SetPrompter(prompter);
+
+    ASSERT_TRUE(QFile::remove(StandardFile()));
+    ASSERT_TRUE(QFile::link(held, StandardFile()));
+    {
+        Tlngman form(nullptr, LanguageEditorModel(StandardFile(), LanguageFile()));
+        EXPECT_EQ(form.ListView1->topLevelItemCount(), 0);
+        ASSERT_EQ(prompter->Count(), 1);
+        EXPECT_TRUE(prompter->Boxes()[0].Text.startsWith(StandardFile()))
+            << prompter->Boxes()[0].Text.toStdString();
+    }
+    ASSERT_TRUE(QFile::remove(StandardFile()));
+    Write(StandardFile(), "[UserMessage]\nHello=你好\n");
+    ASSERT_TRUE(QFile::remove(LanguageFile()));
+    ASSERT_TRUE(QFile::link(held, LanguageFile()));
+    {
+        Tlngman form(nullptr, LanguageEditorModel(StandardFile(), LanguageFile()));
+        ASSERT_EQ(prompter->Count(), 2);
+        EXPECT_TRUE(prompter->Boxes()[1].Text.startsWith(LanguageFile()));
+        form.SetEditPrompt([](const LngItem&) -> std::optional<QString> { return QString("Hi"); });
+        SelectRow(form, 0);
+        form.EditSelected();
+        form.SaveSelected();
+        ASSERT_EQ(prompter->Count(), 3);
+        EXPECT_TRUE(prompter->Boxes()[2].Text.startsWith(LanguageFile()));
+    }
+    SetPrompter(previous);
+    ::close(fd);
+    QFile file(held);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "database");
+    EXPECT_EQ(QFile::symLinkTarget(LanguageFile()), held);
 }
 
 } // namespace

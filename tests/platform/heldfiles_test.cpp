@@ -1,6 +1,7 @@
 // A file the program holds open is never chosen in a dialog, by whatever
 // spelling of its path, nor the engine's companions of it by name; files
 // beside it are.
+#include "core/base/heldfile.h"
 #include "platform/filedialog/filedialog.h"
 
 #include <QDir>
@@ -75,12 +76,12 @@ TEST(HeldFiles, TheProgramsOpenFilesAndTheirCompanionsAreHeld)
     };
     for (const THeldCase& c : cases) {
         const QString path = folder.filePath(QString::fromLatin1(c.Path));
-        EXPECT_EQ(filedialog::HeldByThisProgram(path), c.Held) << c.Path;
+        EXPECT_EQ(heldfile::HeldByThisProgram(path), c.Held) << c.Path;
         EXPECT_EQ(filedialog::RefusalFor(path).isEmpty(), !c.Held) << c.Path;
     }
     ::close(db);
     ::close(wal);
-    EXPECT_FALSE(filedialog::HeldByThisProgram(QDir(station).filePath("dat.mdb")));
+    EXPECT_FALSE(heldfile::HeldByThisProgram(QDir(station).filePath("dat.mdb")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "console/main/switches.h"
 #include "core/base/inifile.h"
 #include "platform/filedialog/filedialog.h"
+#include "tests/support/specialnodes.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,8 +221,30 @@ TEST(LanguageFiles, ListedByCaptionOrFileNameAndCopiedOnlyWhenAllowed)
                   TLanguageCopy::Refused);
         EXPECT_EQ(said, refusal);
     }
-    EXPECT_EQ(IniFile(held).ReadString("Glob", "caption"), "Francais 2");
     ::close(fd);
+    EXPECT_EQ(IniFile(held).ReadString("Glob", "caption"), "Francais 2");
+}
+
+// A language file to load that is no regular file is refused at once with a
+// box that names it, and nothing is copied: a FIFO nobody writes to would
+// otherwise hold the window in its open until someone did.
+TEST(LanguageFiles, AChosenFileThatIsNoRegularFileIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("language");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const TSpecialNodes nodes(dir.path(), QStringLiteral(".lng"));
+    for (const TSpecialNode& node : nodes.All()) {
+        SCOPED_TRACE(node.Kind);
+        QString said;
+        const TLanguageCopy result = WithinLimit(nodes.Fifo, [&] {
+            return CopyLanguageFile(
+                node.Path, folder, [] { return true; }, &said);
+        });
+        EXPECT_EQ(result, TLanguageCopy::Refused);
+        EXPECT_TRUE(said.contains(node.Path)) << said.toStdString();
+    }
+    EXPECT_TRUE(QDir(folder).isEmpty());
 }
 
 } // namespace

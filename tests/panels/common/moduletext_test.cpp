@@ -4,6 +4,7 @@
 #include "panels/common/moduletextfrm.h"
 #include "platform/filedialog/filedialog.h"
 #include "tests/panels/common/panelfixture.h"
+#include "tests/support/specialnodes.h"
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -134,6 +135,26 @@ TEST(NoteFiles, AHeldFileIsNeitherReadNorWritten)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Hidden, QDir::Name),
               (QStringList{"dat.mdb", "note.txt", "wal.txt"}));
     ::close(fd);
+}
+
+// A note file that is no regular file is refused at once, with a refusal
+// that names it, and neither read nor replaced: a FIFO nobody writes to
+// would otherwise hold the window in its open.
+TEST(NoteFiles, AFileThatIsNoRegularFileIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const TSpecialNodes nodes(dir.path(), QStringLiteral(".txt"));
+    for (const TSpecialNode& node : nodes.All()) {
+        SCOPED_TRACE(node.Kind);
+        QString text = QStringLiteral("kept"), error;
+        EXPECT_FALSE(WithinLimit(nodes.Fifo, [&] { return ReadNoteFile(node.Path, text, error); }));
+        EXPECT_TRUE(error.contains(node.Path)) << error.toStdString();
+        EXPECT_EQ(text, "kept");
+        error.clear();
+        EXPECT_FALSE(WriteNoteFile(node.Path, QStringLiteral("笔记"), error));
+        EXPECT_TRUE(error.contains(node.Path)) << error.toStdString();
+    }
+    EXPECT_EQ(QFile::symLinkTarget(nodes.Device), "/dev/null");
 }
 
 // Records what the editor tells its opener.

@@ -171,9 +171,13 @@ TEST_F(ConfigMessage, MissingIniIsCreatedAndChoicesAreWrittenAtOnce)
         TFrmConfigMessage form(nullptr, host);
         EXPECT_EQ(form.cboCom->currentText(), "Com1");
         EXPECT_EQ(form.cboBandRate->currentText(), "9600");
-        QFile file(MessageIniFile);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(QString::fromUtf8(file.readAll()).split('\n').first().trimmed(), "[Message]");
+        {
+            // Closed again before the form writes: a file the program holds
+            // open is one it never reads nor writes by name.
+            QFile file(MessageIniFile);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(QString::fromUtf8(file.readAll()).split('\n').first().trimmed(), "[Message]");
+        }
         EXPECT_EQ(IniValue("Com"), "Com1");
 
         // Written even though the port then fails to open.
