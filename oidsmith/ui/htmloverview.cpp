@@ -2,9 +2,7 @@
 
 #include "oidsmith/oidfile.h"
 #include "oidsmith/ui/entryfields.h"
-#include "oidsmith/writeguard.h"
-
-#include <QSaveFile>
+#include "oidsmith/ui/guardedsave.h"
 
 namespace {
 struct tparts
@@ -64,22 +62,5 @@ bool WriteHtmlOverview(const toidfile& library, const QString& fileName, QString
     }
     html += QStringLiteral("</table>") + crlf + crlf + QStringLiteral("</body></html>");
 
-    // Another program's file (a database, its shared memory, reached through
-    // a link at the page's name) is never replaced: asked before the
-    // temporary file is made and again just before it is renamed over the
-    // target.
-    const auto refusal = [&fileName] {
-        return QString::fromStdString(WriteRefusal(fileName.toStdString()));
-    };
-    QString why = refusal();
-    QSaveFile file(fileName);
-    if (why.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(html.toLatin1()) >= 0) {
-        why = refusal();
-        if (why.isEmpty() && file.commit())
-            return true;
-    }
-    if (error)
-        *error = QStringLiteral("Cannot write \"%1\": %2")
-                     .arg(fileName, why.isEmpty() ? file.errorString() : why);
-    return false;
+    return SaveGuarded(fileName, html.toLatin1(), error);
 }

@@ -1,9 +1,9 @@
 #include "oidsmith/ui/logwindow.h"
 
+#include "oidsmith/ui/guardedsave.h"
 #include "oidsmith/ui/importtexts.h"
 #include "oidsmith/ui/toolsettings.h"
 #include "oidsmith/ui/widgets.h"
-#include "oidsmith/writeguard.h"
 #include "platform/filedialog/filedialog.h"
 
 #include <QDir>
@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 Tlogwindow::Tlogwindow(QWidget* parent) : QDialog(parent)
@@ -79,22 +78,8 @@ bool Tlogwindow::WriteLog(const QString& fileName, QString* error) const
 {
     const QString name =
         QFileInfo(fileName).suffix().isEmpty() ? fileName + QStringLiteral(".log") : fileName;
-    // Another program's file (a database, its shared memory) is never
-    // replaced by the log.
-    const QString refusal = QString::fromStdString(WriteRefusal(name.toStdString()));
-    if (!refusal.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(name, refusal);
-        return false;
-    }
-    QSaveFile file(name);
     QString text = Text();
     if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
         text += QLatin1Char('\n');
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0 || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(name, file.errorString());
-        return false;
-    }
-    return true;
+    return SaveGuarded(name, text.toUtf8(), error);
 }
