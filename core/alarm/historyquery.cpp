@@ -115,6 +115,9 @@ struct Arm
     // Module rows (1) or the others (0) of a connection state: the state index
     // holds them apart, so each is one range in time order.
     std::optional<int> Row{};
+    // Only the rows stored after the probe, whose row ids lie above this one:
+    // a part or state the probe found empty, read over those rows alone.
+    std::optional<qint64> After{};
 };
 
 // More arms than this and the devices are filtered instead of split: each
@@ -214,7 +217,8 @@ int ArmSlot(Part p, int state)
 }
 
 // Whether the probe found every state the arm reads empty (unheld: the
-// empty parts and states, none when not probed).
+// empty parts and states, none when not probed). Its answer holds for the
+// rows it saw only.
 bool FoundEmpty(const Arm& arm, const THistoryFilter& f, const QSet<int>* unheld)
 {
     if (!unheld || unheld->isEmpty() || arm.Nothing)
@@ -255,11 +259,16 @@ QString NoteOid()
 // "+" keeps the joins from reading it by device instead); in the order of a
 // device column the devices drive, in that column's order, each device's
 // rows read in time order.
-QString PartFrom(Part p, bool byDeviceColumn, bool bare = false)
+// late: the arm reads the rows stored after the probe, by row id (on the
+// embedded database the table's own order; an index would walk the time).
+QString PartFrom(Part p, bool byDeviceColumn, bool bare = false, bool late = false)
 {
+    const QString history = late && !SqlDialect::IsSqlServer()
+                                ? QStringLiteral("trapAlarmRecord t NOT INDEXED")
+                                : QStringLiteral("trapAlarmRecord t");
     if (bare) {
         // The history alone: an estimate of the result's size.
-        const QString from = QStringLiteral(" FROM trapAlarmRecord t WHERE");
+        const QString from = QStringLiteral(" FROM ") + history + QStringLiteral(" WHERE");
         switch (p) {
         case Part::Module:
             return from + QStringLiteral(" t.MODULEID > 0");
@@ -271,10 +280,10 @@ QString PartFrom(Part p, bool byDeviceColumn, bool bare = false)
                    IsConnectionState(QStringLiteral("+t.currentAlarmState"));
         }
     }
-    const QString from = byDeviceColumn ? QStringLiteral(" FROM Devicestation d CROSS JOIN "
-                                                         "trapAlarmRecord t")
-                                        : QStringLiteral(" FROM trapAlarmRecord t JOIN "
-                                                         "Devicestation d ON d.id = +t.StationID");
+    const QString from = byDeviceColumn
+                             ? QStringLiteral(" FROM Devicestation d CROSS JOIN ") + history
+                             : QStringLiteral(" FROM ") + history +
+                                   QStringLiteral(" JOIN Devicestation d ON d.id = +t.StationID");
     const QString device = byDeviceColumn ? QStringLiteral(" t.StationID = d.id AND") : QString();
     switch (p) {
     case Part::Module:
@@ -631,15 +640,23 @@ std::vector<Arm> ValueArms(const THistoryFilter& f, const THistoryDevices& devic
     return out;
 }
 
+// What the probe found: the parts and states its devices held no row of,
+// among the rows up to Seen (the greatest row id when it ran).
+struct ProbeAnswer
+{
+    const QSet<int>* Unheld = nullptr;
+    qint64 Seen = 0;
+};
+
 // The arms of a search (ValueArms), those of parts and states the probe
-// found empty left out.
+// found empty reading only the rows stored after it.
 std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& devices,
-                             const ValueLimit* limit, const QSet<int>* unheld)
+                             const ValueLimit* limit, const ProbeAnswer& probe)
 {
     std::vector<Arm> arms = ValueArms(f, devices, limit);
-    std::erase_if(arms, [&](const Arm& arm) { return FoundEmpty(arm, f, unheld); });
-    if (arms.empty())
-        return {Arm{.Of = Part::Module, .Nothing = true}};
+    for (Arm& arm : arms)
+        if (FoundEmpty(arm, f, probe.Unheld))
+            arm.After = probe.Seen;
     return arms;
 }
 
@@ -657,7 +674,7 @@ struct UnionOf
     HistoryField Order = HistoryField::Time;
     const ValueLimit* Limit = nullptr; // only the rows of one sort value
     bool English = false;              // that value is an English text
-    const QSet<int>* Unheld = nullptr; // the parts and states found empty
+    ProbeAnswer Probe{};               // the parts and states found empty
     // The rows feed one sort of the whole: an arm need not read in time
     // order, so it may read device by device.
     bool AnyOrder = false;
@@ -690,14 +707,16 @@ void Union(Builder& b, const UnionOf& u)
     const ValueLimit* limit = u.Limit;
     const bool byDeviceColumn = IsDeviceColumn(u.Order);
     bool first = true;
-    for (const Arm& arm : LimitedArms(f, devices, limit, u.Unheld)) {
+    for (const Arm& arm : LimitedArms(f, devices, limit, u.Probe)) {
         if (!first)
             b.Add(QStringLiteral(" UNION ALL "));
         first = false;
         b.Add(u.Select(b, arm.Of));
-        b.Add(PartFrom(arm.Of, byDeviceColumn, u.Span.Bare));
+        b.Add(PartFrom(arm.Of, byDeviceColumn, u.Span.Bare, arm.After.has_value()));
         if (arm.Nothing)
             b.Add(QStringLiteral(" AND 1 = 0"));
+        if (arm.After)
+            b.Bind(QStringLiteral(" AND ") + RowKey() + QStringLiteral(" > ?"), *arm.After);
         if (arm.Oid) {
             // The object's module rows, or its device-level rows, of the
             // arm's state in time order from one range of the object index.
@@ -717,7 +736,9 @@ void Union(Builder& b, const UnionOf& u)
             // A count's estimate and a result sorted whole need no order:
             // they may read device by device, so the rows of a kind with few
             // are not looked for among all.
-            b.Add(u.Span.Bare || u.AnyOrder
+            // The rows stored after the probe: on SQL Server (no index on
+            // the row id) its arm is read device by device, as the probe is.
+            b.Add(u.Span.Bare || u.AnyOrder || arm.After
                       ? QStringLiteral(" AND t.StationID IN (SELECT dd.id FROM "
                                        "Devicestation dd WHERE 1 = 1")
                       : QStringLiteral(" AND +t.StationID IN (SELECT dd.id FROM "
@@ -808,7 +829,7 @@ QString SortColumn(HistoryField field)
 // whole and sorted, one screen kept. key holds the values of KeyOf(field).
 SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, HistoryField field,
                       const Range& range, const QVariantList& key, bool descending,
-                      const QSet<int>* unheld)
+                      const ProbeAnswer& probe)
 {
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
     Builder b;
@@ -817,7 +838,7 @@ SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, H
               .Devices = devices,
               .Select = EveryField,
               .Span = range,
-              .Unheld = unheld,
+              .Probe = probe,
               .AnyOrder = true});
     // On the embedded database the arms are read as one stream into one
     // sort that keeps only the rows asked for, not sorted each in full.
@@ -922,14 +943,15 @@ SqlStatement THistoryQuery::Ordered(const QVariantList& key, bool backward) cons
               .Key = key,
               .Descending = descending,
               .Order = Field,
-              .Unheld = &Unheld});
+              .Probe = {&Unheld, Seen}});
     b.Add(OrderByPlaces(KeyOf(Field), descending));
     return SqlStatement(b.Text, b.Params);
 }
 
 SqlStatement THistoryQuery::Ranked(const QVariantList& key, bool descending) const
 {
-    return RankedOf(F, Devices, Field, Range{FromText(), ToText()}, key, descending, &Unheld);
+    return RankedOf(F, Devices, Field, Range{FromText(), ToText()}, key, descending,
+                    {&Unheld, Seen});
 }
 
 SqlStatement THistoryQuery::SortValues() const
@@ -987,11 +1009,19 @@ SqlStatement THistoryQuery::SortValues() const
 
 namespace {
 
+// A state whose rows a look-up searches; After: only those stored after
+// the probe (row ids above it), where the probe found the state empty.
+struct StateRows
+{
+    int State;
+    std::optional<qint64> After{};
+};
+
 // The least (greatest) value of column after (before) the one given among
 // the rows of the states given: one look-up per state in the index that
-// leads with the state.
-SqlStatement NextByState(const QString& column, const QList<int>& states, const QVariant& after,
-                         bool descending)
+// leads with the state (the rows stored after the probe by row id).
+SqlStatement NextByState(const QString& column, const QList<StateRows>& states,
+                         const QVariant& after, bool descending)
 {
     const QString fn = descending ? QStringLiteral("MAX") : QStringLiteral("MIN");
     Builder b;
@@ -1001,10 +1031,13 @@ SqlStatement NextByState(const QString& column, const QList<int>& states, const 
     for (int i = 0; i < states.size(); ++i) {
         if (i > 0)
             b.Add(QStringLiteral(" UNION ALL "));
-        b.Bind(QStringLiteral("SELECT %1(%2) AS v FROM trapAlarmRecord t "
-                              "WHERE t.currentAlarmState = ?")
-                   .arg(fn, column),
-               states[i]);
+        const StateRows& s = states[i];
+        b.Add(QStringLiteral("SELECT %1(%2) AS v FROM trapAlarmRecord t").arg(fn, column));
+        if (s.After && !SqlDialect::IsSqlServer())
+            b.Add(QStringLiteral(" NOT INDEXED"));
+        b.Bind(QStringLiteral(" WHERE t.currentAlarmState = ?"), s.State);
+        if (s.After)
+            b.Bind(QStringLiteral(" AND ") + RowKey() + QStringLiteral(" > ?"), *s.After);
         if (after.isValid())
             b.Bind(QStringLiteral(" AND %1 %2 ?")
                        .arg(column, descending ? QStringLiteral("<") : QStringLiteral(">")),
@@ -1022,20 +1055,32 @@ SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) co
     // search's parts hold (the probe's): a kind that holds a few states
     // steps over the others' values. (A check of the time or the devices
     // here would walk the value index entry by entry, often through most
-    // of a value's rows, slower than the page reads it spares.)
-    QList<int> states;
-    for (int s : SearchedStates(F))
-        for (Part p : Parts)
-            if (IndexStates(F, p).contains(s) && !FoundEmpty({.Of = p, .State = s}, F, &Unheld)) {
-                states << s;
-                break;
-            }
+    // of a value's rows, slower than the page reads it spares.) A state
+    // found empty is looked in for the rows stored after the probe only.
+    QList<StateRows> states;
+    for (int s : SearchedStates(F)) {
+        bool searched = false;
+        bool held = false;
+        for (Part p : Parts) {
+            if (!IndexStates(F, p).contains(s))
+                continue;
+            searched = true;
+            held = held || !FoundEmpty({.Of = p, .State = s}, F, &Unheld);
+        }
+        if (held)
+            states << StateRows{s};
+        else if (searched)
+            states << StateRows{s, Seen};
+    }
     return NextByState(QStringLiteral("t.currentAlarmValue"), states, value, descending);
 }
 
 SqlStatement THistoryQuery::NextOid(const QVariant& oid) const
 {
-    return NextByState(QStringLiteral("t.MIBPOID"), SearchedStates(F), oid, false);
+    QList<StateRows> states;
+    for (int s : SearchedStates(F))
+        states << StateRows{s};
+    return NextByState(QStringLiteral("t.MIBPOID"), states, oid, false);
 }
 
 namespace {
@@ -1045,7 +1090,7 @@ namespace {
 void ValueUnion(Builder& b, const THistoryFilter& filter, const THistoryDevices& devices,
                 HistoryField field, const THistorySortValue& value, const PartSelect& select,
                 const Range& span, const QVariantList& tail, bool descending,
-                const QSet<int>* unheld)
+                const ProbeAnswer& probe)
 {
     THistoryFilter f = filter;
     if (KindOf(field) == SortKind::State) {
@@ -1067,7 +1112,7 @@ void ValueUnion(Builder& b, const THistoryFilter& filter, const THistoryDevices&
               .Descending = descending,
               .Limit = &limit,
               .English = EnglishField(field),
-              .Unheld = unheld});
+              .Probe = probe});
 }
 
 } // namespace
@@ -1077,7 +1122,7 @@ SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVar
 {
     Builder b;
     ValueUnion(b, F, Devices, Field, value, EveryField, {FromText(), ToText()}, tail, descending,
-               &Unheld);
+               {&Unheld, Seen});
     b.Add(OrderByPlaces(KeyOf(HistoryField::Time), descending));
     return SqlDialect::PageOf(SqlStatement(b.Text, b.Params), 0, count);
 }
@@ -1092,7 +1137,7 @@ SqlStatement THistoryQuery::ValueCount(const THistorySortValue& value) const
     Builder b;
     b.Add(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM ("));
     ValueUnion(b, F, Devices, Field, value, select, {FromText(), ToText(), bare}, {}, false,
-               &Unheld);
+               {&Unheld, Seen});
     b.Add(QStringLiteral(") c"));
     return SqlStatement(b.Text, b.Params);
 }
@@ -1111,7 +1156,7 @@ SqlStatement THistoryQuery::CountUpTo(int limit) const
               .Devices = Devices,
               .Select = select,
               .Span = {FromText(), ToText(), true},
-              .Unheld = &Unheld});
+              .Probe = {&Unheld, Seen}});
     if (SqlDialect::IsSqlServer())
         b.Add(QStringLiteral(") u) c"));
     else
@@ -1133,7 +1178,7 @@ SqlStatement THistoryQuery::Count(const QString& from, const QString& to) const
               .Devices = Devices,
               .Select = select,
               .Span = {std::max(from, FromText()), std::min(to, ToText())},
-              .Unheld = &Unheld});
+              .Probe = {&Unheld, Seen}});
     b.Add(QStringLiteral(") c"));
     return SqlStatement(b.Text, b.Params);
 }
@@ -1156,7 +1201,7 @@ SqlStatement THistoryQuery::Export(bool english) const
               .Devices = Devices,
               .Select = select,
               .Span = {FromText(), ToText()},
-              .Unheld = &Unheld});
+              .Probe = {&Unheld, Seen}});
     b.Add(AlarmExportOrder());
     return SqlStatement(b.Text, b.Params);
 }
@@ -1272,6 +1317,13 @@ SqlStatement THistoryQuery::HeldProbe() const
         b.Bind(QStringLiteral(" AND ?"), ToText());
         b.Add(QStringLiteral(") THEN 1 ELSE 0 END AS held%1").arg(column++));
     }
+    // The rows the answer covers: those up to the greatest row id now (in
+    // the same statement, so of the same moment). SQL Server has no index
+    // on the row id; its last identity given out is the same bound.
+    b.Add(server
+              ? QStringLiteral(", CASE WHEN EXISTS (SELECT 1 FROM trapAlarmRecord) THEN "
+                               "IDENT_CURRENT('trapAlarmRecord') ELSE 0 END AS seen")
+              : QStringLiteral(", COALESCE((SELECT MAX(rowid) FROM trapAlarmRecord), 0) AS seen"));
     if (anyWhole) {
         b.Add(QStringLiteral(" FROM (SELECT ("));
         countUpTo(b, std::nullopt);
@@ -1280,8 +1332,10 @@ SqlStatement THistoryQuery::HeldProbe() const
     return SqlStatement(b.Text, b.Params);
 }
 
-void THistoryQuery::SetHeld(const QList<bool>& held)
+void THistoryQuery::SetHeld(const QList<bool>& held, qint64 seen)
 {
+    // A later probe saw more rows; the first one's bound holds for both.
+    Seen = Asked.isEmpty() ? seen : std::min(Seen, seen);
     const auto pending = PendingSlots();
     for (std::size_t i = 0; i < pending.size(); ++i) {
         const int slot = ArmSlot(pending[i].first, pending[i].second);
