@@ -116,8 +116,10 @@ struct Arm
     // holds them apart, so each is one range in time order.
     std::optional<int> Row{};
     // Only the rows stored after the probe, whose row ids lie above this one:
-    // a part or state the probe found empty, read over those rows alone.
+    // the part's states the probe found empty (States), read over those rows
+    // alone.
     std::optional<qint64> After{};
+    QList<int> States{};
 };
 
 // More arms than this and the devices are filtered instead of split: each
@@ -648,16 +650,32 @@ struct ProbeAnswer
     qint64 Seen = 0;
 };
 
-// The arms of a search (ValueArms), those of parts and states the probe
-// found empty reading only the rows stored after it.
+// The arms of a search (ValueArms); those of parts and states the probe
+// found empty become one arm a part that reads only the rows stored after
+// it: read by row id, a split by state or object would only add arms to plan.
 std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& devices,
                              const ValueLimit* limit, const ProbeAnswer& probe)
 {
-    std::vector<Arm> arms = ValueArms(f, devices, limit);
-    for (Arm& arm : arms)
-        if (FoundEmpty(arm, f, probe.Unheld))
-            arm.After = probe.Seen;
-    return arms;
+    std::vector<Arm> out;
+    std::vector<Arm> late;
+    for (const Arm& arm : ValueArms(f, devices, limit)) {
+        if (!FoundEmpty(arm, f, probe.Unheld)) {
+            out.push_back(arm);
+            continue;
+        }
+        auto it =
+            std::find_if(late.begin(), late.end(), [&arm](const Arm& l) { return l.Of == arm.Of; });
+        if (it == late.end())
+            it = late.insert(late.end(), Arm{.Of = arm.Of, .After = probe.Seen});
+        // The states the arm reads: its own, or the part's (as Union checks them).
+        const QList<int> states =
+            arm.State ? QList<int>{*arm.State} : QList<int>{NoState} + StatesOf(f, arm.Of);
+        for (int s : states)
+            if (!it->States.contains(s))
+                it->States << s;
+    }
+    out.insert(out.end(), late.begin(), late.end());
+    return out;
 }
 
 // What a union of the search's arms reads.
@@ -746,7 +764,12 @@ void Union(Builder& b, const UnionOf& u)
             DeviceConditions(b, f);
             b.Add(QStringLiteral(")"));
         }
-        if (arm.State) {
+        if (arm.After) {
+            b.Add(QStringLiteral(" AND +t.currentAlarmState IN (%1").arg(NoSuchState));
+            for (int s : arm.States)
+                b.Bind(QStringLiteral(", ?"), s);
+            b.Add(QStringLiteral(")"));
+        } else if (arm.State) {
             b.Bind(QStringLiteral(" AND t.currentAlarmState = ?"), *arm.State);
             // The state index lists a state's module rows apart from the
             // others: naming which keeps a part whose rows are rare in the
@@ -1009,39 +1032,54 @@ SqlStatement THistoryQuery::SortValues() const
 
 namespace {
 
-// A state whose rows a look-up searches; After: only those stored after
-// the probe (row ids above it), where the probe found the state empty.
+// The states whose rows a look-up searches: Held read each over its index,
+// Late (found empty by the probe) only in the rows stored after it (row ids
+// above Seen), together.
 struct StateRows
 {
-    int State;
-    std::optional<qint64> After{};
+    QList<int> Held;
+    QList<int> Late{};
+    qint64 Seen = 0;
 };
 
 // The least (greatest) value of column after (before) the one given among
-// the rows of the states given: one look-up per state in the index that
-// leads with the state (the rows stored after the probe by row id).
-SqlStatement NextByState(const QString& column, const QList<StateRows>& states,
-                         const QVariant& after, bool descending)
+// the rows of the states given: one look-up per held state in the index
+// that leads with the state, one by row id for the late ones.
+SqlStatement NextByState(const QString& column, const StateRows& states, const QVariant& after,
+                         bool descending)
 {
     const QString fn = descending ? QStringLiteral("MAX") : QStringLiteral("MIN");
     Builder b;
-    if (states.isEmpty())
+    if (states.Held.isEmpty() && states.Late.isEmpty())
         return SqlStatement(QStringLiteral("SELECT NULL AS sortvalue"), {});
-    b.Add(QStringLiteral("SELECT %1(v) AS sortvalue FROM (").arg(fn));
-    for (int i = 0; i < states.size(); ++i) {
-        if (i > 0)
-            b.Add(QStringLiteral(" UNION ALL "));
-        const StateRows& s = states[i];
-        b.Add(QStringLiteral("SELECT %1(%2) AS v FROM trapAlarmRecord t").arg(fn, column));
-        if (s.After && !SqlDialect::IsSqlServer())
-            b.Add(QStringLiteral(" NOT INDEXED"));
-        b.Bind(QStringLiteral(" WHERE t.currentAlarmState = ?"), s.State);
-        if (s.After)
-            b.Bind(QStringLiteral(" AND ") + RowKey() + QStringLiteral(" > ?"), *s.After);
+    const auto beyond = [&] {
         if (after.isValid())
             b.Bind(QStringLiteral(" AND %1 %2 ?")
                        .arg(column, descending ? QStringLiteral("<") : QStringLiteral(">")),
                    after);
+    };
+    b.Add(QStringLiteral("SELECT %1(v) AS sortvalue FROM (").arg(fn));
+    for (int i = 0; i < states.Held.size(); ++i) {
+        if (i > 0)
+            b.Add(QStringLiteral(" UNION ALL "));
+        b.Bind(QStringLiteral("SELECT %1(%2) AS v FROM trapAlarmRecord t "
+                              "WHERE t.currentAlarmState = ?")
+                   .arg(fn, column),
+               states.Held[i]);
+        beyond();
+    }
+    if (!states.Late.isEmpty()) {
+        if (!states.Held.isEmpty())
+            b.Add(QStringLiteral(" UNION ALL "));
+        b.Add(QStringLiteral("SELECT %1(%2) AS v FROM trapAlarmRecord t").arg(fn, column));
+        if (!SqlDialect::IsSqlServer())
+            b.Add(QStringLiteral(" NOT INDEXED"));
+        b.Bind(QStringLiteral(" WHERE ") + RowKey() + QStringLiteral(" > ?"), states.Seen);
+        b.Add(QStringLiteral(" AND +t.currentAlarmState IN (%1").arg(NoSuchState));
+        for (int s : states.Late)
+            b.Bind(QStringLiteral(", ?"), s);
+        b.Add(QStringLiteral(")"));
+        beyond();
     }
     b.Add(QStringLiteral(") n"));
     return SqlStatement(b.Text, b.Params);
@@ -1055,9 +1093,9 @@ SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) co
     // search's parts hold (the probe's): a kind that holds a few states
     // steps over the others' values. (A check of the time or the devices
     // here would walk the value index entry by entry, often through most
-    // of a value's rows, slower than the page reads it spares.) A state
-    // found empty is looked in for the rows stored after the probe only.
-    QList<StateRows> states;
+    // of a value's rows, slower than the page reads it spares.) The states
+    // found empty are looked in for the rows stored after the probe only.
+    StateRows states{.Held = {}, .Late = {}, .Seen = Seen};
     for (int s : SearchedStates(F)) {
         bool searched = false;
         bool held = false;
@@ -1068,19 +1106,16 @@ SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) co
             held = held || !FoundEmpty({.Of = p, .State = s}, F, &Unheld);
         }
         if (held)
-            states << StateRows{s};
+            states.Held << s;
         else if (searched)
-            states << StateRows{s, Seen};
+            states.Late << s;
     }
     return NextByState(QStringLiteral("t.currentAlarmValue"), states, value, descending);
 }
 
 SqlStatement THistoryQuery::NextOid(const QVariant& oid) const
 {
-    QList<StateRows> states;
-    for (int s : SearchedStates(F))
-        states << StateRows{s};
-    return NextByState(QStringLiteral("t.MIBPOID"), states, oid, false);
+    return NextByState(QStringLiteral("t.MIBPOID"), {.Held = SearchedStates(F)}, oid, false);
 }
 
 namespace {

@@ -587,10 +587,11 @@ protected:
     }
 
     // Rows of the kind stored after its search was probed, in the parts it
-    // found empty: a connection row and a device-level row.
+    // found empty: a connection row (of a value no other row has) and a
+    // device-level row.
     void StoreInEmptyParts()
     {
-        History(3, "", 9, 0, "2026-12-01 00:05:00", -1);
+        History(3, "", 9, 999, "2026-12-01 00:05:00", -1);
         History(3, TemperatureOid, 2, 77, "2026-12-01 00:06:00", 0);
     }
 
