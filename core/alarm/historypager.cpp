@@ -61,7 +61,7 @@ void THistoryPager::Probe(TDbConnection& connection)
         QList<bool> held;
         for (int i = 0; ds.HasField(QStringLiteral("held%1").arg(i)); ++i)
             held << (ds.Eof() || ds.Int(QStringLiteral("held%1").arg(i)) != 0);
-        Q.SetHeld(held);
+        Q.SetHeld(held, ds.Eof() ? 0 : ds.Value(QStringLiteral("seen")).toLongLong());
     }
 }
 

@@ -115,6 +115,11 @@ struct Arm
     // Module rows (1) or the others (0) of a connection state: the state index
     // holds them apart, so each is one range in time order.
     std::optional<int> Row{};
+    // Only the rows stored after the probe, whose row ids lie above this one:
+    // the part's states the probe found empty (States), read over those rows
+    // alone.
+    std::optional<qint64> After{};
+    QList<int> States{};
 };
 
 // More arms than this and the devices are filtered instead of split: each
@@ -214,7 +219,8 @@ int ArmSlot(Part p, int state)
 }
 
 // Whether the probe found every state the arm reads empty (unheld: the
-// empty parts and states, none when not probed).
+// empty parts and states, none when not probed). Its answer holds for the
+// rows it saw only.
 bool FoundEmpty(const Arm& arm, const THistoryFilter& f, const QSet<int>* unheld)
 {
     if (!unheld || unheld->isEmpty() || arm.Nothing)
@@ -255,11 +261,16 @@ QString NoteOid()
 // "+" keeps the joins from reading it by device instead); in the order of a
 // device column the devices drive, in that column's order, each device's
 // rows read in time order.
-QString PartFrom(Part p, bool byDeviceColumn, bool bare = false)
+// late: the arm reads the rows stored after the probe, by row id (on the
+// embedded database the table's own order; an index would walk the time).
+QString PartFrom(Part p, bool byDeviceColumn, bool bare = false, bool late = false)
 {
+    const QString history = late && !SqlDialect::IsSqlServer()
+                                ? QStringLiteral("trapAlarmRecord t NOT INDEXED")
+                                : QStringLiteral("trapAlarmRecord t");
     if (bare) {
         // The history alone: an estimate of the result's size.
-        const QString from = QStringLiteral(" FROM trapAlarmRecord t WHERE");
+        const QString from = QStringLiteral(" FROM ") + history + QStringLiteral(" WHERE");
         switch (p) {
         case Part::Module:
             return from + QStringLiteral(" t.MODULEID > 0");
@@ -271,10 +282,10 @@ QString PartFrom(Part p, bool byDeviceColumn, bool bare = false)
                    IsConnectionState(QStringLiteral("+t.currentAlarmState"));
         }
     }
-    const QString from = byDeviceColumn ? QStringLiteral(" FROM Devicestation d CROSS JOIN "
-                                                         "trapAlarmRecord t")
-                                        : QStringLiteral(" FROM trapAlarmRecord t JOIN "
-                                                         "Devicestation d ON d.id = +t.StationID");
+    const QString from = byDeviceColumn
+                             ? QStringLiteral(" FROM Devicestation d CROSS JOIN ") + history
+                             : QStringLiteral(" FROM ") + history +
+                                   QStringLiteral(" JOIN Devicestation d ON d.id = +t.StationID");
     const QString device = byDeviceColumn ? QStringLiteral(" t.StationID = d.id AND") : QString();
     switch (p) {
     case Part::Module:
@@ -631,16 +642,40 @@ std::vector<Arm> ValueArms(const THistoryFilter& f, const THistoryDevices& devic
     return out;
 }
 
-// The arms of a search (ValueArms), those of parts and states the probe
-// found empty left out.
-std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& devices,
-                             const ValueLimit* limit, const QSet<int>* unheld)
+// What the probe found: the parts and states its devices held no row of,
+// among the rows up to Seen (the greatest row id when it ran).
+struct ProbeAnswer
 {
-    std::vector<Arm> arms = ValueArms(f, devices, limit);
-    std::erase_if(arms, [&](const Arm& arm) { return FoundEmpty(arm, f, unheld); });
-    if (arms.empty())
-        return {Arm{.Of = Part::Module, .Nothing = true}};
-    return arms;
+    const QSet<int>* Unheld = nullptr;
+    qint64 Seen = 0;
+};
+
+// The arms of a search (ValueArms); those of parts and states the probe
+// found empty become one arm a part that reads only the rows stored after
+// it: read by row id, a split by state or object would only add arms to plan.
+std::vector<Arm> LimitedArms(const THistoryFilter& f, const THistoryDevices& devices,
+                             const ValueLimit* limit, const ProbeAnswer& probe)
+{
+    std::vector<Arm> out;
+    std::vector<Arm> late;
+    for (const Arm& arm : ValueArms(f, devices, limit)) {
+        if (!FoundEmpty(arm, f, probe.Unheld)) {
+            out.push_back(arm);
+            continue;
+        }
+        auto it =
+            std::find_if(late.begin(), late.end(), [&arm](const Arm& l) { return l.Of == arm.Of; });
+        if (it == late.end())
+            it = late.insert(late.end(), Arm{.Of = arm.Of, .After = probe.Seen});
+        // The states the arm reads: its own, or the part's (as Union checks them).
+        const QList<int> states =
+            arm.State ? QList<int>{*arm.State} : QList<int>{NoState} + StatesOf(f, arm.Of);
+        for (int s : states)
+            if (!it->States.contains(s))
+                it->States << s;
+    }
+    out.insert(out.end(), late.begin(), late.end());
+    return out;
 }
 
 // What a union of the search's arms reads.
@@ -657,7 +692,7 @@ struct UnionOf
     HistoryField Order = HistoryField::Time;
     const ValueLimit* Limit = nullptr; // only the rows of one sort value
     bool English = false;              // that value is an English text
-    const QSet<int>* Unheld = nullptr; // the parts and states found empty
+    ProbeAnswer Probe{};               // the parts and states found empty
     // The rows feed one sort of the whole: an arm need not read in time
     // order, so it may read device by device.
     bool AnyOrder = false;
@@ -690,14 +725,16 @@ void Union(Builder& b, const UnionOf& u)
     const ValueLimit* limit = u.Limit;
     const bool byDeviceColumn = IsDeviceColumn(u.Order);
     bool first = true;
-    for (const Arm& arm : LimitedArms(f, devices, limit, u.Unheld)) {
+    for (const Arm& arm : LimitedArms(f, devices, limit, u.Probe)) {
         if (!first)
             b.Add(QStringLiteral(" UNION ALL "));
         first = false;
         b.Add(u.Select(b, arm.Of));
-        b.Add(PartFrom(arm.Of, byDeviceColumn, u.Span.Bare));
+        b.Add(PartFrom(arm.Of, byDeviceColumn, u.Span.Bare, arm.After.has_value()));
         if (arm.Nothing)
             b.Add(QStringLiteral(" AND 1 = 0"));
+        if (arm.After)
+            b.Bind(QStringLiteral(" AND ") + RowKey() + QStringLiteral(" > ?"), *arm.After);
         if (arm.Oid) {
             // The object's module rows, or its device-level rows, of the
             // arm's state in time order from one range of the object index.
@@ -717,7 +754,9 @@ void Union(Builder& b, const UnionOf& u)
             // A count's estimate and a result sorted whole need no order:
             // they may read device by device, so the rows of a kind with few
             // are not looked for among all.
-            b.Add(u.Span.Bare || u.AnyOrder
+            // The rows stored after the probe: on SQL Server (no index on
+            // the row id) its arm is read device by device, as the probe is.
+            b.Add(u.Span.Bare || u.AnyOrder || arm.After
                       ? QStringLiteral(" AND t.StationID IN (SELECT dd.id FROM "
                                        "Devicestation dd WHERE 1 = 1")
                       : QStringLiteral(" AND +t.StationID IN (SELECT dd.id FROM "
@@ -725,7 +764,12 @@ void Union(Builder& b, const UnionOf& u)
             DeviceConditions(b, f);
             b.Add(QStringLiteral(")"));
         }
-        if (arm.State) {
+        if (arm.After) {
+            b.Add(QStringLiteral(" AND +t.currentAlarmState IN (%1").arg(NoSuchState));
+            for (int s : arm.States)
+                b.Bind(QStringLiteral(", ?"), s);
+            b.Add(QStringLiteral(")"));
+        } else if (arm.State) {
             b.Bind(QStringLiteral(" AND t.currentAlarmState = ?"), *arm.State);
             // The state index lists a state's module rows apart from the
             // others: naming which keeps a part whose rows are rare in the
@@ -808,7 +852,7 @@ QString SortColumn(HistoryField field)
 // whole and sorted, one screen kept. key holds the values of KeyOf(field).
 SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, HistoryField field,
                       const Range& range, const QVariantList& key, bool descending,
-                      const QSet<int>* unheld)
+                      const ProbeAnswer& probe)
 {
     const QString dir = descending ? QStringLiteral(" DESC") : QString();
     Builder b;
@@ -817,7 +861,7 @@ SqlStatement RankedOf(const THistoryFilter& f, const THistoryDevices& devices, H
               .Devices = devices,
               .Select = EveryField,
               .Span = range,
-              .Unheld = unheld,
+              .Probe = probe,
               .AnyOrder = true});
     // On the embedded database the arms are read as one stream into one
     // sort that keeps only the rows asked for, not sorted each in full.
@@ -922,14 +966,15 @@ SqlStatement THistoryQuery::Ordered(const QVariantList& key, bool backward) cons
               .Key = key,
               .Descending = descending,
               .Order = Field,
-              .Unheld = &Unheld});
+              .Probe = {&Unheld, Seen}});
     b.Add(OrderByPlaces(KeyOf(Field), descending));
     return SqlStatement(b.Text, b.Params);
 }
 
 SqlStatement THistoryQuery::Ranked(const QVariantList& key, bool descending) const
 {
-    return RankedOf(F, Devices, Field, Range{FromText(), ToText()}, key, descending, &Unheld);
+    return RankedOf(F, Devices, Field, Range{FromText(), ToText()}, key, descending,
+                    {&Unheld, Seen});
 }
 
 SqlStatement THistoryQuery::SortValues() const
@@ -987,28 +1032,54 @@ SqlStatement THistoryQuery::SortValues() const
 
 namespace {
 
+// The states whose rows a look-up searches: Held read each over its index,
+// Late (found empty by the probe) only in the rows stored after it (row ids
+// above Seen), together.
+struct StateRows
+{
+    QList<int> Held;
+    QList<int> Late{};
+    qint64 Seen = 0;
+};
+
 // The least (greatest) value of column after (before) the one given among
-// the rows of the states given: one look-up per state in the index that
-// leads with the state.
-SqlStatement NextByState(const QString& column, const QList<int>& states, const QVariant& after,
+// the rows of the states given: one look-up per held state in the index
+// that leads with the state, one by row id for the late ones.
+SqlStatement NextByState(const QString& column, const StateRows& states, const QVariant& after,
                          bool descending)
 {
     const QString fn = descending ? QStringLiteral("MAX") : QStringLiteral("MIN");
     Builder b;
-    if (states.isEmpty())
+    if (states.Held.isEmpty() && states.Late.isEmpty())
         return SqlStatement(QStringLiteral("SELECT NULL AS sortvalue"), {});
+    const auto beyond = [&] {
+        if (after.isValid())
+            b.Bind(QStringLiteral(" AND %1 %2 ?")
+                       .arg(column, descending ? QStringLiteral("<") : QStringLiteral(">")),
+                   after);
+    };
     b.Add(QStringLiteral("SELECT %1(v) AS sortvalue FROM (").arg(fn));
-    for (int i = 0; i < states.size(); ++i) {
+    for (int i = 0; i < states.Held.size(); ++i) {
         if (i > 0)
             b.Add(QStringLiteral(" UNION ALL "));
         b.Bind(QStringLiteral("SELECT %1(%2) AS v FROM trapAlarmRecord t "
                               "WHERE t.currentAlarmState = ?")
                    .arg(fn, column),
-               states[i]);
-        if (after.isValid())
-            b.Bind(QStringLiteral(" AND %1 %2 ?")
-                       .arg(column, descending ? QStringLiteral("<") : QStringLiteral(">")),
-                   after);
+               states.Held[i]);
+        beyond();
+    }
+    if (!states.Late.isEmpty()) {
+        if (!states.Held.isEmpty())
+            b.Add(QStringLiteral(" UNION ALL "));
+        b.Add(QStringLiteral("SELECT %1(%2) AS v FROM trapAlarmRecord t").arg(fn, column));
+        if (!SqlDialect::IsSqlServer())
+            b.Add(QStringLiteral(" NOT INDEXED"));
+        b.Bind(QStringLiteral(" WHERE ") + RowKey() + QStringLiteral(" > ?"), states.Seen);
+        b.Add(QStringLiteral(" AND +t.currentAlarmState IN (%1").arg(NoSuchState));
+        for (int s : states.Late)
+            b.Bind(QStringLiteral(", ?"), s);
+        b.Add(QStringLiteral(")"));
+        beyond();
     }
     b.Add(QStringLiteral(") n"));
     return SqlStatement(b.Text, b.Params);
@@ -1022,20 +1093,29 @@ SqlStatement THistoryQuery::NextValue(const QVariant& value, bool descending) co
     // search's parts hold (the probe's): a kind that holds a few states
     // steps over the others' values. (A check of the time or the devices
     // here would walk the value index entry by entry, often through most
-    // of a value's rows, slower than the page reads it spares.)
-    QList<int> states;
-    for (int s : SearchedStates(F))
-        for (Part p : Parts)
-            if (IndexStates(F, p).contains(s) && !FoundEmpty({.Of = p, .State = s}, F, &Unheld)) {
-                states << s;
-                break;
-            }
+    // of a value's rows, slower than the page reads it spares.) The states
+    // found empty are looked in for the rows stored after the probe only.
+    StateRows states{.Held = {}, .Late = {}, .Seen = Seen};
+    for (int s : SearchedStates(F)) {
+        bool searched = false;
+        bool held = false;
+        for (Part p : Parts) {
+            if (!IndexStates(F, p).contains(s))
+                continue;
+            searched = true;
+            held = held || !FoundEmpty({.Of = p, .State = s}, F, &Unheld);
+        }
+        if (held)
+            states.Held << s;
+        else if (searched)
+            states.Late << s;
+    }
     return NextByState(QStringLiteral("t.currentAlarmValue"), states, value, descending);
 }
 
 SqlStatement THistoryQuery::NextOid(const QVariant& oid) const
 {
-    return NextByState(QStringLiteral("t.MIBPOID"), SearchedStates(F), oid, false);
+    return NextByState(QStringLiteral("t.MIBPOID"), {.Held = SearchedStates(F)}, oid, false);
 }
 
 namespace {
@@ -1045,7 +1125,7 @@ namespace {
 void ValueUnion(Builder& b, const THistoryFilter& filter, const THistoryDevices& devices,
                 HistoryField field, const THistorySortValue& value, const PartSelect& select,
                 const Range& span, const QVariantList& tail, bool descending,
-                const QSet<int>* unheld)
+                const ProbeAnswer& probe)
 {
     THistoryFilter f = filter;
     if (KindOf(field) == SortKind::State) {
@@ -1067,7 +1147,7 @@ void ValueUnion(Builder& b, const THistoryFilter& filter, const THistoryDevices&
               .Descending = descending,
               .Limit = &limit,
               .English = EnglishField(field),
-              .Unheld = unheld});
+              .Probe = probe});
 }
 
 } // namespace
@@ -1077,7 +1157,7 @@ SqlStatement THistoryQuery::ValuePage(const THistorySortValue& value, const QVar
 {
     Builder b;
     ValueUnion(b, F, Devices, Field, value, EveryField, {FromText(), ToText()}, tail, descending,
-               &Unheld);
+               {&Unheld, Seen});
     b.Add(OrderByPlaces(KeyOf(HistoryField::Time), descending));
     return SqlDialect::PageOf(SqlStatement(b.Text, b.Params), 0, count);
 }
@@ -1092,7 +1172,7 @@ SqlStatement THistoryQuery::ValueCount(const THistorySortValue& value) const
     Builder b;
     b.Add(QStringLiteral("SELECT COUNT(*) AS rowsfound FROM ("));
     ValueUnion(b, F, Devices, Field, value, select, {FromText(), ToText(), bare}, {}, false,
-               &Unheld);
+               {&Unheld, Seen});
     b.Add(QStringLiteral(") c"));
     return SqlStatement(b.Text, b.Params);
 }
@@ -1111,7 +1191,7 @@ SqlStatement THistoryQuery::CountUpTo(int limit) const
               .Devices = Devices,
               .Select = select,
               .Span = {FromText(), ToText(), true},
-              .Unheld = &Unheld});
+              .Probe = {&Unheld, Seen}});
     if (SqlDialect::IsSqlServer())
         b.Add(QStringLiteral(") u) c"));
     else
@@ -1133,7 +1213,7 @@ SqlStatement THistoryQuery::Count(const QString& from, const QString& to) const
               .Devices = Devices,
               .Select = select,
               .Span = {std::max(from, FromText()), std::min(to, ToText())},
-              .Unheld = &Unheld});
+              .Probe = {&Unheld, Seen}});
     b.Add(QStringLiteral(") c"));
     return SqlStatement(b.Text, b.Params);
 }
@@ -1156,7 +1236,7 @@ SqlStatement THistoryQuery::Export(bool english) const
               .Devices = Devices,
               .Select = select,
               .Span = {FromText(), ToText()},
-              .Unheld = &Unheld});
+              .Probe = {&Unheld, Seen}});
     b.Add(AlarmExportOrder());
     return SqlStatement(b.Text, b.Params);
 }
@@ -1272,6 +1352,13 @@ SqlStatement THistoryQuery::HeldProbe() const
         b.Bind(QStringLiteral(" AND ?"), ToText());
         b.Add(QStringLiteral(") THEN 1 ELSE 0 END AS held%1").arg(column++));
     }
+    // The rows the answer covers: those up to the greatest row id now (in
+    // the same statement, so of the same moment). SQL Server has no index
+    // on the row id; its last identity given out is the same bound.
+    b.Add(server
+              ? QStringLiteral(", CASE WHEN EXISTS (SELECT 1 FROM trapAlarmRecord) THEN "
+                               "IDENT_CURRENT('trapAlarmRecord') ELSE 0 END AS seen")
+              : QStringLiteral(", COALESCE((SELECT MAX(rowid) FROM trapAlarmRecord), 0) AS seen"));
     if (anyWhole) {
         b.Add(QStringLiteral(" FROM (SELECT ("));
         countUpTo(b, std::nullopt);
@@ -1280,8 +1367,10 @@ SqlStatement THistoryQuery::HeldProbe() const
     return SqlStatement(b.Text, b.Params);
 }
 
-void THistoryQuery::SetHeld(const QList<bool>& held)
+void THistoryQuery::SetHeld(const QList<bool>& held, qint64 seen)
 {
+    // A later probe saw more rows; the first one's bound holds for both.
+    Seen = Asked.isEmpty() ? seen : std::min(Seen, seen);
     const auto pending = PendingSlots();
     for (std::size_t i = 0; i < pending.size(); ++i) {
         const int slot = ArmSlot(pending[i].first, pending[i].second);

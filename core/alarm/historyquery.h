@@ -137,11 +137,13 @@ public:
     // parts held, where arms read state by state), 1 where the devices hold
     // such rows in the searched time, each found through the device-state
     // index. Empty when nothing is left to ask; asked until empty (twice at
-    // most, again after an order whose arms read state by state).
+    // most, again after an order whose arms read state by state). Its
+    // column "seen" is the greatest row id when it ran: the rows it answers for.
     SqlStatement HeldProbe() const;
     // Takes the probe's columns in order: the arms of the parts and states
-    // found empty are left out of every statement after.
-    void SetHeld(const QList<bool>& held);
+    // found empty read, in every statement after, only the rows stored
+    // after the probe (row ids above seen), not their whole time range.
+    void SetHeld(const QList<bool>& held, qint64 seen);
 
 private:
     SqlStatement Ordered(const QVariantList& key, bool backward) const;
@@ -154,6 +156,7 @@ private:
     std::vector<std::pair<AlarmPart, int>> PendingSlots() const;
     QSet<int> Asked;  // the parts and states probed (a key per part and state)
     QSet<int> Unheld; // those found empty
+    qint64 Seen = 0;  // among the rows up to this row id
 };
 
 // The query of a filter, its devices read first; nullopt when that read failed.

@@ -466,7 +466,11 @@ TEST_F(LongHistoryTest, AKindsDevicesLeaveOutThePartsAndStatesTheyHoldNoRowOf)
     states.ModuleStates = {5, 3, 1};
     THistoryFilter none = kind; // a kind without rows
     none.DevType = 8;
-    const auto arms = [](const SqlStatement& st) { return st.text.count(" UNION ALL ") + 1; };
+    // The arms that read their time range (one found empty reads only the
+    // rows stored after the probe, by row id).
+    const auto arms = [](const SqlStatement& st) {
+        return st.text.count(" UNION ALL ") + 1 - st.text.count(" NOT INDEXED");
+    };
     TDbConnection& connection = DMConnect->connHFC;
     for (const THistoryFilter& f : {kind, states, none})
         for (const HistoryField field :
@@ -502,8 +506,8 @@ TEST_F(LongHistoryTest, AKindsDevicesLeaveOutThePartsAndStatesTheyHoldNoRowOf)
                         }
                     } while (rows.RecordCount() == 61);
                     EXPECT_EQ(forward, all);
-                    // Only the module part's arms are left (one for a kind
-                    // without rows, which reads none).
+                    // Only the module part's arms read their time range
+                    // (none for a kind without rows).
                     EXPECT_LT(arms(pager.Query().All()), before);
                     EXPECT_TRUE(pager.Query().HeldProbe().isEmpty());
                 }
@@ -553,6 +557,145 @@ TEST_F(LongHistoryTest, AValueIsLookedForOnlyInTheStatesTheSearchHolds)
         for (const QString& v : own)
             EXPECT_TRUE(found.contains(v.toInt())) << v.toStdString();
     }
+}
+
+namespace {
+
+// Device 3 as a kind of 31 devices (too many to read one by one, so a
+// search asks which parts they hold) with a few module rows only: the probe
+// finds its device-level and connection parts empty.
+class ProbedKindTest : public LongHistoryTest
+{
+protected:
+    void SetUp() override
+    {
+        LongHistoryTest::SetUp();
+        Exec("UPDATE Devicestation SET Devtype = 3 WHERE id = 3");
+        for (int id = 100; id < 130; ++id)
+            Exec("INSERT INTO Devicestation (id, SORT_INDEX, Devtype, ip, address, name, del) "
+                 "VALUES (?, 6, 3, ?, '', ?, 0)",
+                 {id, QString("10.0.1.%1").arg(id), QString("K-%1").arg(id)});
+        Exec("DELETE FROM trapAlarmRecord WHERE StationID = 3 AND NOT (MODULEID > 0 AND "
+             "currentAlarmState IN (2, 3, 4) AND rowid % 4 = 0)");
+    }
+
+    static THistoryFilter Kind()
+    {
+        THistoryFilter f = December();
+        f.DevType = 3;
+        return f;
+    }
+
+    // Rows of the kind stored after its search was probed, in the parts it
+    // found empty: a connection row (of a value no other row has) and a
+    // device-level row.
+    void StoreInEmptyParts()
+    {
+        History(3, "", 9, 999, "2026-12-01 00:05:00", -1);
+        History(3, TemperatureOid, 2, 77, "2026-12-01 00:06:00", 0);
+    }
+
+    static qint64 ReadCount(const SqlStatement& st)
+    {
+        DataSet ds;
+        EXPECT_TRUE(ReopenDataSet(ds, st, false));
+        return ds.Eof() ? -1 : ds.Value(QStringLiteral("rowsfound")).toLongLong();
+    }
+};
+
+} // namespace
+
+TEST_F(ProbedKindTest, RowsStoredAfterTheProbeAreInEveryLaterReadOfTheSearch)
+{
+    // The probe's answer covers the rows up to its moment. Rows stored after
+    // it in a part it found empty are in every re-sort, count, value count
+    // and print of that search, as in a fresh query of the same filter.
+    TDbConnection& connection = DMConnect->connHFC;
+    THistoryQuery probed = *MakeHistoryQuery(Kind());
+    {
+        THistoryPager pager(probed);
+        DataSet rows;
+        ASSERT_TRUE(pager.Read(connection, {}, false, 61, rows));
+        probed = pager.Query();
+        ASSERT_TRUE(probed.HeldProbe().isEmpty()) << "the probe has run";
+    }
+    const qint64 before = AllKeys(Kind()).size();
+    ASSERT_GT(before, 20);
+    StoreInEmptyParts();
+    ASSERT_EQ(AllKeys(Kind()).size(), before + 2);
+    for (const HistoryField field :
+         {HistoryField::Time, HistoryField::Name, HistoryField::Module, HistoryField::StateText,
+          HistoryField::Content, HistoryField::Value, HistoryField::Unit})
+        for (const bool descending : {false, true})
+            for (const qint64 total : {qint64(0), qint64(1) << 40}) {
+                SCOPED_TRACE(QString("field %1%2, %3")
+                                 .arg(HistoryFieldName(field))
+                                 .arg(descending ? " desc" : "")
+                                 .arg(total ? "by value" : "sorted whole")
+                                 .toStdString());
+                const QList<QVariantList> fresh = AllKeys(Kind(), field, descending);
+                THistoryQuery q = probed;
+                q.SetOrder(field, descending);
+                THistoryPager pager(q);
+                pager.SetTotal(total);
+                QList<QVariantList> paged;
+                DataSet rows;
+                do {
+                    ASSERT_TRUE(pager.Read(connection,
+                                           paged.isEmpty() ? QVariantList{} : paged.last(), false,
+                                           61, rows));
+                    for (; !rows.Eof(); rows.Next()) {
+                        QVariantList k;
+                        for (const QString& name : q.KeyFields())
+                            k << rows.Value(name);
+                        paged << k;
+                    }
+                } while (rows.RecordCount() == 61);
+                EXPECT_EQ(paged.size(), fresh.size());
+                EXPECT_TRUE(paged == fresh) << "the rows of a fresh query, in its order";
+                // The print's statement.
+                DataSet all;
+                ASSERT_TRUE(ReopenDataSet(all, q.All(), false));
+                EXPECT_EQ(all.RecordCount(), fresh.size());
+                if (q.Ranked()) {
+                    std::vector<THistoryPager::TValueRows> counts;
+                    ASSERT_TRUE(pager.CountValues(connection, counts));
+                    qint64 sum = 0;
+                    for (const auto& c : counts)
+                        sum += c.Rows;
+                    EXPECT_EQ(sum, fresh.size());
+                }
+            }
+    // The counts of the slices and the estimate of the size.
+    EXPECT_EQ(ReadCount(probed.Count(probed.FromText(), probed.ToText())), before + 2);
+    EXPECT_EQ(ReadCount(probed.CountUpTo(100000)), before + 2);
+    THistoryCounter counter;
+    counter.Start(probed);
+    ASSERT_TRUE(counter.Wait(10000));
+    EXPECT_EQ(counter.Total(), before + 2);
+}
+
+TEST_F(ProbedKindTest, TheWindowReSortsAndPrintsRowsStoredAfterItsSearch)
+{
+    TFrmAlarmHistory form(nullptr, true);
+    form.FormShow();
+    form.SearchFor(Kind());
+    ASSERT_TRUE(form.WaitRead());
+    const qint64 before = form.Alarms()->rowCount();
+    ASSERT_EQ(before, AllKeys(Kind()).size());
+    StoreInEmptyParts();
+    form.TitleClick(form.Alarms()->ColumnOf(HistoryFieldName(HistoryField::StateText)));
+    ASSERT_TRUE(form.WaitRead());
+    QList<QVariantList> shown;
+    for (int r = 0; r < form.Alarms()->rowCount(); ++r)
+        shown << form.Alarms()->KeyOf(r);
+    const QList<QVariantList> fresh = AllKeys(Kind(), HistoryField::StateText);
+    EXPECT_EQ(shown.size(), fresh.size());
+    EXPECT_TRUE(shown == fresh) << "the rows of a fresh query, in its order";
+    form.btnPrintClick();
+    const std::optional<TSheet> sheet = Desk->LastSheet();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->LastRow(), 2 + before + 2) << "title, headings and every row";
 }
 
 TEST_F(LongHistoryTest, TheWindowPagesToTheEndAndBackInEachOrder)
