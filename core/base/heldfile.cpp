@@ -1,5 +1,7 @@
 #include "core/base/heldfile.h"
 
+#include "core/base/descriptor.h"
+#include "core/base/syserror.h"
 #include "core/base/texts.h"
 
 #include <QDir>
@@ -19,24 +21,6 @@ namespace heldfile {
 namespace {
 
 using TFileStatus = struct stat;
-
-// Closes a descriptor when it goes.
-class TDescriptor
-{
-public:
-    explicit TDescriptor(int fd) : Fd(fd) {}
-    ~TDescriptor()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    TDescriptor(const TDescriptor&) = delete;
-    TDescriptor& operator=(const TDescriptor&) = delete;
-    int Get() const { return Fd; }
-
-private:
-    int Fd;
-};
 
 // Descriptors that hold nothing, so that threads reading and saving one INI
 // file at once do not refuse each other: those ReadWholeFile reads through
@@ -224,6 +208,18 @@ QString RefusalLogText(TRefusal refusal, const QString& path)
         return QStringLiteral("%1 is not a regular file").arg(path);
     }
     return QString();
+}
+
+QString ReadFailureText(const TFileRead& read, const QString& path)
+{
+    return read.Refusal != TRefusal::None ? RefusalText(read.Refusal, path)
+                                          : SystemErrorText(read.Error);
+}
+
+QString ReadFailureLogText(const TFileRead& read, const QString& path)
+{
+    return read.Refusal != TRefusal::None ? RefusalLogText(read.Refusal, path)
+                                          : SystemErrorLogText(read.Error);
 }
 
 } // namespace heldfile

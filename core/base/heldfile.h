@@ -67,4 +67,9 @@ QString RefusalText(TRefusal refusal, const QString& path);
 // The daily log's English text of a refusal of path.
 QString RefusalLogText(TRefusal refusal, const QString& path);
 
+// Why a read of path failed (its refusal, else the system's error), for the
+// operator and for the daily log.
+QString ReadFailureText(const TFileRead& read, const QString& path);
+QString ReadFailureLogText(const TFileRead& read, const QString& path);
+
 } // namespace heldfile

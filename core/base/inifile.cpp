@@ -104,9 +104,7 @@ bool IniFile::Load(const QString& fileName, QString* error)
         if (read.Missing)
             return true; // a file that is not there reads as empty
         if (error)
-            *error = read.Refusal != heldfile::TRefusal::None
-                         ? heldfile::RefusalLogText(read.Refusal, fileName)
-                         : SystemErrorLogText(read.Error);
+            *error = heldfile::ReadFailureLogText(read, fileName);
         return false;
     }
     bool gbk = false;

@@ -1,7 +1,6 @@
 #include "core/generic/oidlibreader.h"
 
 #include "core/base/heldfile.h"
-#include "core/base/syserror.h"
 
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -223,9 +222,7 @@ TOidLibFile ReadOidLibFile(const QString& path)
     }
     if (!read.Ok) {
         refused.Status = TOidLibStatus::Unreadable;
-        refused.Detail = read.Refusal != heldfile::TRefusal::None
-                             ? heldfile::RefusalText(read.Refusal, path)
-                             : SystemErrorText(read.Error);
+        refused.Detail = heldfile::ReadFailureText(read, path);
         return refused;
     }
     return ReadOidLibData(read.Bytes);

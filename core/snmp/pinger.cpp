@@ -1,5 +1,6 @@
 #include "core/snmp/pinger.h"
 
+#include "core/base/descriptor.h"
 #include "core/snmp/snmpstop.h"
 #include "core/snmp/socketwait.h"
 
@@ -38,20 +39,6 @@ quint16 Checksum(const unsigned char* data, size_t size)
         sum = (sum & 0xFFFF) + (sum >> 16);
     return quint16(~sum);
 }
-
-class SocketHolder
-{
-public:
-    explicit SocketHolder(int fd) : Fd(fd) {}
-    ~SocketHolder()
-    {
-        if (Fd >= 0)
-            ::close(Fd);
-    }
-    SocketHolder(const SocketHolder&) = delete;
-    SocketHolder& operator=(const SocketHolder&) = delete;
-    int Fd;
-};
 
 // Does packet (an ICMP message) answer our echo id/sequence? Sets failed for
 // an ICMP error that quotes our request.
@@ -110,7 +97,7 @@ bool TIcmpPinger::StoppablePing(const QString& host, int timeoutMs, std::stop_to
     }
     if (fd < 0)
         return false;
-    SocketHolder holder(fd);
+    const TDescriptor holder(fd);
 
     static std::atomic<quint16> nextSequence{1};
     const quint16 id = quint16(::getpid() & 0xFFFF);

@@ -1,5 +1,6 @@
 #include "notify/sheets/newfile.h"
 
+#include "core/base/descriptor.h"
 #include "core/base/syserror.h"
 
 #include <QFile>
@@ -38,23 +39,6 @@ int ErrorNumber()
 {
     return errno != 0 ? errno : EIO;
 }
-
-// The source is a file of this process's own (its private workbook).
-class TSource
-{
-public:
-    TSource(const QString& path, const QString& target)
-        : Fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
-    {
-        if (Fd < 0)
-            throw CannotWrite(target, ErrorNumber());
-    }
-    ~TSource() { ::close(Fd); }
-    TSource(const TSource&) = delete;
-    TSource& operator=(const TSource&) = delete;
-
-    int Fd;
-};
 
 } // namespace
 
@@ -132,11 +116,14 @@ void TNewFile::Commit()
 void CopyToNewFile(const QString& from, const QString& path, const QString& target,
                    std::optional<mode_t> mode)
 {
-    const TSource source(from, target);
+    // The source is a file of this process's own (its private workbook).
+    const TDescriptor source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC));
+    if (source.Get() < 0)
+        throw CannotWrite(target, ErrorNumber());
     TNewFile out(path, target, mode);
     std::vector<char> block(std::size_t(1) << 16);
     for (;;) {
-        const ssize_t got = ::read(source.Fd, block.data(), block.size());
+        const ssize_t got = ::read(source.Get(), block.data(), block.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

@@ -36,8 +36,7 @@ bool ReadNoteFile(const QString& path, QString& text, QString& error)
     // window until someone wrote to it.
     const heldfile::TFileRead read = heldfile::ReadWholeFile(path);
     if (!read.Ok) {
-        error = read.Refusal != heldfile::TRefusal::None ? heldfile::RefusalText(read.Refusal, path)
-                                                         : SystemErrorText(read.Error);
+        error = heldfile::ReadFailureText(read, path);
         return false;
     }
     const QByteArray& bytes = read.Bytes;
