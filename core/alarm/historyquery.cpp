@@ -93,6 +93,25 @@ constexpr int NoState = 0;
 // A state code no row has.
 constexpr int NoSuchState = -1;
 
+// The history as the rows stored after a probe are read: by row id, which on
+// the embedded database is the table's own order (an index would walk the
+// time).
+QString LateHistory()
+{
+    return SqlDialect::IsSqlServer() ? QStringLiteral("trapAlarmRecord t")
+                                     : QStringLiteral("trapAlarmRecord t NOT INDEXED");
+}
+
+// " AND column IN (...)" of the states given; a code no row has first, so the
+// list stays valid SQL when it names no state.
+void StateIn(Builder& b, const QString& column, const QList<int>& states)
+{
+    b.Add(QStringLiteral(" AND %1 IN (%2").arg(column).arg(NoSuchState));
+    for (int s : states)
+        b.Bind(QStringLiteral(", ?"), s);
+    b.Add(QStringLiteral(")"));
+}
+
 // "column is a connection state" and "column is not": the connection states
 // follow the module states.
 QString IsConnectionState(const QString& column)
@@ -265,9 +284,7 @@ QString NoteOid()
 // embedded database the table's own order; an index would walk the time).
 QString PartFrom(Part p, bool byDeviceColumn, bool bare = false, bool late = false)
 {
-    const QString history = late && !SqlDialect::IsSqlServer()
-                                ? QStringLiteral("trapAlarmRecord t NOT INDEXED")
-                                : QStringLiteral("trapAlarmRecord t");
+    const QString history = late ? LateHistory() : QStringLiteral("trapAlarmRecord t");
     if (bare) {
         // The history alone: an estimate of the result's size.
         const QString from = QStringLiteral(" FROM ") + history + QStringLiteral(" WHERE");
@@ -562,12 +579,7 @@ void ValueCondition(Builder& b, const ValueLimit& v, Part p, bool english)
                     v.Value->Value);
         break;
     case SortKind::State:
-        // A code no row has first: the list stays valid SQL when the value
-        // names no state.
-        b.Add(QStringLiteral(" AND t.currentAlarmState IN (%1").arg(NoSuchState));
-        for (int s : v.Value->States)
-            b.Bind(QStringLiteral(", ?"), s);
-        b.Add(QStringLiteral(")"));
+        StateIn(b, QStringLiteral("t.currentAlarmState"), v.Value->States);
         break;
     case SortKind::Value:
         IsValue(b, QStringLiteral("t.currentAlarmValue"), v.Value->Value);
@@ -765,10 +777,7 @@ void Union(Builder& b, const UnionOf& u)
             b.Add(QStringLiteral(")"));
         }
         if (arm.After) {
-            b.Add(QStringLiteral(" AND +t.currentAlarmState IN (%1").arg(NoSuchState));
-            for (int s : arm.States)
-                b.Bind(QStringLiteral(", ?"), s);
-            b.Add(QStringLiteral(")"));
+            StateIn(b, QStringLiteral("+t.currentAlarmState"), arm.States);
         } else if (arm.State) {
             b.Bind(QStringLiteral(" AND t.currentAlarmState = ?"), *arm.State);
             // The state index lists a state's module rows apart from the
@@ -1071,14 +1080,9 @@ SqlStatement NextByState(const QString& column, const StateRows& states, const Q
     if (!states.Late.isEmpty()) {
         if (!states.Held.isEmpty())
             b.Add(QStringLiteral(" UNION ALL "));
-        b.Add(QStringLiteral("SELECT %1(%2) AS v FROM trapAlarmRecord t").arg(fn, column));
-        if (!SqlDialect::IsSqlServer())
-            b.Add(QStringLiteral(" NOT INDEXED"));
+        b.Add(QStringLiteral("SELECT %1(%2) AS v FROM ").arg(fn, column) + LateHistory());
         b.Bind(QStringLiteral(" WHERE ") + RowKey() + QStringLiteral(" > ?"), states.Seen);
-        b.Add(QStringLiteral(" AND +t.currentAlarmState IN (%1").arg(NoSuchState));
-        for (int s : states.Late)
-            b.Bind(QStringLiteral(", ?"), s);
-        b.Add(QStringLiteral(")"));
+        StateIn(b, QStringLiteral("+t.currentAlarmState"), states.Late);
         beyond();
     }
     b.Add(QStringLiteral(") n"));
