@@ -38,6 +38,17 @@ struct tindexedfile
 class tmoduleindex
 {
 public:
+    // The records view the index's own texts: a copy would view the
+    // original's, which a refresh frees. A move takes the texts' buffers
+    // along (kept bytes that any record views hold the index's head lines, so
+    // they are never short enough to sit inside the string), so the views
+    // stay good.
+    tmoduleindex() = default;
+    tmoduleindex(const tmoduleindex&) = delete;
+    tmoduleindex& operator=(const tmoduleindex&) = delete;
+    tmoduleindex(tmoduleindex&&) = default;
+    tmoduleindex& operator=(tmoduleindex&&) = default;
+
     // Brings the index up to date: taken from keptFile the first time (when
     // it is valid and describes this folder), every file's stamp checked,
     // the heads of new and changed files read. When anything changed it is

@@ -6,20 +6,25 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
 // Whether the name fits the mask's file name, as Windows matches a mask:
-// without case. "*.mib" and the like are tested without fnmatch.
+// without case. "*.mib" and the like are tested without fnmatch. The mask
+// keeps its own copy: it is built from a temporary, and the suffix points
+// into the copy.
 class tnamemask
 {
 public:
-    explicit tnamemask(const std::string& wildcard) : FWildcard(wildcard)
+    explicit tnamemask(std::string wildcard) : FWildcard(std::move(wildcard))
     {
-        if (wildcard.size() > 2 && wildcard.compare(0, 2, "*.") == 0 &&
-            wildcard.find_first_of("*?[", 1) == std::string::npos)
+        if (FWildcard.size() > 2 && FWildcard.compare(0, 2, "*.") == 0 &&
+            FWildcard.find_first_of("*?[", 1) == std::string::npos)
             FSuffix = std::string_view(FWildcard).substr(1);
     }
+    tnamemask(const tnamemask&) = delete;
+    tnamemask& operator=(const tnamemask&) = delete;
     bool Matches(const std::string& name) const
     {
         if (!FSuffix.empty())
@@ -28,7 +33,7 @@ public:
     }
 
 private:
-    const std::string& FWildcard;
+    const std::string FWildcard;
     std::string_view FSuffix;
 };
 

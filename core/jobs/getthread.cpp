@@ -36,6 +36,14 @@ TGetThread::TGetThread(PollFunction poll) : Poll(std::move(poll)), State(std::ma
 TGetThread::~TGetThread()
 {
     Stop();
+    // A call the stop left queued still finds the shared state: it must find
+    // no callback there, as what the callbacks refer to may go with the poller.
+    {
+        std::lock_guard lock(State->Mutex);
+        State->OnSnmp = nullptr;
+        State->OnReset = nullptr;
+        ++State->Generation;
+    }
     if (GetThread == this)
         GetThread = nullptr;
 }

@@ -4,8 +4,9 @@
 // The target (host, community, family tag) and the two callbacks form one
 // unit, set and cleared together by the user-interface thread. Each poll
 // works on a copy taken when it starts, and its callbacks run only while that
-// same target is still set and the panel that owns the callbacks still
-// exists: a cleared or re-armed target, or a destroyed panel, gets no call.
+// same target is still set and the panel that owns the callbacks and the
+// poller itself still exist: a cleared or re-armed target, a destroyed panel
+// or a destroyed poller gets no call, not even one already queued.
 // The trap receiver addresses belong to the target they were read from: a
 // new arming or a clearing empties them, so a panel never stores another
 // device's receivers.

@@ -52,8 +52,9 @@ void toidtreemodel::Sort(tnode& node)
 toidtreemodel::tbuilt toidtreemodel::Build(const toidfile& library, const QString& selectPath,
                                            const tprogress& progress)
 {
-    beginResetModel();
-    FRoot = std::make_unique<tnode>();
+    // The new tree is built aside: the progress lets the window paint, and
+    // the view must keep reading the old tree until the reset swaps them.
+    auto root = std::make_unique<tnode>();
     tbuilt built;
     const tnode* selectLeaf = nullptr;
     const std::string select = selectPath.toStdString();
@@ -63,9 +64,9 @@ toidtreemodel::tbuilt toidtreemodel::Build(const toidfile& library, const QStrin
             progress(i, library.Count());
         Toiddata* entry = library.Items(i);
         const auto parts = SplitEntryPath(QString::fromStdString(entry->name));
-        tnode* agent = FRoot->Child(parts[0]);
+        tnode* agent = root->Child(parts[0]);
         if (!agent)
-            agent = FRoot->Add(parts[0]);
+            agent = root->Add(parts[0]);
         tnode* group = agent->Child(parts[1]);
         if (!group) {
             group = agent->Add(parts[1]);
@@ -85,8 +86,11 @@ toidtreemodel::tbuilt toidtreemodel::Build(const toidfile& library, const QStrin
             selectLeaf = leaf;
         previousPath = &entry->name;
     }
-    Sort(*FRoot);
+    Sort(*root);
+    beginResetModel();
+    FRoot.swap(root);
     endResetModel();
+    root.reset(); // the old tree goes once no index of the view points into it
     if (selectLeaf)
         built.Select = IndexOf(selectLeaf);
     return built;

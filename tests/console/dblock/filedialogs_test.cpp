@@ -408,7 +408,7 @@ TEST_F(ThePrintDialog, NeverOpensADatabaseFileTypedIntoIt)
                 stayedOpen = print.isVisible();
                 // Answers after the press: a lock dropped then stays dropped.
                 if (watch)
-                    QTest::qWaitFor(
+                    (void)QTest::qWaitFor(
                         [&] { return int(watch->Answers().size()) >= atPress + AnswersAfter; },
                         DeadlineMs);
                 print.reject();

@@ -153,7 +153,7 @@ TEST_F(RegistrationFormTest, ForcedKindRowsOfferTheirModels)
 
 TEST_F(RegistrationFormTest, ForcedSecondEnterpriseTransmitterIsWrittenEvenSilent)
 {
-    for (const QString ip : {QString("127.0.0.254"), SimIP()}) {
+    for (const QString& ip : {QString("127.0.0.254"), SimIP()}) {
         SCOPED_TRACE(ip.toStdString());
         TFrmForceSearch form(nullptr, ip);
         form.FormShow();

@@ -114,7 +114,7 @@ TEST_F(SearchWindowTest, DoubleClickLeadsToTheNextStep)
     AddDevice({.IP = "127.0.4.2", .Name = "class one", .Mode = 1});
     SetDefaultCommunity("otx");
     Form->LoadRegistered("127.0.4.1");
-    for (const QString ip :
+    for (const QString& ip :
          {QString("127.0.4.1"), QString("127.0.4.2"), SimIP(), QString("127.0.4.254")})
         Form->HostFound(ip);
     EXPECT_TRUE(Captions().value(0).startsWith("已注册"));

@@ -15,7 +15,7 @@ TEST(Globals, InitialisationGivesTheStartValues)
     qputenv("HALVEX_HOME", "/srv/station");
     IdentList << "x";
     DeviceTableList5 << "y";
-    SetJobList << TSetJob{"z"};
+    SetJobList << TSetJob{"z", {}, {}, {}, {}};
     SpecialDeviceReload = false;
     ExistDeviceReload = false;
     PollInterval = 5000;

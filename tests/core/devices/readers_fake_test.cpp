@@ -192,10 +192,12 @@ TEST_F(ReadersOnTheWireTest, PropertyWalkCutShortKeepsTheRowsBefore)
                 devices::AnalogPropertyCell(column, EOid(QString::fromLatin1(parameter))),
                 QString::number(column), 0x02);
     }
-    // Get-nexts (request id 2) from the second row on go unanswered.
-    int getNexts = 0;
-    Agent.SetResponder([&](const TSNMPRec& request, int) -> std::vector<TFakeReply> {
-        if (request.PduType == 0xA1 && ++getNexts > 2)
+    // Get-nexts (request id 2) from the second row on go unanswered. The
+    // fixture's agent may take a late request after this body: the count is
+    // shared with the responder, not taken from the body.
+    const auto getNexts = std::make_shared<int>(0);
+    Agent.SetResponder([this, getNexts](const TSNMPRec& request, int) -> std::vector<TFakeReply> {
+        if (request.PduType == 0xA1 && ++*getNexts > 2)
             return {};
         return {{Agent.Answer(request).Encode(), 0}};
     });
@@ -355,7 +357,7 @@ TEST_F(ReadersOnTheWireTest, PropertyRowWhoseGetFailsIsSkippedAndTheWalkGoesOn)
     }
     // The row of the second parameter never answers its GetRequest.
     const QString second = devices::AnalogPropertyCell(1, EOid(QStringLiteral("6.3.1.10.2")));
-    Agent.SetResponder([&](const TSNMPRec& request, int) -> std::vector<TFakeReply> {
+    Agent.SetResponder([this, second](const TSNMPRec& request, int) -> std::vector<TFakeReply> {
         if (request.PduType == 0xA0 && !request.Varbinds.isEmpty() &&
             request.Varbinds.first().Oid == second)
             return {};

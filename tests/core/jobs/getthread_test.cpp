@@ -244,6 +244,26 @@ TEST_F(PollerTest, NoCallbackReachesAPanelThatIsGone)
     EXPECT_TRUE(firstSeen.isEmpty());
 }
 
+// A call still queued when the poller goes (no owner to watch) is dropped:
+// its callback may refer to what went with the poller.
+TEST_F(PollerTest, NoCallbackAfterThePollerIsGone)
+{
+    ScriptedPoll poll;
+    const auto calls = std::make_shared<std::atomic<int>>(0);
+    {
+        TGetThread poller(poll.Function());
+        poller.Arm(
+            "10.0.0.7", "public", "otx", nullptr, [calls] { ++*calls; }, nullptr);
+        // No event loop runs here: the success's call stays queued.
+        for (int i = 0; i < 300 && !poller.Success(); ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(poller.Success());
+        std::this_thread::sleep_for(100ms);
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(*calls, 0);
+}
+
 // The trap receiver addresses a panel stores for its device are those read
 // from that device: a change of target (or a clearing) empties them, also
 // when a poll of the old target is still under way.

@@ -113,7 +113,7 @@ struct FakeHost : IPlantTreeHost
 
     FakeHost()
     {
-        QObject::connect(&Tree, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* item) {
+        QObject::connect(&Tree, &QTreeWidget::itemExpanded, [](QTreeWidgetItem* item) {
             if (item->childCount() == 1 && NodeData(item->child(0)) &&
                 NodeData(item->child(0))->NodeType == NodePlaceholder) {
                 ClearNodeChildren(item);

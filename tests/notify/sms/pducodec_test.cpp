@@ -149,8 +149,8 @@ TEST(PduCodec, MobileHeaderIsAlwaysFifteenOctets)
 
 TEST(PduCodec, SevenBitPackingRoundTrips)
 {
-    for (const QByteArray text : {QByteArray("a"), QByteArray("abcdefg"), QByteArray("abcdefgh"),
-                                  QByteArray("Hello world, the station speaks 7-bit")}) {
+    for (const QByteArray& text : {QByteArray("a"), QByteArray("abcdefg"), QByteArray("abcdefgh"),
+                                   QByteArray("Hello world, the station speaks 7-bit")}) {
         const QByteArray packed = Pack7Bit(text);
         EXPECT_EQ(packed.size(), text.size() - text.size() / 8) << text.constData();
         QByteArray unpacked = Unpack7Bit(packed);

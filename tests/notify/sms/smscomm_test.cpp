@@ -352,15 +352,17 @@ TEST_F(SmsCommTest, UndecodableNewMessageIsReadButKept)
 
 TEST_F(SmsCommTest, PeriodicDeletionRunsAtItsHour)
 {
-    std::atomic<int> hour{5};
-    sms->SetHourSource([&] { return hour.load(); });
+    // Shared with the source: the driver's worker reads it on every pass
+    // until the fixture ends the driver, after this body has returned.
+    const auto hour = std::make_shared<std::atomic<int>>(5);
+    sms->SetHourSource([hour] { return hour->load(); });
     sms->OnBeforeTimingDelSMS = [this] { journal.Add("before deletion"); };
     sms->OnAfterTimingDelSMS = [this] { journal.Add("after deletion"); };
     sms->TimingDelSMS().SetDelSMSInteval(12, 5);
     ASSERT_EQ(sms->TimingDelSMS().NextDelHour(), 12);
     Open();
     modem.Store(4, {1, kDeliverUcs2});
-    hour = 12;
+    *hour = 12;
     ASSERT_TRUE(WaitFor([&] { return !Matching("after deletion").isEmpty(); }));
     EXPECT_EQ(Matching("before deletion").size(), 1);
     EXPECT_EQ(sms->TimingDelSMS().NextDelHour(), 0);
@@ -371,22 +373,22 @@ TEST_F(SmsCommTest, PeriodicDeletionRunsAtItsHour)
 // still cleared once a day, not on every pass of that hour.
 TEST_F(SmsCommTest, DailyDeletionRunsOncePerDay)
 {
-    std::atomic<int> hour{23};
-    sms->SetHourSource([&] { return hour.load(); });
+    const auto hour = std::make_shared<std::atomic<int>>(23);
+    sms->SetHourSource([hour] { return hour->load(); });
     sms->OnBeforeTimingDelSMS = [this] { journal.Add("before deletion"); };
     sms->TimingDelSMS().SetDelSMSInteval(24, 23);
     ASSERT_EQ(sms->TimingDelSMS().NextDelHour(), 0);
     Open();
-    hour = 0;
+    *hour = 0;
     ASSERT_TRUE(WaitFor([&] { return Matching("before deletion").size() == 1; }));
     // Many passes in the same hour.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(Matching("before deletion").size(), 1);
     EXPECT_EQ(sms->TimingDelSMS().NextDelHour(), 0);
     // The next day.
-    hour = 1;
+    *hour = 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    hour = 0;
+    *hour = 0;
     EXPECT_TRUE(WaitFor([&] { return Matching("before deletion").size() == 2; }));
 }
 
