@@ -25,11 +25,4 @@ export QT_QPA_PLATFORM=offscreen
 # it, and why.
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$root/scripts/asan-suppressions.txt${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-run_ctest=(ctest --output-on-failure --parallel "$jobs" --timeout 600 "$@")
-# As in test.sh: the fixtures' made-up plant addresses stay inside a network
-# namespace with only loopback.
-if unshare -n true 2>/dev/null; then
-  exec unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${run_ctest[@]}"
-fi
-echo "No network namespace here: the tests run on the machine's own network."
-exec "${run_ctest[@]}"
+exec "$root/scripts/ctest-loopback.sh" --output-on-failure --parallel "$jobs" --timeout 600 "$@"

@@ -7,11 +7,4 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${HALVEX_BUILD_DIR:-$root/build}"
 cd "$build"
 export QT_QPA_PLATFORM=offscreen
-run_ctest=(ctest --output-on-failure --parallel "$(nproc)" --timeout 300 "$@")
-# The fixtures give devices made-up plant addresses; in a network namespace of
-# their own with only loopback, nothing a test sends can leave this machine.
-if unshare -n true 2>/dev/null; then
-  exec unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${run_ctest[@]}"
-fi
-echo "No network namespace here: the tests run on the machine's own network."
-exec "${run_ctest[@]}"
+exec "$root/scripts/ctest-loopback.sh" --output-on-failure --parallel "$(nproc)" --timeout 300 "$@"

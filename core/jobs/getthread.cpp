@@ -38,12 +38,7 @@ TGetThread::~TGetThread()
     Stop();
     // A call the stop left queued still finds the shared state: it must find
     // no callback there, as what the callbacks refer to may go with the poller.
-    {
-        std::lock_guard lock(State->Mutex);
-        State->OnSnmp = nullptr;
-        State->OnReset = nullptr;
-        ++State->Generation;
-    }
+    Clear();
     if (GetThread == this)
         GetThread = nullptr;
 }
